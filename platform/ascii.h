@@ -1,0 +1,23 @@
+#ifndef TREMVALE_PLATFORM_ASCII_H_
+#define TREMVALE_PLATFORM_ASCII_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tremvale {
+
+// Case conversion and comparison as DOS does them: the 26 ASCII letters
+// only; every other byte, including those of 128 and above, is unchanged.
+constexpr char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+constexpr char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+std::string AsciiUpper(std::string_view text);
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
+// The non-empty items of `text` between any of the `delimiters`, in order:
+// runs of delimiters and delimiters at either end give no empty item.
+std::vector<std::string_view> SplitAtDelimiters(std::string_view text, std::string_view delimiters);
+
+}  // namespace tremvale
+
+#endif  // TREMVALE_PLATFORM_ASCII_H_

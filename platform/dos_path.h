@@ -1,0 +1,70 @@
+#ifndef TREMVALE_PLATFORM_DOS_PATH_H_
+#define TREMVALE_PLATFORM_DOS_PATH_H_
+
+// The syntax of DOS paths, as pure functions: nothing here looks at a file
+// system or at the host, so every rule can be tested on its own.
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tremvale {
+
+// A whole path holds 80 bytes, its terminating zero included.
+inline constexpr size_t kPathBufferSize = 80;
+inline constexpr size_t kMaxPathLength = kPathBufferSize - 1;
+
+// Longest parts that SplitPath gives (its buffers of 3, 66, 9 and 5 bytes).
+inline constexpr size_t kMaxDriveLength = 2;
+inline constexpr size_t kMaxDirectoryLength = 65;
+inline constexpr size_t kMaxNameLength = 8;
+inline constexpr size_t kMaxExtensionLength = 4;  // the dot included
+
+inline constexpr int kDriveCount = 26;  // A: to Z:
+
+// The four parts of a path. Missing parts are empty.
+struct PathParts {
+  std::string drive;      // letter and colon ("C:")
+  std::string directory;  // up to and including the last \ or /, a leading one kept
+  std::string name;       // at most 8 characters
+  std::string extension;  // from the last dot after the directory, at most 4 with it
+};
+
+// Splits `path` after skipping leading blanks; at most 80 characters are
+// read, and parts longer than their fields are cut to them.
+PathParts SplitPath(std::string_view path);
+
+// Joins the parts: a non-empty drive's first character and a colon; the
+// directory, with a backslash added when it is non-empty and ends in
+// neither \ nor /; the name; a dot when the extension is non-empty and does
+// not begin with one; the extension.
+std::string MergePath(std::string_view drive, std::string_view directory, std::string_view name,
+                      std::string_view extension);
+
+// The current drive and each drive's current directory, from which
+// relative paths are made full.
+struct WorkingDirectories {
+  int currentDrive = 2;  // 0 for A:
+  // A mapped drive's current directory: "\" or "\SRC\SUB" (no trailing
+  // backslash); none for a drive that is not mapped.
+  std::array<std::optional<std::string>, kDriveCount> directory;
+};
+
+// Index of the drive that `path` names (0 for A:), or -1 when it names none.
+int DriveOfPath(std::string_view path);
+
+// The full form of `path`: drive letter (as written, or the current
+// drive's, upper case), colon, directory from the root. A relative path
+// starts at its drive's current directory. "." components vanish, ".."
+// removes the component before it; \ and / both separate; a trailing
+// backslash goes except at the root; letter case is kept. None when the
+// result with its terminating zero would exceed `size`, when ".." climbs
+// above the root, or when the drive has no current directory.
+std::optional<std::string> FullPath(std::string_view path, const WorkingDirectories& directories,
+                                    size_t size = kPathBufferSize);
+
+}  // namespace tremvale
+
+#endif  // TREMVALE_PLATFORM_DOS_PATH_H_

@@ -1,0 +1,97 @@
+#ifndef TREMVALE_PLATFORM_DOS_SYSTEM_H_
+#define TREMVALE_PLATFORM_DOS_SYSTEM_H_
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "platform/binary_stream.h"
+#include "platform/dos_path.h"
+#include "platform/find_record.h"
+#include "platform/replacement_file.h"
+
+namespace tremvale {
+
+// What the program takes from the DOS file system and console. Every path
+// is a DOS path (drive letter, backslashes, 8.3 names); a relative one is
+// taken from Directories(). Letter case never matters in a path: a name
+// resolves to the same entry whichever case it is written in, and the file
+// that a search shows is the file that is opened.
+//
+// HostDosSystem maps this onto the host's file system and terminal;
+// VirtualDosSystem keeps everything in memory for tests. Nothing outside
+// platform/ touches the host file system or the terminal.
+//
+// "Missing" is not an error of the interface: a search that finds nothing
+// reports DOS_FILE_NOT_FOUND, and callers decide what that means.
+class DosSystem {
+ public:
+  virtual ~DosSystem() = default;
+
+  // ---- Drives -----------------------------------------------------------
+
+  // Empty when the drive table is usable; otherwise a message, ending in a
+  // line feed, that names what is wrong with it (a drive mapped to a
+  // missing folder, a current directory on no drive). The driver writes it
+  // and ends the run before it looks for the project file.
+  virtual std::string_view DriveTableProblem() const = 0;
+
+  // The current drive and every drive's current directory.
+  virtual const WorkingDirectories& Directories() const = 0;
+
+  // The current drive, 0 for A:.
+  int CurrentDrive() const { return Directories().currentDrive; }
+
+  // ---- Files and directories --------------------------------------------
+
+  // Starts a search for `pattern`, whose last component may hold DOS
+  // wildcards. Attribute mask 0 finds ordinary and read-only files only.
+  // Returns DOS_OK with record.entry set to the first match, or an error:
+  // DOS_FILE_NOT_FOUND when nothing matches or the path does not exist,
+  // DOS_INVALID_DRIVE for a drive that is not mapped.
+  virtual int FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) = 0;
+
+  // Moves a search on. Returns DOS_OK with record.entry set to the next
+  // match, or DOS_FILE_NOT_FOUND when there is none.
+  int FindNextEntry(FindRecord& record);
+
+  // Makes one directory. Returns DOS_OK when made; DOS_ACCESS_DENIED only
+  // when an entry of that name (a file or directory, in any letter case)
+  // exists; DOS_FILE_NOT_FOUND when the parent is missing or not a
+  // directory; another error (never 2 or 5) for any other failure.
+  virtual int MakeDirectory(std::string_view path) = 0;
+
+  // 0 when a file or directory of that name exists, -1 otherwise.
+  virtual int PathExists(std::string_view path) = 0;
+
+  // True when both paths name one existing file (the same host file under
+  // two names, or two drive letters on one folder).
+  virtual bool IsSameFile(std::string_view first, std::string_view second) = 0;
+
+  // Opens a file with a C stream mode text ("rb", "wb", "r+b"). A file that
+  // is created gets the spelling of the path wherever no entry matched.
+  // Returns none when the file cannot be opened.
+  virtual std::unique_ptr<BinaryStream> OpenFile(std::string_view path, std::string_view mode) = 0;
+
+  // Starts writing a file that will replace `path` (see ReplacementFile).
+  // Returns none and sets `error` when the temporary file cannot be made.
+  virtual std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view path, int& error) = 0;
+
+  // ---- Console -----------------------------------------------------------
+
+  // Writes text to standard output.
+  virtual void Write(std::string_view text) = 0;
+
+  // True when a keystroke, or the end of the input, is waiting; it stays
+  // unread. May wait a moment for one, but never spins the processor.
+  virtual bool KeyAvailable() = 0;
+
+  // Waits for one keystroke, echoes it and returns its character (0 to
+  // 255), or END_OF_INPUT when no more input can be read.
+  virtual int ReadKeyEcho() = 0;
+  static constexpr int END_OF_INPUT = -1;
+};
+
+}  // namespace tremvale
+
+#endif  // TREMVALE_PLATFORM_DOS_SYSTEM_H_

@@ -1,0 +1,43 @@
+#ifndef TREMVALE_PLATFORM_FIND_RECORD_H_
+#define TREMVALE_PLATFORM_FIND_RECORD_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tremvale {
+
+// Attribute bits of a directory entry, as DOS numbers them.
+enum FileAttribute : uint8_t {
+  ATTRIBUTE_READ_ONLY = 0x01,
+  ATTRIBUTE_HIDDEN = 0x02,
+  ATTRIBUTE_SYSTEM = 0x04,
+  ATTRIBUTE_DIRECTORY = 0x10,
+  ATTRIBUTE_ARCHIVE = 0x20,
+};
+
+// One directory entry as a DOS search shows it.
+struct FindEntry {
+  std::string name;       // DOS name, at most 12 characters ("MAIN.C")
+  uint16_t date = 0;      // (year - 1980) * 512 + month * 32 + day
+  uint16_t time = 0;      // hours * 2048 + minutes * 32 + seconds / 2
+  uint8_t attributes = 0;
+  uint64_t size = 0;
+};
+
+// The state of one directory search. FindFirstEntry fills it with every
+// match in the order the search visits them; FindNextEntry moves on.
+struct FindRecord {
+  FindEntry entry;                  // the entry found last
+  std::vector<FindEntry> matches;   // every match of the search, in order
+  size_t next = 0;                  // index of the match FindNextEntry gives
+};
+
+// Packs a calendar date and a time of day as DOS does.
+uint16_t PackDosDate(int year, int month, int day);
+uint16_t PackDosTime(int hours, int minutes, int seconds);
+
+}  // namespace tremvale
+
+#endif  // TREMVALE_PLATFORM_FIND_RECORD_H_

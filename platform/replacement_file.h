@@ -1,0 +1,28 @@
+#ifndef TREMVALE_PLATFORM_REPLACEMENT_FILE_H_
+#define TREMVALE_PLATFORM_REPLACEMENT_FILE_H_
+
+#include <cstddef>
+
+namespace tremvale {
+
+// A file being written in place of a target. The bytes go to a temporary
+// file in the target's directory; only Commit puts them under the target's
+// name, in one step, so that the target is at every moment either its old
+// self or the complete new file. Destroying an uncommitted replacement
+// removes the temporary file, as does Ctrl-C or SIGTERM while it exists.
+class ReplacementFile {
+ public:
+  virtual ~ReplacementFile() = default;
+
+  // Appends `count` bytes. Returns DOS_OK, or the error (disk full, file too
+  // large, write fault) after which nothing more should be written.
+  virtual int Write(const void* buffer, size_t count) = 0;
+  // Flushes the bytes, gives the file ordinary read-write permission and
+  // renames it over the target. Returns DOS_OK, or the error; on an error
+  // the temporary file is gone and the target is as it was.
+  virtual int Commit() = 0;
+};
+
+}  // namespace tremvale
+
+#endif  // TREMVALE_PLATFORM_REPLACEMENT_FILE_H_
