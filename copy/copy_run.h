@@ -1,0 +1,40 @@
+#ifndef TREMVALE_COPY_COPY_RUN_H_
+#define TREMVALE_COPY_COPY_RUN_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/dos_system.h"
+
+namespace tremvale {
+
+// The file specification lists hold 1024 bytes, the terminating zero included.
+inline constexpr size_t kFileListBufferSize = 1024;
+inline constexpr size_t kMaxFileListLength = kFileListBufferSize - 1;
+
+// The settings and counters of one copy run. The driver fills the two lists
+// once, before the walk; the file copier only reads them and raises the
+// counters. One object per run, so that tests can run copies side by side.
+struct CopyRun {
+  explicit CopyRun(DosSystem& dos) : system(dos) {}
+
+  DosSystem& system;
+  std::string IncludeList;   // at most kMaxFileListLength characters
+  std::string ExcludeList;   // at most kMaxFileListLength characters
+  int16_t FilesCopied = 0;   // files copied in this run
+  int filesRefused = 0;      // files refused (a path that cannot be formed or
+                             // is too long); the run then ends with status 1
+};
+
+// How one file's copy ended.
+enum CopyOutcome {
+  COPY_DONE,      // copied and counted
+  COPY_SKIPPED,   // filtered out, up to date, or given up with 'F'
+  COPY_REFUSED,   // refused with a message; the walk goes on
+  COPY_FATAL,     // a message was written; the run ends now with status 1
+};
+
+}  // namespace tremvale
+
+#endif  // TREMVALE_COPY_COPY_RUN_H_
