@@ -1,0 +1,182 @@
+#include "driver/driver.h"
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "copy/copy_run.h"
+#include "copy/default_extension.h"
+#include "copy/project_copy.h"
+#include "driver/help_text.h"
+#include "platform/ascii.h"
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "platform/find_record.h"
+#include "project/tracked_file.h"
+#include "switches/switch_list.h"
+
+namespace tremvale {
+namespace {
+
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailure = 1;
+
+// What the switches ask of the run, once they have passed every check.
+struct RunSettings {
+  std::string includeList;
+  std::string excludeList;
+  bool copyDependencies = true;
+  std::string projectName;
+  std::string outputPath;
+};
+
+// Reads switch `letter` into a text of at most `maxLength` characters.
+// A longer value is refused with a message naming the switch: the run's
+// buffers are sized, and a cut path would name another file.
+std::optional<std::string> ReadBoundedText(const SwitchList& switches, char letter,
+                                           const char* defaultText, size_t maxLength,
+                                           const char* what, DosSystem& system,
+                                           SwitchState* state = nullptr) {
+  if (const SwitchEntry* entry = switches.Find(letter); entry && entry->Value().size() > maxLength) {
+    system.Write(std::string("The ") + what + " given with -" + letter + " is longer than " +
+                 std::to_string(maxLength) + " characters.\n");
+    return std::nullopt;
+  }
+  std::array<char, kFileListBufferSize> buffer{};
+  SwitchState found = switches.GetText(letter, std::span<char>(buffer.data(), maxLength + 1), defaultText);
+  if (state)
+    *state = found;
+  return std::string(buffer.data());
+}
+
+bool WantsHelp(int argc, const SwitchList& switches) {
+  int16_t unused = 0;
+  return argc <= 1 || switches.GetInt('h', unused, 0) != ARG_NOT_SPECIFIED;
+}
+
+bool ReadFileLists(const SwitchList& switches, RunSettings& settings, DosSystem& system) {
+  auto include = ReadBoundedText(switches, 'i', "", kMaxFileListLength, "include list", system);
+  if (!include)
+    return false;
+  auto exclude = ReadBoundedText(switches, 'e', "", kMaxFileListLength, "exclude list", system);
+  if (!exclude)
+    return false;
+  settings.includeList = *include;
+  settings.excludeList = *exclude;
+  return true;
+}
+
+bool ReadCopyDependencies(const SwitchList& switches) {
+  int16_t unused = 0;
+  return switches.GetInt('d', unused, 1) != ARG_CLEAR;
+}
+
+// Resolves the project file name: the one named with -p (with its default
+// extension), or the only ".PRJ" file of the current directory.
+bool FindProjectFile(const SwitchList& switches, RunSettings& settings, DosSystem& system) {
+  SwitchState state = ARG_NOT_SPECIFIED;
+  auto name = ReadBoundedText(switches, 'p', "*.PRJ", kMaxPathLength, "project file name", system, &state);
+  if (!name)
+    return false;
+  std::string projectName = ApplyDefaultExtension(*name, ".PRJ");
+  if (projectName.size() > kMaxPathLength) {
+    system.Write("The project file name given with -p is longer than " + std::to_string(kMaxPathLength) +
+                 " characters.\n");
+    return false;
+  }
+
+  FindRecord record;
+  if (system.FindFirstEntry(projectName, 0, record) != DOS_OK) {
+    system.Write("Project file: " + projectName + " not found.\n");
+    return false;
+  }
+  bool projectGiven = state != ARG_NOT_SPECIFIED;
+  if (!projectGiven) {
+    projectName = record.entry.name;
+    if (system.FindNextEntry(record) == DOS_OK) {
+      system.Write("You must specify a project file.\n");
+      system.Write("Use -p:  -pFILENAME.PRJ\n");
+      return false;
+    }
+  }
+  settings.projectName = projectName;
+  return true;
+}
+
+// Takes the output path: required, upper-cased, ending in a backslash.
+bool ReadOutputPath(const SwitchList& switches, RunSettings& settings, DosSystem& system) {
+  SwitchState state = ARG_NOT_SPECIFIED;
+  auto path = ReadBoundedText(switches, 'o', "", kMaxPathLength, "output path", system, &state);
+  if (!path)
+    return false;
+  if (state == ARG_NOT_SPECIFIED) {
+    system.Write("You must specify an output path.\n");
+    system.Write("Use -o: -oC:\\OUTPATH\n");
+    return false;
+  }
+  std::string outputPath = AsciiUpper(*path);
+  if (outputPath.empty()) {
+    system.Write("Output path is blank. You must specify an output with -o\n");
+    return false;
+  }
+  if (outputPath.back() != '\\')
+    outputPath += '\\';
+  if (outputPath.size() > kMaxPathLength) {
+    system.Write("The output path given with -o is longer than " + std::to_string(kMaxPathLength) +
+                 " characters with its closing backslash.\n");
+    return false;
+  }
+  settings.outputPath = outputPath;
+  return true;
+}
+
+void WriteSummary(const CopyRun& run, DosSystem& system) {
+  if (run.FilesCopied == 0)
+    system.Write("\n\nAll files in project file are up to date. Nothing to copy.\n");
+  else
+    system.Write("\n\n" + std::to_string(run.FilesCopied) + " File(s) copied.\n");
+}
+
+int CopyOpenProject(const RunSettings& settings, DosSystem& system) {
+  TrackedFile project;
+  if (!project.Open(system, settings.projectName, "rb")) {
+    system.Write("Unable to open project file: " + settings.projectName + "\n");
+    return kExitFailure;
+  }
+  CopyRun run(system);
+  run.IncludeList = settings.includeList;
+  run.ExcludeList = settings.excludeList;
+  if (CopyProject(run, project, settings.outputPath, settings.copyDependencies) == COPY_FATAL)
+    return kExitFailure;
+  project.Close();
+  WriteSummary(run, system);
+  // A file refused for its path leaves the copy incomplete: say so to scripts.
+  return run.filesRefused == 0 ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace
+
+int RunTremvale(int argc, const char* const* argv, DosSystem& system) {
+  SwitchList switches(argc, argv, 0);
+  system.Write(kBanner);
+  if (WantsHelp(argc, switches)) {
+    system.Write(kHelpText);
+    return kExitFailure;
+  }
+  if (!system.DriveTableProblem().empty()) {
+    system.Write(system.DriveTableProblem());
+    return kExitFailure;
+  }
+
+  RunSettings settings;
+  if (!ReadFileLists(switches, settings, system))
+    return kExitFailure;
+  settings.copyDependencies = ReadCopyDependencies(switches);
+  if (!FindProjectFile(switches, settings, system) || !ReadOutputPath(switches, settings, system))
+    return kExitFailure;
+  return CopyOpenProject(settings, system);
+}
+
+}  // namespace tremvale

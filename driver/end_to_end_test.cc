@@ -1,0 +1,138 @@
+// Runs the built program on temporary trees, as a user would.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/help_text.h"
+#include "driver/program_runner.h"
+#include "driver/temp_tree.h"
+
+namespace tremvale {
+namespace {
+
+const std::string kBannerText = "\nTremvale V1.2 \n\n";
+
+// A tree mapped as drive C:, the program started in C:\PROJ.
+class DriverEndToEnd : public ::testing::Test {
+ protected:
+  ProgramResult Run(const std::vector<std::string>& arguments, std::string_view input = "") {
+    ProgramOptions options;
+    options.directory = tree / "PROJ";
+    options.environment = {{"TREMVALE_DRIVE_C", tree.Root().string()}};
+    return RunProgram(arguments, options, input);
+  }
+  void SetUp() override { tree.MakeDirectory("PROJ"); }
+
+  TempTree tree;
+};
+
+TEST_F(DriverEndToEnd, NoArgumentsWritesBannerAndHelpExactly) {
+  ProgramResult result = Run({});
+  EXPECT_EQ(result.output, kBannerText + kHelpText);
+  EXPECT_EQ(result.status, 1);
+}
+
+TEST_F(DriverEndToEnd, HelpSwitchWinsOverEveryOtherSwitch) {
+  tree.Write("PROJ/A.PRJ", "");
+  for (const char* help : {"-h", "+h", "-H", "-hanything"}) {
+    ProgramResult result = Run({"-oD:\\OUT", help, "-pNOSUCH"});
+    EXPECT_EQ(result.output, kBannerText + kHelpText) << help;
+    EXPECT_EQ(result.status, 1) << help;
+  }
+}
+
+struct FailureCase {
+  const char* name;
+  std::vector<std::string> projectFiles;  // host names in C:\PROJ
+  std::vector<std::string> arguments;
+  const char* message;                    // what follows the banner
+};
+
+class DriverFailures : public DriverEndToEnd, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(DriverFailures, WritesTheMessageAndEndsWithStatusOne) {
+  const FailureCase& c = GetParam();
+  for (const std::string& file : c.projectFiles)
+    tree.Write("PROJ/" + file, "");
+  ProgramResult result = Run(c.arguments);
+  EXPECT_EQ(result.output, kBannerText + c.message);
+  EXPECT_EQ(result.status, 1);
+}
+
+const std::string kLong80(80, 'X');
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DriverFailures,
+    ::testing::Values(
+        FailureCase{"NoProjectFile", {}, {"-oD:\\OUT"}, "Project file: *.PRJ not found.\n"},
+        FailureCase{"NamedProjectMissing", {"A.PRJ"}, {"-pDEMO", "-oD:\\OUT"}, "Project file: DEMO.PRJ not found.\n"},
+        FailureCase{"MissingProjectBeforeMissingOutput", {}, {"-pDEMO"}, "Project file: DEMO.PRJ not found.\n"},
+        FailureCase{"TwoProjectFiles", {"A.PRJ", "B.PRJ"}, {"-oD:\\OUT"},
+                    "You must specify a project file.\nUse -p:  -pFILENAME.PRJ\n"},
+        FailureCase{"NoOutputPath", {"A.PRJ"}, {"+d"}, "You must specify an output path.\nUse -o: -oC:\\OUTPATH\n"},
+        FailureCase{"OnlyBareArguments", {"A.PRJ"}, {"C:\\OUT"},
+                    "You must specify an output path.\nUse -o: -oC:\\OUTPATH\n"},
+        FailureCase{"BlankOutputPath", {"A.PRJ"}, {"-o"}, "Output path is blank. You must specify an output with -o\n"},
+        FailureCase{"BlankBeforeOutputValue", {"A.PRJ"}, {"-o", "C:\\OUT"},
+                    "Output path is blank. You must specify an output with -o\n"},
+        FailureCase{"LastOutputSwitchCounts", {"A.PRJ"}, {"-oC:\\OUT", "+o"},
+                    "Output path is blank. You must specify an output with -o\n"},
+        FailureCase{"ProjectNameTooLong", {"A.PRJ"}, {"-p" + kLong80, "-oD:\\OUT"},
+                    "The project file name given with -p is longer than 79 characters.\n"},
+        FailureCase{"OutputPathTooLong", {"A.PRJ"}, {"-o" + kLong80},
+                    "The output path given with -o is longer than 79 characters.\n"},
+        FailureCase{"OutputPathTooLongWithBackslash", {"A.PRJ"}, {"-o" + std::string(79, 'X')},
+                    "The output path given with -o is longer than 79 characters with its closing backslash.\n"},
+        FailureCase{"IncludeListTooLong", {"A.PRJ"}, {"-i" + std::string(1024, 'X'), "-oD:\\OUT"},
+                    "The include list given with -i is longer than 1023 characters.\n"},
+        FailureCase{"ExcludeListTooLong", {"A.PRJ"}, {"-e" + std::string(1024, 'X'), "-oD:\\OUT"},
+                    "The exclude list given with -e is longer than 1023 characters.\n"},
+        FailureCase{"WildcardProjectCannotBeOpened", {"A.PRJ"}, {"-p*.PRJ", "-oD:\\OUT"},
+                    "Unable to open project file: *.PRJ\n"}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DriverEndToEnd, ProjectNamesResolveIgnoringHostCase) {
+  tree.Write("PROJ/demo.prj", "");
+  ProgramResult result = Run({"-pdemo", "-oc:\\out"});
+  EXPECT_EQ(result.output, kBannerText + "\n\nAll files in project file are up to date. Nothing to copy.\n");
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST_F(DriverEndToEnd, TheOnlyProjectFileIsFoundWithoutDashP) {
+  tree.Write("PROJ/Only.prj", "");
+  ProgramResult result = Run({"-oD:\\OUT"});
+  EXPECT_EQ(result.output, kBannerText + "\n\nAll files in project file are up to date. Nothing to copy.\n");
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST_F(DriverEndToEnd, ADriveMappedToAMissingFolderIsReportedAfterTheBanner) {
+  tree.Write("PROJ/A.PRJ", "");
+  ProgramOptions options;
+  options.directory = tree / "PROJ";
+  options.environment = {{"TREMVALE_DRIVE_C", tree.Root().string()},
+                         {"TREMVALE_DRIVE_D", (tree / "nowhere").string()}};
+  ProgramResult result = RunProgram({"-oD:\\OUT"}, options);
+  EXPECT_EQ(result.output.rfind(kBannerText, 0), 0u) << result.output;
+  EXPECT_NE(result.output.find("TREMVALE_DRIVE_D"), std::string::npos) << result.output;
+  EXPECT_EQ(result.output.find("Project file"), std::string::npos) << result.output;
+  EXPECT_EQ(result.status, 1);
+
+  ProgramResult help = RunProgram({"-h"}, options);
+  EXPECT_EQ(help.output, kBannerText + kHelpText);
+}
+
+TEST_F(DriverEndToEnd, ACurrentDirectoryOnNoDriveIsReported) {
+  TempTree elsewhere;
+  ProgramOptions options;
+  options.directory = elsewhere.Root();
+  options.environment = {{"TREMVALE_DRIVE_C", tree.Root().string()}};
+  ProgramResult result = RunProgram({"-oD:\\OUT"}, options);
+  EXPECT_EQ(result.output.rfind(kBannerText, 0), 0u) << result.output;
+  EXPECT_NE(result.output.find(elsewhere.Root().string()), std::string::npos) << result.output;
+  EXPECT_EQ(result.status, 1);
+}
+
+}  // namespace
+}  // namespace tremvale
