@@ -1,0 +1,119 @@
+#include "platform/dos_path.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/ascii.h"
+
+namespace tremvale {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool IsDriveLetter(char c) { return AsciiUpper(c) >= 'A' && AsciiUpper(c) <= 'Z'; }
+
+// The characters of `path` that a split reads: after the leading blanks,
+// up to the end of the text (a zero byte ends it), at most a path buffer.
+std::string_view ReadablePart(std::string_view path) {
+  size_t start = path.find_first_not_of(' ');
+  if (start == std::string_view::npos)
+    return {};
+  path.remove_prefix(start);
+  path = path.substr(0, path.find('\0'));
+  return path.substr(0, kPathBufferSize);
+}
+
+// The components of `path` between separators, empty ones dropped.
+std::vector<std::string_view> Components(std::string_view path) {
+  return SplitAtDelimiters(path, "\\/");
+}
+
+}  // namespace
+
+PathParts SplitPath(std::string_view path) {
+  std::string_view rest = ReadablePart(path);
+  PathParts parts;
+  if (rest.size() >= 2 && rest[1] == ':') {
+    parts.drive = rest.substr(0, 2);
+    rest.remove_prefix(2);
+  }
+  size_t lastSeparator = rest.find_last_of("\\/");
+  if (lastSeparator != std::string_view::npos) {
+    parts.directory = rest.substr(0, std::min(lastSeparator + 1, kMaxDirectoryLength));
+    rest.remove_prefix(lastSeparator + 1);
+  }
+  size_t dot = rest.rfind('.');
+  if (dot != std::string_view::npos) {
+    parts.extension = rest.substr(dot, kMaxExtensionLength);
+    rest = rest.substr(0, dot);
+  }
+  parts.name = rest.substr(0, kMaxNameLength);
+  return parts;
+}
+
+std::string MergePath(std::string_view drive, std::string_view directory, std::string_view name,
+                      std::string_view extension) {
+  std::string path;
+  if (!drive.empty()) {
+    path += drive.front();
+    path += ':';
+  }
+  path += directory;
+  if (!directory.empty() && !IsSeparator(directory.back()))
+    path += '\\';
+  path += name;
+  if (!extension.empty() && extension.front() != '.')
+    path += '.';
+  path += extension;
+  return path;
+}
+
+int DriveOfPath(std::string_view path) {
+  if (path.size() < 2 || path[1] != ':' || !IsDriveLetter(path[0]))
+    return -1;
+  return AsciiUpper(path[0]) - 'A';
+}
+
+std::optional<std::string> FullPath(std::string_view path, const WorkingDirectories& directories,
+                                    size_t size) {
+  int drive = directories.currentDrive;
+  if (path.size() >= 2 && path[1] == ':') {
+    drive = DriveOfPath(path);
+    path.remove_prefix(2);
+  }
+  if (drive < 0 || drive >= kDriveCount || !directories.directory[drive])
+    return std::nullopt;
+
+  // Components from the root: the drive's current directory first unless
+  // the path starts at the root itself.
+  std::vector<std::string_view> components;
+  if (path.empty() || !IsSeparator(path.front()))
+    components = Components(*directories.directory[drive]);
+  for (std::string_view component : Components(path)) {
+    if (component == ".")
+      continue;
+    if (component == "..") {
+      if (components.empty())
+        return std::nullopt;
+      components.pop_back();
+      continue;
+    }
+    components.push_back(component);
+  }
+
+  std::string full;
+  full += char('A' + drive);
+  full += ':';
+  for (std::string_view component : components) {
+    full += '\\';
+    full += component;
+  }
+  if (components.empty())
+    full += '\\';
+  if (full.size() + 1 > size)
+    return std::nullopt;
+  return full;
+}
+
+}  // namespace tremvale

@@ -1,0 +1,165 @@
+#include "platform/dos_path.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tremvale {
+namespace {
+
+struct SplitCase {
+  std::string path;
+  std::string drive, directory, name, extension;
+};
+
+class SplitPathTest : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitPathTest, GivesTheFourParts) {
+  const SplitCase& c = GetParam();
+  PathParts parts = SplitPath(c.path);
+  EXPECT_EQ(parts.drive, c.drive);
+  EXPECT_EQ(parts.directory, c.directory);
+  EXPECT_EQ(parts.name, c.name);
+  EXPECT_EQ(parts.extension, c.extension);
+}
+
+const std::string k70 = std::string(70, 'D');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SplitPathTest,
+    testing::Values(
+        SplitCase{"C:\\SRC\\MAIN.C", "C:", "\\SRC\\", "MAIN", ".C"},
+        SplitCase{"", "", "", "", ""},
+        SplitCase{"MAIN", "", "", "MAIN", ""},
+        SplitCase{"C:", "C:", "", "", ""},
+        SplitCase{"d:main.c", "d:", "", "main", ".c"},
+        SplitCase{"\\", "", "\\", "", ""},
+        SplitCase{"\\OUT\\SRC", "", "\\OUT\\", "SRC", ""},
+        SplitCase{"C:\\PROJ\\", "C:", "\\PROJ\\", "", ""},
+        SplitCase{"SRC/SUB\\A.B", "", "SRC/SUB\\", "A", ".B"},
+        SplitCase{"C:\\A/B/C.H", "C:", "\\A/B/", "C", ".H"},
+        SplitCase{"   C:\\X.Y", "C:", "\\", "X", ".Y"},
+        SplitCase{"  ", "", "", "", ""},
+        SplitCase{"MAIN.", "", "", "MAIN", "."},
+        SplitCase{".PRJ", "", "", "", ".PRJ"},
+        SplitCase{"A.B.C", "", "", "A.B", ".C"},
+        SplitCase{"C:\\V1.0\\MAIN", "C:", "\\V1.0\\", "MAIN", ""},
+        SplitCase{"LONGPROJECT", "", "", "LONGPROJ", ""},
+        SplitCase{"A.LONGEXT", "", "", "A", ".LON"},
+        SplitCase{"*.PRJ", "", "", "*", ".PRJ"},
+        SplitCase{"C:\\" + k70 + "\\N.E", "C:", "\\" + std::string(64, 'D'), "N", ".E"},
+        // Only 80 characters are read: the name behind them is lost.
+        SplitCase{std::string(80, 'X') + "\\NAME", "", "", "XXXXXXXX", ""},
+        SplitCase{std::string(76, '\\') + "\\NAME", "", std::string(65, '\\'), "NAM", ""},
+        SplitCase{"  " + std::string(78, '\\') + "AB", "", std::string(65, '\\'), "AB", ""},
+        SplitCase{std::string("AB\0CD", 5), "", "", "AB", ""}));
+
+struct MergeCase {
+  std::string drive, directory, name, extension;
+  std::string path;
+};
+
+class MergePathTest : public testing::TestWithParam<MergeCase> {};
+
+TEST_P(MergePathTest, JoinsTheParts) {
+  const MergeCase& c = GetParam();
+  EXPECT_EQ(MergePath(c.drive, c.directory, c.name, c.extension), c.path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MergePathTest,
+    testing::Values(
+        MergeCase{"C:", "\\SRC\\", "MAIN", ".C", "C:\\SRC\\MAIN.C"},
+        MergeCase{"C:", "\\SRC\\", "MAIN", "", "C:\\SRC\\MAIN"},
+        MergeCase{"C:", "\\SRC", "MAIN", "C", "C:\\SRC\\MAIN.C"},
+        MergeCase{"", "SRC/", "MAIN", ".C", "SRC/MAIN.C"},
+        MergeCase{"", "", "MAIN", ".", "MAIN."},
+        MergeCase{"", "", "DEMO", ".PRJ", "DEMO.PRJ"},
+        MergeCase{"C:", "\\PROJ\\", "", ".PRJ", "C:\\PROJ\\.PRJ"},
+        MergeCase{"D:", "\\OUT\\SRC\\", "", "", "D:\\OUT\\SRC\\"},
+        MergeCase{"D:", "\\", "", "", "D:\\"},
+        MergeCase{"D:", "", "", "", "D:"},
+        MergeCase{"d", "", "X", "", "d:X"},  // only the drive's letter is taken
+        MergeCase{"", "", "", "", ""}));
+
+TEST(DriveOfPathTest, NamesTheLetterBeforeAColon) {
+  EXPECT_EQ(DriveOfPath("A:\\X"), 0);
+  EXPECT_EQ(DriveOfPath("c:"), 2);
+  EXPECT_EQ(DriveOfPath("Z:FOO"), 25);
+  EXPECT_EQ(DriveOfPath("\\SRC"), -1);
+  EXPECT_EQ(DriveOfPath("1:X"), -1);
+  EXPECT_EQ(DriveOfPath("C"), -1);
+  EXPECT_EQ(DriveOfPath(""), -1);
+}
+
+class FullPathTest : public testing::Test {
+ protected:
+  FullPathTest() {
+    directories.currentDrive = 2;
+    directories.directory[2] = "\\Src\\SUB";
+    directories.directory[3] = "\\";
+  }
+  WorkingDirectories directories;
+};
+
+TEST_F(FullPathTest, MakesPathsFullFromTheRightDrive) {
+  struct Case {
+    std::string path, full;
+  } cases[] = {
+      {"MAIN.C", "C:\\Src\\SUB\\MAIN.C"},
+      {"main.c", "C:\\Src\\SUB\\main.c"},
+      {"\\INC\\STDIO.H", "C:\\INC\\STDIO.H"},
+      {"c:\\inc\\stdio.h", "C:\\inc\\stdio.h"},
+      {"D:X", "D:\\X"},
+      {"d:x\\y", "D:\\x\\y"},
+      {"C:X", "C:\\Src\\SUB\\X"},
+      {"", "C:\\Src\\SUB"},
+      {".", "C:\\Src\\SUB"},
+      {"D:", "D:\\"},
+      {"D:.", "D:\\"},
+      {"..", "C:\\Src"},
+      {"..\\..", "C:\\"},
+      {"..\\OTHER\\.\\A.C", "C:\\Src\\OTHER\\A.C"},
+      {"C:\\A\\..\\B", "C:\\B"},
+      {"/INC/STDIO.H", "C:\\INC\\STDIO.H"},
+      {"\\OUT\\", "C:\\OUT"},
+      {"D:\\OUT\\SRC\\", "D:\\OUT\\SRC"},
+      {"\\", "C:\\"},
+      {"D:\\", "D:\\"},
+      {"\\\\A\\\\B", "C:\\A\\B"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FullPath(c.path, directories), c.full) << c.path;
+}
+
+TEST_F(FullPathTest, FailsWhenItCannotBeMade) {
+  const std::string cases[] = {
+      "..\\..\\..",  // above the root
+      "C:\\..",
+      "D:..",
+      "E:X",  // not mapped
+      "e:\\",
+      "1:X",
+  };
+  for (const std::string& path : cases)
+    EXPECT_EQ(FullPath(path, directories), std::nullopt) << path;
+}
+
+TEST_F(FullPathTest, FailsForAnUnmappedCurrentDrive) {
+  directories.currentDrive = 4;
+  EXPECT_EQ(FullPath("X", directories), std::nullopt);
+  EXPECT_EQ(FullPath("C:X", directories), "C:\\Src\\SUB\\X");
+}
+
+TEST_F(FullPathTest, ResultMustFitTheBufferWithItsZero) {
+  std::string longest = "D:\\" + std::string(76, 'X');  // 79 characters
+  EXPECT_EQ(FullPath(longest, directories), longest);
+  EXPECT_EQ(FullPath(longest + "Y", directories), std::nullopt);
+  // The limit applies to the result, not to the path as written.
+  EXPECT_EQ(FullPath(longest + "\\..\\A", directories), "D:\\A");
+  EXPECT_EQ(FullPath("MAIN.C", directories, 18), "C:\\Src\\SUB\\MAIN.C");
+  EXPECT_EQ(FullPath("MAIN.C", directories, 17), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tremvale

@@ -1,0 +1,87 @@
+#include "platform/short_name.h"
+
+#include <array>
+#include <string>
+
+#include "platform/ascii.h"
+
+namespace tremvale {
+
+namespace {
+
+constexpr size_t kNameField = 8;
+constexpr size_t kExtensionField = 3;
+
+bool IsNameCharacter(char c) {
+  unsigned char byte = static_cast<unsigned char>(c);
+  if (byte < 0x20 || byte == 0x7F)
+    return false;
+  return std::string_view(" \"*+,/:;<=>?[\\]|.").find(c) == std::string_view::npos;
+}
+
+bool AllNameCharacters(std::string_view text) {
+  for (char c : text) {
+    if (!IsNameCharacter(c))
+      return false;
+  }
+  return true;
+}
+
+// One field of a name as a directory search compares it: upper case, cut
+// to the field, padded with blanks; a "*" fills the rest with "?".
+template <size_t Width>
+std::array<char, Width> SearchField(std::string_view text) {
+  std::array<char, Width> field;
+  field.fill(' ');
+  for (size_t i = 0; i < Width && i < text.size(); ++i) {
+    if (text[i] == '*') {
+      for (size_t j = i; j < Width; ++j)
+        field[j] = '?';
+      break;
+    }
+    field[i] = AsciiUpper(text[i]);
+  }
+  return field;
+}
+
+// The name and extension fields of `text`, split at its first dot.
+std::array<char, kNameField + kExtensionField> SearchFields(std::string_view text) {
+  size_t dot = text.find('.');
+  std::string_view name = text.substr(0, dot);
+  std::string_view extension = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+  std::array<char, kNameField + kExtensionField> fields;
+  auto nameField = SearchField<kNameField>(name);
+  auto extensionField = SearchField<kExtensionField>(extension);
+  std::copy(nameField.begin(), nameField.end(), fields.begin());
+  std::copy(extensionField.begin(), extensionField.end(), fields.begin() + kNameField);
+  return fields;
+}
+
+}  // namespace
+
+bool IsShortName(std::string_view name) {
+  size_t dot = name.find('.');
+  std::string_view base = name.substr(0, dot);
+  if (base.empty() || base.size() > kNameField || !AllNameCharacters(base))
+    return false;
+  if (dot == std::string_view::npos)
+    return true;
+  std::string_view extension = name.substr(dot + 1);
+  return !extension.empty() && extension.size() <= kExtensionField && AllNameCharacters(extension);
+}
+
+bool MatchesSearchPattern(std::string_view name, std::string_view pattern) {
+  auto nameFields = SearchFields(name);
+  auto patternFields = SearchFields(pattern);
+  for (size_t i = 0; i < nameFields.size(); ++i) {
+    if (patternFields[i] != '?' && patternFields[i] != nameFields[i])
+      return false;
+  }
+  return true;
+}
+
+bool HasWildcards(std::string_view component) {
+  return component.find_first_of("*?") != std::string_view::npos;
+}
+
+}  // namespace tremvale
