@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -90,15 +91,21 @@ TEST(SwitchList, KeepsNothingOfTheArgumentVector) {
   EXPECT_EQ(EntriesOf(list), (std::vector<Entry>{{0, ARG_NO_SWITCH, "PROJECT"}, {'o', ARG_CLEAR, "C:\\OUT"}}));
 }
 
-// A recursive release of the chain would need one stack frame per argument.
-TEST(SwitchList, ReleasesAVeryLongListWithoutDeepRecursion) {
-  constexpr int kCount = 500000;
+// A recursive release of the chain would take one stack frame per
+// argument; with a stack of 1 MB that overflows long before 200000.
+TEST(SwitchListDeathTest, ReleasesAVeryLongListWithoutDeepRecursion) {
+  constexpr int kCount = 200000;
   std::vector<const char*> arguments(kCount, "-x");
-  {
-    SwitchList list(kCount, arguments.data(), 0);
-    ASSERT_NE(list.Find('x'), nullptr);
-  }
-  SUCCEED();
+  EXPECT_EXIT(
+      {
+        rlimit limit{};
+        getrlimit(RLIMIT_STACK, &limit);
+        limit.rlim_cur = 1 << 20;
+        setrlimit(RLIMIT_STACK, &limit);
+        { SwitchList list(kCount, arguments.data(), 0); }
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 // ---- Finding a letter -------------------------------------------------------
