@@ -1,0 +1,26 @@
+#include "project/file_entry_view.h"
+
+#include <algorithm>
+
+#include "project/little_endian.h"
+#include "project/project_format.h"
+
+namespace tremvale {
+
+bool FileEntryView::EndFlag() const {
+  return (ReadByte(bytes_, kFileEntryFlagsOffset).value_or(0) & kFileEntryEndFlag) != 0;
+}
+
+uint16_t FileEntryView::DependencyNode() const {
+  return ReadWord(bytes_, kFileEntryDependencyNodeOffset).value_or(kNoDependencyNode);
+}
+
+std::string_view FileEntryView::Path() const {
+  if (bytes_.size() <= kFileEntryPathOffset)
+    return {};
+  std::span<const uint8_t> field = bytes_.subspan(kFileEntryPathOffset);
+  field = field.first(std::min(field.size(), kFileEntryPathSize));
+  return ReadText(field, 0).value_or(std::string_view());
+}
+
+}  // namespace tremvale
