@@ -1,0 +1,138 @@
+#include "project/tracked_file.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/memory_stream.h"
+
+namespace tremvale {
+namespace {
+
+// A tracked file over `size` bytes 0, 1, 2, ...; `stream` is left pointing
+// at the stream so that a test can look at its position and flags.
+void AttachCounting(TrackedFile& file, size_t size, MemoryStream** stream = nullptr) {
+  MemoryStream::Bytes bytes(size);
+  for (size_t i = 0; i < size; ++i)
+    bytes[i] = static_cast<uint8_t>(i);
+  auto memory = std::make_unique<MemoryStream>(bytes);
+  if (stream)
+    *stream = memory.get();
+  file.Attach(std::move(memory));
+}
+
+TEST(TrackedFileTest, ReadOfZeroBytesSucceedsAndKeepsTheOffset) {
+  TrackedFile file;
+  AttachCounting(file, 8);
+  ASSERT_EQ(file.Seek(3), 0);
+  uint8_t buffer[1];
+  EXPECT_EQ(file.Read(buffer, 0), 0);
+  EXPECT_EQ(file.Offset(), 3u);
+}
+
+TEST(TrackedFileTest, OffsetFollowsReadsAndCarriesPastSixteenBitsOnSkip) {
+  TrackedFile file;
+  AttachCounting(file, 40);
+  ASSERT_EQ(file.Seek(32), 0);
+  uint8_t word[2];
+  ASSERT_EQ(file.Read(word, 2), 0);
+  EXPECT_EQ(word[0], 32);
+  ASSERT_EQ(file.Read(word, 2), 0);
+  EXPECT_EQ(word[1], 35);
+  EXPECT_EQ(file.Offset(), 36u);
+  EXPECT_EQ(file.Skip(0xFFFF), 0);  // moving past the end is no failure
+  EXPECT_EQ(file.Offset(), 36u + 0xFFFF);
+  EXPECT_EQ(file.Read(word, 1), 1);  // but reading there is
+}
+
+TEST(TrackedFileTest, ShortReadFailsAndKeepsTheOffsetUntilTheNextSeek) {
+  TrackedFile file;
+  MemoryStream* stream = nullptr;
+  AttachCounting(file, 10, &stream);
+  ASSERT_EQ(file.Seek(6), 0);
+  uint8_t buffer[10];
+  EXPECT_EQ(file.Read(buffer, 10), 1);
+  EXPECT_EQ(file.Offset(), 6u);
+  EXPECT_EQ(stream->Position(), 10u);  // the four bytes that arrived moved the stream
+  EXPECT_EQ(file.Seek(2), 0);
+  EXPECT_EQ(file.Read(buffer, 2), 0);
+  EXPECT_EQ(buffer[0], 2);
+  EXPECT_EQ(file.Offset(), 4u);
+}
+
+TEST(TrackedFileTest, ShortWriteFailsAndKeepsTheOffset) {
+  auto bytes = std::make_shared<MemoryStream::Bytes>();
+  auto stream = std::make_unique<MemoryStream>(bytes);
+  stream->FailWritesAfter(3);
+  TrackedFile file;
+  file.Attach(std::move(stream));
+  const uint8_t data[4] = {1, 2, 3, 4};
+  EXPECT_EQ(file.Write(data, 2), 0);
+  EXPECT_EQ(file.Offset(), 2u);
+  EXPECT_EQ(file.Write(data, 2), 1);
+  EXPECT_EQ(file.Offset(), 2u);
+  EXPECT_EQ(*bytes, (MemoryStream::Bytes{1, 2, 1}));
+}
+
+TEST(TrackedFileTest, RewindClearsTheErrorIndicatorAndZeroesTheOffset) {
+  TrackedFile file;
+  auto owned = std::make_unique<MemoryStream>();
+  MemoryStream* stream = owned.get();
+  stream->FailWritesAfter(0);
+  file.Attach(std::move(owned));
+  const uint8_t data[1] = {7};
+  ASSERT_EQ(file.Seek(5), 0);
+  EXPECT_EQ(file.Write(data, 1), 1);
+  ASSERT_TRUE(stream->HasError());
+  EXPECT_EQ(file.Rewind(), 0);
+  EXPECT_FALSE(stream->HasError());
+  EXPECT_EQ(file.Offset(), 0u);
+  EXPECT_EQ(stream->Position(), 0u);
+}
+
+TEST(TrackedFileTest, CloseZeroesTheOffsetAndReportsAFailedClose) {
+  TrackedFile file;
+  auto owned = std::make_unique<MemoryStream>(MemoryStream::Bytes(4));
+  owned->FailClose();
+  file.Attach(std::move(owned));
+  ASSERT_EQ(file.Seek(3), 0);
+  EXPECT_NE(file.Close(), 0);
+  EXPECT_EQ(file.Offset(), 0u);
+  EXPECT_FALSE(file.IsOpen());
+
+  TrackedFile clean;
+  AttachCounting(clean, 4);
+  ASSERT_EQ(clean.Seek(3), 0);
+  EXPECT_EQ(clean.Close(), 0);
+  EXPECT_EQ(clean.Offset(), 0u);
+}
+
+// Every operation on a file that is not open fails, while the offset still
+// follows the rules of each operation.
+TEST(TrackedFileTest, OperationsOnAClosedFileFailButStillSetTheOffset) {
+  for (bool everOpened : {false, true}) {
+    SCOPED_TRACE(everOpened ? "closed after use" : "never opened");
+    TrackedFile file;
+    if (everOpened) {
+      AttachCounting(file, 8);
+      ASSERT_EQ(file.Close(), 0);
+    }
+    uint8_t buffer[2] = {};
+    EXPECT_EQ(file.Read(buffer, 2), 1);
+    EXPECT_EQ(file.Read(buffer, 0), 1);
+    EXPECT_EQ(file.Write(buffer, 2), 1);
+    EXPECT_EQ(file.Seek(40), -1);
+    EXPECT_EQ(file.Offset(), 40u);
+    EXPECT_EQ(file.Skip(2), -1);
+    EXPECT_EQ(file.Offset(), 42u);
+    EXPECT_EQ(file.Rewind(), -1);
+    EXPECT_EQ(file.Offset(), 0u);
+    EXPECT_EQ(file.Skip(5), -1);
+    EXPECT_NE(file.Close(), 0);
+    EXPECT_EQ(file.Offset(), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace tremvale
