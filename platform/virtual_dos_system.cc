@@ -1,0 +1,537 @@
+#include "platform/virtual_dos_system.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "platform/ascii.h"
+#include "platform/dos_error.h"
+#include "platform/memory_stream.h"
+#include "platform/short_name.h"
+
+namespace tremvale {
+
+namespace {
+
+constexpr int64_t kSecondsPerDay = 24 * 60 * 60;
+
+// Days from 1970-01-01 to a calendar date, proleptic Gregorian.
+int64_t DaysFromCivil(int64_t year, int month, int day) {
+  year -= month <= 2;
+  int64_t era = (year >= 0 ? year : year - 399) / 400;
+  int64_t yearOfEra = year - era * 400;
+  int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
+struct CivilDate {
+  int year, month, day;
+};
+
+CivilDate CivilFromDays(int64_t days) {
+  days += 719468;
+  int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  int64_t dayOfEra = days - era * 146097;
+  int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  int64_t monthIndex = (5 * dayOfYear + 2) / 153;
+  int day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
+  int month = static_cast<int>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
+  int year = static_cast<int>(yearOfEra + era * 400 + (month <= 2));
+  return {year, month, day};
+}
+
+const int64_t kEpoch1980 = DaysFromCivil(1980, 1, 1);
+
+[[noreturn]] void FixtureError(std::string_view what, std::string_view path) {
+  std::fprintf(stderr, "VirtualDosSystem: %.*s: %.*s\n", static_cast<int>(what.size()), what.data(),
+               static_cast<int>(path.size()), path.data());
+  std::abort();
+}
+
+bool IsRootKey(const std::string& key) { return key.size() == 3; }  // "C:\"
+
+std::string ParentKey(const std::string& key) {
+  size_t separator = key.rfind('\\');
+  return separator == 2 ? key.substr(0, 3) : key.substr(0, separator);
+}
+
+std::string_view LastComponent(std::string_view full) { return full.substr(full.rfind('\\') + 1); }
+
+std::string RootPath(int drive) { return std::string(1, char('A' + drive)) + ":\\"; }
+
+}  // namespace
+
+// ---- Replacement -------------------------------------------------------
+
+// Collects the bytes and hands them to the system on Commit: until then
+// the target is untouched and nothing else can see them.
+class VirtualDosSystem::Replacement : public ReplacementFile {
+ public:
+  Replacement(VirtualDosSystem& system, std::string key, std::string full,
+              std::optional<std::pair<uint64_t, int>> writeLimit)
+      : system_(system), key_(std::move(key)), full_(std::move(full)), writeLimit_(writeLimit) {}
+
+  int Write(const void* buffer, size_t count) override {
+    if (error_ != DOS_OK)
+      return error_;
+    const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
+    size_t accepted = count;
+    if (writeLimit_ && writeLimit_->first < accepted) {
+      accepted = static_cast<size_t>(writeLimit_->first);
+      error_ = writeLimit_->second;
+    }
+    bytes_.insert(bytes_.end(), bytes, bytes + accepted);
+    if (writeLimit_)
+      writeLimit_->first -= accepted;
+    return error_;
+  }
+
+  int Commit() override {
+    if (committed_)
+      return DOS_GENERAL_FAILURE;
+    committed_ = true;
+    if (error_ != DOS_OK)
+      return error_;
+    return system_.CommitReplacement(key_, full_, std::move(bytes_));
+  }
+
+ private:
+  VirtualDosSystem& system_;
+  std::string key_;
+  std::string full_;
+  std::optional<std::pair<uint64_t, int>> writeLimit_;
+  std::vector<uint8_t> bytes_;
+  int error_ = DOS_OK;
+  bool committed_ = false;
+};
+
+// ---- Setting up ----------------------------------------------------------
+
+VirtualDosSystem::VirtualDosSystem() {
+  MapDrive('C');
+  SetCurrentDrive('C');
+  SetClock(PackDosDate(1995, 6, 15), PackDosTime(12, 0, 0));
+}
+
+void VirtualDosSystem::MapDrive(char letter, std::string_view currentDirectory) {
+  int drive = DriveOfPath(std::string(1, letter) + ":");
+  if (drive < 0)
+    FixtureError("not a drive letter", std::string(1, letter));
+  directories_.directory[drive] = std::string(currentDirectory);
+  std::string root = RootPath(drive);
+  if (!Find(root))
+    AddEntry(root, DirectoryNode());
+  AddDirectories(ResolveOrDie(std::string(1, letter) + ":" + std::string(currentDirectory)).full);
+}
+
+void VirtualDosSystem::SetCurrentDrive(char letter) {
+  int drive = DriveOfPath(std::string(1, letter) + ":");
+  if (drive < 0)
+    FixtureError("not a drive letter", std::string(1, letter));
+  directories_.currentDrive = drive;
+}
+
+void VirtualDosSystem::SetDriveTableProblem(std::string message) { driveTableProblem_ = std::move(message); }
+
+void VirtualDosSystem::AddFile(std::string_view path, std::string_view bytes) {
+  AddFile(path, bytes, ClockDate(), ClockTime());
+}
+
+void VirtualDosSystem::AddFile(std::string_view path, std::string_view bytes, uint16_t date, uint16_t time) {
+  Resolved resolved = ResolveOrDie(path);
+  const std::string& key = resolved.key;
+  if (IsRootKey(key) || (Find(key) && Find(key)->node->isDirectory))
+    FixtureError("a directory is in the way of the file", path);
+  AddDirectories(ParentKey(resolved.full));
+  auto node = std::make_shared<Node>();
+  node->bytes->assign(bytes.begin(), bytes.end());
+  node->date = date;
+  node->time = time;
+  node->attributes = ATTRIBUTE_ARCHIVE;
+  entries_.erase(key);
+  AddEntry(resolved.full, std::move(node));
+}
+
+void VirtualDosSystem::AddDirectory(std::string_view path) { AddDirectories(ResolveOrDie(path).full); }
+
+void VirtualDosSystem::AliasFile(std::string_view path, std::string_view existing) {
+  const Entry* original = Find(KeyOrDie(existing));
+  if (!original || original->node->isDirectory)
+    FixtureError("no file to alias", existing);
+  std::shared_ptr<Node> node = original->node;
+  Resolved resolved = ResolveOrDie(path);
+  if (Find(resolved.key) && Find(resolved.key)->node->isDirectory)
+    FixtureError("a directory is in the way of the file", path);
+  AddDirectories(ParentKey(resolved.full));
+  entries_.erase(resolved.key);
+  AddEntry(resolved.full, std::move(node));
+}
+
+void VirtualDosSystem::SetAttributes(std::string_view path, uint8_t attributes) {
+  Entry* entry = Find(KeyOrDie(path));
+  if (!entry || entry->node->isDirectory)
+    FixtureError("no file to set attributes of", path);
+  entry->node->attributes = attributes & ~ATTRIBUTE_DIRECTORY;
+}
+
+void VirtualDosSystem::Remove(std::string_view path) {
+  std::string key = KeyOrDie(path);
+  if (!Find(key) || IsRootKey(key))
+    FixtureError("nothing to remove", path);
+  std::string below = key + "\\";
+  std::erase_if(entries_, [&](const auto& item) { return item.first == key || item.first.starts_with(below); });
+}
+
+void VirtualDosSystem::SetClock(uint16_t date, uint16_t time) {
+  int64_t days = DaysFromCivil(1980 + (date >> 9), (date >> 5) & 15, date & 31) - kEpoch1980;
+  clock_ = days * kSecondsPerDay + (time >> 11) * 3600 + ((time >> 5) & 63) * 60 + (time & 31) * 2;
+}
+
+void VirtualDosSystem::AdvanceClock(int seconds) { clock_ += seconds; }
+
+uint16_t VirtualDosSystem::ClockDate() const {
+  CivilDate date = CivilFromDays(kEpoch1980 + clock_ / kSecondsPerDay);
+  return PackDosDate(date.year, date.month, date.day);
+}
+
+uint16_t VirtualDosSystem::ClockTime() const {
+  int64_t second = clock_ % kSecondsPerDay;
+  return PackDosTime(static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60),
+                     static_cast<int>(second % 60));
+}
+
+void VirtualDosSystem::QueueKeys(std::string_view keys) { keys_ += keys; }
+
+void VirtualDosSystem::OnKeyRead(std::function<void(VirtualDosSystem&)> hook) { keyHook_ = std::move(hook); }
+
+// ---- Injected failures ---------------------------------------------------
+
+void VirtualDosSystem::FailMakeDirectory(std::string_view path, int error) {
+  failures_.makeDirectory[KeyOrDie(path)] = error;
+}
+
+void VirtualDosSystem::FailFind(std::string_view pattern, int error) { failures_.find[KeyOrDie(pattern)] = error; }
+
+void VirtualDosSystem::FailOpen(std::string_view path) { failures_.open.push_back(KeyOrDie(path)); }
+
+void VirtualDosSystem::FailReplacement(std::string_view path, int error) {
+  failures_.replacement[KeyOrDie(path)] = error;
+}
+
+void VirtualDosSystem::FailCommit(std::string_view path, int error) { failures_.commit[KeyOrDie(path)] = error; }
+
+void VirtualDosSystem::FailWriteAfter(std::string_view path, uint64_t bytes, int error) {
+  failures_.writeAfter[KeyOrDie(path)] = {bytes, error};
+}
+
+void VirtualDosSystem::FailReadAfter(std::string_view path, uint64_t bytes) {
+  failures_.readAfter[KeyOrDie(path)] = bytes;
+}
+
+void VirtualDosSystem::ClearFailures() { failures_ = Failures(); }
+
+// ---- Looking at the result -----------------------------------------------
+
+bool VirtualDosSystem::Exists(std::string_view path) const {
+  Resolved resolved = Resolve(path);
+  return resolved.error == DOS_OK && Find(resolved.key);
+}
+
+std::optional<std::string> VirtualDosSystem::Contents(std::string_view path) const {
+  Resolved resolved = Resolve(path);
+  const Entry* entry = resolved.error == DOS_OK ? Find(resolved.key) : nullptr;
+  if (!entry || entry->node->isDirectory)
+    return std::nullopt;
+  return std::string(entry->node->bytes->begin(), entry->node->bytes->end());
+}
+
+std::optional<FindEntry> VirtualDosSystem::Stamp(std::string_view path) const {
+  Resolved resolved = Resolve(path);
+  const Entry* entry = resolved.error == DOS_OK ? Find(resolved.key) : nullptr;
+  if (!entry)
+    return std::nullopt;
+  return EntryAsFound(*entry);
+}
+
+std::vector<std::string> VirtualDosSystem::Entries() const {
+  std::vector<std::string> paths;
+  for (const auto& [key, entry] : entries_) {
+    if (!IsRootKey(key))
+      paths.push_back(entry.node->isDirectory ? entry.path + "\\" : entry.path);
+  }
+  return paths;
+}
+
+// ---- Files and directories -----------------------------------------------
+
+int VirtualDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) {
+  Resolved resolved = Resolve(pattern);
+  log.push_back("find " + LogPath(resolved, pattern));
+  record = FindRecord();
+  if (resolved.error != DOS_OK)
+    return resolved.error;
+  if (auto failure = failures_.find.find(resolved.key); failure != failures_.find.end())
+    return failure->second;
+  if (IsRootKey(resolved.key))
+    return DOS_FILE_NOT_FOUND;  // a search needs a name
+  std::string directoryKey = ParentKey(resolved.key);
+  const Entry* directory = Find(directoryKey);
+  if (!directory || !directory->node->isDirectory)
+    return DOS_FILE_NOT_FOUND;
+  record.matches = SearchDirectory(directoryKey, LastComponent(resolved.full), attributeMask);
+  return FindNextEntry(record);
+}
+
+int VirtualDosSystem::MakeDirectory(std::string_view path) {
+  Resolved resolved = Resolve(path);
+  log.push_back("mkdir " + LogPath(resolved, path));
+  if (resolved.error != DOS_OK)
+    return resolved.error;
+  if (auto failure = failures_.makeDirectory.find(resolved.key); failure != failures_.makeDirectory.end())
+    return failure->second;
+  if (Find(resolved.key))
+    return DOS_ACCESS_DENIED;
+  if (!FindParentDirectory(resolved.key))
+    return DOS_FILE_NOT_FOUND;
+  AddEntry(resolved.full, DirectoryNode());
+  directoriesMade_.push_back(resolved.full);
+  return DOS_OK;
+}
+
+int VirtualDosSystem::PathExists(std::string_view path) {
+  Resolved resolved = Resolve(path);
+  log.push_back("exists " + LogPath(resolved, path));
+  return resolved.error == DOS_OK && Find(resolved.key) ? 0 : -1;
+}
+
+bool VirtualDosSystem::IsSameFile(std::string_view first, std::string_view second) {
+  Resolved one = Resolve(first);
+  Resolved other = Resolve(second);
+  log.push_back("same " + LogPath(one, first) + " " + LogPath(other, second));
+  if (one.error != DOS_OK || other.error != DOS_OK)
+    return false;
+  const Entry* a = Find(one.key);
+  const Entry* b = Find(other.key);
+  return a && b && !a->node->isDirectory && a->node == b->node;
+}
+
+std::unique_ptr<BinaryStream> VirtualDosSystem::OpenFile(std::string_view path, std::string_view mode) {
+  Resolved resolved = Resolve(path);
+  log.push_back("open " + std::string(mode) + " " + LogPath(resolved, path));
+  char kind = mode.empty() ? '\0' : mode.front();
+  bool update = mode.find('+') != std::string_view::npos;
+  if (resolved.error != DOS_OK || (kind != 'r' && kind != 'w' && kind != 'a'))
+    return nullptr;
+  if (std::find(failures_.open.begin(), failures_.open.end(), resolved.key) != failures_.open.end())
+    return nullptr;
+  bool reads = kind == 'r' || update;
+  bool writes = kind != 'r' || update;
+
+  Entry* entry = Find(resolved.key);
+  if (entry && entry->node->isDirectory)
+    return nullptr;
+  if (entry && writes && (entry->node->attributes & ATTRIBUTE_READ_ONLY))
+    return nullptr;
+  if (!entry) {
+    if (kind == 'r' || IsRootKey(resolved.key) || !FindParentDirectory(resolved.key))
+      return nullptr;
+    auto node = std::make_shared<Node>();
+    node->attributes = ATTRIBUTE_ARCHIVE;
+    entry = &AddEntry(resolved.full, std::move(node));
+  }
+  if (kind == 'w')
+    entry->node->bytes->clear();
+  if (kind != 'r') {
+    StampWithClock(*entry->node);
+    AdvanceClock(2);
+  }
+
+  auto stream = std::make_unique<MemoryStream>(entry->node->bytes);
+  if (!reads)
+    stream->FailReadsAfter(0);
+  else if (auto limit = failures_.readAfter.find(resolved.key); limit != failures_.readAfter.end())
+    stream->FailReadsAfter(limit->second);
+  if (!writes)
+    stream->FailWritesAfter(0);
+  else if (auto limit = failures_.writeAfter.find(resolved.key); limit != failures_.writeAfter.end())
+    stream->FailWritesAfter(limit->second.first);
+  if (kind == 'a')
+    stream->Seek(entry->node->bytes->size());
+  return stream;
+}
+
+std::unique_ptr<ReplacementFile> VirtualDosSystem::CreateReplacement(std::string_view path, int& error) {
+  Resolved resolved = Resolve(path);
+  log.push_back("replace " + LogPath(resolved, path));
+  error = resolved.error;
+  if (error == DOS_OK) {
+    if (auto failure = failures_.replacement.find(resolved.key); failure != failures_.replacement.end())
+      error = failure->second;
+    else if (IsRootKey(resolved.key) || !FindParentDirectory(resolved.key))
+      error = DOS_FILE_NOT_FOUND;
+  }
+  if (error != DOS_OK)
+    return nullptr;
+  std::optional<std::pair<uint64_t, int>> writeLimit;
+  if (auto limit = failures_.writeAfter.find(resolved.key); limit != failures_.writeAfter.end())
+    writeLimit = limit->second;
+  return std::make_unique<Replacement>(*this, resolved.key, resolved.full, writeLimit);
+}
+
+// ---- Console ---------------------------------------------------------------
+
+void VirtualDosSystem::Write(std::string_view text) { output_ += text; }
+
+// The queued keys are always there at once, and after them the end of the
+// input, so something is always waiting.
+bool VirtualDosSystem::KeyAvailable() { return true; }
+
+int VirtualDosSystem::ReadKeyEcho() {
+  if (keyHook_)
+    keyHook_(*this);
+  if (nextKey_ >= keys_.size())
+    return END_OF_INPUT;
+  char key = keys_[nextKey_++];
+  output_ += key;
+  return static_cast<unsigned char>(key);
+}
+
+// ---- Inner workings ----------------------------------------------------------
+
+VirtualDosSystem::Resolved VirtualDosSystem::Resolve(std::string_view path) const {
+  Resolved resolved;
+  int drive = path.size() >= 2 && path[1] == ':' ? DriveOfPath(path) : directories_.currentDrive;
+  if (drive < 0 || drive >= kDriveCount || !directories_.directory[drive]) {
+    resolved.error = DOS_INVALID_DRIVE;
+    return resolved;
+  }
+  std::optional<std::string> full = FullPath(path, directories_);
+  if (!full) {
+    resolved.error = DOS_FILE_NOT_FOUND;
+    return resolved;
+  }
+  resolved.full = *full;
+  resolved.key = AsciiUpper(*full);
+  return resolved;
+}
+
+VirtualDosSystem::Resolved VirtualDosSystem::ResolveOrDie(std::string_view path) const {
+  Resolved resolved = Resolve(path);
+  if (resolved.error != DOS_OK)
+    FixtureError("no full path can be formed", path);
+  return resolved;
+}
+
+std::string VirtualDosSystem::KeyOrDie(std::string_view path) const { return ResolveOrDie(path).key; }
+
+std::shared_ptr<VirtualDosSystem::Node> VirtualDosSystem::DirectoryNode() {
+  auto node = std::make_shared<Node>();
+  node->isDirectory = true;
+  node->attributes = ATTRIBUTE_DIRECTORY;
+  StampWithClock(*node);
+  return node;
+}
+
+const VirtualDosSystem::Entry* VirtualDosSystem::Find(const std::string& key) const {
+  auto found = entries_.find(key);
+  return found == entries_.end() ? nullptr : &found->second;
+}
+
+VirtualDosSystem::Entry* VirtualDosSystem::Find(const std::string& key) {
+  auto found = entries_.find(key);
+  return found == entries_.end() ? nullptr : &found->second;
+}
+
+const VirtualDosSystem::Entry* VirtualDosSystem::FindParentDirectory(const std::string& key) const {
+  const Entry* parent = Find(ParentKey(key));
+  return parent && parent->node->isDirectory ? parent : nullptr;
+}
+
+// The entry's spelling is its parent's followed by its own last component
+// as the caller wrote it; the parent must exist.
+VirtualDosSystem::Entry& VirtualDosSystem::AddEntry(const std::string& full, std::shared_ptr<Node> node) {
+  std::string key = AsciiUpper(full);
+  std::string path = key;
+  if (!IsRootKey(key)) {
+    const Entry* parent = Find(ParentKey(key));
+    path = IsRootKey(ParentKey(key)) ? parent->path : parent->path + "\\";
+    path += LastComponent(full);
+  }
+  return entries_[key] = Entry{std::move(path), std::move(node)};
+}
+
+void VirtualDosSystem::AddDirectories(const std::string& full) {
+  if (const Entry* entry = Find(AsciiUpper(full))) {
+    if (!entry->node->isDirectory)
+      FixtureError("a file is in the way of the directory", entry->path);
+    return;
+  }
+  AddDirectories(ParentKey(full));
+  AddEntry(full, DirectoryNode());
+}
+
+std::vector<FindEntry> VirtualDosSystem::SearchDirectory(const std::string& directoryKey,
+                                                         std::string_view pattern, uint8_t attributeMask) const {
+  // Hidden, system and directory entries show only when the mask asks for them.
+  const uint8_t selective = ATTRIBUTE_HIDDEN | ATTRIBUTE_SYSTEM | ATTRIBUTE_DIRECTORY;
+  std::vector<FindEntry> matches;
+  for (const auto& [key, entry] : entries_) {
+    if (IsRootKey(key) || ParentKey(key) != directoryKey)
+      continue;
+    FindEntry found = EntryAsFound(entry);
+    if ((found.attributes & selective & ~attributeMask) != 0)
+      continue;
+    if (IsShortName(found.name) && MatchesSearchPattern(found.name, pattern))
+      matches.push_back(std::move(found));
+  }
+  std::sort(matches.begin(), matches.end(),
+            [](const FindEntry& a, const FindEntry& b) { return a.name < b.name; });
+  return matches;
+}
+
+FindEntry VirtualDosSystem::EntryAsFound(const Entry& entry) const {
+  FindEntry found;
+  found.name = LastComponent(entry.path);
+  found.date = entry.node->date;
+  found.time = entry.node->time;
+  found.attributes = entry.node->attributes;
+  found.size = entry.node->isDirectory ? 0 : entry.node->bytes->size();
+  return found;
+}
+
+int VirtualDosSystem::CommitReplacement(const std::string& key, const std::string& full, std::vector<uint8_t> bytes) {
+  log.push_back("commit " + full);
+  if (auto failure = failures_.commit.find(key); failure != failures_.commit.end())
+    return failure->second;
+  if (!FindParentDirectory(key))
+    return DOS_FILE_NOT_FOUND;
+  const Entry* target = Find(key);
+  if (target && target->node->isDirectory)
+    return DOS_ACCESS_DENIED;
+  // The new file takes the place of the old one under its old spelling; a
+  // stream still open on the old one keeps the old bytes.
+  auto node = std::make_shared<Node>();
+  *node->bytes = std::move(bytes);
+  node->attributes = ATTRIBUTE_ARCHIVE;
+  StampWithClock(*node);
+  AdvanceClock(2);
+  if (target)
+    entries_[key].node = std::move(node);
+  else
+    AddEntry(full, std::move(node));
+  return DOS_OK;
+}
+
+void VirtualDosSystem::StampWithClock(Node& node) {
+  node.date = ClockDate();
+  node.time = ClockTime();
+}
+
+std::string VirtualDosSystem::LogPath(const Resolved& resolved, std::string_view path) const {
+  return resolved.error == DOS_OK ? resolved.full : std::string(path);
+}
+
+}  // namespace tremvale

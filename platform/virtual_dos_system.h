@@ -1,0 +1,181 @@
+#ifndef TREMVALE_PLATFORM_VIRTUAL_DOS_SYSTEM_H_
+#define TREMVALE_PLATFORM_VIRTUAL_DOS_SYSTEM_H_
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos_system.h"
+
+namespace tremvale {
+
+// A DosSystem kept in memory, for tests of the layers above the platform:
+// drives, directories and files, a console whose output is kept and whose
+// keyboard plays queued keys, a clock that moves only when told to, a log
+// of the file-system calls, and failures that a test can inject.
+//
+// Entries are known by their full path in upper case, so that every name
+// is case-blind; each keeps the spelling it was created with. Names that
+// are not 8.3 names may be added (as a host folder may hold them), but no
+// search shows them.
+//
+// The test-side calls (Add..., Map..., Fail..., inspection) are not logged;
+// misusing them (adding below a file, on an unmapped drive) ends the test
+// program with a message, as a broken fixture should.
+class VirtualDosSystem : public DosSystem {
+ public:
+  // Drive C: mapped and current, its current directory the root; the
+  // clock at 1995-06-15 12:00:00.
+  VirtualDosSystem();
+
+  // ---- Setting up -------------------------------------------------------
+
+  // Maps a drive (or, for a mapped one, changes its current directory,
+  // "\" or "\SRC\SUB"); the current directory's levels are made.
+  void MapDrive(char letter, std::string_view currentDirectory = "\\");
+  void SetCurrentDrive(char letter);
+  void SetDriveTableProblem(std::string message);
+
+  // Adds or replaces a file, making its missing directories; stamped with
+  // the clock unless a date and time are given.
+  void AddFile(std::string_view path, std::string_view bytes);
+  void AddFile(std::string_view path, std::string_view bytes, uint16_t date, uint16_t time);
+  // Makes a directory and every missing level above it.
+  void AddDirectory(std::string_view path);
+  // Gives the existing file `existing` a second name, `path`.
+  void AliasFile(std::string_view path, std::string_view existing);
+  // Sets a file's attribute bits (read-only, hidden, system, archive).
+  void SetAttributes(std::string_view path, uint8_t attributes);
+  // Removes a file, or a directory with everything in it.
+  void Remove(std::string_view path);
+
+  void SetClock(uint16_t date, uint16_t time);
+  void AdvanceClock(int seconds);
+  uint16_t ClockDate() const;
+  uint16_t ClockTime() const;
+
+  // Keys that ReadKeyEcho hands out in order; after them, END_OF_INPUT.
+  void QueueKeys(std::string_view keys);
+  // Runs before each key is handed out, so that a test can change the
+  // files while the program waits at a prompt.
+  void OnKeyRead(std::function<void(VirtualDosSystem&)> hook);
+
+  // ---- Injected failures, by path in any letter case ---------------------
+  // They hold until ClearFailures.
+
+  void FailMakeDirectory(std::string_view path, int error);
+  // A search for exactly this pattern.
+  void FailFind(std::string_view pattern, int error);
+  // Every open of the file, in any mode.
+  void FailOpen(std::string_view path);
+  // CreateReplacement fails with `error`.
+  void FailReplacement(std::string_view path, int error);
+  // Commit of a replacement of the file fails with `error`.
+  void FailCommit(std::string_view path, int error);
+  // A replacement of the file, or a stream opened on it, takes `bytes`
+  // bytes and then fails (the replacement with `error`).
+  void FailWriteAfter(std::string_view path, uint64_t bytes, int error);
+  // A stream opened on the file reads `bytes` bytes and then fails.
+  void FailReadAfter(std::string_view path, uint64_t bytes);
+  void ClearFailures();
+
+  // ---- Looking at the result ---------------------------------------------
+
+  bool Exists(std::string_view path) const;
+  // A file's bytes; none for a directory or a missing file.
+  std::optional<std::string> Contents(std::string_view path) const;
+  // The entry as a search shows it; none when missing.
+  std::optional<FindEntry> Stamp(std::string_view path) const;
+  // Every file and directory below the roots, by full path as spelled,
+  // directories ending in a backslash, in the order of their upper-case
+  // paths.
+  std::vector<std::string> Entries() const;
+  // The directories that MakeDirectory made, in order, full paths.
+  const std::vector<std::string>& DirectoriesMade() const { return directoriesMade_; }
+  // Everything written to the console, echoed keys included.
+  const std::string& Output() const { return output_; }
+
+  // One line per file-system call, the path in full form where it could be
+  // formed: "find C:\SRC\*.PRJ", "mkdir D:\OUT", "exists D:\OUT",
+  // "same C:\A.C D:\A.C", "open rb C:\SRC\MAIN.C", "replace D:\OUT\MAIN.C",
+  // "commit D:\OUT\MAIN.C".
+  std::vector<std::string> log;
+
+  // ---- DosSystem ----------------------------------------------------------
+
+  std::string_view DriveTableProblem() const override { return driveTableProblem_; }
+  const WorkingDirectories& Directories() const override { return directories_; }
+  int FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) override;
+  int MakeDirectory(std::string_view path) override;
+  int PathExists(std::string_view path) override;
+  bool IsSameFile(std::string_view first, std::string_view second) override;
+  std::unique_ptr<BinaryStream> OpenFile(std::string_view path, std::string_view mode) override;
+  std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view path, int& error) override;
+  void Write(std::string_view text) override;
+  bool KeyAvailable() override;
+  int ReadKeyEcho() override;
+
+ private:
+  class Replacement;
+
+  // What a name refers to; aliases share one.
+  struct Node {
+    bool isDirectory = false;
+    std::shared_ptr<std::vector<uint8_t>> bytes = std::make_shared<std::vector<uint8_t>>();
+    uint16_t date = 0;
+    uint16_t time = 0;
+    uint8_t attributes = 0;
+  };
+  struct Entry {
+    std::string path;  // full path as spelled
+    std::shared_ptr<Node> node;
+  };
+  // A path made full against the working directories.
+  struct Resolved {
+    int error = 0;     // DOS_INVALID_DRIVE, DOS_FILE_NOT_FOUND or 0
+    std::string full;  // full path, letter case kept
+    std::string key;   // full path upper-cased
+  };
+  struct Failures {
+    std::map<std::string, int> makeDirectory, find, replacement, commit;
+    std::map<std::string, uint64_t> readAfter;
+    std::map<std::string, std::pair<uint64_t, int>> writeAfter;
+    std::vector<std::string> open;
+  };
+
+  Resolved Resolve(std::string_view path) const;
+  Resolved ResolveOrDie(std::string_view path) const;
+  std::string KeyOrDie(std::string_view path) const;
+  std::shared_ptr<Node> DirectoryNode();
+  const Entry* Find(const std::string& key) const;
+  Entry* Find(const std::string& key);
+  const Entry* FindParentDirectory(const std::string& key) const;
+  Entry& AddEntry(const std::string& full, std::shared_ptr<Node> node);
+  void AddDirectories(const std::string& full);
+  std::vector<FindEntry> SearchDirectory(const std::string& directoryKey, std::string_view pattern,
+                                         uint8_t attributeMask) const;
+  FindEntry EntryAsFound(const Entry& entry) const;
+  int CommitReplacement(const std::string& key, const std::string& full, std::vector<uint8_t> bytes);
+  void StampWithClock(Node& node);
+  std::string LogPath(const Resolved& resolved, std::string_view path) const;
+
+  WorkingDirectories directories_;
+  std::string driveTableProblem_;
+  std::map<std::string, Entry> entries_;  // by upper-case full path
+  std::vector<std::string> directoriesMade_;
+  int64_t clock_ = 0;  // seconds since 1980-01-01 00:00:00
+  std::string output_;
+  std::string keys_;
+  size_t nextKey_ = 0;
+  std::function<void(VirtualDosSystem&)> keyHook_;
+  Failures failures_;
+};
+
+}  // namespace tremvale
+
+#endif  // TREMVALE_PLATFORM_VIRTUAL_DOS_SYSTEM_H_

@@ -1,0 +1,290 @@
+#include "platform/virtual_dos_system.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dos_error.h"
+
+namespace tremvale {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::vector<std::string> NamesFound(VirtualDosSystem& dos, std::string_view pattern, uint8_t mask = 0) {
+  std::vector<std::string> names;
+  FindRecord record;
+  for (int result = dos.FindFirstEntry(pattern, mask, record); result == DOS_OK;
+       result = dos.FindNextEntry(record))
+    names.push_back(record.entry.name);
+  return names;
+}
+
+std::string ReadAll(BinaryStream& stream) {
+  std::string text;
+  char c;
+  while (stream.Read(&c, 1) == 1)
+    text += c;
+  return text;
+}
+
+TEST(VirtualDosSystemTest, NamesAreCaseBlindAndKeepTheirSpelling) {
+  VirtualDosSystem dos;
+  dos.AddFile("C:\\Src\\Main.c", "int main;");
+  EXPECT_TRUE(dos.Exists("c:\\SRC\\MAIN.C"));
+  EXPECT_EQ(dos.Contents("C:\\src\\main.C"), "int main;");
+  EXPECT_EQ(dos.Entries(), (Lines{"C:\\Src\\", "C:\\Src\\Main.c"}));
+  EXPECT_EQ(dos.PathExists("c:\\sRc"), 0);
+  EXPECT_EQ(dos.PathExists("C:\\SRC\\OTHER.C"), -1);
+  EXPECT_EQ(dos.PathExists("E:\\SRC"), -1);
+}
+
+TEST(VirtualDosSystemTest, RelativePathsStartAtTheDrivesCurrentDirectory) {
+  VirtualDosSystem dos;
+  dos.MapDrive('D', "\\WORK");
+  dos.AddFile("D:\\WORK\\A.C", "a");
+  dos.AddFile("C:\\B.C", "b");
+  EXPECT_EQ(dos.Contents("D:A.C"), "a");
+  EXPECT_EQ(dos.Contents("B.C"), "b");
+  dos.SetCurrentDrive('D');
+  EXPECT_EQ(dos.CurrentDrive(), 3);
+  EXPECT_EQ(dos.Contents("A.C"), "a");
+  EXPECT_EQ(dos.Contents("..\\WORK\\.\\A.C"), "a");
+}
+
+class VirtualSearchTest : public testing::Test {
+ protected:
+  VirtualSearchTest() {
+    dos.AddFile("C:\\SRC\\MAIN.C", "main", PackDosDate(1994, 3, 2), PackDosTime(10, 20, 30));
+    dos.AddFile("C:\\SRC\\b.c", "");
+    dos.AddFile("C:\\SRC\\DEMO.PRJ", "");
+    dos.AddFile("C:\\SRC\\LONGFILENAME.PRJ", "");
+    dos.AddFile("C:\\SRC\\SECRET.PRJ", "");
+    dos.SetAttributes("C:\\SRC\\SECRET.PRJ", ATTRIBUTE_HIDDEN);
+    dos.AddFile("C:\\SRC\\FIXED.PRJ", "");
+    dos.SetAttributes("C:\\SRC\\FIXED.PRJ", ATTRIBUTE_READ_ONLY);
+    dos.AddDirectory("C:\\SRC\\OLD.PRJ");
+  }
+  VirtualDosSystem dos;
+};
+
+TEST_F(VirtualSearchTest, FindsOrdinaryAndReadOnlyShortNamesInByteOrder) {
+  EXPECT_EQ(NamesFound(dos, "C:\\SRC\\*.PRJ"), (Lines{"DEMO.PRJ", "FIXED.PRJ"}));
+  EXPECT_EQ(NamesFound(dos, "c:\\src\\*.*"), (Lines{"DEMO.PRJ", "FIXED.PRJ", "MAIN.C", "b.c"}));
+  EXPECT_EQ(NamesFound(dos, "C:\\SRC\\*.PRJ", ATTRIBUTE_HIDDEN | ATTRIBUTE_DIRECTORY),
+            (Lines{"DEMO.PRJ", "FIXED.PRJ", "OLD.PRJ", "SECRET.PRJ"}));
+  EXPECT_EQ(NamesFound(dos, "C:\\SRC\\LONGFILENAME.PRJ"), Lines{});
+}
+
+TEST_F(VirtualSearchTest, GivesTheEntrysStampAndSize) {
+  FindRecord record;
+  ASSERT_EQ(dos.FindFirstEntry("c:\\src\\main.c", 0, record), DOS_OK);
+  EXPECT_EQ(record.entry.name, "MAIN.C");
+  EXPECT_EQ(record.entry.date, PackDosDate(1994, 3, 2));
+  EXPECT_EQ(record.entry.time, PackDosTime(10, 20, 30));
+  EXPECT_EQ(record.entry.size, 4u);
+  EXPECT_EQ(dos.FindNextEntry(record), DOS_FILE_NOT_FOUND);
+}
+
+TEST_F(VirtualSearchTest, ReportsWhyNothingWasFound) {
+  FindRecord record;
+  EXPECT_EQ(dos.FindFirstEntry("C:\\SRC\\NONE.C", 0, record), DOS_FILE_NOT_FOUND);
+  EXPECT_EQ(dos.FindFirstEntry("C:\\NODIR\\*.C", 0, record), DOS_FILE_NOT_FOUND);
+  EXPECT_EQ(dos.FindFirstEntry("C:\\SRC\\MAIN.C\\*.*", 0, record), DOS_FILE_NOT_FOUND);
+  EXPECT_EQ(dos.FindFirstEntry("C:\\SRC", 0, record), DOS_FILE_NOT_FOUND);  // a directory
+  EXPECT_EQ(dos.FindFirstEntry("E:\\SRC\\*.C", 0, record), DOS_INVALID_DRIVE);
+  dos.FailFind("C:\\SRC\\MAIN.C", DOS_GENERAL_FAILURE);
+  EXPECT_EQ(dos.FindFirstEntry("c:\\src\\main.c", 0, record), DOS_GENERAL_FAILURE);
+  EXPECT_EQ(dos.log.back(), "find C:\\src\\main.c");
+}
+
+TEST(VirtualDosSystemTest, MakeDirectoryGivesTheResultsCallersTestFor) {
+  VirtualDosSystem dos;
+  dos.MapDrive('D');
+  dos.AddFile("D:\\FILE", "");
+  EXPECT_EQ(dos.MakeDirectory("D:\\OUT"), DOS_OK);
+  EXPECT_EQ(dos.MakeDirectory("d:\\out"), DOS_ACCESS_DENIED);
+  EXPECT_EQ(dos.MakeDirectory("D:\\file"), DOS_ACCESS_DENIED);
+  EXPECT_EQ(dos.MakeDirectory("D:\\"), DOS_ACCESS_DENIED);
+  EXPECT_EQ(dos.MakeDirectory("D:\\NONE\\SUB"), DOS_FILE_NOT_FOUND);
+  EXPECT_EQ(dos.MakeDirectory("D:\\FILE\\SUB"), DOS_FILE_NOT_FOUND);
+  EXPECT_EQ(dos.MakeDirectory("E:\\OUT"), DOS_INVALID_DRIVE);
+  dos.FailMakeDirectory("D:\\OUT\\SRC", DOS_CANNOT_MAKE);
+  EXPECT_EQ(dos.MakeDirectory("D:\\OUT\\SRC"), DOS_CANNOT_MAKE);
+  EXPECT_EQ(dos.MakeDirectory("D:\\out\\Inc"), DOS_OK);
+  EXPECT_EQ(dos.DirectoriesMade(), (Lines{"D:\\OUT", "D:\\out\\Inc"}));
+  EXPECT_EQ(dos.Entries(), (Lines{"D:\\FILE", "D:\\OUT\\", "D:\\OUT\\Inc\\"}));
+}
+
+class VirtualReplacementTest : public testing::Test {
+ protected:
+  VirtualReplacementTest() {
+    dos.MapDrive('D');
+    dos.AddFile("D:\\OUT\\Main.c", "old", PackDosDate(1990, 1, 1), 0);
+  }
+  std::unique_ptr<ReplacementFile> Replace(std::string_view path) {
+    int error = -1;
+    auto replacement = dos.CreateReplacement(path, error);
+    EXPECT_EQ(error, DOS_OK);
+    return replacement;
+  }
+  VirtualDosSystem dos;
+};
+
+TEST_F(VirtualReplacementTest, TargetChangesOnlyOnCommitAndTakesTheClock) {
+  auto replacement = Replace("D:\\OUT\\MAIN.C");
+  ASSERT_NE(replacement, nullptr);
+  EXPECT_EQ(replacement->Write("new!", 4), DOS_OK);
+  EXPECT_EQ(dos.Contents("D:\\OUT\\MAIN.C"), "old");
+  EXPECT_EQ(replacement->Commit(), DOS_OK);
+  EXPECT_EQ(dos.Contents("D:\\OUT\\MAIN.C"), "new!");
+  std::optional<FindEntry> stamp = dos.Stamp("D:\\OUT\\MAIN.C");
+  ASSERT_TRUE(stamp);
+  EXPECT_EQ(stamp->name, "Main.c");  // the old entry's spelling
+  EXPECT_EQ(stamp->date, PackDosDate(1995, 6, 15));
+  EXPECT_EQ(stamp->time, PackDosTime(12, 0, 0));
+  EXPECT_EQ(replacement->Commit(), DOS_GENERAL_FAILURE);
+  EXPECT_EQ(dos.log, (Lines{"replace D:\\OUT\\MAIN.C", "commit D:\\OUT\\MAIN.C"}));
+}
+
+TEST_F(VirtualReplacementTest, EveryCommitAdvancesTheClockSoStampsDiffer) {
+  for (std::string_view path : {"D:\\OUT\\A.C", "D:\\OUT\\B.C"}) {
+    auto replacement = Replace(path);
+    ASSERT_NE(replacement, nullptr);
+    EXPECT_EQ(replacement->Commit(), DOS_OK);
+  }
+  EXPECT_EQ(dos.Stamp("D:\\OUT\\A.C")->time, PackDosTime(12, 0, 0));
+  EXPECT_EQ(dos.Stamp("D:\\OUT\\B.C")->time, PackDosTime(12, 0, 2));
+  EXPECT_EQ(dos.ClockTime(), PackDosTime(12, 0, 4));
+}
+
+TEST_F(VirtualReplacementTest, AnAbandonedOrFailedReplacementLeavesTheTargetAsItWas) {
+  Replace("D:\\OUT\\MAIN.C")->Write("x", 1);  // destroyed uncommitted
+  Replace("D:\\OUT\\NEW.C").reset();
+  dos.FailWriteAfter("D:\\OUT\\MAIN.C", 2, DOS_DISK_FULL);
+  auto full = Replace("D:\\OUT\\MAIN.C");
+  EXPECT_EQ(full->Write("abc", 3), DOS_DISK_FULL);
+  EXPECT_EQ(full->Commit(), DOS_DISK_FULL);
+  dos.ClearFailures();
+  dos.FailCommit("D:\\OUT\\MAIN.C", DOS_WRITE_FAULT);
+  auto faulty = Replace("D:\\OUT\\MAIN.C");
+  EXPECT_EQ(faulty->Write("abc", 3), DOS_OK);
+  EXPECT_EQ(faulty->Commit(), DOS_WRITE_FAULT);
+  EXPECT_EQ(dos.Contents("D:\\OUT\\MAIN.C"), "old");
+  EXPECT_EQ(dos.Stamp("D:\\OUT\\MAIN.C")->date, PackDosDate(1990, 1, 1));
+  EXPECT_EQ(dos.Entries(), (Lines{"D:\\OUT\\", "D:\\OUT\\Main.c"}));
+}
+
+TEST_F(VirtualReplacementTest, CannotBeMadeWhereTheDirectoryIsMissing) {
+  int error = DOS_OK;
+  EXPECT_EQ(dos.CreateReplacement("D:\\NONE\\MAIN.C", error), nullptr);
+  EXPECT_EQ(error, DOS_FILE_NOT_FOUND);
+  EXPECT_EQ(dos.CreateReplacement("E:\\MAIN.C", error), nullptr);
+  EXPECT_EQ(error, DOS_INVALID_DRIVE);
+  dos.FailReplacement("D:\\OUT\\MAIN.C", DOS_CANNOT_MAKE);
+  EXPECT_EQ(dos.CreateReplacement("D:\\OUT\\MAIN.C", error), nullptr);
+  EXPECT_EQ(error, DOS_CANNOT_MAKE);
+}
+
+TEST(VirtualDosSystemTest, OpenFileFollowsTheModes) {
+  VirtualDosSystem dos;
+  dos.AddFile("C:\\SRC\\MAIN.C", "main");
+  auto reading = dos.OpenFile("c:\\src\\main.c", "rb");
+  ASSERT_NE(reading, nullptr);
+  EXPECT_EQ(reading->Write("x", 1), 0u);  // opened for reading only
+  EXPECT_EQ(ReadAll(*reading), "main");
+  EXPECT_EQ(dos.OpenFile("C:\\SRC\\NONE.C", "rb"), nullptr);
+  EXPECT_EQ(dos.OpenFile("C:\\SRC", "rb"), nullptr);
+  EXPECT_EQ(dos.OpenFile("C:\\NONE\\A.C", "wb"), nullptr);
+
+  auto writing = dos.OpenFile("C:\\SRC\\New.c", "wb");
+  ASSERT_NE(writing, nullptr);
+  EXPECT_EQ(writing->Write("abc", 3), 3u);
+  EXPECT_EQ(writing->Close(), 0);
+  EXPECT_EQ(dos.Contents("C:\\SRC\\NEW.C"), "abc");
+  EXPECT_EQ(dos.Stamp("C:\\SRC\\NEW.C")->name, "New.c");
+
+  auto truncating = dos.OpenFile("C:\\SRC\\MAIN.C", "wb");
+  ASSERT_NE(truncating, nullptr);
+  EXPECT_EQ(dos.Contents("C:\\SRC\\MAIN.C"), "");
+  EXPECT_EQ(dos.log[0], "open rb C:\\src\\main.c");
+}
+
+TEST(VirtualDosSystemTest, OpenFileFailuresCanBeInjected) {
+  VirtualDosSystem dos;
+  dos.AddFile("C:\\A.C", "abcdef");
+  dos.AddFile("C:\\RO.C", "x");
+  dos.SetAttributes("C:\\RO.C", ATTRIBUTE_READ_ONLY);
+  EXPECT_EQ(dos.OpenFile("C:\\RO.C", "wb"), nullptr);
+  EXPECT_NE(dos.OpenFile("C:\\RO.C", "rb"), nullptr);
+
+  dos.FailReadAfter("C:\\A.C", 2);
+  auto stream = dos.OpenFile("C:\\A.C", "rb");
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(ReadAll(*stream), "ab");
+  EXPECT_TRUE(stream->HasError());
+
+  dos.FailOpen("c:\\a.c");
+  EXPECT_EQ(dos.OpenFile("C:\\A.C", "rb"), nullptr);
+  dos.ClearFailures();
+  EXPECT_NE(dos.OpenFile("C:\\A.C", "rb"), nullptr);
+}
+
+TEST(VirtualDosSystemTest, IsSameFileSeesAliasesAndCaseNotCopies) {
+  VirtualDosSystem dos;
+  dos.MapDrive('D');
+  dos.AddFile("C:\\SRC\\MAIN.C", "main");
+  dos.AliasFile("D:\\SRC\\MAIN.C", "C:\\SRC\\MAIN.C");
+  dos.AddFile("D:\\COPY.C", "main");
+  EXPECT_TRUE(dos.IsSameFile("C:\\SRC\\MAIN.C", "d:\\src\\main.c"));
+  EXPECT_TRUE(dos.IsSameFile("C:\\SRC\\MAIN.C", "c:\\Src\\Main.C"));
+  EXPECT_FALSE(dos.IsSameFile("C:\\SRC\\MAIN.C", "D:\\COPY.C"));
+  EXPECT_FALSE(dos.IsSameFile("C:\\SRC\\MAIN.C", "D:\\NONE.C"));
+  EXPECT_FALSE(dos.IsSameFile("C:\\SRC", "C:\\SRC"));
+}
+
+TEST(VirtualDosSystemTest, KeysAreEchoedThenTheInputEnds) {
+  VirtualDosSystem dos;
+  dos.Write("Retry? ");
+  dos.QueueKeys("rF");
+  EXPECT_TRUE(dos.KeyAvailable());
+  EXPECT_EQ(dos.ReadKeyEcho(), 'r');
+  EXPECT_EQ(dos.ReadKeyEcho(), 'F');
+  EXPECT_TRUE(dos.KeyAvailable());
+  EXPECT_EQ(dos.ReadKeyEcho(), DosSystem::END_OF_INPUT);
+  EXPECT_EQ(dos.Output(), "Retry? rF");
+}
+
+TEST(VirtualDosSystemTest, KeyHookRunsBeforeEachKeyIsHandedOut) {
+  VirtualDosSystem dos;
+  dos.QueueKeys("RR");
+  int calls = 0;
+  dos.OnKeyRead([&calls](VirtualDosSystem& system) {
+    if (++calls == 2)
+      system.AddFile("C:\\MAIN.C", "back");
+  });
+  EXPECT_EQ(dos.ReadKeyEcho(), 'R');
+  EXPECT_FALSE(dos.Exists("C:\\MAIN.C"));
+  EXPECT_EQ(dos.ReadKeyEcho(), 'R');
+  EXPECT_EQ(dos.Contents("C:\\MAIN.C"), "back");
+}
+
+TEST(VirtualDosSystemTest, ClockCarriesAcrossDaysMonthsAndYears) {
+  VirtualDosSystem dos;
+  dos.SetClock(PackDosDate(1996, 2, 28), PackDosTime(23, 59, 58));
+  dos.AdvanceClock(2);
+  EXPECT_EQ(dos.ClockDate(), PackDosDate(1996, 2, 29));
+  EXPECT_EQ(dos.ClockTime(), PackDosTime(0, 0, 0));
+  dos.SetClock(PackDosDate(1999, 12, 31), PackDosTime(23, 0, 0));
+  dos.AdvanceClock(3600 + 61);
+  EXPECT_EQ(dos.ClockDate(), PackDosDate(2000, 1, 1));
+  EXPECT_EQ(dos.ClockTime(), PackDosTime(0, 1, 0));  // the odd second is kept, not shown
+  dos.AdvanceClock(1);
+  EXPECT_EQ(dos.ClockTime(), PackDosTime(0, 1, 2));
+  dos.AdvanceClock(-3 * 24 * 3600);
+  EXPECT_EQ(dos.ClockDate(), PackDosDate(1999, 12, 29));
+}
+
+}  // namespace
+}  // namespace tremvale
