@@ -86,6 +86,7 @@ ByteVector DependencyListNode(const std::vector<uint16_t>& cells, int16_t cellCo
 
 uint16_t NodeTableBuilder::NameNode(std::string_view path) {
   ByteVector node(kNameNodePathOffset, 0);
+  node[kNodeKindOffset] = kNameNodeKind;
   AppendText(node, path);
   node.push_back(0);
   return RawNode(node);

@@ -67,7 +67,8 @@ class FileListBuilder {
 // the node's number (1 for the first).
 class NodeTableBuilder {
  public:
-  // A name node holding `path` from byte 5, with its NUL.
+  // A name node (first byte kNameNodeKind) holding `path` from byte 5,
+  // with its NUL.
   uint16_t NameNode(std::string_view path);
   // A dependency list whose cells name `nameNodes` in order (a value of
   // kDependencyListEnd ends the list early); its cell count is the cells

@@ -101,7 +101,10 @@ inline constexpr size_t kDependencyCellNodeOffset = 4;  // within a cell
 inline constexpr uint16_t kDependencyListEnd = 0xFFFF;
 
 // A name node: the path of one include file from byte 5 up to its NUL.
+// The IDE writes 0xFF as its first byte; any first byte but 0 marks a
+// node that is no dependency list.
 inline constexpr size_t kNameNodePathOffset = 5;
+inline constexpr uint8_t kNameNodeKind = 0xFF;
 
 // ---- Tag 50: the option item chain -----------------------------------------------
 
