@@ -1,0 +1,74 @@
+#include "platform/host_console.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+
+#include "platform/host_terminal_mode.h"
+
+namespace tremvale {
+
+HostConsole::HostConsole(int input, FILE* output)
+    : input_(input), output_(output), terminal_(isatty(input) != 0) {}
+
+void HostConsole::Write(std::string_view text) { fwrite(text.data(), 1, text.size(), output_); }
+
+bool HostConsole::KeyAvailable() {
+  fflush(output_);
+  return Fetch(kKeyWaitMilliseconds) != Next::NOTHING;
+}
+
+int HostConsole::ReadKeyEcho() {
+  fflush(output_);
+  if (Fetch(-1) != Next::KEY)
+    return END_OF_INPUT;
+  int key = pending_;
+  pending_ = -1;
+  fputc(key, output_);
+  fflush(output_);
+  return key;
+}
+
+HostConsole::Next HostConsole::Fetch(int timeoutMilliseconds) {
+  if (pending_ >= 0)
+    return Next::KEY;
+  if (ended_)
+    return Next::END;
+  std::optional<TerminalKeyMode> keyMode;
+  if (terminal_)
+    keyMode.emplace(input_);
+  for (;;) {
+    if (!WaitForInput(timeoutMilliseconds))
+      return Next::NOTHING;
+    unsigned char byte;
+    ssize_t count = read(input_, &byte, 1);
+    if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+      continue;
+    if (count <= 0) {
+      ended_ = true;
+      return Next::END;
+    }
+    if (!terminal_ && (byte == '\r' || byte == '\n'))
+      continue;
+    pending_ = byte;
+    return Next::KEY;
+  }
+}
+
+bool HostConsole::WaitForInput(int timeoutMilliseconds) {
+  pollfd waiting = {input_, POLLIN, 0};
+  for (;;) {
+    int ready = poll(&waiting, 1, timeoutMilliseconds);
+    if (ready > 0)
+      return true;
+    // Any error but an interruption is left for the read to report.
+    if (ready < 0 && errno != EINTR)
+      return true;
+    if (timeoutMilliseconds >= 0)
+      return false;
+  }
+}
+
+}  // namespace tremvale

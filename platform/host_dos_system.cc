@@ -1,0 +1,165 @@
+#include "platform/host_dos_system.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "platform/ascii.h"
+#include "platform/dos_error.h"
+#include "platform/host_dos_stamp.h"
+#include "platform/host_error.h"
+#include "platform/host_file_stream.h"
+#include "platform/host_replacement_file.h"
+#include "platform/host_signal_cleanup.h"
+#include "platform/short_name.h"
+
+namespace tremvale {
+
+namespace {
+
+// The entry that host file `path` shows a search with `attributeMask`
+// under DOS name `name`: ordinary files always, directories when asked
+// for; symbolic links count as what they lead to.
+std::optional<FindEntry> SearchEntry(const std::string& path, std::string_view name, uint8_t attributeMask) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0)
+    return std::nullopt;
+  FindEntry entry;
+  if (S_ISREG(status.st_mode)) {
+    entry.attributes = ATTRIBUTE_ARCHIVE;
+    if ((status.st_mode & S_IWUSR) == 0)
+      entry.attributes |= ATTRIBUTE_READ_ONLY;
+    entry.size = uint64_t(status.st_size);
+  } else if (S_ISDIR(status.st_mode) && (attributeMask & ATTRIBUTE_DIRECTORY)) {
+    entry.attributes = ATTRIBUTE_DIRECTORY;
+  } else {
+    return std::nullopt;
+  }
+  entry.name = AsciiUpper(name);
+  DosStamp stamp = DosStampOfHostTime(status.st_mtime);
+  entry.date = stamp.date;
+  entry.time = stamp.time;
+  return entry;
+}
+
+bool IsOpenForReadingOnly(std::string_view mode) {
+  return !mode.empty() && mode.front() == 'r' && mode.find('+') == std::string_view::npos;
+}
+
+}  // namespace
+
+HostDosSystem HostDosSystem::FromEnvironment() {
+  InstallSignalCleanup();
+  return HostDosSystem(HostDriveTable::FromProcess());
+}
+
+HostDosSystem::HostDosSystem(HostDriveTable drives, int input, FILE* output)
+    : drives_(std::move(drives)),
+      cache_(std::make_shared<HostDirectoryCache>()),
+      resolver_(*cache_),
+      console_(input, output) {}
+
+int HostDosSystem::HostPathOf(std::string_view path, HostPath& where) {
+  int drive = DriveOfPath(path);
+  if (drive < 0)
+    drive = CurrentDrive();
+  if (!drives_.Root(drive))
+    return DOS_INVALID_DRIVE;
+  std::optional<std::string> full = FullPath(path, Directories());
+  if (!full)
+    return DOS_FILE_NOT_FOUND;
+  std::optional<HostPath> resolved = resolver_.Resolve(*drives_.Root(drive), std::string_view(*full).substr(2));
+  if (!resolved)
+    return DOS_FILE_NOT_FOUND;
+  where = std::move(*resolved);
+  return DOS_OK;
+}
+
+int HostDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) {
+  record = FindRecord();
+  HostPath where;
+  if (int error = HostPathOf(pattern, where))
+    return error;
+  if (where.name.empty())
+    return DOS_FILE_NOT_FOUND;
+  std::optional<std::string> full = FullPath(pattern, Directories());
+  std::string_view lastComponent = std::string_view(*full).substr(full->find_last_of('\\') + 1);
+  if (HasWildcards(lastComponent)) {
+    FindMatches(where.directory, lastComponent, attributeMask, record);
+  } else if (std::optional<FindEntry> entry = SearchEntry(where.Full(), where.name, attributeMask)) {
+    record.matches.push_back(std::move(*entry));
+  }
+  return FindNextEntry(record);
+}
+
+void HostDosSystem::FindMatches(const std::string& directory, std::string_view pattern, uint8_t attributeMask,
+                                FindRecord& record) {
+  const HostDirectoryListing* listing = cache_->Listing(directory);
+  if (listing == nullptr)
+    return;
+  for (const std::string& name : listing->Names()) {
+    if (!IsShortName(name) || !MatchesSearchPattern(name, pattern))
+      continue;
+    // Of names that differ only in case, the program sees the first.
+    if (listing->Find(name) != &name)
+      continue;
+    if (std::optional<FindEntry> entry = SearchEntry(JoinHostPath(directory, name), name, attributeMask))
+      record.matches.push_back(std::move(*entry));
+  }
+}
+
+int HostDosSystem::MakeDirectory(std::string_view path) {
+  HostPath where;
+  if (int error = HostPathOf(path, where))
+    return error;
+  if (where.found)
+    return DOS_ACCESS_DENIED;
+  struct stat parent;
+  if (stat(where.directory.c_str(), &parent) != 0 || !S_ISDIR(parent.st_mode))
+    return DOS_FILE_NOT_FOUND;
+  int result = mkdir(where.Full().c_str(), 0777) == 0 ? DOS_OK : DosErrorOfMakeDirectory(errno);
+  Forget(where.directory);
+  return result;
+}
+
+int HostDosSystem::PathExists(std::string_view path) {
+  HostPath where;
+  struct stat status;
+  if (HostPathOf(path, where) != DOS_OK || stat(where.Full().c_str(), &status) != 0)
+    return -1;
+  return 0;
+}
+
+bool HostDosSystem::IsSameFile(std::string_view first, std::string_view second) {
+  HostPath firstPath, secondPath;
+  struct stat firstStatus, secondStatus;
+  if (HostPathOf(first, firstPath) != DOS_OK || HostPathOf(second, secondPath) != DOS_OK)
+    return false;
+  if (stat(firstPath.Full().c_str(), &firstStatus) != 0 || stat(secondPath.Full().c_str(), &secondStatus) != 0)
+    return false;
+  return firstStatus.st_dev == secondStatus.st_dev && firstStatus.st_ino == secondStatus.st_ino;
+}
+
+std::unique_ptr<BinaryStream> HostDosSystem::OpenFile(std::string_view path, std::string_view mode) {
+  HostPath where;
+  if (HostPathOf(path, where) != DOS_OK || where.name.empty())
+    return nullptr;
+  std::unique_ptr<HostFileStream> stream = HostFileStream::Open(where.Full(), mode);
+  if (stream && !IsOpenForReadingOnly(mode))
+    Forget(where.directory);
+  return stream;
+}
+
+std::unique_ptr<ReplacementFile> HostDosSystem::CreateReplacement(std::string_view path, int& error) {
+  HostPath where;
+  error = HostPathOf(path, where);
+  if (error != DOS_OK)
+    return nullptr;
+  if (where.name.empty()) {
+    error = DOS_ACCESS_DENIED;
+    return nullptr;
+  }
+  return HostReplacementFile::Create(where.Full(), cache_, error);
+}
+
+}  // namespace tremvale

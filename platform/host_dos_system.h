@@ -1,0 +1,65 @@
+#ifndef TREMVALE_PLATFORM_HOST_DOS_SYSTEM_H_
+#define TREMVALE_PLATFORM_HOST_DOS_SYSTEM_H_
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/dos_system.h"
+#include "platform/host_console.h"
+#include "platform/host_directory_cache.h"
+#include "platform/host_drive_table.h"
+#include "platform/host_name_resolver.h"
+
+namespace tremvale {
+
+// The DOS services on a POSIX host: drives mapped onto host directories by
+// a HostDriveTable, names resolved ignoring case by a HostNameResolver,
+// files as C streams, the console on standard input and output.
+class HostDosSystem : public DosSystem {
+ public:
+  // The system of this process: its environment, working directory,
+  // standard input and output. Installs the signal cleanup.
+  static HostDosSystem FromEnvironment();
+
+  explicit HostDosSystem(HostDriveTable drives, int input = 0, FILE* output = stdout);
+  HostDosSystem(const HostDosSystem&) = delete;
+  HostDosSystem& operator=(const HostDosSystem&) = delete;
+
+  std::string_view DriveTableProblem() const override { return drives_.Problem(); }
+  const WorkingDirectories& Directories() const override { return drives_.Directories(); }
+
+  int FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) override;
+  int MakeDirectory(std::string_view path) override;
+  int PathExists(std::string_view path) override;
+  bool IsSameFile(std::string_view first, std::string_view second) override;
+  std::unique_ptr<BinaryStream> OpenFile(std::string_view path, std::string_view mode) override;
+  std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view path, int& error) override;
+
+  void Write(std::string_view text) override { console_.Write(text); }
+  bool KeyAvailable() override { return console_.KeyAvailable(); }
+  int ReadKeyEcho() override { return console_.ReadKeyEcho(); }
+
+  // The host path that DOS path `path` stands for, or the DOS error that
+  // keeps it from having one.
+  int HostPathOf(std::string_view path, HostPath& where);
+
+ private:
+  // The directory part of `pattern` resolved, its last component as
+  // written (wildcards kept).
+  int LocateSearch(std::string_view pattern, std::string& directory, std::string& lastComponent);
+  void FindMatches(const std::string& directory, std::string_view pattern, uint8_t attributeMask,
+                   FindRecord& record);
+  void Forget(const std::string& directory) { cache_->Forget(directory); }
+
+  HostDriveTable drives_;
+  std::shared_ptr<HostDirectoryCache> cache_;
+  HostNameResolver resolver_;
+  HostConsole console_;
+};
+
+}  // namespace tremvale
+
+#endif  // TREMVALE_PLATFORM_HOST_DOS_SYSTEM_H_

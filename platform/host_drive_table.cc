@@ -1,0 +1,137 @@
+#include "platform/host_drive_table.h"
+
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "platform/ascii.h"
+
+namespace tremvale {
+
+namespace {
+
+std::string DriveVariable(int drive) { return "TREMVALE_DRIVE_" + std::string(1, char('A' + drive)); }
+
+// `path` made absolute against `base` and freed of symbolic links, "." and
+// ".."; none when it names nothing.
+std::optional<std::string> CanonicalPath(const std::string& path, const std::string& base) {
+  std::string absolute = (!path.empty() && path.front() == '/') ? path : base + "/" + path;
+  char resolved[PATH_MAX];
+  if (realpath(absolute.c_str(), resolved) == nullptr)
+    return std::nullopt;
+  return std::string(resolved);
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The part of `path` below `root`, "" for the root itself; none when
+// `path` does not lie under `root`.
+std::optional<std::string_view> PathBelow(std::string_view path, std::string_view root) {
+  if (root == "/")
+    return path.substr(1);
+  if (path.substr(0, root.size()) != root)
+    return std::nullopt;
+  std::string_view rest = path.substr(root.size());
+  if (rest.empty())
+    return rest;
+  if (rest.front() != '/')
+    return std::nullopt;
+  return rest.substr(1);
+}
+
+// The DOS form of a host path below a drive's root: each component under
+// its DOS name, "\" for the root.
+std::string DosDirectory(std::string_view below) {
+  std::string directory;
+  for (std::string_view component : SplitAtDelimiters(below, "/")) {
+    directory += '\\';
+    directory += AsciiUpper(component);
+  }
+  return directory.empty() ? "\\" : directory;
+}
+
+}  // namespace
+
+HostDriveTable::HostDriveTable(const Environment& environment, std::string_view workingDirectory) {
+  std::string cwd(workingDirectory);
+  if (!cwd.empty()) {
+    std::optional<std::string> canonical = CanonicalPath(cwd, "/");
+    cwd = canonical ? *canonical : std::string();
+  }
+  MapDrives(environment, cwd.empty() ? std::string("/") : cwd);
+  if (cwd.empty()) {
+    problem_ += "The current directory cannot be read\n";
+    return;
+  }
+  FindCurrentDirectory(cwd);
+}
+
+HostDriveTable HostDriveTable::FromProcess() {
+  Environment environment;
+  for (int drive = 0; drive < kDriveCount; ++drive) {
+    std::string name = DriveVariable(drive);
+    if (const char* value = getenv(name.c_str()))
+      environment[name] = value;
+  }
+  char cwd[PATH_MAX];
+  return HostDriveTable(environment, getcwd(cwd, sizeof cwd) ? cwd : "");
+}
+
+void HostDriveTable::MapDrives(const Environment& environment, const std::string& workingDirectory) {
+  bool anyVariable = false;
+  for (int drive = 0; drive < kDriveCount; ++drive) {
+    std::string name = DriveVariable(drive);
+    auto variable = environment.find(name);
+    if (variable == environment.end())
+      continue;
+    anyVariable = true;
+    std::optional<std::string> root;
+    if (!variable->second.empty())
+      root = CanonicalPath(variable->second, workingDirectory);
+    if (!root || !IsDirectory(*root)) {
+      problem_ += name + " names no existing directory: " + variable->second + "\n";
+      continue;
+    }
+    roots_[drive] = root;
+    directories_.directory[drive] = "\\";
+  }
+  if (!anyVariable) {
+    roots_[2] = "/";
+    directories_.directory[2] = "\\";
+  }
+}
+
+void HostDriveTable::FindCurrentDirectory(const std::string& workingDirectory) {
+  int current = -1;
+  std::string_view below;
+  for (int drive = 0; drive < kDriveCount; ++drive) {
+    if (!roots_[drive])
+      continue;
+    std::optional<std::string_view> rest = PathBelow(workingDirectory, *roots_[drive]);
+    if (rest && (current < 0 || roots_[drive]->size() > roots_[current]->size())) {
+      current = drive;
+      below = *rest;
+    }
+  }
+  if (current < 0) {
+    problem_ += "The current directory " + workingDirectory +
+                " lies on no drive (TREMVALE_DRIVE_<letter> maps a drive to a directory)\n";
+    return;
+  }
+  std::string directory = DosDirectory(below);
+  if (directory.size() > kMaxCurrentDirectoryLength) {
+    problem_ += "The current directory " + workingDirectory + " is too deep for drive " +
+                char('A' + current) + ": (more than 64 characters from its root)\n";
+    return;
+  }
+  directories_.currentDrive = current;
+  directories_.directory[current] = directory;
+}
+
+}  // namespace tremvale

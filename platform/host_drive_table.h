@@ -1,0 +1,56 @@
+#ifndef TREMVALE_PLATFORM_HOST_DRIVE_TABLE_H_
+#define TREMVALE_PLATFORM_HOST_DRIVE_TABLE_H_
+
+#include <array>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/dos_path.h"
+
+namespace tremvale {
+
+// The DOS drives of a host: TREMVALE_DRIVE_<L> names the host directory
+// that is the root of drive L:; with no such variable there is one drive,
+// C:, rooted at "/". The current drive is the one whose root holds the
+// host's working directory (the deepest root, on a tie the first letter);
+// its current directory is the rest of the host path under DOS names.
+class HostDriveTable {
+ public:
+  // The variables that matter, by name ("TREMVALE_DRIVE_D" -> "/srv/d").
+  using Environment = std::map<std::string, std::string, std::less<>>;
+
+  // `workingDirectory` is the host's current directory, absolute; empty
+  // when it could not be read.
+  HostDriveTable(const Environment& environment, std::string_view workingDirectory);
+
+  // The table of this process: its environment and working directory.
+  static HostDriveTable FromProcess();
+
+  // The host directory at the root of `drive` (0 for A:), none when the
+  // drive is not mapped. Roots are absolute, without symbolic links, and
+  // end in no slash unless they are "/".
+  const std::optional<std::string>& Root(int drive) const { return roots_[drive]; }
+
+  const WorkingDirectories& Directories() const { return directories_; }
+
+  // Empty, or one line per problem found, each ending in a line feed.
+  const std::string& Problem() const { return problem_; }
+
+  // The longest DOS current directory a drive can have.
+  static constexpr size_t kMaxCurrentDirectoryLength = 64;
+
+ private:
+  void MapDrives(const Environment& environment, const std::string& workingDirectory);
+  void FindCurrentDirectory(const std::string& workingDirectory);
+
+  std::array<std::optional<std::string>, kDriveCount> roots_;
+  WorkingDirectories directories_;
+  std::string problem_;
+};
+
+}  // namespace tremvale
+
+#endif  // TREMVALE_PLATFORM_HOST_DRIVE_TABLE_H_

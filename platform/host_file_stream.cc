@@ -1,0 +1,66 @@
+#include "platform/host_file_stream.h"
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <limits>
+
+namespace tremvale {
+
+namespace {
+
+bool FitsOffset(uint64_t value) { return value <= uint64_t(std::numeric_limits<off_t>::max()); }
+
+}  // namespace
+
+std::unique_ptr<HostFileStream> HostFileStream::Open(const std::string& path, std::string_view mode) {
+  FILE* file = fopen(path.c_str(), std::string(mode).c_str());
+  if (file == nullptr)
+    return nullptr;
+  // A directory opens on the host, but it is no file to read or write.
+  struct stat status;
+  if (fstat(fileno(file), &status) != 0 || S_ISDIR(status.st_mode)) {
+    fclose(file);
+    return nullptr;
+  }
+  return std::make_unique<HostFileStream>(file);
+}
+
+HostFileStream::~HostFileStream() { Close(); }
+
+size_t HostFileStream::Read(void* buffer, size_t count) {
+  return file_ ? fread(buffer, 1, count, file_) : 0;
+}
+
+size_t HostFileStream::Write(const void* buffer, size_t count) {
+  return file_ ? fwrite(buffer, 1, count, file_) : 0;
+}
+
+bool HostFileStream::Seek(uint64_t position) {
+  return file_ && FitsOffset(position) && fseeko(file_, off_t(position), SEEK_SET) == 0;
+}
+
+bool HostFileStream::Skip(uint64_t count) {
+  return file_ && FitsOffset(count) && fseeko(file_, off_t(count), SEEK_CUR) == 0;
+}
+
+bool HostFileStream::HasError() const { return file_ == nullptr || ferror(file_) != 0; }
+
+bool HostFileStream::AtEnd() const { return file_ != nullptr && feof(file_) != 0; }
+
+void HostFileStream::ClearError() {
+  if (file_)
+    clearerr(file_);
+}
+
+int HostFileStream::Close() {
+  if (file_ == nullptr)
+    return EOF;
+  FILE* file = file_;
+  file_ = nullptr;
+  bool failed = ferror(file) != 0;
+  return (fclose(file) != 0 || failed) ? EOF : 0;
+}
+
+}  // namespace tremvale

@@ -1,0 +1,41 @@
+#ifndef TREMVALE_PLATFORM_HOST_FILE_STREAM_H_
+#define TREMVALE_PLATFORM_HOST_FILE_STREAM_H_
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/binary_stream.h"
+
+namespace tremvale {
+
+// A BinaryStream over a C stream of a host file.
+class HostFileStream : public BinaryStream {
+ public:
+  // Opens host file `path` with C stream mode `mode`; a created file gets
+  // read-write permission for all, less the process's umask. None when the
+  // file cannot be opened.
+  static std::unique_ptr<HostFileStream> Open(const std::string& path, std::string_view mode);
+
+  explicit HostFileStream(FILE* file) : file_(file) {}
+  ~HostFileStream() override;
+  HostFileStream(const HostFileStream&) = delete;
+  HostFileStream& operator=(const HostFileStream&) = delete;
+
+  size_t Read(void* buffer, size_t count) override;
+  size_t Write(const void* buffer, size_t count) override;
+  bool Seek(uint64_t position) override;
+  bool Skip(uint64_t count) override;
+  bool HasError() const override;
+  bool AtEnd() const override;
+  void ClearError() override;
+  int Close() override;
+
+ private:
+  FILE* file_;
+};
+
+}  // namespace tremvale
+
+#endif  // TREMVALE_PLATFORM_HOST_FILE_STREAM_H_

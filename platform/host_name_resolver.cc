@@ -1,0 +1,48 @@
+#include "platform/host_name_resolver.h"
+
+#include <vector>
+
+#include "platform/ascii.h"
+
+namespace tremvale {
+
+namespace {
+
+bool IsSafeComponent(std::string_view component) {
+  return component != "." && component != ".." && component.find('\0') == std::string_view::npos;
+}
+
+}  // namespace
+
+std::string HostPath::Full() const { return name.empty() ? directory : JoinHostPath(directory, name); }
+
+std::string JoinHostPath(std::string_view directory, std::string_view name) {
+  std::string path(directory);
+  if (path.empty() || path.back() != '/')
+    path += '/';
+  path += name;
+  return path;
+}
+
+std::optional<HostPath> HostNameResolver::Resolve(const std::string& root, std::string_view path) {
+  std::vector<std::string_view> components = SplitAtDelimiters(path, "\\/");
+  HostPath where{root, "", true};
+  for (std::string_view component : components) {
+    if (!IsSafeComponent(component))
+      return std::nullopt;
+    if (!where.name.empty())
+      where.directory = JoinHostPath(where.directory, where.name);
+    where.name = HostName(where.directory, component, where.found);
+  }
+  return where;
+}
+
+std::string HostNameResolver::HostName(const std::string& directory, std::string_view component,
+                                       bool& found) {
+  const HostDirectoryListing* listing = cache_.Listing(directory);
+  const std::string* name = listing ? listing->Find(component) : nullptr;
+  found = name != nullptr;
+  return name ? *name : std::string(component);
+}
+
+}  // namespace tremvale

@@ -1,0 +1,49 @@
+#ifndef TREMVALE_PLATFORM_HOST_NAME_RESOLVER_H_
+#define TREMVALE_PLATFORM_HOST_NAME_RESOLVER_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/host_directory_cache.h"
+
+namespace tremvale {
+
+// Where a DOS path lies on the host.
+struct HostPath {
+  std::string directory;  // host directory that holds the last component
+  std::string name;       // host name of the last component; empty for a drive's root
+  bool found = false;     // `name` is an entry of `directory` (true for a root)
+
+  std::string Full() const;
+};
+
+// `directory` and `name` joined by one slash.
+std::string JoinHostPath(std::string_view directory, std::string_view name);
+
+// Maps DOS paths onto host paths one component at a time: a component
+// names the entry of its host directory whose name equals it ignoring
+// ASCII case, the first in byte order where several do; a component that
+// names nothing keeps its own spelling, so that what is created carries
+// the DOS spelling.
+class HostNameResolver {
+ public:
+  explicit HostNameResolver(HostDirectoryCache& cache) : cache_(cache) {}
+
+  // `path` is a full DOS path without its drive ("\SRC\MAIN.C", "\"),
+  // `root` the host directory at the root of its drive. None when a
+  // component could lead elsewhere than below the root ("." or "..") or
+  // holds a zero byte.
+  std::optional<HostPath> Resolve(const std::string& root, std::string_view path);
+
+  // The host name that `component` takes in host directory `directory`;
+  // `found` tells whether it names an entry there.
+  std::string HostName(const std::string& directory, std::string_view component, bool& found);
+
+ private:
+  HostDirectoryCache& cache_;
+};
+
+}  // namespace tremvale
+
+#endif  // TREMVALE_PLATFORM_HOST_NAME_RESOLVER_H_

@@ -1,0 +1,36 @@
+#ifndef TREMVALE_PLATFORM_HOST_TEST_DIRECTORY_H_
+#define TREMVALE_PLATFORM_HOST_TEST_DIRECTORY_H_
+
+#include <string>
+#include <string_view>
+
+namespace tremvale {
+
+// A fresh host directory for one test, removed with all it holds at the
+// end. Paths given to its members are relative to it.
+class HostTestDirectory {
+ public:
+  HostTestDirectory();
+  ~HostTestDirectory();
+  HostTestDirectory(const HostTestDirectory&) = delete;
+  HostTestDirectory& operator=(const HostTestDirectory&) = delete;
+
+  // The directory's absolute path, without symbolic links.
+  const std::string& Path() const { return path_; }
+  std::string PathOf(std::string_view relative) const;
+
+  void MakeDirectory(std::string_view relative) const;
+  void WriteFile(std::string_view relative, std::string_view contents) const;
+  // The file's bytes; empty when it cannot be read.
+  std::string ReadFile(std::string_view relative) const;
+  bool Exists(std::string_view relative) const;
+  // The names in directory `relative`, sorted, "." and ".." left out.
+  std::string Listing(std::string_view relative = "") const;
+
+ private:
+  std::string path_;
+};
+
+}  // namespace tremvale
+
+#endif  // TREMVALE_PLATFORM_HOST_TEST_DIRECTORY_H_
