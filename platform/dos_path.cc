@@ -1,6 +1,5 @@
 #include "platform/dos_path.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "platform/ascii.h"
@@ -20,8 +19,14 @@ std::string_view ReadablePart(std::string_view path) {
   if (start == std::string_view::npos)
     return {};
   path.remove_prefix(start);
-  path = path.substr(0, path.find('\0'));
-  return path.substr(0, kPathBufferSize);
+  return path.substr(0, path.find('\0'));
+}
+
+// The first `limit` characters of `text`; notes in `cut` when more were there.
+std::string_view Cut(std::string_view text, size_t limit, bool& cut) {
+  if (text.size() > limit)
+    cut = true;
+  return text.substr(0, limit);
 }
 
 // The components of `path` between separators, empty ones dropped.
@@ -32,23 +37,23 @@ std::vector<std::string_view> Components(std::string_view path) {
 }  // namespace
 
 PathParts SplitPath(std::string_view path) {
-  std::string_view rest = ReadablePart(path);
   PathParts parts;
+  std::string_view rest = Cut(ReadablePart(path), kPathBufferSize, parts.cut);
   if (rest.size() >= 2 && rest[1] == ':') {
     parts.drive = rest.substr(0, 2);
     rest.remove_prefix(2);
   }
   size_t lastSeparator = rest.find_last_of("\\/");
   if (lastSeparator != std::string_view::npos) {
-    parts.directory = rest.substr(0, std::min(lastSeparator + 1, kMaxDirectoryLength));
+    parts.directory = Cut(rest.substr(0, lastSeparator + 1), kMaxDirectoryLength, parts.cut);
     rest.remove_prefix(lastSeparator + 1);
   }
   size_t dot = rest.rfind('.');
   if (dot != std::string_view::npos) {
-    parts.extension = rest.substr(dot, kMaxExtensionLength);
+    parts.extension = Cut(rest.substr(dot), kMaxExtensionLength, parts.cut);
     rest = rest.substr(0, dot);
   }
-  parts.name = rest.substr(0, kMaxNameLength);
+  parts.name = Cut(rest, kMaxNameLength, parts.cut);
   return parts;
 }
 

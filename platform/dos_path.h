@@ -30,6 +30,9 @@ struct PathParts {
   std::string directory;  // up to and including the last \ or /, a leading one kept
   std::string name;       // at most 8 characters
   std::string extension;  // from the last dot after the directory, at most 4 with it
+  // True when the path was longer than 80 characters or a part longer than
+  // its field: the parts then name another file than the path did.
+  bool cut = false;
 };
 
 // Splits `path` after skipping leading blanks; at most 80 characters are

@@ -10,6 +10,7 @@ namespace {
 struct SplitCase {
   std::string path;
   std::string drive, directory, name, extension;
+  bool cut = false;
 };
 
 class SplitPathTest : public testing::TestWithParam<SplitCase> {};
@@ -21,6 +22,7 @@ TEST_P(SplitPathTest, GivesTheFourParts) {
   EXPECT_EQ(parts.directory, c.directory);
   EXPECT_EQ(parts.name, c.name);
   EXPECT_EQ(parts.extension, c.extension);
+  EXPECT_EQ(parts.cut, c.cut);
 }
 
 const std::string k70 = std::string(70, 'D');
@@ -44,15 +46,18 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{".PRJ", "", "", "", ".PRJ"},
         SplitCase{"A.B.C", "", "", "A.B", ".C"},
         SplitCase{"C:\\V1.0\\MAIN", "C:", "\\V1.0\\", "MAIN", ""},
-        SplitCase{"LONGPROJECT", "", "", "LONGPROJ", ""},
-        SplitCase{"A.LONGEXT", "", "", "A", ".LON"},
+        SplitCase{"LONGPROJECT", "", "", "LONGPROJ", "", true},
+        SplitCase{"A.LONGEXT", "", "", "A", ".LON", true},
         SplitCase{"*.PRJ", "", "", "*", ".PRJ"},
-        SplitCase{"C:\\" + k70 + "\\N.E", "C:", "\\" + std::string(64, 'D'), "N", ".E"},
+        SplitCase{"C:\\" + k70 + "\\N.E", "C:", "\\" + std::string(64, 'D'), "N", ".E", true},
         // Only 80 characters are read: the name behind them is lost.
-        SplitCase{std::string(80, 'X') + "\\NAME", "", "", "XXXXXXXX", ""},
-        SplitCase{std::string(76, '\\') + "\\NAME", "", std::string(65, '\\'), "NAM", ""},
-        SplitCase{"  " + std::string(78, '\\') + "AB", "", std::string(65, '\\'), "AB", ""},
-        SplitCase{std::string("AB\0CD", 5), "", "", "AB", ""}));
+        SplitCase{std::string(80, 'X') + "\\NAME", "", "", "XXXXXXXX", "", true},
+        SplitCase{std::string(76, '\\') + "\\NAME", "", std::string(65, '\\'), "NAM", "", true},
+        SplitCase{"  " + std::string(78, '\\') + "AB", "", std::string(65, '\\'), "AB", "", true},
+        SplitCase{std::string("AB\0CD", 5), "", "", "AB", ""},
+        // The longest parts that fit are not cut.
+        SplitCase{"C:" + std::string(65, '\\') + "ABCDEFGH.XYZ", "C:", std::string(65, '\\'), "ABCDEFGH",
+                  ".XYZ"}));
 
 struct MergeCase {
   std::string drive, directory, name, extension;
