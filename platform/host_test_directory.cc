@@ -43,6 +43,7 @@ void HostTestDirectory::MakeDirectory(std::string_view relative) const {
 }
 
 void HostTestDirectory::WriteFile(std::string_view relative, std::string_view contents) const {
+  std::filesystem::create_directories(std::filesystem::path(PathOf(relative)).parent_path());
   std::ofstream file(PathOf(relative), std::ios::binary);
   file.write(contents.data(), std::streamsize(contents.size()));
   if (!file)

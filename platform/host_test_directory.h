@@ -20,6 +20,7 @@ class HostTestDirectory {
   std::string PathOf(std::string_view relative) const;
 
   void MakeDirectory(std::string_view relative) const;
+  // Makes the file's directories as needed.
   void WriteFile(std::string_view relative, std::string_view contents) const;
   // The file's bytes; empty when it cannot be read.
   std::string ReadFile(std::string_view relative) const;

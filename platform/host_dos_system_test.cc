@@ -1,0 +1,244 @@
+#include "platform/host_dos_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/dos_error.h"
+#include "platform/host_test_directory.h"
+
+namespace tremvale {
+namespace {
+
+// A tree mapped as drive D: (and again as E:), the current directory at
+// its root unless a test says otherwise.
+class HostDosSystemTest : public testing::Test {
+ protected:
+  HostDosSystemTest() : system(Drives("")) {}
+
+  HostDriveTable Drives(std::string_view currentDirectory) {
+    return HostDriveTable({{"TREMVALE_DRIVE_D", tree.Path()}, {"TREMVALE_DRIVE_E", tree.Path()}},
+                          tree.PathOf(currentDirectory));
+  }
+
+  void SetModified(std::string_view relative, time_t when) {
+    timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, tree.PathOf(relative).c_str(), times, 0), 0);
+  }
+
+  // The names a search finds, in order, or the error number.
+  std::string Search(std::string_view pattern, uint8_t mask = 0) {
+    FindRecord record;
+    int error = system.FindFirstEntry(pattern, mask, record);
+    if (error)
+      return "error " + std::to_string(error);
+    std::string names;
+    do
+      names += (names.empty() ? "" : " ") + record.entry.name;
+    while (system.FindNextEntry(record) == DOS_OK);
+    return names;
+  }
+
+  std::string ReadAll(std::string_view path) {
+    std::unique_ptr<BinaryStream> stream = system.OpenFile(path, "rb");
+    if (!stream)
+      return "(cannot open)";
+    std::string contents;
+    char buffer[64];
+    while (size_t count = stream->Read(buffer, sizeof buffer))
+      contents.append(buffer, count);
+    return contents;
+  }
+
+  HostTestDirectory tree;
+  HostDosSystem system;
+};
+
+TEST_F(HostDosSystemTest, WildcardSearchesVisitShortNamesInByteOrderOfTheHostNames) {
+  for (const char* name : {"zeta.c", "Beta.C", "beta.c", "alpha.c", "x.cpp", "noext", "longname1.c",
+                           "two.dots.c", "c d.c", ".hidden.c", "Sub/inner.c"})
+    tree.WriteFile(name, "");
+  tree.MakeDirectory("Lib");
+  ASSERT_EQ(symlink("alpha.c", tree.PathOf("link.c").c_str()), 0);
+  ASSERT_EQ(symlink("missing.c", tree.PathOf("dead.c").c_str()), 0);
+  struct Case {
+    std::string_view pattern;
+    uint8_t mask;
+    std::string names;
+  } cases[] = {
+      {"D:\\*.C", 0, "BETA.C ALPHA.C LINK.C ZETA.C"},
+      {"d:\\*.*", 0, "BETA.C ALPHA.C LINK.C NOEXT X.CPP ZETA.C"},
+      {"D:\\*.*", ATTRIBUTE_DIRECTORY, "BETA.C LIB SUB ALPHA.C LINK.C NOEXT X.CPP ZETA.C"},
+      {"D:\\?ETA.?", 0, "BETA.C ZETA.C"},
+      {"D:\\*", 0, "NOEXT"},
+      {"D:/sub/*.C", 0, "INNER.C"},
+      {"D:\\*.H", 0, "error 2"},
+      {"D:\\NODIR\\*.C", 0, "error 2"},
+      {"Q:\\*.C", 0, "error 15"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Search(c.pattern, c.mask), c.names) << c.pattern;
+}
+
+TEST_F(HostDosSystemTest, ASearchWithoutWildcardsFindsTheEntryThePathNames) {
+  tree.WriteFile("Src/Main.c", "12345");
+  tree.MakeDirectory("Src/Sub");
+  SetModified("Src/Main.c", 803217600);  // 1995-06-15 12:00:00 UTC
+  FindRecord record;
+  ASSERT_EQ(system.FindFirstEntry("D:\\SRC\\MAIN.C", 0, record), DOS_OK);
+  EXPECT_EQ(record.entry.name, "MAIN.C");
+  EXPECT_EQ(record.entry.size, 5u);
+  EXPECT_EQ(record.entry.attributes & ATTRIBUTE_DIRECTORY, 0);
+  EXPECT_EQ(system.FindNextEntry(record), DOS_FILE_NOT_FOUND);
+
+  EXPECT_EQ(Search("D:\\SRC\\SUB"), "error 2");
+  EXPECT_EQ(Search("D:\\SRC\\SUB", ATTRIBUTE_DIRECTORY), "SUB");
+  EXPECT_EQ(Search("D:\\SRC\\MISSING.C"), "error 2");
+  EXPECT_EQ(Search("D:\\"), "error 2");
+}
+
+TEST_F(HostDosSystemTest, DatesComeFromTheModificationTimeAndNeverPrecede1980) {
+  const char* zone = getenv("TZ");
+  std::string oldZone = zone ? zone : "";
+  setenv("TZ", "UTC0", 1);
+  tzset();
+  tree.WriteFile("new.c", "");
+  tree.WriteFile("old.c", "");
+  SetModified("new.c", 951831959);  // 2000-02-29 13:45:59
+  SetModified("old.c", 86400);      // 1970-01-02
+  FindRecord record;
+  ASSERT_EQ(system.FindFirstEntry("D:\\*.C", 0, record), DOS_OK);
+  EXPECT_EQ(record.entry.name, "NEW.C");
+  EXPECT_EQ(record.entry.date, PackDosDate(2000, 2, 29));
+  EXPECT_EQ(record.entry.time, PackDosTime(13, 45, 58));
+  ASSERT_EQ(system.FindNextEntry(record), DOS_OK);
+  EXPECT_EQ(record.entry.name, "OLD.C");
+  EXPECT_EQ(record.entry.date, PackDosDate(1980, 1, 1));
+  EXPECT_EQ(record.entry.time, PackDosTime(0, 0, 0));
+  if (zone)
+    setenv("TZ", oldZone.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
+}
+
+TEST_F(HostDosSystemTest, OfNamesDifferingOnlyInCaseTheFirstInByteOrderIsFoundAndOpened) {
+  tree.WriteFile("Data.txt", "first");
+  tree.WriteFile("data.txt", "second one");
+  FindRecord record;
+  ASSERT_EQ(system.FindFirstEntry("D:\\data.TXT", 0, record), DOS_OK);
+  EXPECT_EQ(record.entry.size, 5u);
+  EXPECT_EQ(ReadAll("D:\\data.TXT"), "first");
+  EXPECT_EQ(ReadAll("d:\\DATA.TXT"), "first");
+  EXPECT_EQ(Search("D:\\DATA.*"), "DATA.TXT");
+}
+
+TEST_F(HostDosSystemTest, RelativePathsStartAtTheCurrentDirectory) {
+  tree.WriteFile("Src/main.c", "source");
+  HostDosSystem inSource(Drives("Src"));
+  EXPECT_EQ(inSource.CurrentDrive(), 3);
+  EXPECT_EQ(*inSource.Directories().directory[3], "\\SRC");
+  EXPECT_EQ(inSource.Directories().directory[4], "\\");
+  FindRecord record;
+  EXPECT_EQ(inSource.FindFirstEntry("MAIN.C", 0, record), DOS_OK);
+  EXPECT_EQ(inSource.PathExists("..\\SRC\\Main.C"), 0);
+  EXPECT_EQ(inSource.PathExists("E:MAIN.C"), -1);  // E:'s current directory is its root
+}
+
+TEST_F(HostDosSystemTest, MakeDirectoryTellsAnExistingNameFromAMissingParent) {
+  tree.MakeDirectory("Out");
+  tree.WriteFile("file.txt", "");
+  struct Case {
+    std::string_view path;
+    int error;
+  } cases[] = {
+      {"D:\\OUT", DOS_ACCESS_DENIED},
+      {"D:\\out", DOS_ACCESS_DENIED},
+      {"D:\\FILE.TXT", DOS_ACCESS_DENIED},
+      {"D:\\", DOS_ACCESS_DENIED},
+      {"D:\\MISSING\\NEW", DOS_FILE_NOT_FOUND},
+      {"D:\\FILE.TXT\\NEW", DOS_FILE_NOT_FOUND},
+      {"Q:\\NEW", DOS_INVALID_DRIVE},
+      {"D:\\OUT\\NewDir", DOS_OK},
+      {"D:\\OUT\\NEWDIR", DOS_ACCESS_DENIED},
+      {"D:\\OUT\\NEWDIR\\Deeper", DOS_OK},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(system.MakeDirectory(c.path), c.error) << c.path;
+  EXPECT_EQ(tree.Listing("Out"), "NewDir");
+  EXPECT_EQ(tree.Listing("Out/NewDir"), "Deeper");
+}
+
+TEST_F(HostDosSystemTest, MakeDirectoryInADeniedDirectoryIsNeitherMissingNorExisting) {
+  if (geteuid() == 0)
+    GTEST_SKIP() << "running as root, which may write into any directory";
+  tree.MakeDirectory("locked");
+  ASSERT_EQ(chmod(tree.PathOf("locked").c_str(), 0555), 0);
+  EXPECT_EQ(system.MakeDirectory("D:\\LOCKED\\NEW"), DOS_CANNOT_MAKE);
+}
+
+TEST_F(HostDosSystemTest, PathExistsAndIsSameFileFollowTheResolution) {
+  tree.WriteFile("Src/Main.c", "");
+  tree.WriteFile("Src/other.c", "");
+  ASSERT_EQ(link(tree.PathOf("Src/Main.c").c_str(), tree.PathOf("alias.c").c_str()), 0);
+  EXPECT_EQ(system.PathExists("D:\\SRC\\MAIN.C"), 0);
+  EXPECT_EQ(system.PathExists("D:\\src"), 0);
+  EXPECT_EQ(system.PathExists("D:\\SRC\\GONE.C"), -1);
+  EXPECT_EQ(system.PathExists("Q:\\SRC"), -1);
+  EXPECT_TRUE(system.IsSameFile("D:\\SRC\\MAIN.C", "d:\\src\\main.c"));
+  EXPECT_TRUE(system.IsSameFile("D:\\SRC\\MAIN.C", "E:\\SRC\\MAIN.C"));
+  EXPECT_TRUE(system.IsSameFile("D:\\SRC\\MAIN.C", "D:\\ALIAS.C"));
+  EXPECT_FALSE(system.IsSameFile("D:\\SRC\\MAIN.C", "D:\\SRC\\OTHER.C"));
+  EXPECT_FALSE(system.IsSameFile("D:\\SRC\\GONE.C", "D:\\SRC\\GONE.C"));
+}
+
+TEST_F(HostDosSystemTest, CreatedFilesTakeTheDosSpellingWhereNothingMatched) {
+  tree.MakeDirectory("out");
+  tree.WriteFile("out/Old.C", "old");
+  mode_t oldMask = umask(022);
+  std::unique_ptr<BinaryStream> created = system.OpenFile("D:\\OUT\\NewFile.C", "wb");
+  ASSERT_TRUE(created);
+  EXPECT_EQ(created->Write("new", 3), 3u);
+  EXPECT_EQ(created->Close(), 0);
+  std::unique_ptr<BinaryStream> rewritten = system.OpenFile("D:\\OUT\\OLD.C", "wb");
+  ASSERT_TRUE(rewritten);
+  EXPECT_EQ(rewritten->Close(), 0);
+  umask(oldMask);
+
+  EXPECT_EQ(tree.Listing("out"), "NewFile.C Old.C");
+  EXPECT_EQ(tree.ReadFile("out/NewFile.C"), "new");
+  EXPECT_EQ(tree.ReadFile("out/Old.C"), "");
+  struct stat status;
+  ASSERT_EQ(stat(tree.PathOf("out/NewFile.C").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0644u);
+  EXPECT_EQ(Search("D:\\OUT\\*.*"), "NEWFILE.C OLD.C");
+}
+
+TEST_F(HostDosSystemTest, OnlyFilesOpen) {
+  tree.MakeDirectory("dir");
+  EXPECT_FALSE(system.OpenFile("D:\\DIR", "rb"));
+  EXPECT_FALSE(system.OpenFile("D:\\", "rb"));
+  EXPECT_FALSE(system.OpenFile("D:\\MISSING.C", "rb"));
+  EXPECT_FALSE(system.OpenFile("D:\\MISSING\\NEW.C", "wb"));
+  EXPECT_FALSE(system.OpenFile("Q:\\X.C", "rb"));
+}
+
+TEST_F(HostDosSystemTest, SearchesSeeFilesThatOthersAddOrRemoveMeanwhile) {
+  tree.WriteFile("a.c", "");
+  EXPECT_EQ(Search("D:\\*.C"), "A.C");
+  tree.WriteFile("b.c", "");
+  EXPECT_EQ(Search("D:\\*.C"), "A.C B.C");
+  ASSERT_EQ(unlink(tree.PathOf("a.c").c_str()), 0);
+  EXPECT_EQ(Search("D:\\*.C"), "B.C");
+  EXPECT_EQ(system.PathExists("D:\\A.C"), -1);
+  tree.WriteFile("a.c", "restored");
+  EXPECT_EQ(ReadAll("D:\\A.C"), "restored");
+}
+
+}  // namespace
+}  // namespace tremvale
