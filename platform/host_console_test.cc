@@ -1,0 +1,225 @@
+#include "platform/host_console.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/host_signal_cleanup.h"
+
+namespace tremvale {
+namespace {
+
+// The console's output, read back from a temporary file.
+class CapturedOutput {
+ public:
+  CapturedOutput() : file_(tmpfile()) {}
+  ~CapturedOutput() { fclose(file_); }
+  FILE* File() { return file_; }
+  std::string Text() {
+    fflush(file_);
+    std::string text;
+    rewind(file_);
+    int c;
+    while ((c = fgetc(file_)) != EOF)
+      text += char(c);
+    return text;
+  }
+
+ private:
+  FILE* file_;
+};
+
+class Pipe {
+ public:
+  Pipe() {
+    int ends[2];
+    if (pipe(ends) == 0) {
+      read_ = ends[0];
+      write_ = ends[1];
+    }
+  }
+  ~Pipe() {
+    close(read_);
+    CloseWriteEnd();
+  }
+  int ReadEnd() const { return read_; }
+  void Send(std::string_view bytes) { EXPECT_EQ(write(write_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  void CloseWriteEnd() {
+    if (write_ >= 0)
+      close(write_);
+    write_ = -1;
+  }
+
+ private:
+  int read_ = -1;
+  int write_ = -1;
+};
+
+double ProcessorSeconds() {
+  rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+TEST(HostConsoleTest, KeysFromAPipeAreBytesWithLineEndsPassedOver) {
+  Pipe input;
+  CapturedOutput output;
+  HostConsole console(input.ReadEnd(), output.File());
+  input.Send("\r\na\r\n\nb\xE9\n");
+  input.CloseWriteEnd();
+  EXPECT_TRUE(console.KeyAvailable());
+  EXPECT_TRUE(console.KeyAvailable());  // the key stays unread
+  EXPECT_EQ(console.ReadKeyEcho(), 'a');
+  EXPECT_EQ(console.ReadKeyEcho(), 'b');
+  EXPECT_EQ(console.ReadKeyEcho(), 0xE9);
+  EXPECT_TRUE(console.KeyAvailable());  // the end of the input waits
+  EXPECT_EQ(console.ReadKeyEcho(), HostConsole::END_OF_INPUT);
+  EXPECT_EQ(console.ReadKeyEcho(), HostConsole::END_OF_INPUT);
+  EXPECT_EQ(output.Text(), "ab\xE9");
+}
+
+TEST(HostConsoleTest, TextWrittenBeforeAKeyIsReadIsOutFirst) {
+  Pipe input;
+  CapturedOutput output;
+  HostConsole console(input.ReadEnd(), output.File());
+  console.Write("Abort, Retry, Fail?");
+  input.Send("r");
+  EXPECT_EQ(console.ReadKeyEcho(), 'r');
+  EXPECT_EQ(output.Text(), "Abort, Retry, Fail?r");
+}
+
+TEST(HostConsoleTest, WaitingForAKeyDoesNotSpin) {
+  Pipe input;
+  CapturedOutput output;
+  HostConsole console(input.ReadEnd(), output.File());
+  input.Send("\r\n");
+  double processorBefore = ProcessorSeconds();
+  auto wallBefore = std::chrono::steady_clock::now();
+  for (int i = 0; i < 6; ++i)
+    EXPECT_FALSE(console.KeyAvailable());
+  std::chrono::duration<double> waited = std::chrono::steady_clock::now() - wallBefore;
+  EXPECT_GE(waited.count(), 0.2);
+  EXPECT_LT(ProcessorSeconds() - processorBefore, 0.1);
+
+  std::thread typist([&input] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    input.Send("y");
+  });
+  processorBefore = ProcessorSeconds();
+  EXPECT_EQ(console.ReadKeyEcho(), 'y');
+  EXPECT_LT(ProcessorSeconds() - processorBefore, 0.1);
+  typist.join();
+}
+
+TEST(HostConsoleTest, AnInputThatCannotBeReadEnds) {
+  CapturedOutput output;
+  int writeOnly = open("/dev/null", O_WRONLY);
+  HostConsole console(writeOnly, output.File());
+  EXPECT_TRUE(console.KeyAvailable());
+  EXPECT_EQ(console.ReadKeyEcho(), HostConsole::END_OF_INPUT);
+  close(writeOnly);
+}
+
+// A pseudo-terminal: the console reads its terminal side, the test types
+// on its controller side.
+class PseudoTerminal {
+ public:
+  PseudoTerminal() {
+    controller_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (controller_ < 0 || grantpt(controller_) != 0 || unlockpt(controller_) != 0)
+      return;
+    terminal_ = open(ptsname(controller_), O_RDWR | O_NOCTTY);
+  }
+  ~PseudoTerminal() {
+    close(terminal_);
+    close(controller_);
+  }
+  bool Usable() const { return terminal_ >= 0; }
+  int Terminal() const { return terminal_; }
+  void Type(std::string_view keys) { EXPECT_EQ(write(controller_, keys.data(), keys.size()), ssize_t(keys.size())); }
+  // What the terminal wrote back (its echo), waiting up to `milliseconds`.
+  std::string Echoed(int milliseconds) {
+    pollfd waiting = {controller_, POLLIN, 0};
+    std::string echoed;
+    while (poll(&waiting, 1, milliseconds) > 0) {
+      char buffer[64];
+      ssize_t count = read(controller_, buffer, sizeof buffer);
+      if (count <= 0)
+        break;
+      echoed.append(buffer, size_t(count));
+    }
+    return echoed;
+  }
+  tcflag_t LocalModes() const {
+    termios mode{};
+    tcgetattr(terminal_, &mode);
+    return mode.c_lflag;
+  }
+
+ private:
+  int controller_ = -1;
+  int terminal_ = -1;
+};
+
+TEST(HostConsoleTest, AKeyFromATerminalNeedsNoEnterAndIsNotEchoedByTheTerminal) {
+  PseudoTerminal pty;
+  if (!pty.Usable())
+    GTEST_SKIP() << "no pseudo-terminal available";
+  tcflag_t modes = pty.LocalModes();
+  ASSERT_TRUE(modes & ICANON);
+  ASSERT_TRUE(modes & ECHO);
+  CapturedOutput output;
+  HostConsole console(pty.Terminal(), output.File());
+  std::thread typist([&pty] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // while the console waits
+    pty.Type("y");
+  });
+  EXPECT_EQ(console.ReadKeyEcho(), 'y');
+  typist.join();
+  EXPECT_EQ(pty.LocalModes(), modes);
+  EXPECT_EQ(pty.Echoed(50), "");
+  EXPECT_EQ(output.Text(), "y");
+
+  pty.Type("n");  // typed before the console looks: still one key, no Enter
+  EXPECT_TRUE(console.KeyAvailable());
+  EXPECT_EQ(pty.LocalModes(), modes);
+  EXPECT_EQ(console.ReadKeyEcho(), 'n');
+}
+
+TEST(HostConsoleTest, TheTerminalModeIsRestoredWhenASignalEndsTheWait) {
+  PseudoTerminal pty;
+  if (!pty.Usable())
+    GTEST_SKIP() << "no pseudo-terminal available";
+  tcflag_t modes = pty.LocalModes();
+  pid_t child = fork();
+  if (child == 0) {
+    InstallSignalCleanup();
+    HostConsole console(pty.Terminal(), stdout);
+    console.ReadKeyEcho();
+    _exit(0);
+  }
+  // Wait until the child waits for its key, in key mode.
+  for (int i = 0; i < 500 && (pty.LocalModes() & ICANON); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_FALSE(pty.LocalModes() & ICANON);
+  kill(child, SIGTERM);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(pty.LocalModes(), modes);
+}
+
+}  // namespace
+}  // namespace tremvale

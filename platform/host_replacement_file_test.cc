@@ -1,0 +1,147 @@
+#include "platform/host_replacement_file.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/dos_error.h"
+#include "platform/host_dos_system.h"
+#include "platform/host_signal_cleanup.h"
+#include "platform/host_test_directory.h"
+
+namespace tremvale {
+namespace {
+
+class HostReplacementFileTest : public testing::Test {
+ protected:
+  HostReplacementFileTest()
+      : system(HostDriveTable({{"TREMVALE_DRIVE_D", tree.Path()}}, tree.Path())) {
+    tree.WriteFile("out/Main.c", "old contents");
+  }
+
+  std::unique_ptr<ReplacementFile> Replace(std::string_view path) {
+    int error = -1;
+    std::unique_ptr<ReplacementFile> replacement = system.CreateReplacement(path, error);
+    EXPECT_EQ(error, DOS_OK);
+    return replacement;
+  }
+
+  // Runs `body` in a child process and returns how the child ended.
+  template <typename Body>
+  int InChild(Body body) {
+    pid_t child = fork();
+    if (child == 0)
+      _exit(body());
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+  }
+
+  HostTestDirectory tree;
+  HostDosSystem system;
+};
+
+TEST_F(HostReplacementFileTest, TheTargetChangesOnlyOnCommit) {
+  std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\MAIN.C");
+  ASSERT_TRUE(replacement);
+  ASSERT_EQ(replacement->Write("new ", 4), DOS_OK);
+  ASSERT_EQ(replacement->Write("contents", 8), DOS_OK);
+  EXPECT_EQ(tree.ReadFile("out/Main.c"), "old contents");
+  std::string listing = tree.Listing("out");  // the temporary file beside the target
+  EXPECT_EQ(listing.substr(0, 10), ".tremvale-");
+  EXPECT_EQ(listing.substr(16), " Main.c");
+  mode_t oldMask = umask(027);
+  EXPECT_EQ(replacement->Commit(), DOS_OK);
+  umask(oldMask);
+  EXPECT_EQ(tree.ReadFile("out/Main.c"), "new contents");
+  EXPECT_EQ(tree.Listing("out"), "Main.c");
+  struct stat status;
+  ASSERT_EQ(stat(tree.PathOf("out/Main.c").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0640u);
+  EXPECT_NE(replacement->Commit(), DOS_OK);
+}
+
+TEST_F(HostReplacementFileTest, AReplacementNotCommittedLeavesNothingBehind) {
+  {
+    std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\MAIN.C");
+    ASSERT_TRUE(replacement);
+    ASSERT_EQ(replacement->Write("partial", 7), DOS_OK);
+  }
+  EXPECT_EQ(tree.Listing("out"), "Main.c");
+  EXPECT_EQ(tree.ReadFile("out/Main.c"), "old contents");
+}
+
+TEST_F(HostReplacementFileTest, ANewTargetTakesTheDosSpellingAndIsFoundAtOnce) {
+  std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\New.C");
+  ASSERT_TRUE(replacement);
+  ASSERT_EQ(replacement->Commit(), DOS_OK);
+  EXPECT_EQ(tree.Listing("out"), "Main.c New.C");
+  EXPECT_EQ(system.PathExists("D:\\OUT\\NEW.C"), 0);
+}
+
+TEST_F(HostReplacementFileTest, FailuresLeaveTheTargetAndNoTemporaryFile) {
+  int error = DOS_OK;
+  EXPECT_FALSE(system.CreateReplacement("D:\\MISSING\\MAIN.C", error));
+  EXPECT_EQ(error, DOS_FILE_NOT_FOUND);
+  EXPECT_FALSE(system.CreateReplacement("Q:\\MAIN.C", error));
+  EXPECT_EQ(error, DOS_INVALID_DRIVE);
+
+  tree.MakeDirectory("out/Dir/inside");
+  std::unique_ptr<ReplacementFile> ontoDirectory = Replace("D:\\OUT\\DIR");
+  ASSERT_TRUE(ontoDirectory);
+  EXPECT_EQ(ontoDirectory->Commit(), DOS_ACCESS_DENIED);
+  EXPECT_EQ(tree.Listing("out"), "Dir Main.c");
+}
+
+TEST_F(HostReplacementFileTest, AWriteBeyondTheFileSizeLimitReportsFileTooLarge) {
+  int status = InChild([this] {
+    InstallSignalCleanup();  // ignores SIGXFSZ
+    rlimit limit = {1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\MAIN.C");
+    std::string block(4096, 'x');
+    int error = replacement->Write(block.data(), block.size());
+    return error != DOS_OK ? error : replacement->Commit();
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), DOS_FILE_TOO_LARGE);
+  EXPECT_EQ(tree.Listing("out"), "Main.c");
+  EXPECT_EQ(tree.ReadFile("out/Main.c"), "old contents");
+}
+
+TEST_F(HostReplacementFileTest, ATerminatingSignalRemovesTheTemporaryFile) {
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+    int status = InChild([this, signalNumber] {
+      InstallSignalCleanup();
+      std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\MAIN.C");
+      replacement->Write("partial", 7);
+      raise(signalNumber);
+      return 0;
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << signalNumber;
+    EXPECT_EQ(WTERMSIG(status), signalNumber);
+    EXPECT_EQ(tree.Listing("out"), "Main.c") << signalNumber;
+    EXPECT_EQ(tree.ReadFile("out/Main.c"), "old contents");
+  }
+}
+
+TEST_F(HostReplacementFileTest, EndingTheProcessWithoutDestroyingTheReplacementRemovesTheTemporaryFile) {
+  int status = InChild([this] {
+    InstallSignalCleanup();
+    Replace("D:\\OUT\\MAIN.C").release();
+    exit(3);
+    return 0;
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(tree.Listing("out"), "Main.c");
+}
+
+}  // namespace
+}  // namespace tremvale
