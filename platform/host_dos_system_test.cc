@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -174,12 +175,29 @@ TEST_F(HostDosSystemTest, MakeDirectoryTellsAnExistingNameFromAMissingParent) {
   EXPECT_EQ(tree.Listing("Out/NewDir"), "Deeper");
 }
 
+// Root may write into any directory: as root the test drops to an
+// ordinary user in a child process.
 TEST_F(HostDosSystemTest, MakeDirectoryInADeniedDirectoryIsNeitherMissingNorExisting) {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "running as root, which may write into any directory";
   tree.MakeDirectory("locked");
+  ASSERT_EQ(chmod(tree.Path().c_str(), 0755), 0);
   ASSERT_EQ(chmod(tree.PathOf("locked").c_str(), 0555), 0);
-  EXPECT_EQ(system.MakeDirectory("D:\\LOCKED\\NEW"), DOS_CANNOT_MAKE);
+  if (geteuid() != 0) {
+    EXPECT_EQ(system.MakeDirectory("D:\\LOCKED\\NEW"), DOS_CANNOT_MAKE);
+    return;
+  }
+  constexpr uid_t kNobody = 65534;
+  pid_t child = fork();
+  if (child == 0) {
+    if (setgid(kNobody) != 0 || setuid(kNobody) != 0)
+      _exit(255);
+    _exit(system.MakeDirectory("D:\\LOCKED\\NEW"));
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 255)
+    GTEST_SKIP() << "running as root and cannot change to an ordinary user";
+  EXPECT_EQ(WEXITSTATUS(status), DOS_CANNOT_MAKE);
 }
 
 TEST_F(HostDosSystemTest, PathExistsAndIsSameFileFollowTheResolution) {

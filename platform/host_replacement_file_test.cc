@@ -134,7 +134,9 @@ TEST_F(HostReplacementFileTest, ATerminatingSignalRemovesTheTemporaryFile) {
 TEST_F(HostReplacementFileTest, EndingTheProcessWithoutDestroyingTheReplacementRemovesTheTemporaryFile) {
   int status = InChild([this] {
     InstallSignalCleanup();
-    Replace("D:\\OUT\\MAIN.C").release();
+    // Still reachable at exit, never destroyed.
+    static ReplacementFile* abandoned = Replace("D:\\OUT\\MAIN.C").release();
+    (void)abandoned;
     exit(3);
     return 0;
   });
