@@ -1,0 +1,248 @@
+#include "copy/file_copier.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "copy/file_list_match.h"
+#include "copy/mirror_path.h"
+#include "copy/target_directory.h"
+#include "platform/ascii.h"
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "platform/find_record.h"
+
+namespace tremvale {
+
+namespace {
+
+// The copy moves through a block of this size, never the whole file.
+constexpr size_t kCopyBlockSize = 64 * 1024;
+
+// A length that no DOS path reaches, to tell a full path that is merely
+// too long from one that cannot be formed at all.
+constexpr size_t kUnboundedPathSize = 64 * 1024;
+
+enum StepResult { STEP_GO_ON, STEP_SKIP, STEP_FATAL };
+
+// The user's answer at an Abort/Retry/Fail prompt.
+enum Answer { ANSWER_ABORT, ANSWER_RETRY, ANSWER_FAIL, ANSWER_NONE };
+
+// The date and time of a file's last write, as a search shows them.
+struct Stamp {
+  uint16_t date = 0;
+  uint16_t time = 0;
+};
+
+// One call of CopyFile: the source's full path, the target's, and the
+// steps between them.
+class FileCopier {
+ public:
+  FileCopier(CopyRun& run, std::string_view outputPath) : run_(run), outputPath_(outputPath) {}
+
+  CopyOutcome Copy(std::string_view source);
+
+ private:
+  DosSystem& System() { return run_.system; }
+
+  CopyOutcome Refuse(std::string_view message);
+  CopyOutcome Fail(std::string_view message);
+
+  bool FormSourcePath(std::string_view source, std::string& message);
+  bool PassesFilter();
+  bool FormTargetPath(std::string& message);
+  bool IsCopyOntoItself();
+  StepResult FindSource();
+  bool TargetIsUpToDate();
+  StepResult OpenSource(std::unique_ptr<BinaryStream>& input);
+  CopyOutcome CopyContents(BinaryStream& input);
+  Answer ReadAnswer();
+
+  CopyRun& run_;
+  std::string_view outputPath_;
+  std::string sourcePath_;
+  std::string targetPath_;
+  std::optional<Stamp> sourceStamp_;  // none when the search failed oddly
+};
+
+CopyOutcome FileCopier::Copy(std::string_view source) {
+  std::string message;
+  if (!FormSourcePath(source, message))
+    return Refuse(message);
+  if (!PassesFilter())
+    return COPY_SKIPPED;
+  if (!FormTargetPath(message))
+    return Refuse(message);
+  if (IsCopyOntoItself())
+    return Fail("Cannot copy a file onto itself!\n");
+
+  StepResult found = FindSource();
+  if (found != STEP_GO_ON)
+    return found == STEP_SKIP ? COPY_SKIPPED : COPY_FATAL;
+  if (TargetIsUpToDate())
+    return COPY_SKIPPED;
+  if (CreateTargetDirectory(System(), targetPath_) != 0)
+    return COPY_FATAL;
+
+  std::unique_ptr<BinaryStream> input;
+  StepResult opened = OpenSource(input);
+  if (opened != STEP_GO_ON)
+    return opened == STEP_SKIP ? COPY_SKIPPED : COPY_FATAL;
+  return CopyContents(*input);
+}
+
+CopyOutcome FileCopier::Refuse(std::string_view message) {
+  System().Write(message);
+  ++run_.filesRefused;
+  return COPY_REFUSED;
+}
+
+CopyOutcome FileCopier::Fail(std::string_view message) {
+  System().Write(message);
+  return COPY_FATAL;
+}
+
+// A source is only ever copied by its full path: a name that cannot be
+// made full could mirror to a place outside the output tree.
+bool FileCopier::FormSourcePath(std::string_view source, std::string& message) {
+  if (source.size() > kMaxPathLength) {
+    message = "\n\nPath too long, file not copied: " + std::string(source) + "\n";
+    return false;
+  }
+  std::optional<std::string> full = FullPath(source, System().Directories(), kUnboundedPathSize);
+  if (!full) {
+    message = "\n\nInvalid path, file not copied: " + std::string(source) + "\n";
+    return false;
+  }
+  if (full->size() > kMaxPathLength) {
+    message = "\n\nPath too long, file not copied: " + *full + "\n";
+    return false;
+  }
+  sourcePath_ = *full;
+  return true;
+}
+
+// The include list only takes back what the exclude list removed.
+bool FileCopier::PassesFilter() {
+  int drive = System().CurrentDrive();
+  if (run_.ExcludeList.empty() || !MatchesFileList(sourcePath_, run_.ExcludeList, drive))
+    return true;
+  return !run_.IncludeList.empty() && MatchesFileList(sourcePath_, run_.IncludeList, drive);
+}
+
+bool FileCopier::FormTargetPath(std::string& message) {
+  std::optional<std::string> mirrored = MirrorPath(outputPath_, sourcePath_);
+  std::optional<std::string> full;
+  if (mirrored)
+    full = FullPath(*mirrored, System().Directories(), kUnboundedPathSize);
+  if (!mirrored || (full && full->size() > kMaxPathLength)) {
+    message = "\n\nPath of the copy too long, file not copied: " + sourcePath_ + "\n";
+    return false;
+  }
+  targetPath_ = full ? *full : *mirrored;
+  return true;
+}
+
+// Equal paths, or two names of one file (two drive letters on one folder,
+// a host name in another letter case): writing the copy would destroy the
+// source.
+bool FileCopier::IsCopyOntoItself() {
+  return sourcePath_ == targetPath_ || System().IsSameFile(sourcePath_, targetPath_);
+}
+
+StepResult FileCopier::FindSource() {
+  FindRecord record;
+  int error;
+  while ((error = System().FindFirstEntry(sourcePath_, 0, record)) == DOS_FILE_NOT_FOUND) {
+    System().Write("\n\nUnable to open file: " + sourcePath_ + "\n  A)bort, R)etry, F)ail ");
+    Answer answer = ReadAnswer();
+    if (answer == ANSWER_FAIL)
+      return STEP_SKIP;
+    if (answer != ANSWER_RETRY)
+      return STEP_FATAL;
+  }
+  // Any other failure (a drive that is not mapped) leaves the source
+  // without a date: it is taken as stale, so that opening it reports it.
+  if (error == DOS_OK)
+    sourceStamp_ = Stamp{record.entry.date, record.entry.time};
+  return STEP_GO_ON;
+}
+
+bool FileCopier::TargetIsUpToDate() {
+  if (!sourceStamp_)
+    return false;
+  FindRecord record;
+  if (System().FindFirstEntry(targetPath_, 0, record) != DOS_OK)
+    return false;
+  const FindEntry& target = record.entry;
+  if (target.date != sourceStamp_->date)
+    return target.date > sourceStamp_->date;
+  return target.time >= sourceStamp_->time;
+}
+
+StepResult FileCopier::OpenSource(std::unique_ptr<BinaryStream>& input) {
+  while (!(input = System().OpenFile(sourcePath_, "rb"))) {
+    System().Write("\n\nUnable to open file: " + sourcePath_ + " \n  A)bort, R)etry, F)ail ");
+    while (!System().KeyAvailable()) {
+    }
+    Answer answer = ReadAnswer();
+    if (answer == ANSWER_FAIL)
+      return STEP_SKIP;
+    if (answer != ANSWER_RETRY)
+      return STEP_FATAL;
+  }
+  return STEP_GO_ON;
+}
+
+// The bytes go to a replacement of the target, which takes the target's
+// name only once they are all there; on any failure the replacement is
+// dropped, the earlier copy stays as it was and the file is not counted.
+CopyOutcome FileCopier::CopyContents(BinaryStream& input) {
+  int error = DOS_OK;
+  std::unique_ptr<ReplacementFile> output = System().CreateReplacement(targetPath_, error);
+  if (!output)
+    return Fail("\n\nUnable to create file: " + targetPath_ + " (" + DosErrorText(error) + ")\n");
+
+  System().Write("\nCopying file \n  From: " + sourcePath_ + "\n  To  : " + targetPath_ + "\n");
+  std::vector<char> block(kCopyBlockSize);
+  for (;;) {
+    size_t count = input.Read(block.data(), block.size());
+    if (count > 0 && (error = output->Write(block.data(), count)) != DOS_OK)
+      return Fail("\n\nUnable to write file: " + targetPath_ + " (" + DosErrorText(error) + ")\n");
+    if (count < block.size())
+      break;
+  }
+  if (input.HasError())
+    return Fail("\n\nUnable to read file: " + sourcePath_ + "\n");
+  input.Close();
+  if ((error = output->Commit()) != DOS_OK)
+    return Fail("\n\nUnable to write file: " + targetPath_ + " (" + DosErrorText(error) + ")\n");
+  ++run_.FilesCopied;
+  return COPY_DONE;
+}
+
+Answer FileCopier::ReadAnswer() {
+  int key = System().ReadKeyEcho();
+  if (key == DosSystem::END_OF_INPUT) {
+    System().Write("\nNo answer could be read (end of input)  process aborted!\n");
+    return ANSWER_NONE;
+  }
+  switch (AsciiUpper(char(key))) {
+    case 'A':
+      return ANSWER_ABORT;
+    case 'F':
+      return ANSWER_FAIL;
+    default:
+      return ANSWER_RETRY;
+  }
+}
+
+}  // namespace
+
+CopyOutcome CopyFile(CopyRun& run, std::string_view source, std::string_view outputPath) {
+  return FileCopier(run, outputPath).Copy(source);
+}
+
+}  // namespace tremvale

@@ -1,0 +1,71 @@
+#include "copy/file_list_match.h"
+
+#include <gtest/gtest.h>
+
+namespace tremvale {
+namespace {
+
+constexpr int kDriveC = 2;
+
+struct ListCase {
+  const char* list;
+  const char* path;
+  int16_t expected;
+};
+
+class MatchesFileListTest : public testing::TestWithParam<ListCase> {};
+
+TEST_P(MatchesFileListTest, MatchesAsTheRulesSay) {
+  const ListCase& c = GetParam();
+  EXPECT_EQ(MatchesFileList(c.path, c.list, kDriveC), c.expected)
+      << "'" << c.path << "' in '" << c.list << "'";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, MatchesFileListTest,
+    testing::Values(
+        // An item without a directory matches no full path.
+        ListCase{"*.OBJ", "C:\\SRC\\MAIN.OBJ", 0},
+        ListCase{"\\SRC\\*.OBJ", "C:\\SRC\\MAIN.OBJ", 1},
+        ListCase{"c:\\src\\*.obj", "C:\\SRC\\MAIN.OBJ", 1},
+        ListCase{"\\SRC\\*.OBJ", "C:\\SRC\\SUB\\MAIN.OBJ", 0},
+        ListCase{"\\SRC\\*.OBJ", "D:\\SRC\\MAIN.OBJ", 0},
+        ListCase{"D:\\SRC\\*.OBJ", "D:\\SRC\\MAIN.OBJ", 1},
+        // A missing extension matches any extension, and none.
+        ListCase{"C:\\SRC\\MAIN", "C:\\SRC\\MAIN.C", 1},
+        ListCase{"C:\\SRC\\MAIN", "C:\\SRC\\MAIN.H", 1},
+        ListCase{"C:\\SRC\\MAIN", "C:\\SRC\\MAIN", 1},
+        ListCase{"C:\\SRC\\MAIN", "C:\\SRC\\MAINX.C", 0},
+        // A lone dot matches only a path without an extension.
+        ListCase{"C:\\SRC\\MAIN.", "C:\\SRC\\MAIN", 1},
+        ListCase{"C:\\SRC\\MAIN.", "C:\\SRC\\MAIN.C", 0},
+        // A directory alone: every file directly in it.
+        ListCase{"C:\\SRC\\", "C:\\SRC\\MAIN.C", 1},
+        ListCase{"C:\\SRC\\", "C:\\SRC\\README", 1},
+        ListCase{"C:\\SRC\\", "C:\\SRC\\SUB\\MAIN.C", 0},
+        ListCase{"C:\\SRC\\*.B*", "C:\\SRC\\A.B", 1},
+        ListCase{"C:\\SRC\\*.B*", "C:\\SRC\\A.BAK", 1},
+        ListCase{"C:\\SRC\\*.B*", "C:\\SRC\\A.C", 0},
+        ListCase{"C:\\SRC\\M?IN.*", "C:\\SRC\\main.c", 1},
+        // Wildcards in a directory are ordinary characters.
+        ListCase{"C:\\*\\MAIN.C", "C:\\SRC\\MAIN.C", 0},
+        ListCase{"C:\\*\\MAIN.C", "C:\\*\\MAIN.C", 1},
+        // Blanks before an item are skipped; others belong to it.
+        ListCase{"C:\\INC\\*.H;  C:\\SRC\\*.C", "C:\\SRC\\MAIN.C", 1},
+        ListCase{"C:\\SRC\\*.C ", "C:\\SRC\\MAIN.C", 0}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, MatchesFileListTest,
+    testing::Values(ListCase{"C:\\SRC\\*.BAK;;C:\\INC\\*.TMP;", "C:\\SRC\\OLD.BAK", 1},
+                    ListCase{"C:\\SRC\\*.BAK;;C:\\INC\\*.TMP;", "C:\\INC\\X.TMP", 1},
+                    ListCase{"C:\\SRC\\*.BAK;;C:\\INC\\*.TMP;", "C:\\SRC\\X.TMP", 0},
+                    ListCase{"", "C:\\SRC\\MAIN.C", 0}, ListCase{";;", "C:\\SRC\\MAIN.C", 0},
+                    ListCase{";", "C:\\MAIN.C", 0}));
+
+TEST(MatchesFileListDriveTest, AnItemWithoutADriveStandsForTheCurrentDrive) {
+  EXPECT_EQ(MatchesFileList("D:\\SRC\\MAIN.C", "\\SRC\\*.C", 3), 1);
+  EXPECT_EQ(MatchesFileList("C:\\SRC\\MAIN.C", "\\SRC\\*.C", 3), 0);
+}
+
+}  // namespace
+}  // namespace tremvale

@@ -1,0 +1,61 @@
+#include "copy/mirror_path.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace tremvale {
+namespace {
+
+struct MirrorCase {
+  const char* output;
+  const char* source;
+  std::optional<std::string> expected;
+};
+
+class MirrorPathTest : public testing::TestWithParam<MirrorCase> {};
+
+TEST_P(MirrorPathTest, PutsTheSourceUnderTheOutputPath) {
+  const MirrorCase& c = GetParam();
+  EXPECT_EQ(MirrorPath(c.output, c.source), c.expected) << c.output << " + " << c.source;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MirrorPathTest,
+    testing::Values(MirrorCase{"D:\\OUT\\", "C:\\SRC\\SUB\\MAIN.C", "D:\\OUT\\SRC\\SUB\\MAIN.C"},
+                    MirrorCase{"D:\\OUT\\", "C:\\MAIN.C", "D:\\OUT\\MAIN.C"},
+                    MirrorCase{"D:\\", "E:\\INC\\STDIO.H", "D:\\INC\\STDIO.H"},
+                    MirrorCase{"D:\\", "C:\\INC\\STDIO.H", "D:\\INC\\STDIO.H"},
+                    MirrorCase{"OUT\\", "C:\\SRC\\MAIN.C", "OUT\\SRC\\MAIN.C"},
+                    MirrorCase{"D:\\OUT\\OLD.TXT", "C:\\SRC\\MAIN.C", "D:\\OUT\\SRC\\MAIN.C"},
+                    MirrorCase{"D:\\OUT\\", "C:\\SRC\\MAKEFILE", "D:\\OUT\\SRC\\MAKEFILE"}));
+
+// 64 characters of directory after the drive: "\" and seven levels of
+// eight characters with their backslashes.
+const std::string kLongDirectory = "\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\";
+
+TEST(MirrorPathLimitTest, AJoinedDirectoryOfUpTo65CharactersIsKept) {
+  ASSERT_EQ(kLongDirectory.size(), 64u);
+  // "D:" + 64 + "X\" makes a directory of 66 characters: too long.
+  EXPECT_EQ(MirrorPath("D:" + kLongDirectory, "C:\\X\\A.C"), std::nullopt);
+  EXPECT_EQ(MirrorPath("D:" + kLongDirectory, "C:\\A.C"), "D:" + kLongDirectory + "A.C");
+  EXPECT_EQ(MirrorPath("D:" + kLongDirectory.substr(0, 62) + "\\", "C:\\X\\A.C"),
+            "D:" + kLongDirectory.substr(0, 62) + "\\X\\A.C");
+}
+
+TEST(MirrorPathLimitTest, ASourceDirectoryLongerThanASplitKeepsIsNotCut) {
+  std::string source = "C:" + kLongDirectory + "HHHHHHHH\\A.C";
+  ASSERT_LE(source.size(), 79u);
+  EXPECT_EQ(MirrorPath("D:\\", source), std::nullopt);
+}
+
+TEST(MirrorPathLimitTest, ATargetOfExactly79CharactersIsKept) {
+  std::string output = "D:" + kLongDirectory.substr(0, 62) + "\\";
+  std::string target = MirrorPath(output, "C:\\X\\ABCDEFGH.ABC").value_or("");
+  EXPECT_EQ(target, output + "X\\ABCDEFGH.ABC");
+  EXPECT_EQ(target.size(), 79u);
+}
+
+}  // namespace
+}  // namespace tremvale

@@ -1,0 +1,112 @@
+#include "copy/project_copy.h"
+
+#include "copy/file_copier.h"
+#include "platform/ascii.h"
+#include "platform/dos_path.h"
+#include "project/file_list_section.h"
+#include "project/option_section.h"
+#include "project/project_format.h"
+
+namespace tremvale {
+
+namespace {
+
+void RefuseName(CopyRun& run, std::string_view message, std::string_view name) {
+  run.system.Write("\n\n" + std::string(message) + std::string(name) + "\n");
+  ++run.filesRefused;
+}
+
+// Only a bare name with the extension ".LIB" in capitals is looked for.
+bool IsBareLibraryName(std::string_view name) {
+  return name.find('\\') == std::string_view::npos && SplitPath(name).extension == ".LIB";
+}
+
+std::string Candidate(std::string_view directory, std::string_view name) {
+  std::string candidate(directory);
+  if (candidate.back() != '\\')
+    candidate += '\\';
+  candidate += name;
+  return candidate;
+}
+
+// One entry of the file list: the file, then its include files.
+CopyOutcome CopyEntry(CopyRun& run, const FileEntryView& entry, const DependencySection& dependencies,
+                      std::optional<std::string_view> libraryDirectories, std::string_view outputPath,
+                      bool copyDependencies) {
+  std::string_view path = entry.Path();
+  if (path.size() > kMaxPathLength) {
+    RefuseName(run, "Path too long, file not copied: ", path);
+  } else {
+    std::string name(path);
+    if (LocateProjectFile(run, name, libraryDirectories) &&
+        CopyFile(run, name, outputPath) == COPY_FATAL)
+      return COPY_FATAL;
+  }
+  if (!copyDependencies || entry.DependencyNode() == kNoDependencyNode)
+    return COPY_DONE;
+  return CopyDependencies(run, dependencies.GetNode(entry.DependencyNode()), dependencies, outputPath);
+}
+
+}  // namespace
+
+bool LocateProjectFile(CopyRun& run, std::string& name,
+                       std::optional<std::string_view> libraryDirectories) {
+  if (run.system.PathExists(name) == 0 || !libraryDirectories || !IsBareLibraryName(name))
+    return true;
+  for (std::string_view directory : SplitAtDelimiters(*libraryDirectories, ";")) {
+    std::string candidate = Candidate(directory, name);
+    if (candidate.size() > kMaxPathLength) {
+      RefuseName(run, "Library path too long, file not copied: ", candidate);
+      return false;
+    }
+    if (run.system.PathExists(candidate) == 0) {
+      name = candidate;
+      return true;
+    }
+  }
+  return true;
+}
+
+CopyOutcome CopyDependencies(CopyRun& run, const std::optional<NodeView>& node,
+                             const DependencySection& dependencies, std::string_view outputPath) {
+  if (!node || !node->IsDependencyList())
+    return COPY_DONE;
+  for (int i = 1; i < node->CellCount(); ++i) {
+    std::optional<uint16_t> cell = node->CellNode(i);
+    if (!cell || *cell == kDependencyListEnd)
+      break;
+    std::optional<NodeView> nameNode = dependencies.GetNode(*cell);
+    if (!nameNode)
+      continue;
+    std::optional<std::string_view> path = nameNode->NamePath();
+    if (path && CopyFile(run, *path, outputPath) == COPY_FATAL)
+      return COPY_FATAL;
+  }
+  return COPY_DONE;
+}
+
+CopyOutcome CopyProject(CopyRun& run, TrackedFile& project, std::string_view outputPath,
+                        bool copyDependencies) {
+  FileListSection fileList(project);
+  DependencySection dependencies(project);
+  OptionSection options(project);
+  // An absent or damaged record leaves its section empty: nothing to copy,
+  // no dependencies, or no library directories.
+  dependencies.Load();
+  fileList.Load();
+  options.Load();
+  std::optional<std::string_view> libraryDirectories = options.GetLibraryDirectories();
+
+  int16_t count = fileList.Count();
+  for (int index = 0; index < count; ++index) {
+    std::optional<FileEntryView> entry = fileList.GetEntry(index);
+    if (!entry || entry->EndFlag())
+      break;
+    if (CopyEntry(run, *entry, dependencies, libraryDirectories, outputPath, copyDependencies) ==
+        COPY_FATAL)
+      return COPY_FATAL;
+  }
+  return COPY_DONE;
+}
+
+}  // namespace tremvale

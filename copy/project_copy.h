@@ -1,0 +1,50 @@
+#ifndef TREMVALE_COPY_PROJECT_COPY_H_
+#define TREMVALE_COPY_PROJECT_COPY_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "copy/copy_run.h"
+#include "project/dependency_section.h"
+#include "project/node_view.h"
+#include "project/tracked_file.h"
+
+namespace tremvale {
+
+// Copies the files of the open project file into the output tree under
+// `outputPath`: each file of the file list in order, up to the entry with
+// the end flag, and after each one, when `copyDependencies` is on, the
+// include files that the dependency table records for it. Libraries named
+// without a directory are looked for along the project's library
+// directories. The walk writes nothing itself but refusals of names that
+// are too long; the files' own messages come from CopyFile.
+//
+// Returns COPY_FATAL as soon as a file's copy ends the run, COPY_DONE
+// otherwise (refused files are counted in run.filesRefused). The project
+// file stays open.
+CopyOutcome CopyProject(CopyRun& run, TrackedFile& project, std::string_view outputPath,
+                        bool copyDependencies);
+
+// Copies the include files of one dependency list node: the name nodes of
+// its cells from the second on, up to the cell count or a cell that ends
+// the list. Nothing for no node or a node that is not a dependency list;
+// cells naming no node are passed over. Returns as CopyProject does.
+CopyOutcome CopyDependencies(CopyRun& run, const std::optional<NodeView>& node,
+                             const DependencySection& dependencies, std::string_view outputPath);
+
+// Resolves a name of the file list before it is copied. A library named
+// without a directory ('GRAPH.LIB', the extension in capitals) that is not
+// in the current directory becomes the first existing `directory\name`
+// along `libraryDirectories` (separated by ';'); every other name, and a
+// library found nowhere, stays as it is.
+//
+// Returns false, after writing a message naming the file and counting it
+// in run.filesRefused, when a candidate path would be longer than a DOS
+// path; the name is then not to be copied.
+bool LocateProjectFile(CopyRun& run, std::string& name,
+                       std::optional<std::string_view> libraryDirectories);
+
+}  // namespace tremvale
+
+#endif  // TREMVALE_COPY_PROJECT_COPY_H_

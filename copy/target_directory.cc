@@ -1,0 +1,71 @@
+#include "copy/target_directory.h"
+
+#include <vector>
+
+#include "platform/ascii.h"
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+
+namespace tremvale {
+
+namespace {
+
+// The directory that holds `target`, without its trailing backslash
+// ('D:\OUT\SRC' for 'D:\OUT\SRC\MAIN.C', 'D:' for 'D:\MAIN.C').
+std::string DirectoryOf(std::string_view target) {
+  PathParts parts = SplitPath(target);
+  std::string directory = MergePath(parts.drive, parts.directory, "", "");
+  if (!directory.empty() && directory.back() == '\\')
+    directory.pop_back();
+  return directory;
+}
+
+// Makes one level. Returns 0 when made, -1 when it existed already
+// (`error` DOS_ACCESS_DENIED); any other failure -1 too, `error` set.
+int MakeLevel(DosSystem& system, std::string_view level, int& error) {
+  error = system.MakeDirectory(level);
+  return error == DOS_OK ? 0 : -1;
+}
+
+}  // namespace
+
+int MakePath(DosSystem& system, std::string_view path, int& error) {
+  error = DOS_OK;
+  std::vector<std::string_view> components = SplitAtDelimiters(path, "\\");
+  if (components.empty())
+    return 0;
+
+  // The first level runs from the very start of the path, so that a
+  // leading backslash stays in front of it.
+  const char* pathStart = path.data();
+  std::string_view first = components.front();
+  std::string level(pathStart, size_t(first.data() + first.size() - pathStart));
+  if (level.size() < 2 || level[1] != ':') {
+    if (MakeLevel(system, level, error) != 0 && error != DOS_ACCESS_DENIED)
+      return -1;
+  }
+
+  int result = 0;
+  for (size_t i = 1; i < components.size(); ++i) {
+    level += '\\';
+    level += components[i];
+    result = MakeLevel(system, level, error);
+    if (result != 0 && error != DOS_ACCESS_DENIED)
+      return -1;
+  }
+  if (result == 0)
+    error = DOS_OK;
+  return result;
+}
+
+int CreateTargetDirectory(DosSystem& system, std::string_view target) {
+  std::string directory = DirectoryOf(target);
+  int error = DOS_OK;
+  if (MakePath(system, directory, error) != 0 && error != DOS_ACCESS_DENIED) {
+    system.Write("Cannot create directory " + directory + "  process aborted!\n");
+    return -1;
+  }
+  return 0;
+}
+
+}  // namespace tremvale

@@ -1,0 +1,32 @@
+#ifndef TREMVALE_COPY_TARGET_DIRECTORY_H_
+#define TREMVALE_COPY_TARGET_DIRECTORY_H_
+
+#include <string>
+#include <string_view>
+
+#include "platform/dos_system.h"
+
+namespace tremvale {
+
+// Makes every missing level of the directory that holds `target` (a path
+// of at most 79 characters); a level that exists already, as a directory
+// or as a file, counts as made. Returns 0 when the directory is there.
+// Otherwise writes "Cannot create directory <directory>  process
+// aborted!\n", naming the whole directory and not the level that failed,
+// and returns -1: the run must end. Levels made before stay made.
+int CreateTargetDirectory(DosSystem& system, std::string_view target);
+
+// Makes each level of `path` in turn, from its first component on ('\OUT'
+// and then '\OUT\SRC' for '\OUT\SRC'); a first level with a drive
+// ('D:' of 'D:\OUT', 'D:OUT' of 'D:OUT\SRC') is not made. A level that
+// exists already (DOS_ACCESS_DENIED) is passed over.
+//
+// Returns 0 when the last level was made or when no level after the first
+// was tried; -1 with `error` DOS_ACCESS_DENIED when the last level existed
+// already; -1 with another error when a level could not be made (the
+// levels behind it are not tried).
+int MakePath(DosSystem& system, std::string_view path, int& error);
+
+}  // namespace tremvale
+
+#endif  // TREMVALE_COPY_TARGET_DIRECTORY_H_
