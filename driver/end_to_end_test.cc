@@ -50,6 +50,8 @@ struct FailureCase {
   const char* message;                    // what follows the banner
 };
 
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
 class DriverFailures : public DriverEndToEnd, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(DriverFailures, WritesTheMessageAndEndsWithStatusOne) {

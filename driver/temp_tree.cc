@@ -1,5 +1,6 @@
 #include "driver/temp_tree.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>

@@ -1,0 +1,265 @@
+// Runs the built program's copy on temporary trees: drive C: holds a
+// project, drive D: receives the copy.
+
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/program_runner.h"
+#include "driver/temp_tree.h"
+#include "project/project_file_builder.h"
+
+namespace tremvale {
+namespace {
+
+const std::string kBannerText = "\nTremvale V1.2 \n\n";
+const std::string kUpToDate = "\n\nAll files in project file are up to date. Nothing to copy.\n";
+
+std::string CopyBlock(const std::string& from, const std::string& to) {
+  return "\nCopying file \n  From: " + from + "\n  To  : " + to + "\n";
+}
+
+std::string MissingPrompt(const std::string& path) {
+  return "\n\nUnable to open file: " + path + "\n  A)bort, R)etry, F)ail ";
+}
+
+// A project whose files record their include files, written into the tree.
+struct ProjectSpec {
+  struct File {
+    std::string path;
+    std::vector<std::string> dependencies;
+  };
+  ProjectSpec(std::vector<File> fileList, std::string libraries = "")
+      : files(std::move(fileList)), libraryDirectories(std::move(libraries)) {}
+
+  std::vector<File> files;
+  std::string libraryDirectories;
+
+  ByteVector Bytes() const {
+    NodeTableBuilder nodes;
+    FileListBuilder list;
+    for (const File& file : files) {
+      std::vector<uint16_t> names;
+      for (const std::string& dependency : file.dependencies)
+        names.push_back(nodes.NameNode(dependency));
+      list.Entry(file.path, names.empty() ? kNoDependencyNode : nodes.DependencyList(names));
+    }
+    list.Entry("", kNoDependencyNode, true);
+    ProjectFileBuilder project;
+    project.Header();
+    if (!libraryDirectories.empty())
+      project.Record(kOptionTag, OptionChainBuilder().Text(kOptionLibraryDirectories, libraryDirectories, 128).End().Bytes());
+    project.Record(kFileListTag, list.Bytes()).Record(kDependencyTag, nodes.Bytes()).End();
+    return project.Bytes();
+  }
+};
+
+class CopyEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override { tree.MakeDirectory("d"); }
+
+  // A source file dated in the past, so that copies made now are newer.
+  void Source(const std::string& relative, const std::string& bytes) { tree.Write("c/" + relative, bytes, PastTime()); }
+  void Project(const std::string& relative, const ProjectSpec& spec) { tree.Write("c/" + relative, spec.Bytes(), PastTime()); }
+
+  ProgramOptions Options(const std::string& directory = "proj") const {
+    ProgramOptions options;
+    options.directory = tree / ("c/" + directory);
+    options.environment = {{"TREMVALE_DRIVE_C", (tree / "c").string()}, {"TREMVALE_DRIVE_D", (tree / "d").string()}};
+    return options;
+  }
+  ProgramResult Run(const std::vector<std::string>& arguments, std::string_view input = "") {
+    return RunProgram(arguments, Options(), input);
+  }
+
+  TempTree tree;
+};
+
+TEST_F(CopyEndToEnd, CopiesAMixedCaseTreeUnderDosNamesAndASecondRunCopiesNothing) {
+  Source("proj/main.c", "int main(void) { return 0; }\n");
+  Source("proj/Main.h", "#define A 1\n");
+  Source("tc/include/stdio.h", "int printf();\n");
+  Project("proj/demo.prj", {{{"MAIN.C", {"MAIN.H", "C:\\TC\\INCLUDE\\STDIO.H"}}}});
+
+  ProgramResult first = Run({"-oD:\\OUT"});
+  EXPECT_EQ(first.output, kBannerText + CopyBlock("C:\\PROJ\\MAIN.C", "D:\\OUT\\PROJ\\MAIN.C") +
+                              CopyBlock("C:\\PROJ\\MAIN.H", "D:\\OUT\\PROJ\\MAIN.H") +
+                              CopyBlock("C:\\TC\\INCLUDE\\STDIO.H", "D:\\OUT\\TC\\INCLUDE\\STDIO.H") +
+                              "\n\n3 File(s) copied.\n");
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(tree.Files(), (std::vector<std::string>{"c/proj/Main.h", "c/proj/demo.prj", "c/proj/main.c",
+                                                     "c/tc/include/stdio.h", "d/OUT/PROJ/MAIN.C",
+                                                     "d/OUT/PROJ/MAIN.H", "d/OUT/TC/INCLUDE/STDIO.H"}));
+  EXPECT_EQ(tree.Read("d/OUT/PROJ/MAIN.H"), "#define A 1\n");
+
+  ProgramResult second = Run({"-oD:\\OUT"});
+  EXPECT_EQ(second.output, kBannerText + kUpToDate);
+  EXPECT_EQ(second.status, 0);
+}
+
+TEST_F(CopyEndToEnd, TheCopyIsByteExactWithEveryByteValue) {
+  std::string bytes;
+  for (int round = 0; round < 300; ++round)
+    for (int value = 0; value < 256; ++value)
+      bytes += static_cast<char>(value);
+  bytes += "\r\n\x1a tail";
+  Source("proj/DATA.BIN", bytes);
+  Project("proj/P.PRJ", {{{"DATA.BIN", {}}}});
+  ASSERT_EQ(Run({"-oD:\\"}).status, 0);
+  EXPECT_EQ(tree.Read("d/PROJ/DATA.BIN"), bytes);
+}
+
+TEST_F(CopyEndToEnd, AnOlderCopyIsReplacedAndANewerOneKept) {
+  Source("proj/A.C", "new source");
+  Source("proj/B.C", "source b");
+  tree.Write("d/PROJ/A.C", "stale copy that is longer than the source", PastTime(800));
+  tree.Write("d/PROJ/B.C", "newer copy", PastTime(10));
+  Project("proj/P.PRJ", {{{"A.C", {}}, {"B.C", {}}}});
+  ProgramResult result = Run({"-oD:\\"});
+  EXPECT_EQ(result.output, kBannerText + CopyBlock("C:\\PROJ\\A.C", "D:\\PROJ\\A.C") + "\n\n1 File(s) copied.\n");
+  EXPECT_EQ(tree.Read("d/PROJ/A.C"), "new source");
+  EXPECT_EQ(tree.Read("d/PROJ/B.C"), "newer copy");
+}
+
+TEST_F(CopyEndToEnd, LibrariesAreFoundAlongTheLibraryDirectories) {
+  Source("proj/MAIN.C", "main");
+  Source("lib2/graph.lib", "second");
+  Source("lib3/MOUSE.LIB", "third");
+  Source("lib3/GRAPH.LIB", "not this one");
+  Project("proj/P.PRJ", {{{"MAIN.C", {}}, {"GRAPH.LIB", {}}, {"MOUSE.LIB", {}}}, "C:\\LIB1;C:\\LIB2\\;;C:\\LIB3"});
+  ProgramResult result = Run({"-oD:\\"});
+  EXPECT_EQ(result.output, kBannerText + CopyBlock("C:\\PROJ\\MAIN.C", "D:\\PROJ\\MAIN.C") +
+                               CopyBlock("C:\\LIB2\\GRAPH.LIB", "D:\\LIB2\\GRAPH.LIB") +
+                               CopyBlock("C:\\LIB3\\MOUSE.LIB", "D:\\LIB3\\MOUSE.LIB") + "\n\n3 File(s) copied.\n");
+  EXPECT_EQ(tree.Read("d/LIB2/GRAPH.LIB"), "second");
+}
+
+TEST_F(CopyEndToEnd, ExcludeAndIncludeListsAndDashDNarrowTheCopy) {
+  Source("proj/MAIN.C", "main");
+  Source("proj/MAIN.H", "header");
+  Source("proj/OLD.BAK", "backup");
+  Source("inc/STDIO.H", "stdio");
+  Project("proj/P.PRJ", {{{"MAIN.C", {"MAIN.H", "C:\\INC\\STDIO.H"}}, {"OLD.BAK", {}}}});
+
+  ProgramResult filtered = Run({"-oD:\\A", "-e\\PROJ\\*.BAK;c:\\inc\\*.*;\\PROJ\\*.H", "-iC:\\PROJ\\MAIN.H"});
+  EXPECT_EQ(filtered.output, kBannerText + CopyBlock("C:\\PROJ\\MAIN.C", "D:\\A\\PROJ\\MAIN.C") +
+                                 CopyBlock("C:\\PROJ\\MAIN.H", "D:\\A\\PROJ\\MAIN.H") + "\n\n2 File(s) copied.\n");
+
+  ProgramResult noDependencies = Run({"-oD:\\B", "-d"});
+  EXPECT_EQ(noDependencies.output, kBannerText + CopyBlock("C:\\PROJ\\MAIN.C", "D:\\B\\PROJ\\MAIN.C") +
+                                       CopyBlock("C:\\PROJ\\OLD.BAK", "D:\\B\\PROJ\\OLD.BAK") +
+                                       "\n\n2 File(s) copied.\n");
+}
+
+struct AnswerCase {
+  const char* name;
+  const char* keys;
+  const char* afterPrompt;  // what follows the first prompt
+  int status;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
+
+class MissingSourceAnswers : public CopyEndToEnd, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(MissingSourceAnswers, EndTheRunOrGoOnAsTheUserSays) {
+  const AnswerCase& c = GetParam();
+  Source("proj/B.C", "b");
+  Project("proj/P.PRJ", {{{"A.C", {}}, {"B.C", {}}}});
+  ProgramResult result = Run({"-oD:\\"}, c.keys);
+  EXPECT_EQ(result.output, kBannerText + MissingPrompt("C:\\PROJ\\A.C") + c.afterPrompt);
+  EXPECT_EQ(result.status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MissingSourceAnswers,
+    ::testing::Values(
+        AnswerCase{"AbortEndsWithoutSummary", "a", "a", 1},
+        AnswerCase{"FailSkipsTheFile", "f",
+                   "f\nCopying file \n  From: C:\\PROJ\\B.C\n  To  : D:\\PROJ\\B.C\n\n\n1 File(s) copied.\n", 0},
+        AnswerCase{"OtherKeysAskAgain", "x\r\nF",
+                   "x\n\nUnable to open file: C:\\PROJ\\A.C\n  A)bort, R)etry, F)ail F"
+                   "\nCopying file \n  From: C:\\PROJ\\B.C\n  To  : D:\\PROJ\\B.C\n\n\n1 File(s) copied.\n",
+                   0},
+        AnswerCase{"EndOfInputAborts", "",
+                   "\nNo answer could be read (end of input)  process aborted!\n", 1}),
+    [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CopyEndToEnd, RetryAfterTheFileWasRestoredCopiesIt) {
+  Project("proj/P.PRJ", {{{"A.C", {}}}});
+  RunningProgram program({"-oD:\\"}, Options());
+  ASSERT_TRUE(program.WaitForOutput("F)ail ")) << program.Output();
+  Source("proj/a.c", "restored");
+  program.SendInput("r");
+  EXPECT_EQ(program.Finish(), 0);
+  EXPECT_EQ(program.Output(), kBannerText + MissingPrompt("C:\\PROJ\\A.C") + "r" +
+                                  CopyBlock("C:\\PROJ\\A.C", "D:\\PROJ\\A.C") + "\n\n1 File(s) copied.\n");
+  EXPECT_EQ(tree.Read("d/PROJ/A.C"), "restored");
+}
+
+TEST_F(CopyEndToEnd, AFailedWriteLeavesTheEarlierCopyAndEndsTheRun) {
+  Source("proj/BIG.DAT", std::string(100000, 'x'));
+  Source("proj/NEXT.C", "next");
+  tree.Write("d/PROJ/BIG.DAT", "earlier copy", PastTime(800));
+  Project("proj/P.PRJ", {{{"BIG.DAT", {}}, {"NEXT.C", {}}}});
+  ProgramOptions options = Options();
+  options.fileSizeLimit = 50000;
+  ProgramResult result = RunProgram({"-oD:\\"}, options);
+  EXPECT_EQ(result.output, kBannerText + CopyBlock("C:\\PROJ\\BIG.DAT", "D:\\PROJ\\BIG.DAT") +
+                               "\n\nUnable to write file: D:\\PROJ\\BIG.DAT (file too large)\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(tree.Read("d/PROJ/BIG.DAT"), "earlier copy");
+  EXPECT_EQ(tree.Files().size(), 4u) << "no temporary file is left behind";
+}
+
+TEST_F(CopyEndToEnd, TwoDriveLettersOnOneFolderAreNoWayToCopyAFileOntoItself) {
+  Source("proj/MAIN.C", "precious");
+  Project("proj/P.PRJ", {{{"MAIN.C", {}}}});
+  ProgramOptions options = Options();
+  options.environment["TREMVALE_DRIVE_E"] = (tree / "c").string();
+  ProgramResult result = RunProgram({"-oE:\\"}, options);
+  EXPECT_EQ(result.output, kBannerText + "Cannot copy a file onto itself!\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(tree.Read("c/proj/MAIN.C"), "precious");
+}
+
+TEST_F(CopyEndToEnd, PathsThatCannotBeFormedAreRefusedAndTheRunEndsWithStatusOne) {
+  Source("proj/MAIN.C", "main");
+  std::string longName = "C:\\" + std::string(70, 'D') + "\\LONGFILE.C";
+  Project("proj/P.PRJ", {{{"..\\..\\ESCAPE.C", {}}, {longName, {}}, {"MAIN.C", {}}}});
+  ProgramResult result = Run({"-oD:\\OUT"});
+  EXPECT_EQ(result.output, kBannerText + "\n\nInvalid path, file not copied: ..\\..\\ESCAPE.C\n" +
+                               "\n\nPath too long, file not copied: " + longName + "\n" +
+                               CopyBlock("C:\\PROJ\\MAIN.C", "D:\\OUT\\PROJ\\MAIN.C") + "\n\n1 File(s) copied.\n");
+  EXPECT_EQ(result.status, 1);
+}
+
+TEST_F(CopyEndToEnd, AKilledCopyNeverLeavesAPartialFileUnderTheTargetsName) {
+  std::string big(64 << 20, 'z');
+  Source("proj/BIG.DAT", big);
+  Project("proj/P.PRJ", {{{"BIG.DAT", {}}}});
+  for (int signal : {SIGTERM, SIGKILL}) {
+    std::string out = "K" + std::to_string(signal);
+    RunningProgram program({"-oD:\\" + out}, Options());
+    ASSERT_TRUE(program.WaitForOutput("Copying file")) << program.Output();
+    program.Signal(signal);
+    program.Finish();
+    std::string target = "d/" + out + "/PROJ/BIG.DAT";
+    bool copied = tree.Exists(target);
+    if (copied) {
+      EXPECT_EQ(tree.Read(target).size(), big.size());
+    }
+    if (signal == SIGTERM) {
+      size_t filesInCopy = 0;
+      for (const std::string& file : tree.Files())
+        filesInCopy += file.starts_with("d/" + out + "/");
+      EXPECT_EQ(filesInCopy, copied ? 1u : 0u) << "the temporary file is removed";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tremvale
