@@ -70,15 +70,25 @@ std::optional<std::vector<std::string>> ReadNames(const std::string& path) {
 }  // namespace
 
 HostDirectoryListing::HostDirectoryListing(std::vector<std::string> names) : names_(std::move(names)) {
-  std::sort(names_.begin(), names_.end());
   byUpperName_.reserve(names_.size());
-  for (size_t i = 0; i < names_.size(); ++i)
-    byUpperName_.emplace(AsciiUpper(names_[i]), i);
+  for (const std::string& name : names_) {
+    auto [kept, added] = byUpperName_.try_emplace(AsciiUpper(name), name);
+    if (!added && name < kept->second)
+      kept->second = name;
+  }
+}
+
+const std::vector<std::string>& HostDirectoryListing::Names() const {
+  if (!sorted_) {
+    std::sort(names_.begin(), names_.end());
+    sorted_ = true;
+  }
+  return names_;
 }
 
 const std::string* HostDirectoryListing::Find(std::string_view component) const {
   auto found = byUpperName_.find(AsciiUpper(component));
-  return found == byUpperName_.end() ? nullptr : &names_[found->second];
+  return found == byUpperName_.end() ? nullptr : &found->second;
 }
 
 bool HostDirectoryStamp::operator==(const HostDirectoryStamp& other) const {

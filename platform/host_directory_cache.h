@@ -17,17 +17,19 @@ class HostDirectoryListing {
  public:
   explicit HostDirectoryListing(std::vector<std::string> names);
 
-  // Every name but "." and "..", in byte order.
-  const std::vector<std::string>& Names() const { return names_; }
+  // Every name but "." and "..", in byte order (sorted on first use:
+  // most listings only answer Find).
+  const std::vector<std::string>& Names() const;
 
   // The name that `component` spells ignoring ASCII case; of several, the
   // first in byte order. Null when none does.
   const std::string* Find(std::string_view component) const;
 
  private:
-  std::vector<std::string> names_;
-  // Upper-cased name -> index of its first spelling in names_.
-  std::unordered_map<std::string, size_t> byUpperName_;
+  mutable std::vector<std::string> names_;
+  mutable bool sorted_ = false;
+  // Upper-cased name -> its first spelling in byte order.
+  std::unordered_map<std::string, std::string> byUpperName_;
 };
 
 // What tells one state of a directory from another without reading it.

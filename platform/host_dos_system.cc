@@ -101,7 +101,7 @@ void HostDosSystem::FindMatches(const std::string& directory, std::string_view p
     if (!IsShortName(name) || !MatchesSearchPattern(name, pattern))
       continue;
     // Of names that differ only in case, the program sees the first.
-    if (listing->Find(name) != &name)
+    if (*listing->Find(name) != name)
       continue;
     if (std::optional<FindEntry> entry = SearchEntry(JoinHostPath(directory, name), name, attributeMask))
       record.matches.push_back(std::move(*entry));
