@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/memory_stream.h"
+#include "platform/virtual_dos_system.h"
 
 namespace tremvale {
 namespace {
@@ -132,6 +134,44 @@ TEST(TrackedFileTest, OperationsOnAClosedFileFailButStillSetTheOffset) {
     EXPECT_NE(file.Close(), 0);
     EXPECT_EQ(file.Offset(), 0u);
   }
+}
+
+TEST(TrackedFileTest, OpenReadsAFileOfTheSystemFromOffsetZero) {
+  VirtualDosSystem system;
+  system.AddFile("C:\\SRC\\DEMO.PRJ", "ABCDEF");
+  TrackedFile file;
+  ASSERT_TRUE(file.Open(system, "c:\\src\\demo.prj", "rb"));
+  EXPECT_TRUE(file.IsOpen());
+  EXPECT_EQ(file.Offset(), 0u);
+  char buffer[3];
+  ASSERT_EQ(file.Read(buffer, 3), 0);
+  EXPECT_EQ(std::string(buffer, 3), "ABC");
+  EXPECT_EQ(file.Offset(), 3u);
+  EXPECT_EQ(file.Close(), 0);
+}
+
+TEST(TrackedFileTest, AFailedOpenLeavesAClosedFileAtOffsetZero) {
+  VirtualDosSystem system;
+  system.AddFile("C:\\OTHER.PRJ", "AB");
+  TrackedFile file;
+  ASSERT_TRUE(file.Open(system, "C:\\OTHER.PRJ", "rb"));
+  ASSERT_EQ(file.Seek(2), 0);
+  EXPECT_FALSE(file.Open(system, "C:\\MISSING.PRJ", "rb"));
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(file.Offset(), 0u);
+  uint8_t byte;
+  EXPECT_EQ(file.Read(&byte, 1), 1);
+}
+
+TEST(TrackedFileTest, WritesReachTheFileWhenClosed) {
+  VirtualDosSystem system;
+  TrackedFile file;
+  ASSERT_TRUE(file.Open(system, "C:\\NEW.PRJ", "wb"));
+  ASSERT_EQ(file.Write("XYZ", 3), 0);
+  ASSERT_EQ(file.Seek(1), 0);  // a move with bytes pending
+  ASSERT_EQ(file.Write("Q", 1), 0);
+  EXPECT_EQ(file.Close(), 0);
+  EXPECT_EQ(system.Contents("C:\\NEW.PRJ"), "XQZ");
 }
 
 }  // namespace
