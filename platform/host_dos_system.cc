@@ -59,7 +59,7 @@ HostDosSystem::HostDosSystem(HostDriveTable drives, int input, FILE* output)
       resolver_(*cache_),
       console_(input, output) {}
 
-int HostDosSystem::HostPathOf(std::string_view path, HostPath& where) {
+int HostDosSystem::HostPathOf(std::string_view path, HostPath& where, std::string* fullPath) {
   int drive = DriveOfPath(path);
   if (drive < 0)
     drive = CurrentDrive();
@@ -72,18 +72,20 @@ int HostDosSystem::HostPathOf(std::string_view path, HostPath& where) {
   if (!resolved)
     return DOS_FILE_NOT_FOUND;
   where = std::move(*resolved);
+  if (fullPath)
+    *fullPath = std::move(*full);
   return DOS_OK;
 }
 
 int HostDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) {
   record = FindRecord();
   HostPath where;
-  if (int error = HostPathOf(pattern, where))
+  std::string full;
+  if (int error = HostPathOf(pattern, where, &full))
     return error;
   if (where.name.empty())
     return DOS_FILE_NOT_FOUND;
-  std::optional<std::string> full = FullPath(pattern, Directories());
-  std::string_view lastComponent = std::string_view(*full).substr(full->find_last_of('\\') + 1);
+  std::string_view lastComponent = std::string_view(full).substr(full.find_last_of('\\') + 1);
   if (HasWildcards(lastComponent)) {
     FindMatches(where.directory, lastComponent, attributeMask, record);
   } else if (std::optional<FindEntry> entry = SearchEntry(where.Full(), where.name, attributeMask)) {

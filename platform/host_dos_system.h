@@ -42,14 +42,10 @@ class HostDosSystem : public DosSystem {
   bool KeyAvailable() override { return console_.KeyAvailable(); }
   int ReadKeyEcho() override { return console_.ReadKeyEcho(); }
 
-  // The host path that DOS path `path` stands for, or the DOS error that
-  // keeps it from having one.
-  int HostPathOf(std::string_view path, HostPath& where);
-
  private:
-  // The directory part of `pattern` resolved, its last component as
-  // written (wildcards kept).
-  int LocateSearch(std::string_view pattern, std::string& directory, std::string& lastComponent);
+  // The host path that DOS path `path` stands for, and its full DOS form;
+  // or the DOS error that keeps it from having one.
+  int HostPathOf(std::string_view path, HostPath& where, std::string* fullPath = nullptr);
   void FindMatches(const std::string& directory, std::string_view pattern, uint8_t attributeMask,
                    FindRecord& record);
   void Forget(const std::string& directory) { cache_->Forget(directory); }

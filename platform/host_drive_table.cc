@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/ascii.h"
+#include "platform/host_directory_cache.h"
+#include "platform/host_name_resolver.h"
 
 namespace tremvale {
 
@@ -54,6 +56,26 @@ std::string DosDirectory(std::string_view below) {
     directory += AsciiUpper(component);
   }
   return directory.empty() ? "\\" : directory;
+}
+
+// The host path that the DOS name of `below` leads to from `root`, where
+// it differs from `below`: a name the same but for letter case comes
+// first in byte order in some directory on the way.
+std::optional<std::string> OtherDirectoryOfSameName(const std::string& root, std::string_view below) {
+  HostDirectoryCache listings;
+  std::string actual = root, named = root;
+  bool differs = false;
+  for (std::string_view component : SplitAtDelimiters(below, "/")) {
+    const HostDirectoryListing* listing = differs ? nullptr : listings.Listing(actual);
+    const std::string* first = listing ? listing->Find(component) : nullptr;
+    std::string_view name = first ? std::string_view(*first) : component;
+    differs = differs || name != component;
+    actual = JoinHostPath(actual, component);
+    named = JoinHostPath(named, name);
+  }
+  if (!differs)
+    return std::nullopt;
+  return named;
 }
 
 }  // namespace
@@ -128,6 +150,11 @@ void HostDriveTable::FindCurrentDirectory(const std::string& workingDirectory) {
   if (directory.size() > kMaxCurrentDirectoryLength) {
     problem_ += "The current directory " + workingDirectory + " is too deep for drive " +
                 char('A' + current) + ": (more than 64 characters from its root)\n";
+    return;
+  }
+  if (std::optional<std::string> other = OtherDirectoryOfSameName(*roots_[current], below)) {
+    problem_ += "The current directory " + workingDirectory + " has no DOS name of its own: " +
+                char('A' + current) + ":" + directory + " is " + *other + "\n";
     return;
   }
   directories_.currentDrive = current;

@@ -83,6 +83,7 @@ TEST_F(HostDriveTableTest, ProblemsNameTheVariableOrTheDirectory) {
   }
   tree.MakeDirectory(deep);
   tree.MakeDirectory(fits);
+  tree.MakeDirectory("B/dd/dd");  // what D:\B\DD\DD names, rather than b/dd/dd
   struct Case {
     HostDriveTable::Environment environment;
     std::string workingDirectory;
@@ -107,6 +108,10 @@ TEST_F(HostDriveTableTest, ProblemsNameTheVariableOrTheDirectory) {
            " is too deep for drive D: (more than 64 characters from its root)\n"},
       {{{"TREMVALE_DRIVE_D", tree.Path()}}, tree.PathOf(fits), ""},
       {{{"TREMVALE_DRIVE_D", tree.Path()}}, "", "The current directory cannot be read\n"},
+      {{{"TREMVALE_DRIVE_D", tree.Path()}},
+       tree.PathOf("b/dd/dd"),
+       "The current directory " + tree.PathOf("b/dd/dd") + " has no DOS name of its own: D:\\B\\DD\\DD is " +
+           tree.PathOf("B/dd/dd") + "\n"},
       {{{"TREMVALE_DRIVE_Q", tree.PathOf("missing")}},
        tree.Path(),
        "TREMVALE_DRIVE_Q names no existing directory: " + tree.PathOf("missing") + "\n" +
