@@ -50,6 +50,7 @@ class FileCopier {
   CopyOutcome Refuse(std::string_view message);
   CopyOutcome Fail(std::string_view message);
 
+  WorkingDirectories DirectoriesFor(std::string_view source);
   bool FormSourcePath(std::string_view source, std::string& message);
   bool PassesFilter();
   bool FormTargetPath(std::string& message);
@@ -104,6 +105,19 @@ CopyOutcome FileCopier::Fail(std::string_view message) {
   return COPY_FATAL;
 }
 
+// The working directories for making `source` full. A path from the root
+// of a drive that is not mapped needs no current directory, so it is given
+// the root: its search then fails for the drive, and the prompt names it,
+// where a refusal would only say that the path is invalid.
+WorkingDirectories FileCopier::DirectoriesFor(std::string_view source) {
+  WorkingDirectories directories = System().Directories();
+  int drive = DriveOfPath(source);
+  bool fromRoot = source.size() > 2 && (source[2] == '\\' || source[2] == '/');
+  if (drive >= 0 && fromRoot && !directories.directory[drive])
+    directories.directory[drive] = "\\";
+  return directories;
+}
+
 // A source is only ever copied by its full path: a name that cannot be
 // made full could mirror to a place outside the output tree.
 bool FileCopier::FormSourcePath(std::string_view source, std::string& message) {
@@ -111,7 +125,7 @@ bool FileCopier::FormSourcePath(std::string_view source, std::string& message) {
     message = "\n\nPath too long, file not copied: " + std::string(source) + "\n";
     return false;
   }
-  std::optional<std::string> full = FullPath(source, System().Directories(), kUnboundedPathSize);
+  std::optional<std::string> full = FullPath(source, DirectoriesFor(source), kUnboundedPathSize);
   if (!full) {
     message = "\n\nInvalid path, file not copied: " + std::string(source) + "\n";
     return false;
