@@ -19,12 +19,6 @@ bool SameTime(const timespec& a, const timespec& b) {
 
 int64_t Nanoseconds(const timespec& time) { return int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec; }
 
-timespec Now() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return now;
-}
-
 // How far apart two file times must be for the file system to tell them
 // apart: whole seconds (2 on FAT) where times carry no fraction; otherwise
 // the step of the kernel's coarse clock, a few milliseconds, with room.
@@ -91,13 +85,19 @@ const std::string* HostDirectoryListing::Find(std::string_view component) const 
   return found == byUpperName_.end() ? nullptr : &found->second;
 }
 
+timespec HostDirectoryCache::SystemClock() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now;
+}
+
 bool HostDirectoryStamp::operator==(const HostDirectoryStamp& other) const {
   return device == other.device && inode == other.inode && SameTime(modified, other.modified) &&
          SameTime(changed, other.changed) && size == other.size && links == other.links;
 }
 
 const HostDirectoryListing* HostDirectoryCache::Listing(const std::string& path) {
-  timespec readAt = Now();
+  timespec readAt = clock_();
   std::optional<HostDirectoryStamp> stamp = DirectoryStamp(path);
   auto kept = entries_.find(path);
   if (stamp && kept != entries_.end() && !kept->second.racy && kept->second.stamp == *stamp)

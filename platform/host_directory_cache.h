@@ -50,6 +50,12 @@ struct HostDirectoryStamp {
 // so a file added or restored by someone else is always seen.
 class HostDirectoryCache {
  public:
+  // The wall clock that file times are compared with.
+  using Clock = timespec (*)();
+  static timespec SystemClock();
+
+  explicit HostDirectoryCache(Clock clock = SystemClock) : clock_(clock) {}
+
   // The listing of directory `path` (following symbolic links) as it is
   // now; null when `path` is no directory that can be read. Valid until
   // the next call.
@@ -68,6 +74,7 @@ class HostDirectoryCache {
     HostDirectoryListing listing;
   };
 
+  Clock clock_;
   std::unordered_map<std::string, Entry> entries_;
   uint64_t readings_ = 0;
 };

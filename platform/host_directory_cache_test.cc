@@ -1,5 +1,6 @@
 #include "platform/host_directory_cache.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -57,15 +58,26 @@ TEST_F(HostDirectoryCacheTest, ASettledDirectoryIsReadOnceUntilItChanges) {
   EXPECT_FALSE(Lists("OLD.C"));
 }
 
+// A clock that stands where a test puts it.
+timespec clockTime;
+timespec TestClock() { return clockTime; }
+
 TEST_F(HostDirectoryCacheTest, AListingTakenRightAfterAChangeIsReadAgainOnItsNextUse) {
   tree.WriteFile("a.c", "");
-  EXPECT_TRUE(Lists("A.C"));
-  EXPECT_TRUE(Lists("A.C"));
-  EXPECT_EQ(cache.Readings(), 2u);
-  LetTheDirectorySettle();
-  EXPECT_TRUE(Lists("A.C"));
-  EXPECT_TRUE(Lists("A.C"));
-  EXPECT_EQ(cache.Readings(), 3u);
+  struct stat status;
+  ASSERT_EQ(stat(tree.Path().c_str(), &status), 0);
+  HostDirectoryCache clocked(TestClock);
+  auto readings = [&](timespec now) {
+    clockTime = now;
+    uint64_t before = clocked.Readings();
+    EXPECT_NE(clocked.Listing(tree.Path()), nullptr);
+    return clocked.Readings() - before;
+  };
+  timespec changed = status.st_ctim;
+  EXPECT_EQ(readings(changed), 1u);  // read in the instant of the change
+  EXPECT_EQ(readings(changed), 1u);  // so it is read again
+  EXPECT_EQ(readings({changed.tv_sec + 3, changed.tv_nsec}), 1u);
+  EXPECT_EQ(readings({changed.tv_sec + 4, changed.tv_nsec}), 0u);  // settled
 }
 
 TEST_F(HostDirectoryCacheTest, AFileRestoredWhileTheListingIsKeptIsSeen) {
