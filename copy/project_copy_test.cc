@@ -1,0 +1,295 @@
+#include "copy/project_copy.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/memory_stream.h"
+#include "platform/virtual_dos_system.h"
+#include "project/project_file_builder.h"
+#include "project/project_format.h"
+
+namespace tremvale {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+constexpr char kOutput[] = "D:\\OUT\\";
+
+std::string CopyingBlock(std::string_view from, std::string_view to) {
+  return "\nCopying file \n  From: " + std::string(from) + "\n  To  : " + std::string(to) + "\n";
+}
+
+// The "Copying file" blocks of sources on C: copied under D:\OUT.
+std::string BlocksFor(const Lines& sources) {
+  std::string text;
+  for (const std::string& source : sources)
+    text += CopyingBlock(source, "D:\\OUT" + source.substr(2));
+  return text;
+}
+
+// The log lines of one kind ("find", "exists").
+Lines LogLines(const VirtualDosSystem& dos, std::string_view kind) {
+  Lines lines;
+  for (const std::string& line : dos.log) {
+    if (line.rfind(std::string(kind) + " ", 0) == 0)
+      lines.push_back(line);
+  }
+  return lines;
+}
+
+ByteVector ProjectBytes(const FileListBuilder& list, const NodeTableBuilder& dependencies,
+                        std::optional<std::string> libraryDirectories = std::nullopt) {
+  ProjectFileBuilder file;
+  file.Header();
+  if (libraryDirectories)
+    file.Record(kOptionTag, OptionChainBuilder().Text(kOptionLibraryDirectories, *libraryDirectories, 128).End().Bytes());
+  file.Record(kFileListTag, list.Bytes()).Record(kDependencyTag, dependencies.Bytes()).End();
+  return file.Bytes();
+}
+
+class ProjectCopyTest : public testing::Test {
+ protected:
+  ProjectCopyTest() : run(dos) { dos.MapDrive('D'); }
+
+  CopyOutcome CopyBytes(const ByteVector& bytes, bool copyDependencies = true) {
+    project.Attach(std::make_unique<MemoryStream>(bytes));
+    return CopyProject(run, project, kOutput, copyDependencies);
+  }
+
+  void AddFiles(const Lines& paths) {
+    for (const std::string& path : paths)
+      dos.AddFile(path, "contents of " + path);
+  }
+
+  VirtualDosSystem dos;
+  CopyRun run;
+  TrackedFile project;
+};
+
+// ---- The walk -----------------------------------------------------------------
+
+TEST_F(ProjectCopyTest, CopiesEachFileFollowedByItsDependenciesAndASharedOneOnce) {
+  AddFiles({"C:\\SRC\\A.C", "C:\\SRC\\B.C", "C:\\INC\\A.H", "C:\\INC\\B.H", "C:\\INC\\COMMON.H"});
+  NodeTableBuilder deps;
+  uint16_t aH = deps.NameNode("C:\\INC\\A.H");
+  uint16_t common = deps.NameNode("C:\\INC\\COMMON.H");
+  uint16_t bH = deps.NameNode("C:\\INC\\B.H");
+  uint16_t aList = deps.DependencyList({aH, common});
+  uint16_t bList = deps.DependencyList({common, bH});
+  FileListBuilder list;
+  list.Entry("C:\\SRC\\A.C", aList).Entry("C:\\SRC\\B.C", bList).Entry("", 0, true);
+
+  EXPECT_EQ(CopyBytes(ProjectBytes(list, deps)), COPY_DONE);
+  EXPECT_EQ(dos.Output(),
+            BlocksFor({"C:\\SRC\\A.C", "C:\\INC\\A.H", "C:\\INC\\COMMON.H", "C:\\SRC\\B.C", "C:\\INC\\B.H"}));
+  EXPECT_EQ(run.FilesCopied, 5);
+  EXPECT_EQ(dos.Contents("D:\\OUT\\INC\\COMMON.H"), "contents of C:\\INC\\COMMON.H");
+}
+
+TEST_F(ProjectCopyTest, TheEntryWithTheEndFlagEndsTheWalk) {
+  AddFiles({"C:\\ONE.C", "C:\\TWO.C", "C:\\THREE.C", "C:\\FOUR.C", "C:\\FIVE.C"});
+  FileListBuilder list;
+  list.Entry("C:\\ONE.C").Entry("C:\\TWO.C").Entry("C:\\THREE.C", 0, true).Entry("C:\\FOUR.C").Entry("C:\\FIVE.C");
+  EXPECT_EQ(CopyBytes(ProjectBytes(list, NodeTableBuilder())), COPY_DONE);
+  EXPECT_EQ(dos.Output(), BlocksFor({"C:\\ONE.C", "C:\\TWO.C"}));
+  EXPECT_EQ(LogLines(dos, "find"),
+            (Lines{"find C:\\ONE.C", "find D:\\OUT\\ONE.C", "find C:\\TWO.C", "find D:\\OUT\\TWO.C"}));
+}
+
+TEST_F(ProjectCopyTest, WithoutDependenciesOnlyTheFileListIsCopied) {
+  AddFiles({"C:\\SRC\\A.C", "C:\\INC\\A.H"});
+  NodeTableBuilder deps;
+  uint16_t aList = deps.DependencyList({deps.NameNode("C:\\INC\\A.H")});
+  FileListBuilder list;
+  list.Entry("C:\\SRC\\A.C", aList);
+  EXPECT_EQ(CopyBytes(ProjectBytes(list, deps), false), COPY_DONE);
+  EXPECT_EQ(dos.Output(), BlocksFor({"C:\\SRC\\A.C"}));
+  EXPECT_EQ(LogLines(dos, "find"), (Lines{"find C:\\SRC\\A.C", "find D:\\OUT\\SRC\\A.C"}));
+}
+
+TEST_F(ProjectCopyTest, AProjectWithoutAFileListCopiesNothing) {
+  AddFiles({"C:\\SRC\\A.C"});
+  EXPECT_EQ(CopyBytes(ProjectFileBuilder().Header().End().Bytes()), COPY_DONE);
+  EXPECT_EQ(dos.Output(), "");
+  EXPECT_EQ(dos.log, Lines{});
+  EXPECT_EQ(run.FilesCopied, 0);
+}
+
+TEST_F(ProjectCopyTest, AnAnswerThatEndsTheRunEndsTheWalkAtOnce) {
+  AddFiles({"C:\\TWO.C"});
+  dos.QueueKeys("a");
+  FileListBuilder list;
+  list.Entry("C:\\ONE.C").Entry("C:\\TWO.C");
+  EXPECT_EQ(CopyBytes(ProjectBytes(list, NodeTableBuilder())), COPY_FATAL);
+  EXPECT_EQ(dos.Output(), "\n\nUnable to open file: C:\\ONE.C\n  A)bort, R)etry, F)ail a");
+  EXPECT_EQ(LogLines(dos, "find"), Lines{"find C:\\ONE.C"});
+}
+
+TEST_F(ProjectCopyTest, AFileGivenUpIsPassedOverAndTheWalkGoesOn) {
+  AddFiles({"C:\\TWO.C"});
+  dos.QueueKeys("f");
+  FileListBuilder list;
+  list.Entry("C:\\ONE.C").Entry("C:\\TWO.C");
+  EXPECT_EQ(CopyBytes(ProjectBytes(list, NodeTableBuilder())), COPY_DONE);
+  EXPECT_EQ(dos.Output(), "\n\nUnable to open file: C:\\ONE.C\n  A)bort, R)etry, F)ail f" + BlocksFor({"C:\\TWO.C"}));
+}
+
+// ---- Dependency lists ------------------------------------------------------------
+
+// Each case gives file A.C one dependency node; B.H is the only header
+// that the case should copy, if any.
+struct DependencyCase {
+  const char* what;
+  uint16_t (*build)(NodeTableBuilder& deps, uint16_t aH, uint16_t bH);
+  Lines copied;
+};
+
+class DependencyListTest : public ProjectCopyTest, public testing::WithParamInterface<DependencyCase> {};
+
+TEST_P(DependencyListTest, CopiesTheNameNodesOfTheCellsFromTheSecondOn) {
+  const DependencyCase& c = GetParam();
+  AddFiles({"C:\\A.C", "C:\\A.H", "C:\\B.H"});
+  NodeTableBuilder deps;
+  uint16_t aH = deps.NameNode("C:\\A.H");
+  uint16_t bH = deps.NameNode("C:\\B.H");
+  uint16_t node = c.build(deps, aH, bH);
+  FileListBuilder list;
+  list.Entry("C:\\A.C", node);
+  EXPECT_EQ(CopyBytes(ProjectBytes(list, deps)), COPY_DONE) << c.what;
+  Lines expected = {"C:\\A.C"};
+  expected.insert(expected.end(), c.copied.begin(), c.copied.end());
+  EXPECT_EQ(dos.Output(), BlocksFor(expected)) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nodes, DependencyListTest,
+    testing::Values(
+        DependencyCase{"no dependency node", [](NodeTableBuilder&, uint16_t, uint16_t) { return uint16_t(0); }, {}},
+        DependencyCase{"a node number that names no node",
+                       [](NodeTableBuilder&, uint16_t, uint16_t) { return uint16_t(99); }, {}},
+        DependencyCase{"a node that is not a dependency list",
+                       [](NodeTableBuilder&, uint16_t, uint16_t bH) { return bH; }, {}},
+        DependencyCase{"a cell count of 1",
+                       [](NodeTableBuilder& d, uint16_t, uint16_t bH) {
+                         return d.RawNode(DependencyListNode({bH}, 1));
+                       },
+                       {}},
+        DependencyCase{"a negative cell count",
+                       [](NodeTableBuilder& d, uint16_t, uint16_t bH) {
+                         return d.RawNode(DependencyListNode({bH}, -3));
+                       },
+                       {}},
+        DependencyCase{"cell 2 ends the list",
+                       [](NodeTableBuilder& d, uint16_t, uint16_t bH) {
+                         return d.DependencyList({bH, kDependencyListEnd, bH});
+                       },
+                       {"C:\\B.H"}},
+        DependencyCase{"a cell naming no node is passed over",
+                       [](NodeTableBuilder& d, uint16_t, uint16_t bH) {
+                         uint16_t empty = d.EmptySlot();
+                         return d.DependencyList({empty, 77, bH});
+                       },
+                       {"C:\\B.H"}},
+        DependencyCase{"the cell count bounds the cells read",
+                       [](NodeTableBuilder& d, uint16_t aH, uint16_t bH) {
+                         return d.RawNode(DependencyListNode({bH, aH}, 2));
+                       },
+                       {"C:\\B.H"}}));
+
+// ---- Libraries along the library directories ------------------------------------
+
+TEST_F(ProjectCopyTest, ALibraryIsCopiedFromTheFirstDirectoryThatHoldsIt) {
+  AddFiles({"C:\\LIB2\\GRAPH.LIB", "C:\\LIB3\\GRAPH.LIB"});
+  FileListBuilder list;
+  list.Entry("GRAPH.LIB");
+  EXPECT_EQ(CopyBytes(ProjectBytes(list, NodeTableBuilder(), ";C:\\LIB1;;C:\\LIB2\\;C:\\LIB3;")), COPY_DONE);
+  EXPECT_EQ(dos.Output(), BlocksFor({"C:\\LIB2\\GRAPH.LIB"}));
+  EXPECT_EQ(LogLines(dos, "exists"),
+            (Lines{"exists C:\\GRAPH.LIB", "exists C:\\LIB1\\GRAPH.LIB", "exists C:\\LIB2\\GRAPH.LIB"}));
+}
+
+TEST_F(ProjectCopyTest, TwoLibrariesAreEachFoundAlongTheWholeList) {
+  AddFiles({"C:\\LIB2\\GRAPH.LIB", "C:\\LIB3\\MATH.LIB"});
+  FileListBuilder list;
+  list.Entry("GRAPH.LIB").Entry("MATH.LIB");
+  EXPECT_EQ(CopyBytes(ProjectBytes(list, NodeTableBuilder(), "C:\\LIB1;C:\\LIB2;C:\\LIB3")), COPY_DONE);
+  EXPECT_EQ(dos.Output(), BlocksFor({"C:\\LIB2\\GRAPH.LIB", "C:\\LIB3\\MATH.LIB"}));
+}
+
+struct LocateCase {
+  const char* what;
+  const char* name;
+  std::optional<std::string> directories;
+  Lines files;
+  const char* expected;
+  Lines looked;  // PathExists calls, in order
+};
+
+class LocateProjectFileTest : public ProjectCopyTest, public testing::WithParamInterface<LocateCase> {};
+
+TEST_P(LocateProjectFileTest, LooksForBareLibraryNamesOnly) {
+  const LocateCase& c = GetParam();
+  AddFiles(c.files);
+  std::string name = c.name;
+  std::optional<std::string_view> directories;
+  if (c.directories)
+    directories = *c.directories;
+  EXPECT_TRUE(LocateProjectFile(run, name, directories)) << c.what;
+  EXPECT_EQ(name, c.expected) << c.what;
+  EXPECT_EQ(dos.log, c.looked) << c.what;
+  EXPECT_EQ(dos.Output(), "") << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, LocateProjectFileTest,
+    testing::Values(
+        LocateCase{"found in the second directory", "GRAPH.LIB", "C:\\LIB1;C:\\LIB2\\", {"C:\\LIB2\\GRAPH.LIB"},
+                   "C:\\LIB2\\GRAPH.LIB",
+                   {"exists C:\\GRAPH.LIB", "exists C:\\LIB1\\GRAPH.LIB", "exists C:\\LIB2\\GRAPH.LIB"}},
+        LocateCase{"in the current directory", "GRAPH.LIB", "C:\\LIB1", {"C:\\GRAPH.LIB", "C:\\LIB1\\GRAPH.LIB"},
+                   "GRAPH.LIB", {"exists C:\\GRAPH.LIB"}},
+        LocateCase{"found nowhere", "GRAPH.LIB", "C:\\LIB1;C:\\LIB2", {}, "GRAPH.LIB",
+                   {"exists C:\\GRAPH.LIB", "exists C:\\LIB1\\GRAPH.LIB", "exists C:\\LIB2\\GRAPH.LIB"}},
+        LocateCase{"no library directories", "GRAPH.LIB", std::nullopt, {"C:\\LIB1\\GRAPH.LIB"}, "GRAPH.LIB",
+                   {"exists C:\\GRAPH.LIB"}},
+        LocateCase{"a lower-case extension", "graph.lib", "C:\\LIB1", {"C:\\LIB1\\GRAPH.LIB"}, "graph.lib",
+                   {"exists C:\\graph.lib"}},
+        LocateCase{"a name with a directory", "C:\\LIB\\GRAPH.LIB", "C:\\LIB1", {"C:\\LIB1\\GRAPH.LIB"},
+                   "C:\\LIB\\GRAPH.LIB", {"exists C:\\LIB\\GRAPH.LIB"}},
+        LocateCase{"not a library", "GRAPH.OBJ", "C:\\LIB1", {"C:\\LIB1\\GRAPH.OBJ"}, "GRAPH.OBJ",
+                   {"exists C:\\GRAPH.OBJ"}}));
+
+// ---- Names too long for a path -------------------------------------------------
+
+TEST_F(ProjectCopyTest, AFileListNameTooLongIsRefusedAndItsDependenciesStillCopied) {
+  std::string longName = "C:\\" + std::string(35, 'A') + "\\" + std::string(35, 'B') + "\\MAIN.C";
+  ASSERT_GT(longName.size(), 79u);
+  AddFiles({"C:\\INC\\A.H", "C:\\NEXT.C"});
+  NodeTableBuilder deps;
+  uint16_t aList = deps.DependencyList({deps.NameNode("C:\\INC\\A.H")});
+  FileListBuilder list;
+  list.Entry(longName, aList).Entry("C:\\NEXT.C");
+  EXPECT_EQ(CopyBytes(ProjectBytes(list, deps)), COPY_DONE);
+  EXPECT_EQ(dos.Output(), "\n\nPath too long, file not copied: " + longName + "\n" +
+                              BlocksFor({"C:\\INC\\A.H", "C:\\NEXT.C"}));
+  EXPECT_EQ(run.filesRefused, 1);
+  EXPECT_EQ(run.FilesCopied, 2);
+}
+
+TEST_F(ProjectCopyTest, ALibraryCandidateTooLongRefusesTheLibrary) {
+  std::string longDirectory = "C:\\" + std::string(40, 'L') + "\\" + std::string(30, 'M');
+  AddFiles({"C:\\NEXT.C"});
+  FileListBuilder list;
+  list.Entry("GRAPH.LIB").Entry("C:\\NEXT.C");
+  EXPECT_EQ(CopyBytes(ProjectBytes(list, NodeTableBuilder(), longDirectory + ";C:\\LIB")), COPY_DONE);
+  EXPECT_EQ(dos.Output(), "\n\nLibrary path too long, file not copied: " + longDirectory + "\\GRAPH.LIB\n" +
+                              BlocksFor({"C:\\NEXT.C"}));
+  EXPECT_EQ(run.filesRefused, 1);
+}
+
+}  // namespace
+}  // namespace tremvale
