@@ -100,7 +100,7 @@ void WalkDependencies(const FileListSection& fileList, const DependencySection& 
     std::optional<FileEntryView> entry = fileList.GetEntry(i);
     Require(entry.has_value() && entry->Bytes().size() == kFileEntrySize && Inside(entry->Bytes(), fileList.Payload()));
     std::string_view path = entry->Path();
-    Require(path.size() < kFileEntryPathSize + 1 && Inside(path, entry->Bytes()));
+    Require(path.size() <= kFileEntryPathSize && Inside(path, entry->Bytes()));
     Touch(path);
     std::optional<NodeView> node = dependencies.GetNode(entry->DependencyNode());
     if (!node || !node->IsDependencyList())
