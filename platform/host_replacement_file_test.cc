@@ -134,9 +134,8 @@ TEST_F(HostReplacementFileTest, ATerminatingSignalRemovesTheTemporaryFile) {
 TEST_F(HostReplacementFileTest, EndingTheProcessWithoutDestroyingTheReplacementRemovesTheTemporaryFile) {
   int status = InChild([this] {
     InstallSignalCleanup();
-    // Still reachable at exit, never destroyed.
-    static ReplacementFile* abandoned = Replace("D:\\OUT\\MAIN.C").release();
-    (void)abandoned;
+    // exit() destroys no local object: the replacement is still live.
+    std::unique_ptr<ReplacementFile> live = Replace("D:\\OUT\\MAIN.C");
     exit(3);
     return 0;
   });
