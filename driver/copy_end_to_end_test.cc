@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "driver/program_runner.h"
 #include "driver/temp_tree.h"
+#include "platform/ascii.h"
 #include "project/project_file_builder.h"
 
 namespace tremvale {
@@ -260,6 +265,63 @@ TEST_F(CopyEndToEnd, AKilledCopyNeverLeavesAPartialFileUnderTheTargetsName) {
     }
   }
 }
+
+// The IDE's own project files, each in a tree that holds some of the files
+// it names: what exists is copied, each missing file is asked for ('F'
+// given every time), and the walk goes on to the end.
+struct SampleCase {
+  const char* project;
+  std::vector<std::string> present;  // host paths below drive C:
+  std::vector<std::string> copied;   // DOS sources in the order copied
+};
+
+void PrintTo(const SampleCase& c, std::ostream* out) { *out << c.project; }
+
+class SampleProjects : public CopyEndToEnd, public ::testing::WithParamInterface<SampleCase> {};
+
+TEST_P(SampleProjects, CopyWhatExistsAndAskForTheRest) {
+  const SampleCase& c = GetParam();
+  const char* samples = std::getenv("TREMVALE_SAMPLES_DIR");
+  std::ifstream in(std::filesystem::path(samples ? samples : "") / c.project, std::ios::binary);
+  if (!in)
+    GTEST_SKIP() << "The IDE's sample project " << c.project << " is not there: set TREMVALE_SAMPLES_DIR.";
+  tree.Write(std::string("c/work/proj/") + c.project, std::string(std::istreambuf_iterator<char>(in), {}), PastTime());
+  for (const std::string& file : c.present)
+    Source(file, "contents of " + file);
+
+  ProgramResult result = RunProgram({"-oD:\\OUT", std::string("-p") + c.project}, Options("work/proj"),
+                                    std::string(200, 'f'));
+  EXPECT_EQ(result.status, 0) << result.output;
+  std::vector<std::string> copied;
+  for (size_t at = 0; (at = result.output.find("  From: ", at)) != std::string::npos; at += 8)
+    copied.push_back(result.output.substr(at + 8, result.output.find('\n', at) - at - 8));
+  EXPECT_EQ(copied, c.copied);
+  for (const std::string& file : c.present)
+    EXPECT_EQ(tree.Read("d/OUT/" + AsciiUpper(file)), "contents of " + file) << file;
+  for (size_t at = 0; (at = result.output.find("Unable to open file: ", at)) != std::string::npos; ++at) {
+    std::string prompted = result.output.substr(at + 21, result.output.find('\n', at) - at - 21);
+    EXPECT_EQ(std::find(copied.begin(), copied.end(), prompted), copied.end()) << prompted;
+  }
+  std::string summary = c.copied.empty() ? kUpToDate : "\n\n" + std::to_string(c.copied.size()) + " File(s) copied.\n";
+  EXPECT_TRUE(result.output.ends_with(summary)) << result.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Real, SampleProjects,
+    ::testing::Values(
+        SampleCase{"NUMBERS.PRJ", {"work/proj/num.c"}, {"C:\\WORK\\PROJ\\NUM.C"}},
+        SampleCase{"DRAW6.PRJ",
+                   {"work/proj/DATA.C", "work/proj/draw.h", "include/stdio.h"},
+                   {"C:\\WORK\\PROJ\\DATA.C", "C:\\WORK\\PROJ\\DRAW.H", "C:\\INCLUDE\\STDIO.H"}},
+        SampleCase{"FADEDEMO.PRJ",
+                   {"work/proj/FADE.H", "tc/include/alloc.h", "tc/include/sys/stat.h", "work/proj/fade.obj"},
+                   {"C:\\TC\\INCLUDE\\ALLOC.H", "C:\\WORK\\PROJ\\FADE.H", "C:\\TC\\INCLUDE\\SYS\\STAT.H",
+                    "C:\\WORK\\PROJ\\FADE.OBJ"}},
+        SampleCase{"GTCHR.PRJ", {}, {}}),
+    [](const ::testing::TestParamInfo<SampleCase>& info) {
+      std::string name = info.param.project;
+      return name.substr(0, name.find('.'));
+    });
 
 }  // namespace
 }  // namespace tremvale

@@ -1,8 +1,8 @@
 // Reads project files that the IDE itself wrote and checks them against
 // what their listing (LISTING.md beside them) records, read independently
 // of this program. The files are not part of the repository: they are read
-// from TREMVALE_SAMPLES_DIR, or from shared/samples beside the checkout,
-// and the tests are skipped when neither is there.
+// from TREMVALE_SAMPLES_DIR, which the build points at shared/samples
+// beside the checkout, and the tests are skipped when it is not there.
 
 #include <gtest/gtest.h>
 
@@ -95,19 +95,10 @@ std::vector<ListedProject> Listing() {
 }
 
 std::optional<fs::path> SamplesDirectory() {
-  if (const char* dir = std::getenv("TREMVALE_SAMPLES_DIR"))
-    return fs::path(dir);
-  const char* source = std::getenv("TREMVALE_SOURCE_DIR");
-  if (!source)
+  const char* dir = std::getenv("TREMVALE_SAMPLES_DIR");
+  if (!dir || !fs::is_directory(dir))
     return std::nullopt;
-  // The test runs with the source directory of its own folder or of the
-  // checkout; shared/ lies beside the checkout.
-  for (fs::path base : {fs::path(source), fs::path(source).parent_path()}) {
-    fs::path candidate = base / ".." / "shared" / "samples";
-    if (fs::is_directory(candidate))
-      return candidate;
-  }
-  return std::nullopt;
+  return fs::path(dir);
 }
 
 std::optional<ByteVector> ReadSample(const char* name) {
