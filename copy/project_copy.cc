@@ -69,17 +69,8 @@ bool LocateProjectFile(CopyRun& run, std::string& name,
 
 CopyOutcome CopyDependencies(CopyRun& run, const std::optional<NodeView>& node,
                              const DependencySection& dependencies, std::string_view outputPath) {
-  if (!node || !node->IsDependencyList())
-    return COPY_DONE;
-  for (int i = 1; i < node->CellCount(); ++i) {
-    std::optional<uint16_t> cell = node->CellNode(i);
-    if (!cell || *cell == kDependencyListEnd)
-      break;
-    std::optional<NodeView> nameNode = dependencies.GetNode(*cell);
-    if (!nameNode)
-      continue;
-    std::optional<std::string_view> path = nameNode->NamePath();
-    if (path && CopyFile(run, *path, outputPath) == COPY_FATAL)
+  for (std::string_view path : dependencies.DependencyPaths(node)) {
+    if (CopyFile(run, path, outputPath) == COPY_FATAL)
       return COPY_FATAL;
   }
   return COPY_DONE;

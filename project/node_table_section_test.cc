@@ -20,22 +20,10 @@ ByteVector WithDependencies(const ByteVector& payload) {
   return ProjectFileBuilder().Header().Record(kDependencyTag, payload).End().Bytes();
 }
 
-// The include files of one dependency node, read as the copy walk reads
-// them; "!" marks a cell whose name node is missing.
+// The include files that node `nodeNumber` lists, as the copy walk reads them.
 std::vector<std::string> DependenciesOf(const DependencySection& table, uint16_t nodeNumber) {
-  std::vector<std::string> paths;
-  std::optional<NodeView> node = table.GetNode(nodeNumber);
-  if (!node || !node->IsDependencyList())
-    return paths;
-  for (int i = 1; i < node->CellCount(); ++i) {
-    std::optional<uint16_t> cell = node->CellNode(i);
-    if (!cell || *cell == kDependencyListEnd)
-      break;
-    std::optional<NodeView> name = table.GetNode(*cell);
-    std::optional<std::string_view> path = name ? name->NamePath() : std::nullopt;
-    paths.push_back(path ? std::string(*path) : "!");
-  }
-  return paths;
+  std::vector<std::string_view> paths = table.DependencyPaths(table.GetNode(nodeNumber));
+  return std::vector<std::string>(paths.begin(), paths.end());
 }
 
 TEST(NodeTableSectionTest, GetNodeNumbersSlotsFromOne) {
@@ -177,7 +165,7 @@ TEST(DependencyListTest, CellCountAndEndMarkBoundTheList) {
       {"negative count", {1}, -3, {}},
       {"count below the cells", {1, 2}, 2, {"A.H"}},
       {"count beyond the payload", {1, 2}, 30, {"A.H", "B.H"}},
-      {"name node number missing", {1, 9, 2}, 4, {"A.H", "!", "B.H"}},
+      {"name node number missing", {1, 9, 2}, 4, {"A.H", "B.H"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -102,20 +102,9 @@ void WalkDependencies(const FileListSection& fileList, const DependencySection& 
     std::string_view path = entry->Path();
     Require(path.size() <= kFileEntryPathSize && Inside(path, entry->Bytes()));
     Touch(path);
-    std::optional<NodeView> node = dependencies.GetNode(entry->DependencyNode());
-    if (!node || !node->IsDependencyList())
-      continue;
-    for (int cell = 1; cell < node->CellCount(); ++cell) {
-      std::optional<uint16_t> nameNode = node->CellNode(cell);
-      if (!nameNode || *nameNode == kDependencyListEnd)
-        break;
-      std::optional<NodeView> name = dependencies.GetNode(*nameNode);
-      if (!name)
-        continue;
-      if (std::optional<std::string_view> dependency = name->NamePath()) {
-        Require(Inside(*dependency, dependencies.Payload()));
-        Touch(*dependency);
-      }
+    for (std::string_view dependency : dependencies.DependencyPaths(dependencies.GetNode(entry->DependencyNode()))) {
+      Require(Inside(dependency, dependencies.Payload()));
+      Touch(dependency);
     }
   }
   Require(!fileList.GetEntry(fileList.Count()).has_value() && !fileList.GetEntry(-1).has_value());

@@ -112,19 +112,8 @@ std::optional<ByteVector> ReadSample(const char* name) {
 }
 
 std::vector<std::string> DependenciesOf(const DependencySection& table, uint16_t nodeNumber) {
-  std::vector<std::string> paths;
-  std::optional<NodeView> node = table.GetNode(nodeNumber);
-  if (!node || !node->IsDependencyList())
-    return paths;
-  for (int i = 1; i < node->CellCount(); ++i) {
-    std::optional<uint16_t> cell = node->CellNode(i);
-    if (!cell || *cell == kDependencyListEnd)
-      break;
-    std::optional<NodeView> name = table.GetNode(*cell);
-    std::optional<std::string_view> path = name ? name->NamePath() : std::nullopt;
-    paths.push_back(path ? std::string(*path) : "(missing name node)");
-  }
-  return paths;
+  std::vector<std::string_view> paths = table.DependencyPaths(table.GetNode(nodeNumber));
+  return std::vector<std::string>(paths.begin(), paths.end());
 }
 
 class SampleProjectFileTest : public ::testing::TestWithParam<ListedProject> {
