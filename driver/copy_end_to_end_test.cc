@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -13,7 +14,7 @@
 #include <vector>
 
 #include "driver/program_runner.h"
-#include "driver/temp_tree.h"
+#include "platform/host_test_directory.h"
 #include "platform/ascii.h"
 #include "project/project_file_builder.h"
 
@@ -22,6 +23,9 @@ namespace {
 
 const std::string kBannerText = "\nTremvale V1.2 \n\n";
 const std::string kUpToDate = "\n\nAll files in project file are up to date. Nothing to copy.\n";
+
+// A time well in the past, so that copies made now are newer than their sources.
+std::time_t PastTime(int daysAgo = 400) { return std::time(nullptr) - static_cast<std::time_t>(daysAgo) * 86400; }
 
 std::string CopyBlock(const std::string& from, const std::string& to) {
   return "\nCopying file \n  From: " + from + "\n  To  : " + to + "\n";
@@ -67,20 +71,23 @@ class CopyEndToEnd : public ::testing::Test {
   void SetUp() override { tree.MakeDirectory("d"); }
 
   // A source file dated in the past, so that copies made now are newer.
-  void Source(const std::string& relative, const std::string& bytes) { tree.Write("c/" + relative, bytes, PastTime()); }
-  void Project(const std::string& relative, const ProjectSpec& spec) { tree.Write("c/" + relative, spec.Bytes(), PastTime()); }
+  void Source(const std::string& relative, const std::string& bytes) { tree.WriteFile("c/" + relative, bytes, PastTime()); }
+  void Project(const std::string& relative, const ProjectSpec& spec) {
+    ByteVector bytes = spec.Bytes();
+    tree.WriteFile("c/" + relative, std::string(bytes.begin(), bytes.end()), PastTime());
+  }
 
   ProgramOptions Options(const std::string& directory = "proj") const {
     ProgramOptions options;
-    options.directory = tree / ("c/" + directory);
-    options.environment = {{"TREMVALE_DRIVE_C", (tree / "c").string()}, {"TREMVALE_DRIVE_D", (tree / "d").string()}};
+    options.directory = tree.PathOf("c/" + directory);
+    options.environment = {{"TREMVALE_DRIVE_C", tree.PathOf("c")}, {"TREMVALE_DRIVE_D", tree.PathOf("d")}};
     return options;
   }
   ProgramResult Run(const std::vector<std::string>& arguments, std::string_view input = "") {
     return RunProgram(arguments, Options(), input);
   }
 
-  TempTree tree;
+  HostTestDirectory tree;
 };
 
 TEST_F(CopyEndToEnd, CopiesAMixedCaseTreeUnderDosNamesAndASecondRunCopiesNothing) {
@@ -98,7 +105,7 @@ TEST_F(CopyEndToEnd, CopiesAMixedCaseTreeUnderDosNamesAndASecondRunCopiesNothing
   EXPECT_EQ(tree.Files(), (std::vector<std::string>{"c/proj/Main.h", "c/proj/demo.prj", "c/proj/main.c",
                                                      "c/tc/include/stdio.h", "d/OUT/PROJ/MAIN.C",
                                                      "d/OUT/PROJ/MAIN.H", "d/OUT/TC/INCLUDE/STDIO.H"}));
-  EXPECT_EQ(tree.Read("d/OUT/PROJ/MAIN.H"), "#define A 1\n");
+  EXPECT_EQ(tree.ReadFile("d/OUT/PROJ/MAIN.H"), "#define A 1\n");
 
   ProgramResult second = Run({"-oD:\\OUT"});
   EXPECT_EQ(second.output, kBannerText + kUpToDate);
@@ -114,19 +121,19 @@ TEST_F(CopyEndToEnd, TheCopyIsByteExactWithEveryByteValue) {
   Source("proj/DATA.BIN", bytes);
   Project("proj/P.PRJ", {{{"DATA.BIN", {}}}});
   ASSERT_EQ(Run({"-oD:\\"}).status, 0);
-  EXPECT_EQ(tree.Read("d/PROJ/DATA.BIN"), bytes);
+  EXPECT_EQ(tree.ReadFile("d/PROJ/DATA.BIN"), bytes);
 }
 
 TEST_F(CopyEndToEnd, AnOlderCopyIsReplacedAndANewerOneKept) {
   Source("proj/A.C", "new source");
   Source("proj/B.C", "source b");
-  tree.Write("d/PROJ/A.C", "stale copy that is longer than the source", PastTime(800));
-  tree.Write("d/PROJ/B.C", "newer copy", PastTime(10));
+  tree.WriteFile("d/PROJ/A.C", "stale copy that is longer than the source", PastTime(800));
+  tree.WriteFile("d/PROJ/B.C", "newer copy", PastTime(10));
   Project("proj/P.PRJ", {{{"A.C", {}}, {"B.C", {}}}});
   ProgramResult result = Run({"-oD:\\"});
   EXPECT_EQ(result.output, kBannerText + CopyBlock("C:\\PROJ\\A.C", "D:\\PROJ\\A.C") + "\n\n1 File(s) copied.\n");
-  EXPECT_EQ(tree.Read("d/PROJ/A.C"), "new source");
-  EXPECT_EQ(tree.Read("d/PROJ/B.C"), "newer copy");
+  EXPECT_EQ(tree.ReadFile("d/PROJ/A.C"), "new source");
+  EXPECT_EQ(tree.ReadFile("d/PROJ/B.C"), "newer copy");
 }
 
 TEST_F(CopyEndToEnd, LibrariesAreFoundAlongTheLibraryDirectories) {
@@ -139,7 +146,7 @@ TEST_F(CopyEndToEnd, LibrariesAreFoundAlongTheLibraryDirectories) {
   EXPECT_EQ(result.output, kBannerText + CopyBlock("C:\\PROJ\\MAIN.C", "D:\\PROJ\\MAIN.C") +
                                CopyBlock("C:\\LIB2\\GRAPH.LIB", "D:\\LIB2\\GRAPH.LIB") +
                                CopyBlock("C:\\LIB3\\MOUSE.LIB", "D:\\LIB3\\MOUSE.LIB") + "\n\n3 File(s) copied.\n");
-  EXPECT_EQ(tree.Read("d/LIB2/GRAPH.LIB"), "second");
+  EXPECT_EQ(tree.ReadFile("d/LIB2/GRAPH.LIB"), "second");
 }
 
 TEST_F(CopyEndToEnd, ExcludeAndIncludeListsAndDashDNarrowTheCopy) {
@@ -202,13 +209,13 @@ TEST_F(CopyEndToEnd, RetryAfterTheFileWasRestoredCopiesIt) {
   EXPECT_EQ(program.Finish(), 0);
   EXPECT_EQ(program.Output(), kBannerText + MissingPrompt("C:\\PROJ\\A.C") + "r" +
                                   CopyBlock("C:\\PROJ\\A.C", "D:\\PROJ\\A.C") + "\n\n1 File(s) copied.\n");
-  EXPECT_EQ(tree.Read("d/PROJ/A.C"), "restored");
+  EXPECT_EQ(tree.ReadFile("d/PROJ/A.C"), "restored");
 }
 
 TEST_F(CopyEndToEnd, AFailedWriteLeavesTheEarlierCopyAndEndsTheRun) {
   Source("proj/BIG.DAT", std::string(100000, 'x'));
   Source("proj/NEXT.C", "next");
-  tree.Write("d/PROJ/BIG.DAT", "earlier copy", PastTime(800));
+  tree.WriteFile("d/PROJ/BIG.DAT", "earlier copy", PastTime(800));
   Project("proj/P.PRJ", {{{"BIG.DAT", {}}, {"NEXT.C", {}}}});
   ProgramOptions options = Options();
   options.fileSizeLimit = 50000;
@@ -216,7 +223,7 @@ TEST_F(CopyEndToEnd, AFailedWriteLeavesTheEarlierCopyAndEndsTheRun) {
   EXPECT_EQ(result.output, kBannerText + CopyBlock("C:\\PROJ\\BIG.DAT", "D:\\PROJ\\BIG.DAT") +
                                "\n\nUnable to write file: D:\\PROJ\\BIG.DAT (file too large)\n");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(tree.Read("d/PROJ/BIG.DAT"), "earlier copy");
+  EXPECT_EQ(tree.ReadFile("d/PROJ/BIG.DAT"), "earlier copy");
   EXPECT_EQ(tree.Files().size(), 4u) << "no temporary file is left behind";
 }
 
@@ -224,11 +231,11 @@ TEST_F(CopyEndToEnd, TwoDriveLettersOnOneFolderAreNoWayToCopyAFileOntoItself) {
   Source("proj/MAIN.C", "precious");
   Project("proj/P.PRJ", {{{"MAIN.C", {}}}});
   ProgramOptions options = Options();
-  options.environment["TREMVALE_DRIVE_E"] = (tree / "c").string();
+  options.environment["TREMVALE_DRIVE_E"] = tree.PathOf("c");
   ProgramResult result = RunProgram({"-oE:\\"}, options);
   EXPECT_EQ(result.output, kBannerText + "Cannot copy a file onto itself!\n");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(tree.Read("c/proj/MAIN.C"), "precious");
+  EXPECT_EQ(tree.ReadFile("c/proj/MAIN.C"), "precious");
 }
 
 TEST_F(CopyEndToEnd, PathsThatCannotBeFormedAreRefusedAndTheRunEndsWithStatusOne) {
@@ -255,7 +262,7 @@ TEST_F(CopyEndToEnd, AKilledCopyNeverLeavesAPartialFileUnderTheTargetsName) {
     std::string target = "d/" + out + "/PROJ/BIG.DAT";
     bool copied = tree.Exists(target);
     if (copied) {
-      EXPECT_EQ(tree.Read(target).size(), big.size());
+      EXPECT_EQ(tree.ReadFile(target).size(), big.size());
     }
     if (signal == SIGTERM) {
       size_t filesInCopy = 0;
@@ -285,7 +292,7 @@ TEST_P(SampleProjects, CopyWhatExistsAndAskForTheRest) {
   std::ifstream in(std::filesystem::path(samples ? samples : "") / c.project, std::ios::binary);
   if (!in)
     GTEST_SKIP() << "The IDE's sample project " << c.project << " is not there: set TREMVALE_SAMPLES_DIR.";
-  tree.Write(std::string("c/work/proj/") + c.project, std::string(std::istreambuf_iterator<char>(in), {}), PastTime());
+  tree.WriteFile(std::string("c/work/proj/") + c.project, std::string(std::istreambuf_iterator<char>(in), {}), PastTime());
   for (const std::string& file : c.present)
     Source(file, "contents of " + file);
 
@@ -297,7 +304,7 @@ TEST_P(SampleProjects, CopyWhatExistsAndAskForTheRest) {
     copied.push_back(result.output.substr(at + 8, result.output.find('\n', at) - at - 8));
   EXPECT_EQ(copied, c.copied);
   for (const std::string& file : c.present)
-    EXPECT_EQ(tree.Read("d/OUT/" + AsciiUpper(file)), "contents of " + file) << file;
+    EXPECT_EQ(tree.ReadFile("d/OUT/" + AsciiUpper(file)), "contents of " + file) << file;
   for (size_t at = 0; (at = result.output.find("Unable to open file: ", at)) != std::string::npos; ++at) {
     std::string prompted = result.output.substr(at + 21, result.output.find('\n', at) - at - 21);
     EXPECT_EQ(std::find(copied.begin(), copied.end(), prompted), copied.end()) << prompted;

@@ -7,7 +7,7 @@
 
 #include "driver/help_text.h"
 #include "driver/program_runner.h"
-#include "driver/temp_tree.h"
+#include "platform/host_test_directory.h"
 
 namespace tremvale {
 namespace {
@@ -19,13 +19,13 @@ class DriverEndToEnd : public ::testing::Test {
  protected:
   ProgramResult Run(const std::vector<std::string>& arguments, std::string_view input = "") {
     ProgramOptions options;
-    options.directory = tree / "PROJ";
-    options.environment = {{"TREMVALE_DRIVE_C", tree.Root().string()}};
+    options.directory = tree.PathOf("PROJ");
+    options.environment = {{"TREMVALE_DRIVE_C", tree.Path()}};
     return RunProgram(arguments, options, input);
   }
   void SetUp() override { tree.MakeDirectory("PROJ"); }
 
-  TempTree tree;
+  HostTestDirectory tree;
 };
 
 TEST_F(DriverEndToEnd, NoArgumentsWritesBannerAndHelpExactly) {
@@ -35,7 +35,7 @@ TEST_F(DriverEndToEnd, NoArgumentsWritesBannerAndHelpExactly) {
 }
 
 TEST_F(DriverEndToEnd, HelpSwitchWinsOverEveryOtherSwitch) {
-  tree.Write("PROJ/A.PRJ", "");
+  tree.WriteFile("PROJ/A.PRJ", "");
   for (const char* help : {"-h", "+h", "-H", "-hanything"}) {
     ProgramResult result = Run({"-oD:\\OUT", help, "-pNOSUCH"});
     EXPECT_EQ(result.output, kBannerText + kHelpText) << help;
@@ -57,7 +57,7 @@ class DriverFailures : public DriverEndToEnd, public ::testing::WithParamInterfa
 TEST_P(DriverFailures, WritesTheMessageAndEndsWithStatusOne) {
   const FailureCase& c = GetParam();
   for (const std::string& file : c.projectFiles)
-    tree.Write("PROJ/" + file, "");
+    tree.WriteFile("PROJ/" + file, "");
   ProgramResult result = Run(c.arguments);
   EXPECT_EQ(result.output, kBannerText + c.message);
   EXPECT_EQ(result.status, 1);
@@ -96,25 +96,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DriverEndToEnd, ProjectNamesResolveIgnoringHostCase) {
-  tree.Write("PROJ/demo.prj", "");
+  tree.WriteFile("PROJ/demo.prj", "");
   ProgramResult result = Run({"-pdemo", "-oc:\\out"});
   EXPECT_EQ(result.output, kBannerText + "\n\nAll files in project file are up to date. Nothing to copy.\n");
   EXPECT_EQ(result.status, 0);
 }
 
 TEST_F(DriverEndToEnd, TheOnlyProjectFileIsFoundWithoutDashP) {
-  tree.Write("PROJ/Only.prj", "");
+  tree.WriteFile("PROJ/Only.prj", "");
   ProgramResult result = Run({"-oD:\\OUT"});
   EXPECT_EQ(result.output, kBannerText + "\n\nAll files in project file are up to date. Nothing to copy.\n");
   EXPECT_EQ(result.status, 0);
 }
 
 TEST_F(DriverEndToEnd, ADriveMappedToAMissingFolderIsReportedAfterTheBanner) {
-  tree.Write("PROJ/A.PRJ", "");
+  tree.WriteFile("PROJ/A.PRJ", "");
   ProgramOptions options;
-  options.directory = tree / "PROJ";
-  options.environment = {{"TREMVALE_DRIVE_C", tree.Root().string()},
-                         {"TREMVALE_DRIVE_D", (tree / "nowhere").string()}};
+  options.directory = tree.PathOf("PROJ");
+  options.environment = {{"TREMVALE_DRIVE_C", tree.Path()},
+                         {"TREMVALE_DRIVE_D", tree.PathOf("nowhere")}};
   ProgramResult result = RunProgram({"-oD:\\OUT"}, options);
   EXPECT_EQ(result.output.rfind(kBannerText, 0), 0u) << result.output;
   EXPECT_NE(result.output.find("TREMVALE_DRIVE_D"), std::string::npos) << result.output;
@@ -126,13 +126,13 @@ TEST_F(DriverEndToEnd, ADriveMappedToAMissingFolderIsReportedAfterTheBanner) {
 }
 
 TEST_F(DriverEndToEnd, ACurrentDirectoryOnNoDriveIsReported) {
-  TempTree elsewhere;
+  HostTestDirectory elsewhere;
   ProgramOptions options;
-  options.directory = elsewhere.Root();
-  options.environment = {{"TREMVALE_DRIVE_C", tree.Root().string()}};
+  options.directory = elsewhere.Path();
+  options.environment = {{"TREMVALE_DRIVE_C", tree.Path()}};
   ProgramResult result = RunProgram({"-oD:\\OUT"}, options);
   EXPECT_EQ(result.output.rfind(kBannerText, 0), 0u) << result.output;
-  EXPECT_NE(result.output.find(elsewhere.Root().string()), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find(elsewhere.Path()), std::string::npos) << result.output;
   EXPECT_EQ(result.status, 1);
 }
 

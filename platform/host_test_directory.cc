@@ -1,6 +1,7 @@
 #include "platform/host_test_directory.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -42,12 +43,18 @@ void HostTestDirectory::MakeDirectory(std::string_view relative) const {
   std::filesystem::create_directories(PathOf(relative));
 }
 
-void HostTestDirectory::WriteFile(std::string_view relative, std::string_view contents) const {
-  std::filesystem::create_directories(std::filesystem::path(PathOf(relative)).parent_path());
-  std::ofstream file(PathOf(relative), std::ios::binary);
-  file.write(contents.data(), std::streamsize(contents.size()));
-  if (!file)
-    throw std::runtime_error("cannot write test file " + PathOf(relative));
+void HostTestDirectory::WriteFile(std::string_view relative, std::string_view contents, std::time_t modified) const {
+  std::string path = PathOf(relative);
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  {
+    std::ofstream file(path, std::ios::binary);
+    file.write(contents.data(), std::streamsize(contents.size()));
+    if (!file)
+      throw std::runtime_error("cannot write test file " + path);
+  }
+  timespec times[2] = {{modified, 0}, {modified, 0}};
+  if (modified != 0 && utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
+    throw std::runtime_error("cannot date test file " + path);
 }
 
 std::string HostTestDirectory::ReadFile(std::string_view relative) const {
@@ -71,6 +78,15 @@ std::string HostTestDirectory::Listing(std::string_view relative) const {
   for (const std::string& name : names)
     listing += (listing.empty() ? "" : " ") + name;
   return listing;
+}
+
+std::vector<std::string> HostTestDirectory::Files() const {
+  std::vector<std::string> files;
+  for (auto& entry : std::filesystem::recursive_directory_iterator(path_))
+    if (entry.is_regular_file())
+      files.push_back(std::filesystem::relative(entry.path(), path_).string());
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 }  // namespace tremvale
