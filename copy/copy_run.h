@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 
 #include "platform/dos_system.h"
 
@@ -25,6 +26,13 @@ struct CopyRun {
   int16_t FilesCopied = 0;   // files copied in this run
   int filesRefused = 0;      // files refused (a path that cannot be formed or
                              // is too long); the run then ends with status 1
+
+  // What this run has settled, so that a later visit costs nothing: the
+  // sources (with their output path) copied, found up to date or filtered
+  // out, and the target directories made or found. A prompt's outcome is
+  // never kept, so a retry always looks at the disk again.
+  std::unordered_set<std::string> settledFiles;
+  std::unordered_set<std::string> targetDirectories;
 };
 
 // How one file's copy ended.

@@ -27,13 +27,17 @@ constexpr size_t kUnboundedPathSize = 64 * 1024;
 
 enum StepResult { STEP_GO_ON, STEP_SKIP, STEP_FATAL };
 
+constexpr char kOntoItself[] = "Cannot copy a file onto itself!\n";
+
 // The user's answer at an Abort/Retry/Fail prompt.
 enum Answer { ANSWER_ABORT, ANSWER_RETRY, ANSWER_FAIL, ANSWER_NONE };
 
-// The date and time of a file's last write, as a search shows them.
+// The date and time of a file's last write, as a search shows them, and
+// which file it is.
 struct Stamp {
   uint16_t date = 0;
   uint16_t time = 0;
+  FileIdentity identity;
 };
 
 // One call of CopyFile: the source's full path, the target's, and the
@@ -43,6 +47,10 @@ class FileCopier {
   FileCopier(CopyRun& run, std::string_view outputPath) : run_(run), outputPath_(outputPath) {}
 
   CopyOutcome Copy(std::string_view source);
+
+  // True when the call copied the file, found it up to date or filtered it
+  // out: a later visit in this run would come to the same end.
+  bool Settled() const { return settled_; }
 
  private:
   DosSystem& System() { return run_.system; }
@@ -54,9 +62,10 @@ class FileCopier {
   bool FormSourcePath(std::string_view source, std::string& message);
   bool PassesFilter();
   bool FormTargetPath(std::string& message);
-  bool IsCopyOntoItself();
   StepResult FindSource();
-  bool TargetIsUpToDate();
+  StepResult CompareWithTarget();
+  bool MakeTargetDirectory();
+  std::unique_ptr<ReplacementFile> CreateReplacement(int& error);
   StepResult OpenSource(std::unique_ptr<BinaryStream>& input);
   CopyOutcome CopyContents(BinaryStream& input);
   Answer ReadAnswer();
@@ -66,25 +75,31 @@ class FileCopier {
   std::string sourcePath_;
   std::string targetPath_;
   std::optional<Stamp> sourceStamp_;  // none when the search failed oddly
+  bool settled_ = false;
 };
 
 CopyOutcome FileCopier::Copy(std::string_view source) {
   std::string message;
   if (!FormSourcePath(source, message))
     return Refuse(message);
-  if (!PassesFilter())
+  if (!PassesFilter()) {
+    settled_ = true;
     return COPY_SKIPPED;
+  }
   if (!FormTargetPath(message))
     return Refuse(message);
-  if (IsCopyOntoItself())
-    return Fail("Cannot copy a file onto itself!\n");
+  if (sourcePath_ == targetPath_)
+    return Fail(kOntoItself);
 
   StepResult found = FindSource();
   if (found != STEP_GO_ON)
     return found == STEP_SKIP ? COPY_SKIPPED : COPY_FATAL;
-  if (TargetIsUpToDate())
-    return COPY_SKIPPED;
-  if (CreateTargetDirectory(System(), targetPath_) != 0)
+  StepResult compared = CompareWithTarget();
+  if (compared != STEP_GO_ON) {
+    settled_ = compared == STEP_SKIP;
+    return compared == STEP_SKIP ? COPY_SKIPPED : COPY_FATAL;
+  }
+  if (!MakeTargetDirectory())
     return COPY_FATAL;
 
   std::unique_ptr<BinaryStream> input;
@@ -159,13 +174,6 @@ bool FileCopier::FormTargetPath(std::string& message) {
   return true;
 }
 
-// Equal paths, or two names of one file (two drive letters on one folder,
-// a host name in another letter case): writing the copy would destroy the
-// source.
-bool FileCopier::IsCopyOntoItself() {
-  return sourcePath_ == targetPath_ || System().IsSameFile(sourcePath_, targetPath_);
-}
-
 StepResult FileCopier::FindSource() {
   FindRecord record;
   int error;
@@ -180,20 +188,49 @@ StepResult FileCopier::FindSource() {
   // Any other failure (a drive that is not mapped) leaves the source
   // without a date: it is taken as stale, so that opening it reports it.
   if (error == DOS_OK)
-    sourceStamp_ = Stamp{record.entry.date, record.entry.time};
+    sourceStamp_ = Stamp{record.entry.date, record.entry.time, record.entry.identity};
   return STEP_GO_ON;
 }
 
-bool FileCopier::TargetIsUpToDate() {
+// The target decides whether the file is copied: STEP_SKIP when it is not
+// older than the source, STEP_FATAL when it is the source itself under
+// another name (two drive letters on one folder, a host name in another
+// letter case), whose copy would destroy it.
+StepResult FileCopier::CompareWithTarget() {
   if (!sourceStamp_)
-    return false;
+    return STEP_GO_ON;
   FindRecord record;
   if (System().FindFirstEntry(targetPath_, 0, record) != DOS_OK)
-    return false;
+    return STEP_GO_ON;
   const FindEntry& target = record.entry;
-  if (target.date != sourceStamp_->date)
-    return target.date > sourceStamp_->date;
-  return target.time >= sourceStamp_->time;
+  if (target.identity.Known() && target.identity == sourceStamp_->identity) {
+    System().Write(kOntoItself);
+    return STEP_FATAL;
+  }
+  bool upToDate = target.date != sourceStamp_->date ? target.date > sourceStamp_->date
+                                                    : target.time >= sourceStamp_->time;
+  return upToDate ? STEP_SKIP : STEP_GO_ON;
+}
+
+// A directory that this run made or found already is not made again.
+bool FileCopier::MakeTargetDirectory() {
+  std::string directory = TargetDirectoryOf(targetPath_);
+  if (run_.targetDirectories.contains(directory))
+    return true;
+  if (CreateTargetDirectory(System(), targetPath_) != 0)
+    return false;
+  run_.targetDirectories.insert(std::move(directory));
+  return true;
+}
+
+// Someone may have removed a directory that the run made earlier: then it
+// is made again, as it would have been without the run's memory of it.
+std::unique_ptr<ReplacementFile> FileCopier::CreateReplacement(int& error) {
+  std::unique_ptr<ReplacementFile> output = System().CreateReplacement(targetPath_, error);
+  if (!output && error == DOS_FILE_NOT_FOUND && run_.targetDirectories.erase(TargetDirectoryOf(targetPath_)) &&
+      MakeTargetDirectory())
+    output = System().CreateReplacement(targetPath_, error);
+  return output;
 }
 
 StepResult FileCopier::OpenSource(std::unique_ptr<BinaryStream>& input) {
@@ -215,7 +252,7 @@ StepResult FileCopier::OpenSource(std::unique_ptr<BinaryStream>& input) {
 // dropped, the earlier copy stays as it was and the file is not counted.
 CopyOutcome FileCopier::CopyContents(BinaryStream& input) {
   int error = DOS_OK;
-  std::unique_ptr<ReplacementFile> output = System().CreateReplacement(targetPath_, error);
+  std::unique_ptr<ReplacementFile> output = CreateReplacement(error);
   if (!output)
     return Fail("\n\nUnable to create file: " + targetPath_ + " (" + DosErrorText(error) + ")\n");
 
@@ -234,6 +271,7 @@ CopyOutcome FileCopier::CopyContents(BinaryStream& input) {
   if ((error = output->Commit()) != DOS_OK)
     return Fail("\n\nUnable to write file: " + targetPath_ + " (" + DosErrorText(error) + ")\n");
   ++run_.FilesCopied;
+  settled_ = true;
   return COPY_DONE;
 }
 
@@ -256,7 +294,15 @@ Answer FileCopier::ReadAnswer() {
 }  // namespace
 
 CopyOutcome CopyFile(CopyRun& run, std::string_view source, std::string_view outputPath) {
-  return FileCopier(run, outputPath).Copy(source);
+  // An include file that many sources record is settled at its first visit.
+  std::string visit = std::string(outputPath) + '|' + std::string(source);
+  if (run.settledFiles.contains(visit))
+    return COPY_SKIPPED;
+  FileCopier copier(run, outputPath);
+  CopyOutcome outcome = copier.Copy(source);
+  if (copier.Settled())
+    run.settledFiles.insert(std::move(visit));
+  return outcome;
 }
 
 }  // namespace tremvale

@@ -68,13 +68,65 @@ TEST_F(FileCopierTest, AnEmptySourceGivesAnEmptyCopy) {
   EXPECT_EQ(dos.Contents(kTarget), "");
 }
 
-TEST_F(FileCopierTest, ACopyIsUpToDateRightAfterItWasMade) {
+TEST_F(FileCopierTest, ACopyIsUpToDateForTheNextRun) {
   dos.AddFile(kSource, "main");
   EXPECT_EQ(Copy(), COPY_DONE);
   dos.AdvanceClock(60);
-  EXPECT_EQ(Copy(), COPY_SKIPPED);
+  CopyRun nextRun(dos);
+  dos.log.clear();
+  EXPECT_EQ(CopyFile(nextRun, kSource, kOutput), COPY_SKIPPED);
+  EXPECT_EQ(dos.log, (Lines{"find C:\\SRC\\MAIN.C", "find D:\\OUT\\SRC\\MAIN.C"}));
+  EXPECT_EQ(dos.Output(), CopyingBlock(kSource, kTarget));
+  EXPECT_EQ(nextRun.FilesCopied, 0);
+}
+
+// ---- Visits of one file within one run ------------------------------------------
+
+TEST_F(FileCopierTest, AFileSettledEarlierInTheRunCostsNothingOnALaterVisit) {
+  dos.AddFile(kSource, "main");
+  dos.AddFile("C:\\SRC\\UP.C", "up");
+  dos.AddFile("D:\\OUT\\SRC\\UP.C", "up");
+  dos.AddFile("C:\\SRC\\OLD.BAK", "old");
+  run.ExcludeList = "C:\\SRC\\*.BAK";
+  EXPECT_EQ(Copy(), COPY_DONE);
+  EXPECT_EQ(Copy("C:\\SRC\\UP.C"), COPY_SKIPPED);
+  EXPECT_EQ(Copy("C:\\SRC\\OLD.BAK"), COPY_SKIPPED);
+  dos.log.clear();
+  for (const char* again : {kSource, "C:\\SRC\\UP.C", "C:\\SRC\\OLD.BAK"})
+    EXPECT_EQ(Copy(again), COPY_SKIPPED) << again;
+  EXPECT_EQ(dos.log, Lines{});
   EXPECT_EQ(dos.Output(), CopyingBlock(kSource, kTarget));
   EXPECT_EQ(run.FilesCopied, 1);
+}
+
+TEST_F(FileCopierTest, AMissingSourceIsAskedForAtEveryVisit) {
+  dos.QueueKeys("fr");
+  dos.OnKeyRead([&](VirtualDosSystem& system) {
+    if (system.Output().ends_with(FindPrompt(kSource) + "f" + FindPrompt(kSource)))
+      system.AddFile(kSource, "restored");
+  });
+  EXPECT_EQ(Copy(), COPY_SKIPPED);
+  EXPECT_EQ(Copy(), COPY_DONE);
+  EXPECT_EQ(dos.Output(), FindPrompt(kSource) + "f" + FindPrompt(kSource) + "r" + CopyingBlock(kSource, kTarget));
+  EXPECT_EQ(dos.Contents(kTarget), "restored");
+}
+
+TEST_F(FileCopierTest, ATargetDirectoryIsMadeOncePerRunAndAgainWhenItWasRemoved) {
+  dos.AddFile(kSource, "main");
+  dos.AddFile("C:\\SRC\\UTIL.C", "util");
+  dos.AddFile("C:\\SRC\\LAST.C", "last");
+  EXPECT_EQ(Copy(), COPY_DONE);
+  EXPECT_EQ(Copy("C:\\SRC\\UTIL.C"), COPY_DONE);
+  EXPECT_EQ(dos.DirectoriesMade(), (Lines{"D:\\OUT", "D:\\OUT\\SRC"}));
+  size_t makings = 0;
+  for (const std::string& line : dos.log)
+    makings += line.starts_with("mkdir ");
+  EXPECT_EQ(makings, 2u);
+
+  dos.Remove("D:\\OUT");
+  EXPECT_EQ(Copy("C:\\SRC\\LAST.C"), COPY_DONE);
+  EXPECT_EQ(dos.Contents("D:\\OUT\\SRC\\LAST.C"), "last");
+  EXPECT_EQ(run.FilesCopied, 3);
 }
 
 TEST_F(FileCopierTest, AnOlderTargetIsReplacedWhole) {
@@ -88,8 +140,7 @@ TEST_F(FileCopierTest, AnUpToDateFileCostsTwoSearchesAndIsNeverOpened) {
   dos.AddFile(kSource, "main");
   dos.AddFile(kTarget, "main");
   EXPECT_EQ(Copy(), COPY_SKIPPED);
-  EXPECT_EQ(dos.log, (Lines{"same C:\\SRC\\MAIN.C D:\\OUT\\SRC\\MAIN.C", "find C:\\SRC\\MAIN.C",
-                            "find D:\\OUT\\SRC\\MAIN.C"}));
+  EXPECT_EQ(dos.log, (Lines{"find C:\\SRC\\MAIN.C", "find D:\\OUT\\SRC\\MAIN.C"}));
   EXPECT_EQ(dos.Output(), "");
 }
 

@@ -10,16 +10,6 @@ namespace tremvale {
 
 namespace {
 
-// The directory that holds `target`, without its trailing backslash
-// ('D:\OUT\SRC' for 'D:\OUT\SRC\MAIN.C', 'D:' for 'D:\MAIN.C').
-std::string DirectoryOf(std::string_view target) {
-  PathParts parts = SplitPath(target);
-  std::string directory = MergePath(parts.drive, parts.directory, "", "");
-  if (!directory.empty() && directory.back() == '\\')
-    directory.pop_back();
-  return directory;
-}
-
 // Makes one level. Returns 0 when made, -1 when it existed already
 // (`error` DOS_ACCESS_DENIED); any other failure -1 too, `error` set.
 int MakeLevel(DosSystem& system, std::string_view level, int& error) {
@@ -28,6 +18,14 @@ int MakeLevel(DosSystem& system, std::string_view level, int& error) {
 }
 
 }  // namespace
+
+std::string TargetDirectoryOf(std::string_view target) {
+  PathParts parts = SplitPath(target);
+  std::string directory = MergePath(parts.drive, parts.directory, "", "");
+  if (!directory.empty() && directory.back() == '\\')
+    directory.pop_back();
+  return directory;
+}
 
 int MakePath(DosSystem& system, std::string_view path, int& error) {
   error = DOS_OK;
@@ -59,7 +57,7 @@ int MakePath(DosSystem& system, std::string_view path, int& error) {
 }
 
 int CreateTargetDirectory(DosSystem& system, std::string_view target) {
-  std::string directory = DirectoryOf(target);
+  std::string directory = TargetDirectoryOf(target);
   int error = DOS_OK;
   if (MakePath(system, directory, error) != 0 && error != DOS_ACCESS_DENIED) {
     system.Write("Cannot create directory " + directory + "  process aborted!\n");

@@ -16,6 +16,10 @@ namespace tremvale {
 // and returns -1: the run must end. Levels made before stay made.
 int CreateTargetDirectory(DosSystem& system, std::string_view target);
 
+// The directory that holds `target`, without its trailing backslash
+// ('D:\OUT\SRC' for 'D:\OUT\SRC\MAIN.C', 'D:' for 'D:\MAIN.C').
+std::string TargetDirectoryOf(std::string_view target);
+
 // Makes each level of `path` in turn, from its first component on ('\OUT'
 // and then '\OUT\SRC' for '\OUT\SRC'); a first level with a drive
 // ('D:' of 'D:\OUT', 'D:OUT' of 'D:OUT\SRC') is not made. A level that

@@ -46,6 +46,8 @@ class DosSystem {
 
   // Starts a search for `pattern`, whose last component may hold DOS
   // wildcards. Attribute mask 0 finds ordinary and read-only files only.
+  // Each entry carries its file's identity, which tells two names of one
+  // file apart from two files.
   // Returns DOS_OK with record.entry set to the first match, or an error:
   // DOS_FILE_NOT_FOUND when nothing matches or the path does not exist,
   // DOS_INVALID_DRIVE for a drive that is not mapped.
@@ -63,10 +65,6 @@ class DosSystem {
 
   // 0 when a file or directory of that name exists, -1 otherwise.
   virtual int PathExists(std::string_view path) = 0;
-
-  // True when both paths name one existing file (the same host file under
-  // two names, or two drive letters on one folder).
-  virtual bool IsSameFile(std::string_view first, std::string_view second) = 0;
 
   // Opens a file with a C stream mode text ("rb", "wb", "r+b"). A file that
   // is created gets the spelling of the path wherever no entry matched.

@@ -17,6 +17,17 @@ enum FileAttribute : uint8_t {
   ATTRIBUTE_ARCHIVE = 0x20,
 };
 
+// Which file an entry is on the host: two entries with the same known
+// identity are one file under two names (a second drive letter on the same
+// folder, a host name in another letter case, a hard link).
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t file = 0;  // 0: not known
+
+  bool Known() const { return file != 0; }
+  bool operator==(const FileIdentity&) const = default;
+};
+
 // One directory entry as a DOS search shows it.
 struct FindEntry {
   std::string name;       // DOS name, at most 12 characters ("MAIN.C")
@@ -24,6 +35,7 @@ struct FindEntry {
   uint16_t time = 0;      // hours * 2048 + minutes * 32 + seconds / 2
   uint8_t attributes = 0;
   uint64_t size = 0;
+  FileIdentity identity;
 };
 
 // The state of one directory search. FindFirstEntry fills it with every

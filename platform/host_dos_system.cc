@@ -36,6 +36,7 @@ std::optional<FindEntry> SearchEntry(const std::string& path, std::string_view n
     return std::nullopt;
   }
   entry.name = AsciiUpper(name);
+  entry.identity = FileIdentity{uint64_t(status.st_dev), uint64_t(status.st_ino)};
   DosStamp stamp = DosStampOfHostTime(status.st_mtime);
   entry.date = stamp.date;
   entry.time = stamp.time;
@@ -130,16 +131,6 @@ int HostDosSystem::PathExists(std::string_view path) {
   if (HostPathOf(path, where) != DOS_OK || stat(where.Full().c_str(), &status) != 0)
     return -1;
   return 0;
-}
-
-bool HostDosSystem::IsSameFile(std::string_view first, std::string_view second) {
-  HostPath firstPath, secondPath;
-  struct stat firstStatus, secondStatus;
-  if (HostPathOf(first, firstPath) != DOS_OK || HostPathOf(second, secondPath) != DOS_OK)
-    return false;
-  if (stat(firstPath.Full().c_str(), &firstStatus) != 0 || stat(secondPath.Full().c_str(), &secondStatus) != 0)
-    return false;
-  return firstStatus.st_dev == secondStatus.st_dev && firstStatus.st_ino == secondStatus.st_ino;
 }
 
 std::unique_ptr<BinaryStream> HostDosSystem::OpenFile(std::string_view path, std::string_view mode) {

@@ -34,7 +34,6 @@ class HostDosSystem : public DosSystem {
   int FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) override;
   int MakeDirectory(std::string_view path) override;
   int PathExists(std::string_view path) override;
-  bool IsSameFile(std::string_view first, std::string_view second) override;
   std::unique_ptr<BinaryStream> OpenFile(std::string_view path, std::string_view mode) override;
   std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view path, int& error) override;
 

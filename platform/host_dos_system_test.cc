@@ -200,7 +200,7 @@ TEST_F(HostDosSystemTest, MakeDirectoryInADeniedDirectoryIsNeitherMissingNorExis
   EXPECT_EQ(WEXITSTATUS(status), DOS_CANNOT_MAKE);
 }
 
-TEST_F(HostDosSystemTest, PathExistsAndIsSameFileFollowTheResolution) {
+TEST_F(HostDosSystemTest, PathExistsAndFileIdentityFollowTheResolution) {
   tree.WriteFile("Src/Main.c", "");
   tree.WriteFile("Src/other.c", "");
   ASSERT_EQ(link(tree.PathOf("Src/Main.c").c_str(), tree.PathOf("alias.c").c_str()), 0);
@@ -208,11 +208,16 @@ TEST_F(HostDosSystemTest, PathExistsAndIsSameFileFollowTheResolution) {
   EXPECT_EQ(system.PathExists("D:\\src"), 0);
   EXPECT_EQ(system.PathExists("D:\\SRC\\GONE.C"), -1);
   EXPECT_EQ(system.PathExists("Q:\\SRC"), -1);
-  EXPECT_TRUE(system.IsSameFile("D:\\SRC\\MAIN.C", "d:\\src\\main.c"));
-  EXPECT_TRUE(system.IsSameFile("D:\\SRC\\MAIN.C", "E:\\SRC\\MAIN.C"));
-  EXPECT_TRUE(system.IsSameFile("D:\\SRC\\MAIN.C", "D:\\ALIAS.C"));
-  EXPECT_FALSE(system.IsSameFile("D:\\SRC\\MAIN.C", "D:\\SRC\\OTHER.C"));
-  EXPECT_FALSE(system.IsSameFile("D:\\SRC\\GONE.C", "D:\\SRC\\GONE.C"));
+  auto identity = [&](std::string_view path) {
+    FindRecord record;
+    return system.FindFirstEntry(path, 0, record) == DOS_OK ? record.entry.identity : FileIdentity{};
+  };
+  FileIdentity main = identity("D:\\SRC\\MAIN.C");
+  EXPECT_TRUE(main.Known());
+  EXPECT_EQ(identity("d:\\src\\main.c"), main);
+  EXPECT_EQ(identity("E:\\SRC\\MAIN.C"), main);
+  EXPECT_EQ(identity("D:\\ALIAS.C"), main);
+  EXPECT_NE(identity("D:\\SRC\\OTHER.C"), main);
 }
 
 TEST_F(HostDosSystemTest, CreatedFilesTakeTheDosSpellingWhereNothingMatched) {

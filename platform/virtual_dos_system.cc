@@ -307,17 +307,6 @@ int VirtualDosSystem::PathExists(std::string_view path) {
   return resolved.error == DOS_OK && Find(resolved.key) ? 0 : -1;
 }
 
-bool VirtualDosSystem::IsSameFile(std::string_view first, std::string_view second) {
-  Resolved one = Resolve(first);
-  Resolved other = Resolve(second);
-  log.push_back("same " + LogPath(one, first) + " " + LogPath(other, second));
-  if (one.error != DOS_OK || other.error != DOS_OK)
-    return false;
-  const Entry* a = Find(one.key);
-  const Entry* b = Find(other.key);
-  return a && b && !a->node->isDirectory && a->node == b->node;
-}
-
 std::unique_ptr<BinaryStream> VirtualDosSystem::OpenFile(std::string_view path, std::string_view mode) {
   Resolved resolved = Resolve(path);
   log.push_back("open " + std::string(mode) + " " + LogPath(resolved, path));
@@ -499,6 +488,8 @@ FindEntry VirtualDosSystem::EntryAsFound(const Entry& entry) const {
   found.time = entry.node->time;
   found.attributes = entry.node->attributes;
   found.size = entry.node->isDirectory ? 0 : entry.node->bytes->size();
+  // Names that share a node (aliases) are one file.
+  found.identity = FileIdentity{1, uint64_t(reinterpret_cast<uintptr_t>(entry.node.get()))};
   return found;
 }
 

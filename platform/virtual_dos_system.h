@@ -47,7 +47,8 @@ class VirtualDosSystem : public DosSystem {
   void AddFile(std::string_view path, std::string_view bytes, uint16_t date, uint16_t time);
   // Makes a directory and every missing level above it.
   void AddDirectory(std::string_view path);
-  // Gives the existing file `existing` a second name, `path`.
+  // Gives the existing file `existing` a second name, `path` (a search
+  // shows both with one identity).
   void AliasFile(std::string_view path, std::string_view existing);
   // Sets a file's attribute bits (read-only, hidden, system, archive).
   void SetAttributes(std::string_view path, uint8_t attributes);
@@ -102,7 +103,7 @@ class VirtualDosSystem : public DosSystem {
 
   // One line per file-system call, the path in full form where it could be
   // formed: "find C:\SRC\*.PRJ", "mkdir D:\OUT", "exists D:\OUT",
-  // "same C:\A.C D:\A.C", "open rb C:\SRC\MAIN.C", "replace D:\OUT\MAIN.C",
+  // "open rb C:\SRC\MAIN.C", "replace D:\OUT\MAIN.C",
   // "commit D:\OUT\MAIN.C".
   std::vector<std::string> log;
 
@@ -113,7 +114,6 @@ class VirtualDosSystem : public DosSystem {
   int FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) override;
   int MakeDirectory(std::string_view path) override;
   int PathExists(std::string_view path) override;
-  bool IsSameFile(std::string_view first, std::string_view second) override;
   std::unique_ptr<BinaryStream> OpenFile(std::string_view path, std::string_view mode) override;
   std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view path, int& error) override;
   void Write(std::string_view text) override;

@@ -231,17 +231,22 @@ TEST(VirtualDosSystemTest, OpenFileFailuresCanBeInjected) {
   EXPECT_NE(dos.OpenFile("C:\\A.C", "rb"), nullptr);
 }
 
-TEST(VirtualDosSystemTest, IsSameFileSeesAliasesAndCaseNotCopies) {
+FileIdentity IdentityOf(VirtualDosSystem& dos, std::string_view path) {
+  FindRecord record;
+  return dos.FindFirstEntry(path, 0, record) == DOS_OK ? record.entry.identity : FileIdentity{};
+}
+
+TEST(VirtualDosSystemTest, AnAliasSharesItsFilesIdentityAndACopyDoesNot) {
   VirtualDosSystem dos;
   dos.MapDrive('D');
   dos.AddFile("C:\\SRC\\MAIN.C", "main");
   dos.AliasFile("D:\\SRC\\MAIN.C", "C:\\SRC\\MAIN.C");
   dos.AddFile("D:\\COPY.C", "main");
-  EXPECT_TRUE(dos.IsSameFile("C:\\SRC\\MAIN.C", "d:\\src\\main.c"));
-  EXPECT_TRUE(dos.IsSameFile("C:\\SRC\\MAIN.C", "c:\\Src\\Main.C"));
-  EXPECT_FALSE(dos.IsSameFile("C:\\SRC\\MAIN.C", "D:\\COPY.C"));
-  EXPECT_FALSE(dos.IsSameFile("C:\\SRC\\MAIN.C", "D:\\NONE.C"));
-  EXPECT_FALSE(dos.IsSameFile("C:\\SRC", "C:\\SRC"));
+  FileIdentity main = IdentityOf(dos, "C:\\SRC\\MAIN.C");
+  EXPECT_TRUE(main.Known());
+  EXPECT_EQ(IdentityOf(dos, "d:\\src\\main.c"), main);
+  EXPECT_EQ(IdentityOf(dos, "c:\\Src\\Main.C"), main);
+  EXPECT_NE(IdentityOf(dos, "D:\\COPY.C"), main);
 }
 
 TEST(VirtualDosSystemTest, KeysAreEchoedThenTheInputEnds) {
