@@ -51,7 +51,9 @@ CopyOutcome CopyEntry(CopyRun& run, const FileEntryView& entry, const Dependency
 
 bool LocateProjectFile(CopyRun& run, std::string& name,
                        std::optional<std::string_view> libraryDirectories) {
-  if (run.system.PathExists(name) == 0 || !libraryDirectories || !IsBareLibraryName(name))
+  // The tests that need no disk come first: only a bare library name that
+  // is not in the current directory is looked for.
+  if (!libraryDirectories || !IsBareLibraryName(name) || run.system.PathExists(name) == 0)
     return true;
   for (std::string_view directory : SplitAtDelimiters(*libraryDirectories, ";")) {
     std::string candidate = Candidate(directory, name);

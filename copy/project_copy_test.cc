@@ -255,13 +255,13 @@ INSTANTIATE_TEST_SUITE_P(
         LocateCase{"found nowhere", "GRAPH.LIB", "C:\\LIB1;C:\\LIB2", {}, "GRAPH.LIB",
                    {"exists C:\\GRAPH.LIB", "exists C:\\LIB1\\GRAPH.LIB", "exists C:\\LIB2\\GRAPH.LIB"}},
         LocateCase{"no library directories", "GRAPH.LIB", std::nullopt, {"C:\\LIB1\\GRAPH.LIB"}, "GRAPH.LIB",
-                   {"exists C:\\GRAPH.LIB"}},
+                   {}},
         LocateCase{"a lower-case extension", "graph.lib", "C:\\LIB1", {"C:\\LIB1\\GRAPH.LIB"}, "graph.lib",
-                   {"exists C:\\graph.lib"}},
+                   {}},
         LocateCase{"a name with a directory", "C:\\LIB\\GRAPH.LIB", "C:\\LIB1", {"C:\\LIB1\\GRAPH.LIB"},
-                   "C:\\LIB\\GRAPH.LIB", {"exists C:\\LIB\\GRAPH.LIB"}},
+                   "C:\\LIB\\GRAPH.LIB", {}},
         LocateCase{"not a library", "GRAPH.OBJ", "C:\\LIB1", {"C:\\LIB1\\GRAPH.OBJ"}, "GRAPH.OBJ",
-                   {"exists C:\\GRAPH.OBJ"}}));
+                   {}}));
 
 // ---- Names too long for a path -------------------------------------------------
 
