@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/ascii.h"
+#include "platform/host_directory_watch.h"
 
 namespace tremvale {
 
@@ -85,6 +86,38 @@ const std::string* HostDirectoryListing::Find(std::string_view component) const 
   return found == byUpperName_.end() ? nullptr : &found->second;
 }
 
+void HostDirectoryListing::Add(const std::string& name) {
+  auto [kept, added] = byUpperName_.try_emplace(AsciiUpper(name), name);
+  if (!added) {
+    if (std::find(names_.begin(), names_.end(), name) != names_.end())
+      return;
+    if (name < kept->second)
+      kept->second = name;
+  }
+  names_.push_back(name);
+  sorted_ = false;
+}
+
+void HostDirectoryListing::Remove(const std::string& name) {
+  std::string upper = AsciiUpper(name);
+  auto kept = byUpperName_.find(upper);
+  auto at = std::find(names_.begin(), names_.end(), name);
+  if (kept == byUpperName_.end() || at == names_.end())
+    return;
+  names_.erase(at);
+  if (kept->second != name)
+    return;
+  // The first spelling went: the next one in byte order, if any, stands in.
+  const std::string* next = nullptr;
+  for (const std::string& other : names_)
+    if (AsciiUpper(other) == upper && (!next || other < *next))
+      next = &other;
+  if (next)
+    kept->second = *next;
+  else
+    byUpperName_.erase(kept);
+}
+
 timespec HostDirectoryCache::SystemClock() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
@@ -96,30 +129,139 @@ bool HostDirectoryStamp::operator==(const HostDirectoryStamp& other) const {
          SameTime(changed, other.changed) && size == other.size && links == other.links;
 }
 
+HostDirectoryCache::HostDirectoryCache(Clock clock, Watching watching) : clock_(clock) {
+  if (watching == WATCH_LOCAL_DIRECTORIES) {
+    auto watch = std::make_unique<HostDirectoryWatch>();
+    if (watch->Usable())
+      watch_ = std::move(watch);
+  }
+}
+
+HostDirectoryCache::~HostDirectoryCache() = default;
+
 const HostDirectoryListing* HostDirectoryCache::Listing(const std::string& path) {
+  FollowChanges();
+  return ListingAsNoticed(path);
+}
+
+const HostDirectoryListing* HostDirectoryCache::ListingAsNoticed(const std::string& path) {
+  if (const HostDirectoryListing* current = Current(path))
+    return current;
+  return Read(path);
+}
+
+// The kept listing of `path` when it is known to be as the directory is
+// now; null otherwise.
+const HostDirectoryListing* HostDirectoryCache::Current(const std::string& path) {
+  auto kept = entries_.find(path);
+  if (kept == entries_.end())
+    return nullptr;
+  if (kept->second.watch >= 0)
+    return &kept->second.listing;
+  std::optional<HostDirectoryStamp> stamp = DirectoryStamp(path);
+  if (stamp && !kept->second.racy && kept->second.stamp == *stamp)
+    return &kept->second.listing;
+  Drop(kept);
+  return nullptr;
+}
+
+const HostDirectoryListing* HostDirectoryCache::Read(const std::string& path) {
   timespec readAt = clock_();
   std::optional<HostDirectoryStamp> stamp = DirectoryStamp(path);
-  auto kept = entries_.find(path);
-  if (stamp && kept != entries_.end() && !kept->second.racy && kept->second.stamp == *stamp)
-    return &kept->second.listing;
-
-  std::optional<std::vector<std::string>> names;
-  if (stamp)
-    names = ReadNames(path);
+  if (!stamp)
+    return nullptr;
+  // Watched before it is read, so that no change can fall between the two:
+  // a notice of a change that the reading already shows changes nothing.
+  int watch = StartWatching(path);
+  std::optional<std::vector<std::string>> names = ReadNames(path);
   if (!names) {
-    if (kept != entries_.end())
-      entries_.erase(kept);
+    if (watch >= 0 && !followers_.contains(watch))
+      watch_->Unwatch(watch);
     return nullptr;
   }
   ++readings_;
-  Entry entry{*stamp, IsRacy(*stamp, readAt), HostDirectoryListing(std::move(*names))};
-  if (kept != entries_.end()) {
-    kept->second = std::move(entry);
-    return &kept->second.listing;
-  }
-  return &entries_.emplace(path, std::move(entry)).first->second.listing;
+  auto [entry, added] = entries_.insert_or_assign(
+      path, Entry{*stamp, IsRacy(*stamp, readAt), HostDirectoryListing(std::move(*names)), watch});
+  if (watch >= 0)
+    followers_[watch].push_back(path);
+  return &entry->second.listing;
 }
 
-void HostDirectoryCache::Forget(const std::string& path) { entries_.erase(path); }
+int HostDirectoryCache::StartWatching(const std::string& path) {
+  if (!watch_ || !NoticesEveryChange(path))
+    return -1;
+  return watch_->Watch(path);
+}
+
+void HostDirectoryCache::FollowChanges() {
+  if (!watch_)
+    return;
+  for (const HostDirectoryWatch::Change& change : watch_->TakeChanges())
+    FollowChange(change);
+}
+
+void HostDirectoryCache::FollowChange(const HostDirectoryWatch::Change& change) {
+  if (change.kind == HostDirectoryWatch::CHANGE_OVERFLOW) {
+    DropAll();
+    return;
+  }
+  auto followers = followers_.find(change.watch);
+  if (followers == followers_.end())
+    return;
+  // Dropping a listing changes the list of followers: walk a copy.
+  std::vector<std::string> paths = followers->second;
+  for (const std::string& path : paths) {
+    auto entry = entries_.find(path);
+    if (entry == entries_.end())
+      continue;
+    switch (change.kind) {
+      case HostDirectoryWatch::CHANGE_ADDED:
+        entry->second.listing.Add(change.name);
+        break;
+      case HostDirectoryWatch::CHANGE_REMOVED:
+        entry->second.listing.Remove(change.name);
+        // Whatever was kept through that name (a directory, or a link to
+        // one) is no longer reached by it.
+        DropWithin(path + "/" + change.name);
+        break;
+      default:
+        DropWithin(path);
+        break;
+    }
+  }
+}
+
+HostDirectoryCache::Entries::iterator HostDirectoryCache::Drop(Entries::iterator entry) {
+  if (int watch = entry->second.watch; watch >= 0) {
+    std::vector<std::string>& paths = followers_[watch];
+    std::erase(paths, entry->first);
+    if (paths.empty()) {
+      followers_.erase(watch);
+      watch_->Unwatch(watch);
+    }
+  }
+  return entries_.erase(entry);
+}
+
+void HostDirectoryCache::DropWithin(const std::string& path) {
+  std::string below = path + "/";
+  for (auto entry = entries_.begin(); entry != entries_.end();)
+    entry = entry->first == path || entry->first.starts_with(below) ? Drop(entry) : std::next(entry);
+}
+
+void HostDirectoryCache::DropAll() {
+  while (!entries_.empty())
+    Drop(entries_.begin());
+}
+
+void HostDirectoryCache::Forget(const std::string& path) {
+  if (auto kept = entries_.find(path); kept != entries_.end())
+    Drop(kept);
+}
+
+void HostDirectoryCache::NoteChange(const std::string& path) {
+  if (auto kept = entries_.find(path); kept != entries_.end() && kept->second.watch < 0)
+    Drop(kept);
+}
 
 }  // namespace tremvale

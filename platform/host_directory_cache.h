@@ -5,10 +5,13 @@
 
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/host_directory_watch.h"
 
 namespace tremvale {
 
@@ -24,6 +27,11 @@ class HostDirectoryListing {
   // The name that `component` spells ignoring ASCII case; of several, the
   // first in byte order. Null when none does.
   const std::string* Find(std::string_view component) const;
+
+  // Follow one change to the directory. Adding a name that is there, or
+  // removing one that is not, changes nothing.
+  void Add(const std::string& name);
+  void Remove(const std::string& name);
 
  private:
   mutable std::vector<std::string> names_;
@@ -43,26 +51,46 @@ struct HostDirectoryStamp {
   bool operator==(const HostDirectoryStamp& other) const;
 };
 
-// Listings of host directories, kept between lookups and taken anew when a
-// directory's stamp changes. A listing read while its directory's stamp
-// was too recent to tell a later change from the state read (the clock of
-// file times advances in steps) is "racy" and read again on its next use,
-// so a file added or restored by someone else is always seen.
+// Listings of host directories, kept between lookups and always as the
+// directories are now, so that a file added or restored by someone else,
+// while the program waits at a prompt or at any other moment, is seen.
+//
+// A directory on a local file system is watched: its listing follows the
+// kernel's notices of each change, its own and everyone else's, and is
+// never read again while it is watched. Any other directory is taken anew
+// when its stamp changes; a listing read while its directory's stamp was
+// too recent to tell a later change from the state read (the clock of file
+// times advances in steps) is "racy" and read again on its next use.
 class HostDirectoryCache {
  public:
   // The wall clock that file times are compared with.
   using Clock = timespec (*)();
   static timespec SystemClock();
 
-  explicit HostDirectoryCache(Clock clock = SystemClock) : clock_(clock) {}
+  enum Watching { WATCH_LOCAL_DIRECTORIES, WATCH_NONE };
+
+  explicit HostDirectoryCache(Clock clock = SystemClock, Watching watching = WATCH_LOCAL_DIRECTORIES);
+  ~HostDirectoryCache();
+  HostDirectoryCache(const HostDirectoryCache&) = delete;
+  HostDirectoryCache& operator=(const HostDirectoryCache&) = delete;
 
   // The listing of directory `path` (following symbolic links) as it is
   // now; null when `path` is no directory that can be read. Valid until
   // the next call.
   const HostDirectoryListing* Listing(const std::string& path);
 
-  // Drops what is kept of directory `path`, after the program changed it.
+  // The same, without first taking the notices that arrived since the last
+  // call of Listing or TakeNotices: for the lookups of one path, which take
+  // the notices once.
+  const HostDirectoryListing* ListingAsNoticed(const std::string& path);
+  void TakeNotices() { FollowChanges(); }
+
+  // Drops what is kept of directory `path`: its next use reads it anew.
   void Forget(const std::string& path);
+
+  // The program has just changed directory `path`: a watched listing
+  // follows the change's notice; any other is dropped.
+  void NoteChange(const std::string& path);
 
   // How many directory readings the cache has made, for measurements.
   uint64_t Readings() const { return readings_; }
@@ -72,10 +100,25 @@ class HostDirectoryCache {
     HostDirectoryStamp stamp;
     bool racy = false;
     HostDirectoryListing listing;
+    int watch = -1;  // the watch whose notices the listing follows; -1 for none
   };
+  using Entries = std::unordered_map<std::string, Entry>;
+
+  const HostDirectoryListing* Current(const std::string& path);
+  const HostDirectoryListing* Read(const std::string& path);
+  int StartWatching(const std::string& path);
+  void FollowChanges();
+  void FollowChange(const HostDirectoryWatch::Change& change);
+  Entries::iterator Drop(Entries::iterator entry);
+  void DropWithin(const std::string& path);
+  void DropAll();
 
   Clock clock_;
-  std::unordered_map<std::string, Entry> entries_;
+  Entries entries_;
+  std::unique_ptr<HostDirectoryWatch> watch_;  // none when nothing is watched
+  // Watch number -> the paths of the kept listings that follow it (one
+  // directory may be reached by several paths).
+  std::unordered_map<int, std::vector<std::string>> followers_;
   uint64_t readings_ = 0;
 };
 

@@ -18,6 +18,12 @@ namespace {
 void LetTheDirectorySettle() { std::this_thread::sleep_for(std::chrono::milliseconds(120)); }
 
 class HostDirectoryCacheTest : public testing::Test {
+ public:
+  void SetUp() override {
+    if (!NoticesEveryChange(tree.Path()))
+      watched = false;
+  }
+
  protected:
   bool Lists(std::string_view component) {
     const HostDirectoryListing* listing = cache.Listing(tree.Path());
@@ -26,6 +32,7 @@ class HostDirectoryCacheTest : public testing::Test {
 
   HostTestDirectory tree;
   HostDirectoryCache cache;
+  bool watched = true;  // the test directory lies on a local file system
 };
 
 TEST_F(HostDirectoryCacheTest, ListsNamesInByteOrderAndFindsTheFirstOfEachCase) {
@@ -66,7 +73,8 @@ TEST_F(HostDirectoryCacheTest, AListingTakenRightAfterAChangeIsReadAgainOnItsNex
   tree.WriteFile("a.c", "");
   struct stat status;
   ASSERT_EQ(stat(tree.Path().c_str(), &status), 0);
-  HostDirectoryCache clocked(TestClock);
+  // Without notices, the stamps alone tell when to read again.
+  HostDirectoryCache clocked(TestClock, HostDirectoryCache::WATCH_NONE);
   auto readings = [&](timespec now) {
     clockTime = now;
     uint64_t before = clocked.Readings();
@@ -97,6 +105,42 @@ TEST_F(HostDirectoryCacheTest, ForgettingADirectoryReadsItAgain) {
   cache.Forget(tree.Path());
   EXPECT_FALSE(Lists("X"));
   EXPECT_EQ(cache.Readings(), 2u);
+}
+
+TEST_F(HostDirectoryCacheTest, AWatchedListingFollowsEveryChangeWithoutReadingAgain) {
+  if (!watched)
+    GTEST_SKIP() << "the test directory is not on a local file system";
+  tree.WriteFile("main.c", "");
+  EXPECT_TRUE(Lists("MAIN.C"));
+  tree.WriteFile("util.c", "");  // at once, in the same tick of the file clock
+  EXPECT_TRUE(Lists("UTIL.C"));
+  tree.WriteFile("Main.c", "");  // a spelling that comes first in byte order
+  EXPECT_EQ(*cache.Listing(tree.Path())->Find("MAIN.C"), "Main.c");
+  ASSERT_EQ(unlink(tree.PathOf("Main.c").c_str()), 0);
+  EXPECT_EQ(*cache.Listing(tree.Path())->Find("MAIN.C"), "main.c");
+  ASSERT_EQ(rename(tree.PathOf("util.c").c_str(), tree.PathOf("tool.c").c_str()), 0);
+  EXPECT_FALSE(Lists("UTIL.C"));
+  EXPECT_TRUE(Lists("TOOL.C"));
+  EXPECT_EQ(cache.Listing(tree.Path())->Names(), (std::vector<std::string>{"main.c", "tool.c"}));
+  EXPECT_EQ(cache.Readings(), 1u);
+}
+
+TEST_F(HostDirectoryCacheTest, WhatWasKeptBelowADirectoryThatWentIsReadAnew) {
+  if (!watched)
+    GTEST_SKIP() << "the test directory is not on a local file system";
+  tree.WriteFile("sub/old.c", "");
+  ASSERT_NE(cache.Listing(tree.PathOf("sub")), nullptr);
+  EXPECT_TRUE(Lists("SUB"));
+  ASSERT_EQ(rename(tree.PathOf("sub").c_str(), tree.PathOf("gone").c_str()), 0);
+  tree.WriteFile("sub/new.c", "");  // a new directory under the old name
+  const HostDirectoryListing* listing = cache.Listing(tree.PathOf("sub"));
+  ASSERT_NE(listing, nullptr);
+  EXPECT_EQ(listing->Names(), std::vector<std::string>{"new.c"});
+}
+
+TEST(HostDirectoryWatchTest, OnlyLocalFileSystemsNoticeEveryChange) {
+  EXPECT_FALSE(NoticesEveryChange("/proc"));
+  EXPECT_FALSE(NoticesEveryChange("/no/such/directory"));
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ int HostDosSystem::MakeDirectory(std::string_view path) {
   if (stat(where.directory.c_str(), &parent) != 0 || !S_ISDIR(parent.st_mode))
     return DOS_FILE_NOT_FOUND;
   int result = mkdir(where.Full().c_str(), 0777) == 0 ? DOS_OK : DosErrorOfMakeDirectory(errno);
-  Forget(where.directory);
+  NoteChange(where.directory);
   return result;
 }
 
@@ -139,7 +139,7 @@ std::unique_ptr<BinaryStream> HostDosSystem::OpenFile(std::string_view path, std
     return nullptr;
   std::unique_ptr<HostFileStream> stream = HostFileStream::Open(where.Full(), mode);
   if (stream && !IsOpenForReadingOnly(mode))
-    Forget(where.directory);
+    NoteChange(where.directory);
   return stream;
 }
 

@@ -47,7 +47,8 @@ class HostDosSystem : public DosSystem {
   int HostPathOf(std::string_view path, HostPath& where, std::string* fullPath = nullptr);
   void FindMatches(const std::string& directory, std::string_view pattern, uint8_t attributeMask,
                    FindRecord& record);
-  void Forget(const std::string& directory) { cache_->Forget(directory); }
+  // The program has just changed host directory `directory`.
+  void NoteChange(const std::string& directory) { cache_->NoteChange(directory); }
 
   HostDriveTable drives_;
   std::shared_ptr<HostDirectoryCache> cache_;

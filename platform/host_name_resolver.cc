@@ -27,6 +27,7 @@ std::string JoinHostPath(std::string_view directory, std::string_view name) {
 std::optional<HostPath> HostNameResolver::Resolve(const std::string& root, std::string_view path) {
   std::vector<std::string_view> components = SplitAtDelimiters(path, "\\/");
   HostPath where{root, "", true};
+  cache_.TakeNotices();
   for (std::string_view component : components) {
     if (!IsSafeComponent(component))
       return std::nullopt;
@@ -39,7 +40,7 @@ std::optional<HostPath> HostNameResolver::Resolve(const std::string& root, std::
 
 std::string HostNameResolver::HostName(const std::string& directory, std::string_view component,
                                        bool& found) {
-  const HostDirectoryListing* listing = cache_.Listing(directory);
+  const HostDirectoryListing* listing = cache_.ListingAsNoticed(directory);
   const std::string* name = listing ? listing->Find(component) : nullptr;
   found = name != nullptr;
   return name ? *name : std::string(component);

@@ -36,11 +36,12 @@ class HostNameResolver {
   // holds a zero byte.
   std::optional<HostPath> Resolve(const std::string& root, std::string_view path);
 
-  // The host name that `component` takes in host directory `directory`;
-  // `found` tells whether it names an entry there.
+ private:
+  // The host name that `component` takes in host directory `directory`, as
+  // of the change notices that Resolve took; `found` tells whether it names
+  // an entry there.
   std::string HostName(const std::string& directory, std::string_view component, bool& found);
 
- private:
   HostDirectoryCache& cache_;
 };
 

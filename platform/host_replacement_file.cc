@@ -89,7 +89,7 @@ int HostReplacementFile::Commit() {
   ReleaseTemporaryFile(slot_);
   finished_ = true;
   if (cache_)
-    cache_->Forget(DirectoryOf(target_));
+    cache_->NoteChange(DirectoryOf(target_));
   return DOS_OK;
 }
 
