@@ -4,7 +4,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "copy/file_list_match.h"
 #include "copy/mirror_path.h"
@@ -17,9 +16,6 @@
 namespace tremvale {
 
 namespace {
-
-// The copy moves through a block of this size, never the whole file.
-constexpr size_t kCopyBlockSize = 64 * 1024;
 
 // A length that no DOS path reaches, to tell a full path that is merely
 // too long from one that cannot be formed at all.
@@ -257,16 +253,11 @@ CopyOutcome FileCopier::CopyContents(BinaryStream& input) {
     return Fail("\n\nUnable to create file: " + targetPath_ + " (" + DosErrorText(error) + ")\n");
 
   System().Write("\nCopying file \n  From: " + sourcePath_ + "\n  To  : " + targetPath_ + "\n");
-  std::vector<char> block(kCopyBlockSize);
-  for (;;) {
-    size_t count = input.Read(block.data(), block.size());
-    if (count > 0 && (error = output->Write(block.data(), count)) != DOS_OK)
-      return Fail("\n\nUnable to write file: " + targetPath_ + " (" + DosErrorText(error) + ")\n");
-    if (count < block.size())
-      break;
-  }
-  if (input.HasError())
+  error = output->CopyFrom(input);
+  if (error == DOS_READ_FAULT)
     return Fail("\n\nUnable to read file: " + sourcePath_ + "\n");
+  if (error != DOS_OK)
+    return Fail("\n\nUnable to write file: " + targetPath_ + " (" + DosErrorText(error) + ")\n");
   input.Close();
   if ((error = output->Commit()) != DOS_OK)
     return Fail("\n\nUnable to write file: " + targetPath_ + " (" + DosErrorText(error) + ")\n");

@@ -1,6 +1,7 @@
 #include "platform/host_file_stream.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -28,6 +29,13 @@ std::unique_ptr<HostFileStream> HostFileStream::Open(const std::string& path, st
 }
 
 HostFileStream::~HostFileStream() { Close(); }
+
+int HostFileStream::UntouchedDescriptor() const {
+  if (file_ == nullptr || ftello(file_) != 0)
+    return -1;
+  int descriptor = fileno(file_);
+  return lseek(descriptor, 0, SEEK_CUR) == 0 ? descriptor : -1;
+}
 
 size_t HostFileStream::Read(void* buffer, size_t count) {
   return file_ ? fread(buffer, 1, count, file_) : 0;

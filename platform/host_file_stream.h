@@ -32,6 +32,11 @@ class HostFileStream : public BinaryStream {
   void ClearError() override;
   int Close() override;
 
+  // The host file's descriptor, when the stream has neither read, written
+  // nor moved yet, so that the file may be read through it directly; -1
+  // otherwise.
+  int UntouchedDescriptor() const;
+
  private:
   FILE* file_;
 };

@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/binary_stream.h"
 #include "platform/dos_error.h"
 #include "platform/host_error.h"
+#include "platform/host_file_stream.h"
 #include "platform/host_name_resolver.h"
 #include "platform/host_temporary_files.h"
 
@@ -22,11 +24,26 @@ std::string DirectoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// How much one step of a copy in the kernel moves at the most.
+constexpr size_t kKernelCopyStep = 8 * 1024 * 1024;
+
+bool CannotCopyInKernel(int hostError) {
+  return hostError == EXDEV || hostError == ENOSYS || hostError == EINVAL || hostError == EOPNOTSUPP ||
+         hostError == EBADF;
+}
+
+// The failures of a copy in the kernel that come from reading its source.
+bool IsReadError(int hostError) { return hostError == EIO || hostError == EISDIR; }
+
 // Ordinary read-write permission: what a newly created file gets.
 mode_t OrdinaryPermission() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
+  // The process's umask does not change while it runs: read it once.
+  static const mode_t permission = [] {
+    mode_t mask = umask(0);
+    umask(mask);
+    return mode_t(0666 & ~mask);
+  }();
+  return permission;
 }
 
 }  // namespace
@@ -70,6 +87,32 @@ int HostReplacementFile::Write(const void* buffer, size_t count) {
   if (fwrite(buffer, 1, count, file_) != count)
     error_ = DosErrorOfWrite(errno);
   return error_;
+}
+
+int HostReplacementFile::CopyFrom(BinaryStream& source) {
+  auto* file = dynamic_cast<HostFileStream*>(&source);
+  int input = file ? file->UntouchedDescriptor() : -1;
+  if (input < 0 || finished_ || error_ || fflush(file_) != 0)
+    return ReplacementFile::CopyFrom(source);
+  int output = fileno(file_);
+  for (bool first = true;; first = false) {
+    // A bounded step, so that a signal or a limit is met between steps.
+    ssize_t copied = copy_file_range(input, nullptr, output, nullptr, kKernelCopyStep, 0);
+    if (copied > 0)
+      continue;
+    if (copied == 0)
+      return DOS_OK;
+    if (errno == EINTR)
+      continue;
+    // Where the kernel cannot copy between these two files, nothing has
+    // moved yet: the bytes go through the program instead.
+    if (first && CannotCopyInKernel(errno))
+      return ReplacementFile::CopyFrom(source);
+    if (IsReadError(errno))
+      return DOS_READ_FAULT;
+    error_ = DosErrorOfWrite(errno);
+    return error_;
+  }
 }
 
 int HostReplacementFile::Commit() {

@@ -26,6 +26,9 @@ class HostReplacementFile : public ReplacementFile {
   HostReplacementFile& operator=(const HostReplacementFile&) = delete;
 
   int Write(const void* buffer, size_t count) override;
+  // Lets the kernel copy a host file's bytes, without passing them through
+  // the program, where both files allow it.
+  int CopyFrom(BinaryStream& source) override;
   int Commit() override;
 
   const std::string& TemporaryPath() const { return temporary_; }

@@ -47,6 +47,29 @@ class HostReplacementFileTest : public testing::Test {
   HostDosSystem system;
 };
 
+TEST_F(HostReplacementFileTest, CopiesAWholeFileAndTheRestOfAStreamAlreadyRead) {
+  std::string bytes;
+  for (int i = 0; i < 3 * 1024 * 1024 + 11; ++i)
+    bytes += char(i * 31 % 251);
+  tree.WriteFile("src/big.dat", bytes);
+  struct Case {
+    const char* what;
+    size_t readFirst;  // bytes read through the stream before the copy
+  } const cases[] = {{"untouched: the kernel copies", 0}, {"read already: the program copies the rest", 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<BinaryStream> source = system.OpenFile("D:\\SRC\\BIG.DAT", "rb");
+    ASSERT_TRUE(source);
+    std::string head(c.readFirst, '\0');
+    ASSERT_EQ(source->Read(head.data(), head.size()), c.readFirst);
+    std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\BIG.DAT");
+    ASSERT_TRUE(replacement);
+    ASSERT_EQ(replacement->CopyFrom(*source), DOS_OK);
+    ASSERT_EQ(replacement->Commit(), DOS_OK);
+    EXPECT_TRUE(tree.ReadFile("out/BIG.DAT") == bytes.substr(c.readFirst));
+  }
+}
+
 TEST_F(HostReplacementFileTest, TheTargetChangesOnlyOnCommit) {
   std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\MAIN.C");
   ASSERT_TRUE(replacement);
@@ -100,19 +123,24 @@ TEST_F(HostReplacementFileTest, FailuresLeaveTheTargetAndNoTemporaryFile) {
 }
 
 TEST_F(HostReplacementFileTest, AWriteBeyondTheFileSizeLimitReportsFileTooLarge) {
-  int status = InChild([this] {
-    InstallSignalCleanup();  // ignores SIGXFSZ
-    rlimit limit = {1000, 1000};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\MAIN.C");
-    std::string block(4096, 'x');
-    int error = replacement->Write(block.data(), block.size());
-    return error != DOS_OK ? error : replacement->Commit();
-  });
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), DOS_FILE_TOO_LARGE);
-  EXPECT_EQ(tree.Listing("out"), "Main.c");
-  EXPECT_EQ(tree.ReadFile("out/Main.c"), "old contents");
+  tree.WriteFile("src/big.dat", std::string(4096, 'x'));
+  for (bool byKernel : {false, true}) {
+    SCOPED_TRACE(byKernel ? "copied by the kernel" : "written by the program");
+    int status = InChild([this, byKernel] {
+      InstallSignalCleanup();  // ignores SIGXFSZ
+      rlimit limit = {1000, 1000};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\MAIN.C");
+      std::string block(4096, 'x');
+      int error = byKernel ? replacement->CopyFrom(*system.OpenFile("D:\\SRC\\BIG.DAT", "rb"))
+                           : replacement->Write(block.data(), block.size());
+      return error != DOS_OK ? error : replacement->Commit();
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), DOS_FILE_TOO_LARGE);
+    EXPECT_EQ(tree.Listing("out"), "Main.c");
+    EXPECT_EQ(tree.ReadFile("out/Main.c"), "old contents");
+  }
 }
 
 TEST_F(HostReplacementFileTest, ATerminatingSignalRemovesTheTemporaryFile) {

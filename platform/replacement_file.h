@@ -5,6 +5,8 @@
 
 namespace tremvale {
 
+class BinaryStream;
+
 // A file being written in place of a target. The bytes go to a temporary
 // file in the target's directory; only Commit puts them under the target's
 // name, in one step, so that the target is at every moment either its old
@@ -17,6 +19,11 @@ class ReplacementFile {
   // Appends `count` bytes. Returns DOS_OK, or the error (disk full, file too
   // large, write fault) after which nothing more should be written.
   virtual int Write(const void* buffer, size_t count) = 0;
+  // Appends the rest of `source`, from its position to its end, a bounded
+  // block at a time (never the whole file at once). Returns DOS_OK;
+  // DOS_READ_FAULT when reading the source failed; or the error of the
+  // write, after which nothing more should be written.
+  virtual int CopyFrom(BinaryStream& source);
   // Flushes the bytes, gives the file ordinary read-write permission and
   // renames it over the target. Returns DOS_OK, or the error; on an error
   // the temporary file is gone and the target is as it was.

@@ -1,0 +1,30 @@
+#include "platform/replacement_file.h"
+
+#include <vector>
+
+#include "platform/binary_stream.h"
+#include "platform/dos_error.h"
+
+namespace tremvale {
+
+namespace {
+
+// The block that a copy moves at a time.
+constexpr size_t kCopyBlockSize = 256 * 1024;
+
+}  // namespace
+
+int ReplacementFile::CopyFrom(BinaryStream& source) {
+  std::vector<char> block(kCopyBlockSize);
+  for (;;) {
+    size_t count = source.Read(block.data(), block.size());
+    if (count > 0) {
+      if (int error = Write(block.data(), count))
+        return error;
+    }
+    if (count < block.size())
+      return source.HasError() ? DOS_READ_FAULT : DOS_OK;
+  }
+}
+
+}  // namespace tremvale
