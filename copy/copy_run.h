@@ -10,7 +10,7 @@
 
 namespace tremvale {
 
-// The file specification lists hold 1024 bytes, the terminating zero included.
+// The filespec lists hold 1024 bytes, the terminating zero included.
 inline constexpr size_t kFileListBufferSize = 1024;
 inline constexpr size_t kMaxFileListLength = kFileListBufferSize - 1;
 

@@ -11,21 +11,21 @@ namespace tremvale {
 namespace {
 
 // An item of the list with its lacking parts filled in.
-struct FileSpecification {
+struct Filespec {
   std::string drive;
   std::string directory;
   std::string name;              // a wildcard pattern
   std::string extensionPattern;  // without its dot
 };
 
-FileSpecification ReadSpecification(std::string_view item, int currentDrive) {
+Filespec ReadFilespec(std::string_view item, int currentDrive) {
   PathParts parts = SplitPath(item);
-  FileSpecification spec;
-  spec.drive = parts.drive.empty() ? std::string{char('A' + currentDrive), ':'} : parts.drive;
-  spec.directory = parts.directory;
-  spec.name = parts.name.empty() ? "*" : parts.name;
-  spec.extensionPattern = parts.extension.empty() ? "*" : parts.extension.substr(1);
-  return spec;
+  Filespec filespec;
+  filespec.drive = parts.drive.empty() ? std::string{char('A' + currentDrive), ':'} : parts.drive;
+  filespec.directory = parts.directory;
+  filespec.name = parts.name.empty() ? "*" : parts.name;
+  filespec.extensionPattern = parts.extension.empty() ? "*" : parts.extension.substr(1);
+  return filespec;
 }
 
 // The extension of a split path without its dot; empty when there is none.
@@ -36,10 +36,10 @@ std::string_view ExtensionText(const PathParts& parts) {
   return extension;
 }
 
-bool Matches(const FileSpecification& spec, const PathParts& path) {
-  return EqualsNoCase(path.drive, spec.drive) && EqualsNoCase(path.directory, spec.directory) &&
-         WildMatchNoCase(path.name, spec.name) == 1 &&
-         WildMatchNoCase(ExtensionText(path), spec.extensionPattern) == 1;
+bool Matches(const Filespec& filespec, const PathParts& path) {
+  return EqualsNoCase(path.drive, filespec.drive) && EqualsNoCase(path.directory, filespec.directory) &&
+         WildMatchNoCase(path.name, filespec.name) == 1 &&
+         WildMatchNoCase(ExtensionText(path), filespec.extensionPattern) == 1;
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ bool Matches(const FileSpecification& spec, const PathParts& path) {
 int16_t MatchesFileList(std::string_view path, std::string_view list, int currentDrive) {
   PathParts parts = SplitPath(path);
   for (std::string_view item : SplitAtDelimiters(list, ";")) {
-    if (Matches(ReadSpecification(item, currentDrive), parts))
+    if (Matches(ReadFilespec(item, currentDrive), parts))
       return 1;
   }
   return 0;

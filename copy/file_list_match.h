@@ -6,7 +6,7 @@
 
 namespace tremvale {
 
-// Whether some item of a file specification list matches `path`, the full
+// Whether some item of a filespec list matches `path`, the full
 // path of a file: 1 when one does, 0 otherwise.
 //
 // The list's items are separated by semicolons (empty items are dropped).

@@ -36,12 +36,12 @@ std::string MissingPrompt(const std::string& path) {
 }
 
 // A project whose files record their include files, written into the tree.
-struct ProjectSpec {
+struct TestProject {
   struct File {
     std::string path;
     std::vector<std::string> dependencies;
   };
-  ProjectSpec(std::vector<File> fileList, std::string libraries = "")
+  TestProject(std::vector<File> fileList, std::string libraries = "")
       : files(std::move(fileList)), libraryDirectories(std::move(libraries)) {}
 
   std::vector<File> files;
@@ -72,8 +72,8 @@ class CopyEndToEnd : public ::testing::Test {
 
   // A source file dated in the past, so that copies made now are newer.
   void Source(const std::string& relative, const std::string& bytes) { tree.WriteFile("c/" + relative, bytes, PastTime()); }
-  void Project(const std::string& relative, const ProjectSpec& spec) {
-    ByteVector bytes = spec.Bytes();
+  void Project(const std::string& relative, const TestProject& project) {
+    ByteVector bytes = project.Bytes();
     tree.WriteFile("c/" + relative, std::string(bytes.begin(), bytes.end()), PastTime());
   }
 
