@@ -33,6 +33,7 @@ struct CopyRun {
   // never kept, so a retry always looks at the disk again.
   std::unordered_set<std::string> settledFiles;
   std::unordered_set<std::string> targetDirectories;
+  std::string visitKey;  // the key of the visit at hand, its storage reused
 };
 
 // How one file's copy ended.

@@ -286,13 +286,14 @@ Answer FileCopier::ReadAnswer() {
 
 CopyOutcome CopyFile(CopyRun& run, std::string_view source, std::string_view outputPath) {
   // An include file that many sources record is settled at its first visit.
-  std::string visit = std::string(outputPath) + '|' + std::string(source);
+  std::string& visit = run.visitKey;
+  visit.assign(outputPath).append(1, '|').append(source);
   if (run.settledFiles.contains(visit))
     return COPY_SKIPPED;
   FileCopier copier(run, outputPath);
   CopyOutcome outcome = copier.Copy(source);
   if (copier.Settled())
-    run.settledFiles.insert(std::move(visit));
+    run.settledFiles.insert(visit);
   return outcome;
 }
 

@@ -20,17 +20,22 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 }
 
 std::vector<std::string_view> SplitAtDelimiters(std::string_view text, std::string_view delimiters) {
+  // Paths are split at every lookup: one pass over the text, comparing
+  // each character with the one or two delimiters there are.
+  auto isDelimiter = [delimiters](char c) {
+    for (char delimiter : delimiters)
+      if (c == delimiter)
+        return true;
+    return false;
+  };
   std::vector<std::string_view> items;
-  size_t position = 0;
-  while (position < text.size()) {
-    size_t start = text.find_first_not_of(delimiters, position);
-    if (start == std::string_view::npos)
-      break;
-    size_t end = text.find_first_of(delimiters, start);
-    if (end == std::string_view::npos)
-      end = text.size();
-    items.push_back(text.substr(start, end - start));
-    position = end;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || isDelimiter(text[i])) {
+      if (i > start)
+        items.push_back(text.substr(start, i - start));
+      start = i + 1;
+    }
   }
   return items;
 }
