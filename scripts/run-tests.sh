@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the normal build, the build with address and
-# undefined-behaviour sanitizers, and a short run of the project file fuzzer.
+# Builds and runs every test: a short run of the project file fuzzer, the
+# normal build's suite, and the suite again in a build with address and
+# undefined-behaviour sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
+
+echo "== fuzz smoke run of the project file reader"
+mkdir -p build-fuzz
+if project/fuzz.sh smoke >build-fuzz/smoke.log 2>&1; then
+  grep -E "^Done [0-9]+ runs" build-fuzz/smoke.log || true
+else
+  tail -40 build-fuzz/smoke.log
+  echo "The fuzzer found a failure; see build-fuzz/smoke.log and build-fuzz/fuzz-artifacts/."
+  exit 1
+fi
 
 echo "== normal build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -15,8 +26,3 @@ CXX=${SANITIZE_CXX:-clang++} cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Deb
 cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
-
-if [ -x project/fuzz.sh ]; then
-  echo "== fuzz smoke run"
-  project/fuzz.sh smoke
-fi
