@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/help_text.h"
 #include "driver/program_runner.h"
 #include "platform/host_test_directory.h"
 
@@ -13,6 +12,22 @@ namespace tremvale {
 namespace {
 
 const std::string kBannerText = "\nTremvale V1.2 \n\n";
+
+// Written out here on its own, spelling and all, so that a change to the
+// program's copy of the text shows.
+const std::string kHelpText =
+    "-o Specifies the output path. This option is requried. \n\n"
+    "-p Specifies the project file. This option is not requiried if there\n"
+    "   is only one project file in the current directory.\n\n"
+    "-d Do not copy dependencies (include files).\n\n"
+    "+d Copy dependencies (include files). This is the default.\n\n"
+    "-e Exclude file list. Files listed here will be excluded from\n"
+    "   the copy process. Wildcard filenames may be used. Filespecs\n"
+    "   may be seperated with a ;. \n\n"
+    "-i Include file list. Files listed here will be include in\n"
+    "   the copy process. -i is only used to override excluded\n"
+    "   wild card files. Wildcard filenames may be used. Filespecs\n"
+    "   may be seperated with a ;. \n";
 
 // A tree mapped as drive C:, the program started in C:\PROJ.
 class DriverEndToEnd : public ::testing::Test {
