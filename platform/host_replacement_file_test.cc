@@ -144,7 +144,7 @@ TEST_F(HostReplacementFileTest, AWriteBeyondTheFileSizeLimitReportsFileTooLarge)
 }
 
 TEST_F(HostReplacementFileTest, ATerminatingSignalRemovesTheTemporaryFile) {
-  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
     int status = InChild([this, signalNumber] {
       InstallSignalCleanup();
       std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\MAIN.C");

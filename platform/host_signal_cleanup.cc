@@ -42,7 +42,9 @@ void InstallSignalCleanup() {
     return;
   installed = true;
   signal(SIGXFSZ, SIG_IGN);
-  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+  // SIGPIPE too: a run whose output goes to a reader that went away ends
+  // there, as it always has, but leaves no temporary file.
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
     CatchUnlessIgnored(signalNumber);
   atexit(CleanUp);
 }
