@@ -1,8 +1,6 @@
 #include "platform/host_name_resolver.h"
 
-#include <vector>
-
-#include "platform/ascii.h"
+#include <algorithm>
 
 namespace tremvale {
 
@@ -25,10 +23,14 @@ std::string JoinHostPath(std::string_view directory, std::string_view name) {
 }
 
 std::optional<HostPath> HostNameResolver::Resolve(const std::string& root, std::string_view path) {
-  std::vector<std::string_view> components = SplitAtDelimiters(path, "\\/");
   HostPath where{root, "", true};
   cache_.TakeNotices();
-  for (std::string_view component : components) {
+  // Components one by one; runs of separators count as one.
+  for (size_t start = path.find_first_not_of("\\/"); start != std::string_view::npos;
+       start = path.find_first_not_of("\\/", start)) {
+    size_t end = std::min(path.find_first_of("\\/", start), path.size());
+    std::string_view component = path.substr(start, end - start);
+    start = end;
     if (!IsSafeComponent(component))
       return std::nullopt;
     if (!where.name.empty())
