@@ -180,7 +180,7 @@ std::unique_ptr<ReplacementFile> HostDosSystem::CreateReplacement(std::string_vi
     error = DOS_ACCESS_DENIED;
     return nullptr;
   }
-  return HostReplacementFile::Create(where.Full(), cache_, error);
+  return HostReplacementFile::Create(where.Full(), cache_, error, !where.found);
 }
 
 }  // namespace tremvale

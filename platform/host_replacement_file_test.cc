@@ -71,6 +71,7 @@ TEST_F(HostReplacementFileTest, CopiesAWholeFileAndTheRestOfAStreamAlreadyRead) 
 }
 
 TEST_F(HostReplacementFileTest, TheTargetChangesOnlyOnCommit) {
+  mode_t oldMask = umask(027);
   std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\MAIN.C");
   ASSERT_TRUE(replacement);
   ASSERT_EQ(replacement->Write("new ", 4), DOS_OK);
@@ -79,7 +80,6 @@ TEST_F(HostReplacementFileTest, TheTargetChangesOnlyOnCommit) {
   std::string listing = tree.Listing("out");  // the temporary file beside the target
   EXPECT_EQ(listing.substr(0, 10), ".tremvale-");
   EXPECT_EQ(listing.substr(16), " Main.c");
-  mode_t oldMask = umask(027);
   EXPECT_EQ(replacement->Commit(), DOS_OK);
   umask(oldMask);
   EXPECT_EQ(tree.ReadFile("out/Main.c"), "new contents");
@@ -98,6 +98,44 @@ TEST_F(HostReplacementFileTest, AReplacementNotCommittedLeavesNothingBehind) {
   }
   EXPECT_EQ(tree.Listing("out"), "Main.c");
   EXPECT_EQ(tree.ReadFile("out/Main.c"), "old contents");
+}
+
+// A target that does not exist yet is written without a name and appears
+// only once complete, under its own name and no other.
+TEST_F(HostReplacementFileTest, ANewTargetAppearsOnlyOnCommit) {
+  mode_t oldMask = umask(022);
+  std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\NEW.C");
+  umask(oldMask);
+  ASSERT_TRUE(replacement);
+  ASSERT_EQ(replacement->Write("new", 3), DOS_OK);
+  EXPECT_EQ(tree.Listing("out"), "Main.c");
+  EXPECT_EQ(replacement->Commit(), DOS_OK);
+  EXPECT_EQ(tree.Listing("out"), "Main.c NEW.C");
+  EXPECT_EQ(tree.ReadFile("out/NEW.C"), "new");
+  struct stat status;
+  ASSERT_EQ(stat(tree.PathOf("out/NEW.C").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0644u);
+}
+
+TEST_F(HostReplacementFileTest, ANewTargetThatSomeoneMakesMeanwhileIsReplacedWhole) {
+  std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\NEW.C");
+  ASSERT_TRUE(replacement);
+  ASSERT_EQ(replacement->Write("mine", 4), DOS_OK);
+  tree.WriteFile("out/NEW.C", "theirs, and longer");
+  EXPECT_EQ(replacement->Commit(), DOS_OK);
+  EXPECT_EQ(tree.ReadFile("out/NEW.C"), "mine");
+  EXPECT_EQ(tree.Listing("out"), "Main.c NEW.C");
+}
+
+TEST_F(HostReplacementFileTest, AKilledWriteOfANewTargetLeavesNothing) {
+  int status = InChild([this] {
+    std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\NEW.C");
+    replacement->Write("partial", 7);
+    raise(SIGKILL);
+    return 0;
+  });
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(tree.Listing("out"), "Main.c");
 }
 
 TEST_F(HostReplacementFileTest, ANewTargetTakesTheDosSpellingAndIsFoundAtOnce) {
