@@ -129,13 +129,8 @@ bool HostDirectoryStamp::operator==(const HostDirectoryStamp& other) const {
          SameTime(changed, other.changed) && size == other.size && links == other.links;
 }
 
-HostDirectoryCache::HostDirectoryCache(Clock clock, Watching watching) : clock_(clock) {
-  if (watching == WATCH_LOCAL_DIRECTORIES) {
-    auto watch = std::make_unique<HostDirectoryWatch>();
-    if (watch->Usable())
-      watch_ = std::move(watch);
-  }
-}
+HostDirectoryCache::HostDirectoryCache(Clock clock, Watching watching)
+    : clock_(clock), mayWatch_(watching == WATCH_LOCAL_DIRECTORIES) {}
 
 HostDirectoryCache::~HostDirectoryCache() = default;
 
@@ -165,30 +160,79 @@ const HostDirectoryListing* HostDirectoryCache::Current(const std::string& path)
   return nullptr;
 }
 
-const HostDirectoryListing* HostDirectoryCache::Read(const std::string& path) {
+HostLookup HostDirectoryCache::Find(const std::string& path, std::string_view component) {
+  auto kept = entries_.find(path);
+  const HostDirectoryListing* listing = kept != entries_.end() ? &kept->second.listing : Read(path, false);
+  if (listing == nullptr)
+    return {};
+  if (const std::string* name = listing->Find(component))
+    return {name, true};
+  FollowChanges();
+  listing = WatchedListing(path);
+  if (listing == nullptr)
+    return {};
+  return {listing->Find(component), true};
+}
+
+// The listing of `path` as the directory is now, watched where it can be.
+const HostDirectoryListing* HostDirectoryCache::WatchedListing(const std::string& path) {
+  auto kept = entries_.find(path);
+  if (kept != entries_.end()) {
+    if (kept->second.watch >= 0)
+      return &kept->second.listing;
+    if (!CanWatch(path))
+      return ListingAsNoticed(path);  // checked by its stamp
+    Drop(kept);
+  }
+  return Read(path);
+}
+
+bool HostDirectoryCache::CanWatch(const std::string& path) {
+  if (!mayWatch_ || !NoticesEveryChange(path))
+    return false;
+  // The kernel's watch is set up with the first directory to watch, so
+  // that a run that needs none pays nothing for it at its end.
+  if (!watch_) {
+    auto watch = std::make_unique<HostDirectoryWatch>();
+    if (!watch->Usable()) {
+      mayWatch_ = false;
+      return false;
+    }
+    watch_ = std::move(watch);
+  }
+  return true;
+}
+
+void HostDirectoryCache::AfterWait() {
+  FollowChanges();
+  for (auto entry = entries_.begin(); entry != entries_.end();)
+    entry = entry->second.watch < 0 ? Drop(entry) : std::next(entry);
+}
+
+const HostDirectoryListing* HostDirectoryCache::Read(const std::string& path, bool watch) {
   timespec readAt = clock_();
   std::optional<HostDirectoryStamp> stamp = DirectoryStamp(path);
   if (!stamp)
     return nullptr;
   // Watched before it is read, so that no change can fall between the two:
   // a notice of a change that the reading already shows changes nothing.
-  int watch = StartWatching(path);
+  int watching = watch ? StartWatching(path) : -1;
   std::optional<std::vector<std::string>> names = ReadNames(path);
   if (!names) {
-    if (watch >= 0 && !followers_.contains(watch))
-      watch_->Unwatch(watch);
+    if (watching >= 0 && !followers_.contains(watching))
+      watch_->Unwatch(watching);
     return nullptr;
   }
   ++readings_;
   auto [entry, added] = entries_.insert_or_assign(
-      path, Entry{*stamp, IsRacy(*stamp, readAt), HostDirectoryListing(std::move(*names)), watch});
-  if (watch >= 0)
-    followers_[watch].push_back(path);
+      path, Entry{*stamp, IsRacy(*stamp, readAt), HostDirectoryListing(std::move(*names)), watching});
+  if (watching >= 0)
+    followers_[watching].push_back(path);
   return &entry->second.listing;
 }
 
 int HostDirectoryCache::StartWatching(const std::string& path) {
-  if (!watch_ || !NoticesEveryChange(path))
+  if (!CanWatch(path))
     return -1;
   return watch_->Watch(path);
 }

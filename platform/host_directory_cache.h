@@ -40,6 +40,12 @@ class HostDirectoryListing {
   std::unordered_map<std::string, std::string> byUpperName_;
 };
 
+// What a lookup of one name in a host directory found.
+struct HostLookup {
+  const std::string* name = nullptr;  // the entry's host name; null for none
+  bool listed = false;  // the directory was read: no name means no such entry
+};
+
 // What tells one state of a directory from another without reading it.
 struct HostDirectoryStamp {
   dev_t device = 0;
@@ -80,10 +86,23 @@ class HostDirectoryCache {
   const HostDirectoryListing* Listing(const std::string& path);
 
   // The same, without first taking the notices that arrived since the last
-  // call of Listing or TakeNotices: for the lookups of one path, which take
-  // the notices once.
+  // call of Listing or TakeNotices: for a caller that has just taken them.
   const HostDirectoryListing* ListingAsNoticed(const std::string& path);
   void TakeNotices() { FollowChanges(); }
+
+  // The entry of directory `path` that `component` names, for a path
+  // lookup (see HostDirectoryListing::Find). A name that the kept listing
+  // holds is taken as it stands, without a notice taken or the directory
+  // looked at: whoever asked goes on to open or examine that very entry,
+  // which tells if it has gone. Only a name that the listing lacks has the
+  // listing brought up to date first, and its directory watched from then
+  // on where it can be, so that an entry that someone else adds is found;
+  // a run that finds every name it looks for watches nothing.
+  HostLookup Find(const std::string& path, std::string_view component);
+
+  // After the program waited for the user, who may have changed anything:
+  // the watched listings take the notices, the others are dropped.
+  void AfterWait();
 
   // Drops what is kept of directory `path`: its next use reads it anew.
   void Forget(const std::string& path);
@@ -105,7 +124,9 @@ class HostDirectoryCache {
   using Entries = std::unordered_map<std::string, Entry>;
 
   const HostDirectoryListing* Current(const std::string& path);
-  const HostDirectoryListing* Read(const std::string& path);
+  const HostDirectoryListing* Read(const std::string& path, bool watch = true);
+  const HostDirectoryListing* WatchedListing(const std::string& path);
+  bool CanWatch(const std::string& path);
   int StartWatching(const std::string& path);
   void FollowChanges();
   void FollowChange(const HostDirectoryWatch::Change& change);
@@ -115,7 +136,8 @@ class HostDirectoryCache {
 
   Clock clock_;
   Entries entries_;
-  std::unique_ptr<HostDirectoryWatch> watch_;  // none when nothing is watched
+  bool mayWatch_;                              // watching asked for and possible
+  std::unique_ptr<HostDirectoryWatch> watch_;  // none until something is watched
   // Watch number -> the paths of the kept listings that follow it (one
   // directory may be reached by several paths).
   std::unordered_map<int, std::vector<std::string>> followers_;

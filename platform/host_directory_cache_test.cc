@@ -143,5 +143,33 @@ TEST(HostDirectoryWatchTest, OnlyLocalFileSystemsNoticeEveryChange) {
   EXPECT_FALSE(NoticesEveryChange("/no/such/directory"));
 }
 
+// ---- Lookups of one name for a path -----------------------------------------------
+
+// A name found in the kept listing is taken without a notice or a look at
+// the directory; a name not found brings the listing up to date first.
+TEST_F(HostDirectoryCacheTest, AFoundNameIsTakenAsKeptAndAMissingOneIsLookedForAnew) {
+  tree.WriteFile("Old.c", "");
+  LetTheDirectorySettle();
+  HostLookup first = cache.Find(tree.Path(), "OLD.C");
+  ASSERT_NE(first.name, nullptr);
+  EXPECT_EQ(*first.name, "Old.c");
+  EXPECT_TRUE(first.listed);
+
+  tree.WriteFile("new.c", "");  // someone else adds a file
+  LetTheDirectorySettle();
+  EXPECT_EQ(*cache.Find(tree.Path(), "old.c").name, "Old.c");
+  EXPECT_EQ(cache.Readings(), 1u);  // the kept listing answered
+  HostLookup added = cache.Find(tree.Path(), "NEW.C");
+  ASSERT_NE(added.name, nullptr);
+  EXPECT_EQ(*added.name, "new.c");
+
+  HostLookup missing = cache.Find(tree.Path(), "GONE.C");
+  EXPECT_EQ(missing.name, nullptr);
+  EXPECT_TRUE(missing.listed);
+  HostLookup nowhere = cache.Find(tree.PathOf("missing"), "A.C");
+  EXPECT_EQ(nowhere.name, nullptr);
+  EXPECT_FALSE(nowhere.listed);
+}
+
 }  // namespace
 }  // namespace tremvale

@@ -140,6 +140,9 @@ void HostDosSystem::FindMatches(const std::string& directory, std::string_view p
 }
 
 int HostDosSystem::MakeDirectory(std::string_view path) {
+  // Whether the level exists decides what is done: the listings must be
+  // as the directories are now.
+  cache_->TakeNotices();
   HostPath where;
   if (int error = HostPathOf(path, where))
     return error;
@@ -181,6 +184,18 @@ std::unique_ptr<ReplacementFile> HostDosSystem::CreateReplacement(std::string_vi
     return nullptr;
   }
   return HostReplacementFile::Create(where.Full(), cache_, error, !where.found);
+}
+
+bool HostDosSystem::KeyAvailable() {
+  bool available = console_.KeyAvailable();
+  cache_->AfterWait();
+  return available;
+}
+
+int HostDosSystem::ReadKeyEcho() {
+  int key = console_.ReadKeyEcho();
+  cache_->AfterWait();
+  return key;
 }
 
 }  // namespace tremvale

@@ -38,8 +38,10 @@ class HostDosSystem : public DosSystem {
   std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view path, int& error) override;
 
   void Write(std::string_view text) override { console_.Write(text); }
-  bool KeyAvailable() override { return console_.KeyAvailable(); }
-  int ReadKeyEcho() override { return console_.ReadKeyEcho(); }
+  // The user may change any file while the program waits for a key: the
+  // listings follow those changes once the wait is over.
+  bool KeyAvailable() override;
+  int ReadKeyEcho() override;
 
  private:
   // The host path that DOS path `path` stands for, and its full DOS form;

@@ -263,5 +263,32 @@ TEST_F(HostDosSystemTest, SearchesSeeFilesThatOthersAddOrRemoveMeanwhile) {
   EXPECT_EQ(ReadAll("D:\\A.C"), "restored");
 }
 
+// Names found in kept listings are taken as they stand; once the program
+// has waited for a key, the listings follow every change made meanwhile.
+TEST_F(HostDosSystemTest, WhatTheUserChangesWhileTheProgramWaitsForAKeyIsSeen) {
+  int keys[2];
+  ASSERT_EQ(pipe(keys), 0);
+  ASSERT_EQ(write(keys[1], "r", 1), 1);
+  close(keys[1]);
+  FILE* output = tmpfile();
+  ASSERT_NE(output, nullptr);
+  HostDosSystem waiting(Drives(""), keys[0], output);
+  tree.WriteFile("main.c", "old");
+  FindRecord record;
+  ASSERT_EQ(waiting.FindFirstEntry("D:\\MAIN.C", 0, record), DOS_OK);
+
+  // At the prompt the user puts the file back under another spelling.
+  ASSERT_EQ(unlink(tree.PathOf("main.c").c_str()), 0);
+  tree.WriteFile("MAIN.C", "restored");
+  EXPECT_EQ(waiting.ReadKeyEcho(), 'r');
+  EXPECT_EQ(waiting.FindFirstEntry("D:\\MAIN.C", 0, record), DOS_OK);
+  std::unique_ptr<BinaryStream> stream = waiting.OpenFile("D:\\MAIN.C", "rb");
+  ASSERT_TRUE(stream);
+  char buffer[16];
+  EXPECT_EQ(std::string(buffer, stream->Read(buffer, sizeof buffer)), "restored");
+  fclose(output);
+  close(keys[0]);
+}
+
 }  // namespace
 }  // namespace tremvale

@@ -62,7 +62,8 @@ std::string DosDirectory(std::string_view below) {
 // it differs from `below`: a name the same but for letter case comes
 // first in byte order in some directory on the way.
 std::optional<std::string> OtherDirectoryOfSameName(const std::string& root, std::string_view below) {
-  HostDirectoryCache listings;
+  // A check made once needs no watching.
+  HostDirectoryCache listings(HostDirectoryCache::SystemClock, HostDirectoryCache::WATCH_NONE);
   std::string actual = root, named = root;
   bool differs = false;
   for (std::string_view component : SplitAtDelimiters(below, "/")) {

@@ -24,7 +24,6 @@ std::string JoinHostPath(std::string_view directory, std::string_view name) {
 
 std::optional<HostPath> HostNameResolver::Resolve(const std::string& root, std::string_view path) {
   HostPath where{root, "", true};
-  cache_.TakeNotices();
   // Components one by one; runs of separators count as one.
   for (size_t start = path.find_first_not_of("\\/"); start != std::string_view::npos;
        start = path.find_first_not_of("\\/", start)) {
@@ -42,8 +41,7 @@ std::optional<HostPath> HostNameResolver::Resolve(const std::string& root, std::
 
 std::string HostNameResolver::HostName(const std::string& directory, std::string_view component,
                                        bool& found) {
-  const HostDirectoryListing* listing = cache_.ListingAsNoticed(directory);
-  const std::string* name = listing ? listing->Find(component) : nullptr;
+  const std::string* name = cache_.Find(directory, component).name;
   found = name != nullptr;
   return name ? *name : std::string(component);
 }

@@ -26,6 +26,10 @@ std::string JoinHostPath(std::string_view directory, std::string_view name);
 // ASCII case, the first in byte order where several do; a component that
 // names nothing keeps its own spelling, so that what is created carries
 // the DOS spelling.
+//
+// Names are looked up with HostDirectoryCache::Find: one that a kept
+// listing holds is taken as it stands, one that it lacks has the listing
+// brought up to date first.
 class HostNameResolver {
  public:
   explicit HostNameResolver(HostDirectoryCache& cache) : cache_(cache) {}
@@ -37,9 +41,8 @@ class HostNameResolver {
   std::optional<HostPath> Resolve(const std::string& root, std::string_view path);
 
  private:
-  // The host name that `component` takes in host directory `directory`, as
-  // of the change notices that Resolve took; `found` tells whether it names
-  // an entry there.
+  // The host name that `component` takes in host directory `directory`;
+  // `found` tells whether it names an entry there.
   std::string HostName(const std::string& directory, std::string_view component, bool& found);
 
   HostDirectoryCache& cache_;
