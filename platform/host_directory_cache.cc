@@ -224,6 +224,7 @@ const HostDirectoryListing* HostDirectoryCache::Read(const std::string& path, bo
     return nullptr;
   }
   ++readings_;
+  ++generation_;
   auto [entry, added] = entries_.insert_or_assign(
       path, Entry{*stamp, IsRacy(*stamp, readAt), HostDirectoryListing(std::move(*names)), watching});
   if (watching >= 0)
@@ -245,6 +246,7 @@ void HostDirectoryCache::FollowChanges() {
 }
 
 void HostDirectoryCache::FollowChange(const HostDirectoryWatch::Change& change) {
+  ++generation_;
   if (change.kind == HostDirectoryWatch::CHANGE_OVERFLOW) {
     DropAll();
     return;
@@ -276,6 +278,7 @@ void HostDirectoryCache::FollowChange(const HostDirectoryWatch::Change& change) 
 }
 
 HostDirectoryCache::Entries::iterator HostDirectoryCache::Drop(Entries::iterator entry) {
+  ++generation_;
   if (int watch = entry->second.watch; watch >= 0) {
     std::vector<std::string>& paths = followers_[watch];
     std::erase(paths, entry->first);

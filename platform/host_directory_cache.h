@@ -111,6 +111,10 @@ class HostDirectoryCache {
   // follows the change's notice; any other is dropped.
   void NoteChange(const std::string& path);
 
+  // Changes whenever a kept listing is dropped, read anew or follows a
+  // notice: what was resolved through kept listings holds while it stays.
+  uint64_t Generation() const { return generation_; }
+
   // How many directory readings the cache has made, for measurements.
   uint64_t Readings() const { return readings_; }
 
@@ -142,6 +146,7 @@ class HostDirectoryCache {
   // directory may be reached by several paths).
   std::unordered_map<int, std::vector<std::string>> followers_;
   uint64_t readings_ = 0;
+  uint64_t generation_ = 0;
 };
 
 }  // namespace tremvale

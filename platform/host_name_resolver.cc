@@ -23,20 +23,56 @@ std::string JoinHostPath(std::string_view directory, std::string_view name) {
 }
 
 std::optional<HostPath> HostNameResolver::Resolve(const std::string& root, std::string_view path) {
-  HostPath where{root, "", true};
+  size_t last = path.find_last_not_of("\\/");
+  if (last == std::string_view::npos)
+    return HostPath{root, "", true};
+  size_t start = path.find_last_of("\\/", last);
+  start = start == std::string_view::npos ? 0 : start + 1;
+  HostPath where;
+  if (!ResolveDirectory(root, path.substr(0, start), where))
+    return std::nullopt;
+  std::string_view component = path.substr(start, last + 1 - start);
+  if (!IsSafeComponent(component))
+    return std::nullopt;
+  if (!where.name.empty())
+    where.directory = JoinHostPath(where.directory, where.name);
+  where.name = HostName(where.directory, component, where.found);
+  return where;
+}
+
+bool HostNameResolver::ResolveDirectory(const std::string& root, std::string_view directoryPart,
+                                        HostPath& where) {
+  if (cache_.Generation() != generation_) {
+    directories_.clear();
+    generation_ = cache_.Generation();
+  }
+  std::string key = root;
+  key += '\0';
+  key += directoryPart;
+  if (auto kept = directories_.find(key); kept != directories_.end()) {
+    where = kept->second;
+    return true;
+  }
+
+  where = HostPath{root, "", true};
+  bool everyComponentFound = true;
   // Components one by one; runs of separators count as one.
-  for (size_t start = path.find_first_not_of("\\/"); start != std::string_view::npos;
-       start = path.find_first_not_of("\\/", start)) {
-    size_t end = std::min(path.find_first_of("\\/", start), path.size());
-    std::string_view component = path.substr(start, end - start);
+  for (size_t start = directoryPart.find_first_not_of("\\/"); start != std::string_view::npos;
+       start = directoryPart.find_first_not_of("\\/", start)) {
+    size_t end = std::min(directoryPart.find_first_of("\\/", start), directoryPart.size());
+    std::string_view component = directoryPart.substr(start, end - start);
     start = end;
     if (!IsSafeComponent(component))
-      return std::nullopt;
+      return false;
     if (!where.name.empty())
       where.directory = JoinHostPath(where.directory, where.name);
     where.name = HostName(where.directory, component, where.found);
+    everyComponentFound = everyComponentFound && where.found;
   }
-  return where;
+  // Resolving may have changed the listings it went through.
+  if (everyComponentFound && cache_.Generation() == generation_)
+    directories_.emplace(std::move(key), where);
+  return true;
 }
 
 std::string HostNameResolver::HostName(const std::string& directory, std::string_view component,

@@ -1,9 +1,11 @@
 #ifndef TREMVALE_PLATFORM_HOST_NAME_RESOLVER_H_
 #define TREMVALE_PLATFORM_HOST_NAME_RESOLVER_H_
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/host_directory_cache.h"
 
@@ -29,7 +31,9 @@ std::string JoinHostPath(std::string_view directory, std::string_view name);
 //
 // Names are looked up with HostDirectoryCache::Find: one that a kept
 // listing holds is taken as it stands, one that it lacks has the listing
-// brought up to date first.
+// brought up to date first. The directories that paths lead through are
+// kept once resolved, for as long as the listings they were resolved
+// through stay as they were.
 class HostNameResolver {
  public:
   explicit HostNameResolver(HostDirectoryCache& cache) : cache_(cache) {}
@@ -45,7 +49,15 @@ class HostNameResolver {
   // `found` tells whether it names an entry there.
   std::string HostName(const std::string& directory, std::string_view component, bool& found);
 
+  // Resolves the components of `directoryPart` below `root` into `where`
+  // (its directory and name, as Resolve gives them). False for a component
+  // that could lead out of the root.
+  bool ResolveDirectory(const std::string& root, std::string_view directoryPart, HostPath& where);
+
   HostDirectoryCache& cache_;
+  // Directories whose every component was found, by root and DOS text.
+  std::unordered_map<std::string, HostPath> directories_;
+  uint64_t generation_ = 0;  // of the cache when directories_ was filled
 };
 
 }  // namespace tremvale
