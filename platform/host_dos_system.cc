@@ -67,6 +67,10 @@ bool IsFullAlready(std::string_view path, const WorkingDirectories& directories)
   }
 }
 
+// The resolution read the directory and found no such entry in it: asking
+// the host again would only cost a system call.
+bool IsKnownMissing(const HostPath& where) { return where.listed && !where.found; }
+
 bool IsOpenForReadingOnly(std::string_view mode) {
   return !mode.empty() && mode.front() == 'r' && mode.find('+') == std::string_view::npos;
 }
@@ -117,6 +121,8 @@ int HostDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attributeMas
   std::string_view lastComponent = std::string_view(full).substr(full.find_last_of('\\') + 1);
   if (HasWildcards(lastComponent)) {
     FindMatches(where.directory, lastComponent, attributeMask, record);
+  } else if (IsKnownMissing(where)) {
+    return DOS_FILE_NOT_FOUND;
   } else if (std::optional<FindEntry> entry = SearchEntry(where.Full(), where.name, attributeMask)) {
     record.matches.push_back(std::move(*entry));
   }
@@ -159,7 +165,7 @@ int HostDosSystem::MakeDirectory(std::string_view path) {
 int HostDosSystem::PathExists(std::string_view path) {
   HostPath where;
   struct stat status;
-  if (HostPathOf(path, where) != DOS_OK || stat(where.Full().c_str(), &status) != 0)
+  if (HostPathOf(path, where) != DOS_OK || IsKnownMissing(where) || stat(where.Full().c_str(), &status) != 0)
     return -1;
   return 0;
 }

@@ -25,7 +25,7 @@ std::string JoinHostPath(std::string_view directory, std::string_view name) {
 std::optional<HostPath> HostNameResolver::Resolve(const std::string& root, std::string_view path) {
   size_t last = path.find_last_not_of("\\/");
   if (last == std::string_view::npos)
-    return HostPath{root, "", true};
+    return HostPath{root, "", true, true};
   size_t start = path.find_last_of("\\/", last);
   start = start == std::string_view::npos ? 0 : start + 1;
   HostPath where;
@@ -36,7 +36,7 @@ std::optional<HostPath> HostNameResolver::Resolve(const std::string& root, std::
     return std::nullopt;
   if (!where.name.empty())
     where.directory = JoinHostPath(where.directory, where.name);
-  where.name = HostName(where.directory, component, where.found);
+  where.name = HostName(where.directory, component, where.found, where.listed);
   return where;
 }
 
@@ -54,7 +54,7 @@ bool HostNameResolver::ResolveDirectory(const std::string& root, std::string_vie
     return true;
   }
 
-  where = HostPath{root, "", true};
+  where = HostPath{root, "", true, true};
   bool everyComponentFound = true;
   // Components one by one; runs of separators count as one.
   for (size_t start = directoryPart.find_first_not_of("\\/"); start != std::string_view::npos;
@@ -66,7 +66,7 @@ bool HostNameResolver::ResolveDirectory(const std::string& root, std::string_vie
       return false;
     if (!where.name.empty())
       where.directory = JoinHostPath(where.directory, where.name);
-    where.name = HostName(where.directory, component, where.found);
+    where.name = HostName(where.directory, component, where.found, where.listed);
     everyComponentFound = everyComponentFound && where.found;
   }
   // Resolving may have changed the listings it went through.
@@ -76,10 +76,11 @@ bool HostNameResolver::ResolveDirectory(const std::string& root, std::string_vie
 }
 
 std::string HostNameResolver::HostName(const std::string& directory, std::string_view component,
-                                       bool& found) {
-  const std::string* name = cache_.Find(directory, component).name;
-  found = name != nullptr;
-  return name ? *name : std::string(component);
+                                       bool& found, bool& listed) {
+  HostLookup lookup = cache_.Find(directory, component);
+  found = lookup.name != nullptr;
+  listed = lookup.listed;
+  return found ? *lookup.name : std::string(component);
 }
 
 }  // namespace tremvale

@@ -16,6 +16,7 @@ struct HostPath {
   std::string directory;  // host directory that holds the last component
   std::string name;       // host name of the last component; empty for a drive's root
   bool found = false;     // `name` is an entry of `directory` (true for a root)
+  bool listed = false;    // `directory` was read: when not found, it holds no such entry
 
   std::string Full() const;
 };
@@ -47,7 +48,8 @@ class HostNameResolver {
  private:
   // The host name that `component` takes in host directory `directory`;
   // `found` tells whether it names an entry there.
-  std::string HostName(const std::string& directory, std::string_view component, bool& found);
+  std::string HostName(const std::string& directory, std::string_view component, bool& found,
+                       bool& listed);
 
   // Resolves the components of `directoryPart` below `root` into `where`
   // (its directory and name, as Resolve gives them). False for a component
