@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_set>
 
+#include "copy/copy_memo.h"
 #include "platform/dos_system.h"
 
 namespace tremvale {
@@ -26,14 +26,8 @@ struct CopyRun {
   int16_t FilesCopied = 0;   // files copied in this run
   int filesRefused = 0;      // files refused (a path that cannot be formed or
                              // is too long); the run then ends with status 1
-
-  // What this run has settled, so that a later visit costs nothing: the
-  // sources (with their output path) copied, found up to date or filtered
-  // out, and the target directories made or found. A prompt's outcome is
-  // never kept, so a retry always looks at the disk again.
-  std::unordered_set<std::string> settledFiles;
-  std::unordered_set<std::string> targetDirectories;
-  std::string visitKey;  // the key of the visit at hand, its storage reused
+  // What this run knows already, so that a later visit costs nothing.
+  CopyMemo memo;
 };
 
 // How one file's copy ended.

@@ -44,10 +44,6 @@ class FileCopier {
 
   CopyOutcome Copy(std::string_view source);
 
-  // True when the call copied the file, found it up to date or filtered it
-  // out: a later visit in this run would come to the same end.
-  bool Settled() const { return settled_; }
-
  private:
   DosSystem& System() { return run_.system; }
 
@@ -65,21 +61,26 @@ class FileCopier {
   StepResult OpenSource(std::unique_ptr<BinaryStream>& input);
   CopyOutcome CopyContents(BinaryStream& input);
   Answer ReadAnswer();
+  void Prompt(std::string_view text);
+  void Settle(std::string_view source);
 
   CopyRun& run_;
   std::string_view outputPath_;
   std::string sourcePath_;
   std::string targetPath_;
   std::optional<Stamp> sourceStamp_;  // none when the search failed oddly
-  bool settled_ = false;
+  bool prompted_ = false;  // this call asked the user something
 };
 
 CopyOutcome FileCopier::Copy(std::string_view source) {
+  // An include file that many sources record is settled at an early visit.
+  if (run_.memo.IsSettled(source, outputPath_))
+    return COPY_SKIPPED;
   std::string message;
   if (!FormSourcePath(source, message))
     return Refuse(message);
   if (!PassesFilter()) {
-    settled_ = true;
+    Settle(source);
     return COPY_SKIPPED;
   }
   if (!FormTargetPath(message))
@@ -92,7 +93,8 @@ CopyOutcome FileCopier::Copy(std::string_view source) {
     return found == STEP_SKIP ? COPY_SKIPPED : COPY_FATAL;
   StepResult compared = CompareWithTarget();
   if (compared != STEP_GO_ON) {
-    settled_ = compared == STEP_SKIP;
+    if (compared == STEP_SKIP)
+      Settle(source);
     return compared == STEP_SKIP ? COPY_SKIPPED : COPY_FATAL;
   }
   if (!MakeTargetDirectory())
@@ -103,6 +105,23 @@ CopyOutcome FileCopier::Copy(std::string_view source) {
   if (opened != STEP_GO_ON)
     return opened == STEP_SKIP ? COPY_SKIPPED : COPY_FATAL;
   return CopyContents(*input);
+}
+
+// What a prompt decided is never settled: the answer may come after the
+// user changed files. A file just copied is settled only at its next
+// visit, when its copy is found up to date: a source dated in the future
+// is copied anew at every visit, as without the run's memory.
+void FileCopier::Settle(std::string_view source) {
+  if (!prompted_)
+    run_.memo.Settle(source, outputPath_, sourcePath_);
+}
+
+// The user may change any file while the prompt waits: nothing that the
+// run knew before it holds any longer.
+void FileCopier::Prompt(std::string_view text) {
+  prompted_ = true;
+  run_.memo.Clear();
+  System().Write(text);
 }
 
 CopyOutcome FileCopier::Refuse(std::string_view message) {
@@ -174,7 +193,7 @@ StepResult FileCopier::FindSource() {
   FindRecord record;
   int error;
   while ((error = System().FindFirstEntry(sourcePath_, 0, record)) == DOS_FILE_NOT_FOUND) {
-    System().Write("\n\nUnable to open file: " + sourcePath_ + "\n  A)bort, R)etry, F)ail ");
+    Prompt("\n\nUnable to open file: " + sourcePath_ + "\n  A)bort, R)etry, F)ail ");
     Answer answer = ReadAnswer();
     if (answer == ANSWER_FAIL)
       return STEP_SKIP;
@@ -210,12 +229,11 @@ StepResult FileCopier::CompareWithTarget() {
 
 // A directory that this run made or found already is not made again.
 bool FileCopier::MakeTargetDirectory() {
-  std::string directory = TargetDirectoryOf(targetPath_);
-  if (run_.targetDirectories.contains(directory))
+  if (run_.memo.IsDirectoryMade(targetPath_))
     return true;
   if (CreateTargetDirectory(System(), targetPath_) != 0)
     return false;
-  run_.targetDirectories.insert(std::move(directory));
+  run_.memo.DirectoryMade(targetPath_);
   return true;
 }
 
@@ -223,15 +241,17 @@ bool FileCopier::MakeTargetDirectory() {
 // is made again, as it would have been without the run's memory of it.
 std::unique_ptr<ReplacementFile> FileCopier::CreateReplacement(int& error) {
   std::unique_ptr<ReplacementFile> output = System().CreateReplacement(targetPath_, error);
-  if (!output && error == DOS_FILE_NOT_FOUND && run_.targetDirectories.erase(TargetDirectoryOf(targetPath_)) &&
-      MakeTargetDirectory())
-    output = System().CreateReplacement(targetPath_, error);
+  if (!output && error == DOS_FILE_NOT_FOUND && run_.memo.IsDirectoryMade(targetPath_)) {
+    run_.memo.ForgetDirectory(targetPath_);
+    if (MakeTargetDirectory())
+      output = System().CreateReplacement(targetPath_, error);
+  }
   return output;
 }
 
 StepResult FileCopier::OpenSource(std::unique_ptr<BinaryStream>& input) {
   while (!(input = System().OpenFile(sourcePath_, "rb"))) {
-    System().Write("\n\nUnable to open file: " + sourcePath_ + " \n  A)bort, R)etry, F)ail ");
+    Prompt("\n\nUnable to open file: " + sourcePath_ + " \n  A)bort, R)etry, F)ail ");
     while (!System().KeyAvailable()) {
     }
     Answer answer = ReadAnswer();
@@ -259,10 +279,11 @@ CopyOutcome FileCopier::CopyContents(BinaryStream& input) {
   if (error != DOS_OK)
     return Fail("\n\nUnable to write file: " + targetPath_ + " (" + DosErrorText(error) + ")\n");
   input.Close();
-  if ((error = output->Commit()) != DOS_OK)
+  error = output->Commit();
+  run_.memo.Written(targetPath_);
+  if (error != DOS_OK)
     return Fail("\n\nUnable to write file: " + targetPath_ + " (" + DosErrorText(error) + ")\n");
   ++run_.FilesCopied;
-  settled_ = true;
   return COPY_DONE;
 }
 
@@ -285,16 +306,7 @@ Answer FileCopier::ReadAnswer() {
 }  // namespace
 
 CopyOutcome CopyFile(CopyRun& run, std::string_view source, std::string_view outputPath) {
-  // An include file that many sources record is settled at its first visit.
-  std::string& visit = run.visitKey;
-  visit.assign(outputPath).append(1, '|').append(source);
-  if (run.settledFiles.contains(visit))
-    return COPY_SKIPPED;
-  FileCopier copier(run, outputPath);
-  CopyOutcome outcome = copier.Copy(source);
-  if (copier.Settled())
-    run.settledFiles.insert(visit);
-  return outcome;
+  return FileCopier(run, outputPath).Copy(source);
 }
 
 }  // namespace tremvale

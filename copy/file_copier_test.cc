@@ -89,6 +89,9 @@ TEST_F(FileCopierTest, AFileSettledEarlierInTheRunCostsNothingOnALaterVisit) {
   dos.AddFile("C:\\SRC\\OLD.BAK", "old");
   run.ExcludeList = "C:\\SRC\\*.BAK";
   EXPECT_EQ(Copy(), COPY_DONE);
+  dos.log.clear();
+  EXPECT_EQ(Copy(), COPY_SKIPPED);  // a copy is settled once it is found up to date
+  EXPECT_EQ(dos.log, (Lines{"find C:\\SRC\\MAIN.C", "find D:\\OUT\\SRC\\MAIN.C"}));
   EXPECT_EQ(Copy("C:\\SRC\\UP.C"), COPY_SKIPPED);
   EXPECT_EQ(Copy("C:\\SRC\\OLD.BAK"), COPY_SKIPPED);
   dos.log.clear();
@@ -406,6 +409,49 @@ TEST_F(FileCopierTest, ADirectoryThatCannotBeMadeEndsTheRunBeforeTheCopy) {
   EXPECT_EQ(Copy(), COPY_FATAL);
   EXPECT_EQ(dos.Output(), "Cannot create directory D:\\OUT\\SRC  process aborted!\n");
   EXPECT_EQ(run.FilesCopied, 0);
+}
+
+TEST_F(FileCopierTest, ASourceDatedAfterItsCopyIsCopiedAtEveryVisit) {
+  dos.AddFile(kSource, "from the future", PackDosDate(2099, 1, 1), 0);
+  EXPECT_EQ(Copy(), COPY_DONE);
+  EXPECT_EQ(Copy(), COPY_DONE);
+  EXPECT_EQ(run.FilesCopied, 2);
+  EXPECT_EQ(dos.Output(), CopyingBlock(kSource, kTarget) + CopyingBlock(kSource, kTarget));
+}
+
+// While the program waits at a prompt the user may change any file: what
+// was found up to date before is looked at again.
+TEST_F(FileCopierTest, APromptForgetsWhatWasFoundUpToDate) {
+  const char* missing = "C:\\SRC\\OTHER.C";
+  dos.AddFile(kSource, "old");
+  EXPECT_EQ(Copy(), COPY_DONE);
+  dos.AdvanceClock(60);
+  EXPECT_EQ(Copy(), COPY_SKIPPED);
+  dos.QueueKeys("r");
+  dos.OnKeyRead([missing](VirtualDosSystem& system) {
+    system.AdvanceClock(60);
+    system.AddFile(kSource, "changed at the prompt");
+    system.AddFile(missing, "restored");
+  });
+  EXPECT_EQ(Copy(missing), COPY_DONE);
+  EXPECT_EQ(Copy(), COPY_DONE);
+  EXPECT_EQ(dos.Contents(kTarget), "changed at the prompt");
+  EXPECT_EQ(run.FilesCopied, 3);
+}
+
+// A source that lies in the output tree can become the target of another
+// file: once it is written, its own copy is stale again.
+TEST_F(FileCopierTest, ACopyOntoAFileFoundUpToDateAsASourceMakesItBeLookedAtAgain) {
+  const char* inTree = "D:\\OUT\\SRC\\MAIN.C";  // the target of kSource
+  dos.AddFile(inTree, "first");
+  EXPECT_EQ(Copy(inTree), COPY_DONE);
+  dos.AdvanceClock(60);
+  EXPECT_EQ(Copy(inTree), COPY_SKIPPED);
+  dos.AddFile(kSource, "second");
+  EXPECT_EQ(Copy(), COPY_DONE);
+  dos.AdvanceClock(60);
+  EXPECT_EQ(Copy(inTree), COPY_DONE);
+  EXPECT_EQ(dos.Contents("D:\\OUT\\OUT\\SRC\\MAIN.C"), "second");
 }
 
 }  // namespace

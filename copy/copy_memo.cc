@@ -1,0 +1,52 @@
+#include "copy/copy_memo.h"
+
+#include "platform/ascii.h"
+
+namespace tremvale {
+
+namespace {
+
+std::string_view DirectoryOf(std::string_view targetPath) {
+  size_t backslash = targetPath.rfind('\\');
+  return targetPath.substr(0, backslash == std::string_view::npos ? 0 : backslash);
+}
+
+}  // namespace
+
+bool CopyMemo::IsSettled(std::string_view source, std::string_view outputPath) const {
+  return !settled_.empty() && outputPath == outputPath_ && settled_.find(source) != settled_.end();
+}
+
+void CopyMemo::Settle(std::string_view source, std::string_view outputPath, const std::string& sourcePath) {
+  if (outputPath != outputPath_) {
+    settled_.clear();
+    settledSources_.clear();
+    outputPath_ = outputPath;
+  }
+  settled_.emplace(source);
+  settledSources_.insert(AsciiUpper(sourcePath));
+}
+
+void CopyMemo::Written(const std::string& targetPath) {
+  if (!settledSources_.empty() && settledSources_.find(AsciiUpper(targetPath)) != settledSources_.end())
+    Clear();
+}
+
+bool CopyMemo::IsDirectoryMade(std::string_view targetPath) const {
+  return madeDirectories_.find(DirectoryOf(targetPath)) != madeDirectories_.end();
+}
+
+void CopyMemo::DirectoryMade(std::string_view targetPath) { madeDirectories_.emplace(DirectoryOf(targetPath)); }
+
+void CopyMemo::ForgetDirectory(std::string_view targetPath) {
+  if (auto made = madeDirectories_.find(DirectoryOf(targetPath)); made != madeDirectories_.end())
+    madeDirectories_.erase(made);
+}
+
+void CopyMemo::Clear() {
+  settled_.clear();
+  settledSources_.clear();
+  madeDirectories_.clear();
+}
+
+}  // namespace tremvale

@@ -1,0 +1,68 @@
+#ifndef TREMVALE_COPY_COPY_MEMO_H_
+#define TREMVALE_COPY_COPY_MEMO_H_
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+namespace tremvale {
+
+// What one run already knows about its files, so that the visits after
+// the first do not search again only to skip.
+//
+// A file is settled once the filter removes it or it is found up to date:
+// a later visit of the same name for the same output path (an include file
+// that hundreds of sources record) is skipped at once, searching and
+// writing nothing. A file just copied is settled at its next visit, when
+// its copy is found up to date; so a source dated in the future is copied
+// anew at every visit, as it always was.
+//
+// What a prompt decided is never settled: the user may restore or change
+// files while the program waits for an answer, so every prompt forgets
+// everything known before it. A copy onto a file that was settled as a
+// source forgets everything too, since that source is newer now.
+class CopyMemo {
+ public:
+  // True when `source` (the name as the walk hands it over) was settled
+  // for `outputPath`.
+  bool IsSettled(std::string_view source, std::string_view outputPath) const;
+
+  // Settles `source` for `outputPath`; `sourcePath` is its full path. A
+  // run has one output path: settling for another forgets the files
+  // settled for the one before.
+  void Settle(std::string_view source, std::string_view outputPath, const std::string& sourcePath);
+
+  // A copy has written `targetPath` (a full path; letter case does not
+  // matter).
+  void Written(const std::string& targetPath);
+
+  // True when the directory that holds `targetPath` was made, or found
+  // there, for an earlier copy of the run: making it again would only
+  // find every level present.
+  bool IsDirectoryMade(std::string_view targetPath) const;
+  void DirectoryMade(std::string_view targetPath);
+  // Someone removed it meanwhile: it is to be made again.
+  void ForgetDirectory(std::string_view targetPath);
+
+  // Forgets everything.
+  void Clear();
+
+ private:
+  // Looks texts up without making a string of them.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+
+  std::string outputPath_;    // what the settled files were settled for
+  TextSet settled_;           // their names as handed over
+  TextSet settledSources_;    // their full paths, upper-cased
+  TextSet madeDirectories_;   // directories of targets
+};
+
+}  // namespace tremvale
+
+#endif  // TREMVALE_COPY_COPY_MEMO_H_

@@ -1,0 +1,54 @@
+#include "copy/copy_memo.h"
+
+#include <gtest/gtest.h>
+
+namespace tremvale {
+namespace {
+
+constexpr char kOut[] = "D:\\OUT\\";
+
+TEST(CopyMemoTest, AFileIsSettledByItsNameForOneOutputPath) {
+  CopyMemo memo;
+  EXPECT_FALSE(memo.IsSettled("C:\\INC\\A.H", kOut));
+  memo.Settle("C:\\INC\\A.H", kOut, "C:\\INC\\A.H");
+  EXPECT_TRUE(memo.IsSettled("C:\\INC\\A.H", kOut));
+  EXPECT_FALSE(memo.IsSettled("C:\\INC\\B.H", kOut));
+  EXPECT_FALSE(memo.IsSettled("C:\\INC\\A.H", "E:\\"));
+  EXPECT_FALSE(memo.IsSettled("c:\\inc\\a.h", kOut));  // another name: searched on its own
+}
+
+TEST(CopyMemoTest, ACopyOntoASettledSourceForgetsEverything) {
+  struct {
+    const char* written;
+    bool stillSettled;
+  } const cases[] = {{"D:\\OUT\\INC\\A.H", true}, {"C:\\INC\\A.H", false}, {"c:\\Inc\\a.H", false}};
+  for (const auto& c : cases) {
+    CopyMemo memo;
+    memo.Settle("\\INC\\A.H", kOut, "C:\\INC\\A.H");
+    memo.Settle("C:\\INC\\B.H", kOut, "C:\\INC\\B.H");
+    memo.Written(c.written);
+    EXPECT_EQ(memo.IsSettled("\\INC\\A.H", kOut), c.stillSettled) << c.written;
+    EXPECT_EQ(memo.IsSettled("C:\\INC\\B.H", kOut), c.stillSettled) << c.written;
+  }
+}
+
+TEST(CopyMemoTest, DirectoriesMadeAreKeptByTheTargetsDirectory) {
+  CopyMemo memo;
+  EXPECT_FALSE(memo.IsDirectoryMade("D:\\OUT\\SRC\\MAIN.C"));
+  memo.DirectoryMade("D:\\OUT\\SRC\\MAIN.C");
+  EXPECT_TRUE(memo.IsDirectoryMade("D:\\OUT\\SRC\\OTHER.C"));
+  EXPECT_FALSE(memo.IsDirectoryMade("D:\\OUT\\SRC\\SUB\\MAIN.C"));
+  EXPECT_FALSE(memo.IsDirectoryMade("D:\\OUT\\MAIN.C"));
+}
+
+TEST(CopyMemoTest, ClearForgetsFilesAndDirectories) {
+  CopyMemo memo;
+  memo.Settle("C:\\INC\\A.H", kOut, "C:\\INC\\A.H");
+  memo.DirectoryMade("D:\\OUT\\INC\\A.H");
+  memo.Clear();
+  EXPECT_FALSE(memo.IsSettled("C:\\INC\\A.H", kOut));
+  EXPECT_FALSE(memo.IsDirectoryMade("D:\\OUT\\INC\\A.H"));
+}
+
+}  // namespace
+}  // namespace tremvale
