@@ -130,7 +130,7 @@ bool HostDirectoryStamp::operator==(const HostDirectoryStamp& other) const {
 }
 
 HostDirectoryCache::HostDirectoryCache(Clock clock, Watching watching)
-    : clock_(clock), mayWatch_(watching == WATCH_LOCAL_DIRECTORIES) {}
+    : clock_(clock), mayWatch_(watching != WATCH_NONE), waited_(watching == WATCH_LOCAL_DIRECTORIES) {}
 
 HostDirectoryCache::~HostDirectoryCache() = default;
 
@@ -188,7 +188,7 @@ const HostDirectoryListing* HostDirectoryCache::WatchedListing(const std::string
 }
 
 bool HostDirectoryCache::CanWatch(const std::string& path) {
-  if (!mayWatch_ || !NoticesEveryChange(path))
+  if (!mayWatch_ || !waited_ || !NoticesEveryChange(path))
     return false;
   // The kernel's watch is set up with the first directory to watch, so
   // that a run that needs none pays nothing for it at its end.
@@ -204,6 +204,7 @@ bool HostDirectoryCache::CanWatch(const std::string& path) {
 }
 
 void HostDirectoryCache::AfterWait() {
+  waited_ = true;
   FollowChanges();
   for (auto entry = entries_.begin(); entry != entries_.end();)
     entry = entry->second.watch < 0 ? Drop(entry) : std::next(entry);
@@ -309,6 +310,24 @@ void HostDirectoryCache::Forget(const std::string& path) {
 void HostDirectoryCache::NoteChange(const std::string& path) {
   if (auto kept = entries_.find(path); kept != entries_.end() && kept->second.watch < 0)
     Drop(kept);
+}
+
+void HostDirectoryCache::NoteAdded(const std::string& path, const std::string& name) {
+  auto kept = entries_.find(path);
+  if (kept == entries_.end() || kept->second.watch >= 0)
+    return;
+  std::optional<HostDirectoryStamp> stamp = DirectoryStamp(path);
+  if (!stamp) {
+    Drop(kept);
+    return;
+  }
+  // The new stamp is the program's own doing, so the listing is not racy:
+  // read again after every file that the program adds, one directory of
+  // many files would be read once per file.
+  ++generation_;
+  kept->second.listing.Add(name);
+  kept->second.stamp = *stamp;
+  kept->second.racy = false;
 }
 
 }  // namespace tremvale

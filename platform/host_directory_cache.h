@@ -66,14 +66,20 @@ struct HostDirectoryStamp {
 // never read again while it is watched. Any other directory is taken anew
 // when its stamp changes; a listing read while its directory's stamp was
 // too recent to tell a later change from the state read (the clock of file
-// times advances in steps) is "racy" and read again on its next use.
+// times advances in steps) is "racy" and read again on its next use. The
+// program's own additions go into a listing at once either way.
+//
+// With WATCH_AFTER_FIRST_WAIT nothing is watched until the program has
+// waited for the user: the kernel takes a grace period to drop a process's
+// watches when it ends, which a run that never waits (a script, a rerun
+// with nothing to do) would pay for and not use.
 class HostDirectoryCache {
  public:
   // The wall clock that file times are compared with.
   using Clock = timespec (*)();
   static timespec SystemClock();
 
-  enum Watching { WATCH_LOCAL_DIRECTORIES, WATCH_NONE };
+  enum Watching { WATCH_LOCAL_DIRECTORIES, WATCH_AFTER_FIRST_WAIT, WATCH_NONE };
 
   explicit HostDirectoryCache(Clock clock = SystemClock, Watching watching = WATCH_LOCAL_DIRECTORIES);
   ~HostDirectoryCache();
@@ -111,6 +117,12 @@ class HostDirectoryCache {
   // follows the change's notice; any other is dropped.
   void NoteChange(const std::string& path);
 
+  // The program has just made entry `name` in directory `path`: a watched
+  // listing follows the notice; any other takes the name in at once, with
+  // the directory's new stamp, so that the program's own additions never
+  // make a directory be read again.
+  void NoteAdded(const std::string& path, const std::string& name);
+
   // Changes whenever a kept listing is dropped, read anew or follows a
   // notice: what was resolved through kept listings holds while it stays.
   uint64_t Generation() const { return generation_; }
@@ -141,6 +153,7 @@ class HostDirectoryCache {
   Clock clock_;
   Entries entries_;
   bool mayWatch_;                              // watching asked for and possible
+  bool waited_;                                // watching may begin
   std::unique_ptr<HostDirectoryWatch> watch_;  // none until something is watched
   // Watch number -> the paths of the kept listings that follow it (one
   // directory may be reached by several paths).

@@ -171,5 +171,28 @@ TEST_F(HostDirectoryCacheTest, AFoundNameIsTakenAsKeptAndAMissingOneIsLookedForA
   EXPECT_FALSE(nowhere.listed);
 }
 
+// Before the program has waited for the user nothing is watched: a name
+// that the listing lacks has the directory checked by its stamp, and what
+// the program adds itself goes into the listing without a reading.
+TEST_F(HostDirectoryCacheTest, UntilTheFirstWaitListingsAreCheckedByTheirStampsAndTakeInOwnAdditions) {
+  HostDirectoryCache unwatched(HostDirectoryCache::SystemClock, HostDirectoryCache::WATCH_AFTER_FIRST_WAIT);
+  tree.WriteFile("a.c", "");
+  LetTheDirectorySettle();
+  EXPECT_NE(unwatched.Find(tree.Path(), "A.C").name, nullptr);
+  EXPECT_EQ(unwatched.Find(tree.Path(), "B.C").name, nullptr);
+  EXPECT_EQ(unwatched.Readings(), 1u);
+
+  tree.WriteFile("B.C", "");  // as the program does, then tells the cache
+  unwatched.NoteAdded(tree.Path(), "B.C");
+  EXPECT_EQ(*unwatched.Find(tree.Path(), "b.c").name, "B.C");
+  EXPECT_EQ(unwatched.Find(tree.Path(), "C.C").name, nullptr);
+  EXPECT_EQ(unwatched.Readings(), 1u);
+
+  tree.WriteFile("c.c", "");  // someone else adds a file
+  LetTheDirectorySettle();
+  EXPECT_EQ(*unwatched.Find(tree.Path(), "C.C").name, "c.c");
+  EXPECT_EQ(unwatched.Readings(), 2u);
+}
+
 }  // namespace
 }  // namespace tremvale

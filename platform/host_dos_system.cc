@@ -84,7 +84,8 @@ HostDosSystem HostDosSystem::FromEnvironment() {
 
 HostDosSystem::HostDosSystem(HostDriveTable drives, int input, FILE* output)
     : drives_(std::move(drives)),
-      cache_(std::make_shared<HostDirectoryCache>()),
+      cache_(std::make_shared<HostDirectoryCache>(HostDirectoryCache::SystemClock,
+                                                  HostDirectoryCache::WATCH_AFTER_FIRST_WAIT)),
       resolver_(*cache_),
       console_(input, output) {}
 
@@ -158,7 +159,10 @@ int HostDosSystem::MakeDirectory(std::string_view path) {
   if (stat(where.directory.c_str(), &parent) != 0 || !S_ISDIR(parent.st_mode))
     return DOS_FILE_NOT_FOUND;
   int result = mkdir(where.Full().c_str(), 0777) == 0 ? DOS_OK : DosErrorOfMakeDirectory(errno);
-  NoteChange(where.directory);
+  if (result == DOS_OK)
+    cache_->NoteAdded(where.directory, where.name);
+  else
+    NoteChange(where.directory);
   return result;
 }
 

@@ -228,7 +228,7 @@ int HostReplacementFile::CommitNamed() {
 int HostReplacementFile::Committed() {
   finished_ = true;
   if (cache_)
-    cache_->NoteChange(DirectoryOf(target_));
+    cache_->NoteAdded(DirectoryOf(target_), target_.substr(target_.rfind('/') + 1));
   return DOS_OK;
 }
 
