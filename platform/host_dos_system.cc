@@ -153,8 +153,18 @@ int HostDosSystem::MakeDirectory(std::string_view path) {
   HostPath where;
   if (int error = HostPathOf(path, where))
     return error;
-  if (where.found)
-    return DOS_ACCESS_DENIED;
+  if (where.found) {
+    // A listing that is not watched may still hold a level that someone
+    // has removed since: the host tells, and the listing is read anew.
+    struct stat status;
+    if (stat(where.Full().c_str(), &status) == 0)
+      return DOS_ACCESS_DENIED;
+    cache_->Forget(where.directory);
+    if (int error = HostPathOf(path, where))
+      return error;
+    if (where.found)
+      return DOS_ACCESS_DENIED;
+  }
   struct stat parent;
   if (stat(where.directory.c_str(), &parent) != 0 || !S_ISDIR(parent.st_mode))
     return DOS_FILE_NOT_FOUND;

@@ -290,5 +290,15 @@ TEST_F(HostDosSystemTest, WhatTheUserChangesWhileTheProgramWaitsForAKeyIsSeen) {
   close(keys[0]);
 }
 
+TEST_F(HostDosSystemTest, ADirectoryThatOthersRemovedIsMadeAgain) {
+  EXPECT_EQ(system.MakeDirectory("D:\\OUT"), DOS_OK);
+  EXPECT_EQ(system.MakeDirectory("D:\\OUT"), DOS_ACCESS_DENIED);
+  ASSERT_EQ(rmdir(tree.PathOf("OUT").c_str()), 0);
+  EXPECT_EQ(system.MakeDirectory("D:\\OUT"), DOS_OK);
+  struct stat status;
+  EXPECT_EQ(stat(tree.PathOf("OUT").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISDIR(status.st_mode));
+}
+
 }  // namespace
 }  // namespace tremvale
