@@ -122,11 +122,13 @@ void HostDriveTable::MapDrives(const Environment& environment, const std::string
       continue;
     }
     roots_[drive] = root;
-    directories_.directory[drive] = "\\";
+    directories_.directory[drive].emplace(1, '\\');
   }
   if (!anyVariable) {
-    roots_[2] = "/";
-    directories_.directory[2] = "\\";
+    // The one default drive, C:, at the host's root. (Built in place: g++ 12
+    // warns wrongly about assigning a literal to an optional string.)
+    roots_[2].emplace(1, '/');
+    directories_.directory[2].emplace(1, '\\');
   }
 }
 
