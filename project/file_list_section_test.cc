@@ -5,13 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/memory_stream.h"
 #include "project/project_file_builder.h"
+#include "project/memory_project_file.h"
 
 namespace tremvale {
 namespace {
-
-void AttachBytes(TrackedFile& file, const ByteVector& bytes) { file.Attach(std::make_unique<MemoryStream>(bytes)); }
 
 ByteVector WithFileList(const ByteVector& payload) {
   return ProjectFileBuilder().Header().Record(kOptionTag, {0xFF, 0xFF, 0, 0}).Record(kFileListTag, payload).End().Bytes();
@@ -113,12 +111,10 @@ TEST(FileListSectionTest, ChangesThroughAnEntryAreWhatSaveWrites) {
   FileListSection section(file);
   ASSERT_EQ(section.Load(), 0);
   section.GetEntry(0)->Bytes()[20] = 'Z';
-  auto written = std::make_shared<MemoryStream::Bytes>();
-  TrackedFile output;
-  output.Attach(std::make_unique<MemoryStream>(written));
-  ASSERT_EQ(section.Save(output), 0);
-  ASSERT_EQ(written->size(), 4 + kFileEntrySize);
-  EXPECT_EQ((*written)[4 + 20], 'Z');
+  MemoryOutput output;
+  ASSERT_EQ(section.Save(output.File()), 0);
+  ASSERT_EQ(output.Bytes().size(), 4 + kFileEntrySize);
+  EXPECT_EQ(output.Bytes()[4 + 20], 'Z');
   EXPECT_EQ(section.GetEntry(0)->Path(), "Z.C");
 }
 

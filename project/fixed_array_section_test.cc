@@ -4,13 +4,11 @@
 
 #include <memory>
 
-#include "platform/memory_stream.h"
 #include "project/project_file_builder.h"
+#include "project/memory_project_file.h"
 
 namespace tremvale {
 namespace {
-
-void AttachBytes(TrackedFile& file, const ByteVector& bytes) { file.Attach(std::make_unique<MemoryStream>(bytes)); }
 
 TEST(FixedArraySectionTest, HandsOutWholeElementsOnly) {
   ByteVector payload(2 * 323 + 100);

@@ -6,15 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_stream.h"
 #include "project/dependency_section.h"
 #include "project/offset_table_section.h"
 #include "project/project_file_builder.h"
+#include "project/memory_project_file.h"
 
 namespace tremvale {
 namespace {
-
-void AttachBytes(TrackedFile& file, const ByteVector& bytes) { file.Attach(std::make_unique<MemoryStream>(bytes)); }
 
 ByteVector WithDependencies(const ByteVector& payload) {
   return ProjectFileBuilder().Header().Record(kDependencyTag, payload).End().Bytes();

@@ -7,11 +7,10 @@
 
 #include "platform/memory_stream.h"
 #include "project/project_file_builder.h"
+#include "project/memory_project_file.h"
 
 namespace tremvale {
 namespace {
-
-void AttachBytes(TrackedFile& file, const ByteVector& bytes) { file.Attach(std::make_unique<MemoryStream>(bytes)); }
 
 ByteVector WithOptions(const ByteVector& chain) {
   return ProjectFileBuilder().Header().Record(kOptionTag, chain).End().Bytes();
@@ -380,13 +379,11 @@ TEST(OptionSectionTest, SaveWritesTheChangedOptions) {
   ByteVector chain = AllOptions().End().Bytes();
   LoadedOptions options(chain);
   ASSERT_EQ(options->SetChoice3007(2), 1);
-  auto written = std::make_shared<MemoryStream::Bytes>();
-  TrackedFile output;
-  output.Attach(std::make_unique<MemoryStream>(written));
-  ASSERT_EQ(options->Save(output), 0);
+  MemoryOutput output;
+  ASSERT_EQ(options->Save(output.File()), 0);
 
   TrackedFile reread;
-  AttachBytes(reread, ProjectFileBuilder().Header().Raw(*written).End().Bytes());
+  AttachBytes(reread, ProjectFileBuilder().Header().Raw(output.Bytes()).End().Bytes());
   OptionSection again(reread);
   ASSERT_EQ(again.Load(), 0);
   EXPECT_EQ(again.GetChoice3007(), 2);

@@ -8,13 +8,12 @@
 #include "platform/memory_stream.h"
 #include "project/project_file_builder.h"
 #include "project/single_record_section.h"
+#include "project/memory_project_file.h"
 
 namespace tremvale {
 namespace {
 
 constexpr uint16_t kOtherTag = 99;
-
-void AttachBytes(TrackedFile& file, const ByteVector& bytes) { file.Attach(std::make_unique<MemoryStream>(bytes)); }
 
 ByteVector Filled(size_t size, uint8_t first) {
   ByteVector bytes(size);
@@ -74,11 +73,9 @@ TEST(ProjectSectionTest, ARecordThatTheChainDoesNotReachIsNotFound) {
     EXPECT_EQ(section.Load(), 0);
     EXPECT_FALSE(section.HasPayload());
 
-    auto written = std::make_shared<MemoryStream::Bytes>();
-    TrackedFile output;
-    output.Attach(std::make_unique<MemoryStream>(written));
-    EXPECT_EQ(section.Save(output), 0);
-    EXPECT_TRUE(written->empty());
+    MemoryOutput output;
+    EXPECT_EQ(section.Save(output.File()), 0);
+    EXPECT_TRUE(output.Bytes().empty());
   }
 }
 
@@ -114,11 +111,9 @@ TEST(ProjectSectionTest, APayloadCutShortIsFoundButDoesNotLoad) {
   EXPECT_FALSE(section.HasPayload());
   EXPECT_TRUE(section.Payload().empty());
 
-  auto written = std::make_shared<MemoryStream::Bytes>();
-  TrackedFile output;
-  output.Attach(std::make_unique<MemoryStream>(written));
-  EXPECT_EQ(section.Save(output), 1);
-  EXPECT_TRUE(written->empty());
+  MemoryOutput output;
+  EXPECT_EQ(section.Save(output.File()), 1);
+  EXPECT_TRUE(output.Bytes().empty());
 }
 
 TEST(ProjectSectionTest, LoadFailsWhenTheFileWasClosedAfterTheScan) {
@@ -184,11 +179,9 @@ TEST(ProjectSectionTest, AnEmptyPayloadLoadsAsNoneAndSavesItsHead) {
   EXPECT_EQ(section.Load(), 0);
   EXPECT_FALSE(section.HasPayload());
 
-  auto written = std::make_shared<MemoryStream::Bytes>();
-  TrackedFile output;
-  output.Attach(std::make_unique<MemoryStream>(written));
-  EXPECT_EQ(section.Save(output), 0);
-  EXPECT_EQ(*written, ByteVector({99, 0, 0, 0}));
+  MemoryOutput output;
+  EXPECT_EQ(section.Save(output.File()), 0);
+  EXPECT_EQ(output.Bytes(), ByteVector({99, 0, 0, 0}));
 }
 
 TEST(ProjectSectionTest, SaveWritesTagLengthAndThePayloadAsItStands) {
@@ -232,11 +225,9 @@ TEST(ProjectSectionTest, SaveOfAFoundSectionNeverLoadedWritesNothing) {
   TrackedFile file;
   AttachBytes(file, builder.Bytes());
   ProjectSection section(file, kOtherTag);
-  auto written = std::make_shared<MemoryStream::Bytes>();
-  TrackedFile output;
-  output.Attach(std::make_unique<MemoryStream>(written));
-  EXPECT_EQ(section.Save(output), 1);
-  EXPECT_TRUE(written->empty());
+  MemoryOutput output;
+  EXPECT_EQ(section.Save(output.File()), 1);
+  EXPECT_TRUE(output.Bytes().empty());
 }
 
 TEST(SingleRecordSectionTest, TheRecordIsThePayloadOnceLoaded) {

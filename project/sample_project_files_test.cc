@@ -24,6 +24,7 @@
 #include "project/project_format_check.h"
 #include "project/single_record_section.h"
 #include "project/word_pair_section.h"
+#include "project/memory_project_file.h"
 
 namespace tremvale {
 namespace {
@@ -214,16 +215,14 @@ TEST_P(SampleProjectFileTest, SavingEverySectionReproducesTheFile) {
   for (auto& section : sections)
     ASSERT_EQ(section->Load(), 0);
 
-  auto written = std::make_shared<MemoryStream::Bytes>();
-  TrackedFile output;
-  output.Attach(std::make_unique<MemoryStream>(written));
-  ASSERT_EQ(output.Write(bytes_->data(), kHeaderSize), 0);
+  MemoryOutput output;
+  ASSERT_EQ(output.File().Write(bytes_->data(), kHeaderSize), 0);
   for (auto& section : sections)
-    ASSERT_EQ(section->Save(output), 0);
+    ASSERT_EQ(section->Save(output.File()), 0);
   const uint8_t end[kRecordHeadSize] = {0xFF, 0xFF, 0, 0};
-  ASSERT_EQ(output.Write(end, kRecordHeadSize), 0);
-  EXPECT_EQ(output.Close(), 0);
-  EXPECT_TRUE(*written == *bytes_) << "the saved file differs from " << listed.name;
+  ASSERT_EQ(output.File().Write(end, kRecordHeadSize), 0);
+  EXPECT_EQ(output.File().Close(), 0);
+  EXPECT_TRUE(output.Bytes() == *bytes_) << "the saved file differs from " << listed.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(IdeSamples, SampleProjectFileTest, ::testing::ValuesIn(Listing()),
