@@ -68,11 +68,12 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TREMVALE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "copy a Turbo C / Borland C++ project out of a development tree")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Tremvale reads the project file (.PRJ) of the Turbo C / Borland C++ IDE, takes the \
-project's file list and the include files recorded for each file, and copies them \
-into an output tree that mirrors each file's directory, copying only what is \
-missing or older. DOS drives map onto host folders (TREMVALE_DRIVE_<L>), so that a \
-project kept in a DOS emulator's drive folder can be extracted in one command.
+    "Tremvale reads the project file (.PRJ) of the Turbo C / Borland C++ IDE,
+takes the project's file list and the include files recorded for each file,
+and copies them into an output tree that mirrors each file's directory,
+copying only what is missing or older. DOS drives map onto host folders
+(TREMVALE_DRIVE_<L>), so that a project kept in a DOS emulator's drive
+folder can be extracted in one command.
 
 Released under the MIT licence.")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
