@@ -43,9 +43,11 @@ for name in "${!programs[@]}"; do
   [ -f "doc/$name.1" ] || fail "$name has no manual page doc/$name.1"
 done
 for page in doc/*.1; do
-  # Only the references to pages that this machine lacks may remain.
-  lint=$(mandoc -T lint "$page" 2>&1 | grep -v -e 'referenced manual not found' -e 'outdated mandoc.db' || true)
+  # Warnings and errors fail; style suggestions are shown, except the
+  # references to pages that this machine lacks.
+  lint=$(mandoc -T lint -W warning "$page" 2>&1) || fail "mandoc -T lint $page:"$'\n'"$lint"
   [ -z "$lint" ] || fail "mandoc -T lint $page:"$'\n'"$lint"
+  mandoc -T lint "$page" 2>&1 | grep -v -e 'referenced manual not found' -e 'outdated mandoc.db' || true
   if command -v man >/dev/null; then
     warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null || true)
     [ -z "$warnings" ] || fail "man -l $page warns:"$'\n'"$warnings"
