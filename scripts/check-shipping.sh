@@ -67,16 +67,18 @@ echo "switches documented: $(echo $letters | tr -d ' ')"
 # and --version shows the project's version.
 if [ -n "${programs[tremvale-prj]:-}" ]; then
   prj=${programs[tremvale-prj]}
-  commands=$("$prj" --help | awk '/^[A-Za-z ]*[Cc]ommands:$/ { inside = 1; next }
-                                  inside && /^[[:space:]]*$/ { inside = 0 }
-                                  inside && /^[[:space:]]+[a-z]/ { print $1 }')
+  help=$("$prj" --help 2>&1) || fail "tremvale-prj --help failed:"$'\n'"$help"
+  commands=$(awk '/^[A-Za-z ]*[Cc]ommands:$/ { inside = 1; next }
+                  inside && /^[[:space:]]*$/ { inside = 0 }
+                  inside && /^[[:space:]]+[a-z]/ { print $1 }' <<<"$help")
   [ -n "$commands" ] || fail "tremvale-prj --help lists no commands (no \"Subcommands:\" section read)"
   rendered=$(mandoc -T ascii doc/tremvale-prj.1 | sed 's/.\x08//g')
   for command in $commands; do
     grep -qE "^ +$command( |$)" <<<"$rendered" || fail "doc/tremvale-prj.1 has no entry for the command $command"
   done
   echo "tremvale-prj commands documented: $(echo $commands)"
-  "$prj" --version | grep -qF "$version" || fail "tremvale-prj --version does not show the version $version"
+  shown=$("$prj" --version 2>&1) || fail "tremvale-prj --version failed:"$'\n'"$shown"
+  grep -qF "$version" <<<"$shown" || fail "tremvale-prj --version shows \"$shown\", not the version $version"
 else
   echo "tremvale-prj is not part of this build: its checks are skipped"
 fi
