@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
 # Builds the program and copies the bundled example project into a fresh
 # output folder, twice: the second run finds everything up to date.
+#
+# Environment: TREMVALE_EXECUTABLE runs that program instead of building
+# build/tremvale (an installed or packaged one); TREMVALE_EXAMPLE_OUT is the
+# output folder (default out/example).
 set -euo pipefail
+exe=${TREMVALE_EXECUTABLE:+$(realpath "$TREMVALE_EXECUTABLE")}
+out=$(realpath -m "${TREMVALE_EXAMPLE_OUT:-$(dirname "$0")/../out/example}")
 cd "$(dirname "$0")/.."
 root=$PWD
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target tremvale -j"$(nproc 2>/dev/null || echo 2)" >/dev/null
+if [ -z "$exe" ]; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build --target tremvale -j"$(nproc 2>/dev/null || echo 2)" >/dev/null
+  exe="$root/build/tremvale"
+fi
 
-out="$root/out/example"
 rm -rf "$out"
 mkdir -p "$out"
 
@@ -18,7 +26,7 @@ mkdir -p "$out"
 run() {
   (cd examples/drive_c/DEMO &&
    printf 'F' | TREMVALE_DRIVE_C="$root/examples/drive_c" TREMVALE_DRIVE_D="$out" \
-     "$root/build/tremvale" '-oD:\')
+     "$exe" '-oD:\')
 }
 
 echo "\$ tremvale -oD:\\      (first run)"
@@ -27,5 +35,5 @@ echo
 echo "\$ tremvale -oD:\\      (second run)"
 run
 echo
-echo "Copied tree in out/example:"
+echo "Copied tree in ${out#"$root"/}:"
 (cd "$out" && find . -type f | sort)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a short run of the project file fuzzer, the
-# normal build's suite, and the suite again in a build with address and
-# undefined-behaviour sanitizers.
+# normal build's suite, what the normal build installs and packages, and
+# the suite again in a build with address and undefined-behaviour
+# sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -20,6 +21,9 @@ echo "== normal build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== manual pages, install and Debian package"
+scripts/check-shipping.sh build
 
 echo "== sanitizer build (address, undefined)"
 CXX=${SANITIZE_CXX:-clang++} cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTREMVALE_SANITIZE=ON >/dev/null

@@ -1,0 +1,87 @@
+# What a user gets: the programs, their manual pages, the README and the
+# licence, installed by `cmake --install` and packaged by `cpack -G DEB`.
+# The root CMakeLists.txt reads this file after every directory has been
+# added, so that each program target is known here, whichever directory
+# defines it. Tests, benchmark tools and fuzz targets are never installed.
+include(GNUInstallDirs)
+
+set(TREMVALE_DOC_DIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/tremvale")
+set(TREMVALE_MAN1_DIR "${CMAKE_INSTALL_MANDIR}/man1")
+
+# The programs that are installed, each with its manual page doc/NAME.1;
+# tremvale-prj only in a tree that has it.
+set(TREMVALE_PROGRAMS tremvale)
+if(TARGET tremvale-prj)
+  list(APPEND TREMVALE_PROGRAMS tremvale-prj)
+endif()
+
+# A copied executable runs on another Linux machine of the same
+# architecture without that machine's C++ library. The sanitizer build
+# keeps the shared runtime that its own libraries expect.
+if(NOT TREMVALE_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  foreach(program IN LISTS TREMVALE_PROGRAMS)
+    target_link_options(${program} PRIVATE -static-libstdc++ -static-libgcc)
+  endforeach()
+endif()
+
+set(TREMVALE_PROGRAM_LIST "")
+foreach(program IN LISTS TREMVALE_PROGRAMS)
+  install(TARGETS ${program} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+  set(page "${PROJECT_SOURCE_DIR}/doc/${program}.1")
+  if(EXISTS "${page}")
+    install(FILES "${page}" DESTINATION "${TREMVALE_MAN1_DIR}")
+  endif()
+  string(APPEND TREMVALE_PROGRAM_LIST "${program}\t$<TARGET_FILE:${program}>\n")
+endforeach()
+
+# The licence as Debian keeps it: the MIT text under the name Expat.
+file(READ "${PROJECT_SOURCE_DIR}/LICENSE" licence_text)
+string(REGEX REPLACE "\n+$" "" licence_text "${licence_text}")
+string(REGEX REPLACE "\n\n" "\n.\n" licence_text "${licence_text}")
+string(REGEX REPLACE "\n" "\n " licence_text "${licence_text}")
+file(WRITE "${PROJECT_BINARY_DIR}/copyright"
+  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+  "Upstream-Name: tremvale\n"
+  "\n"
+  "Files: *\n"
+  "Copyright: 2026 Tremvale\n"
+  "License: Expat\n"
+  " ${licence_text}\n")
+
+install(FILES "${PROJECT_SOURCE_DIR}/README.md" "${PROJECT_SOURCE_DIR}/LICENSE"
+              "${PROJECT_BINARY_DIR}/copyright"
+        DESTINATION "${TREMVALE_DOC_DIR}")
+
+# For scripts/check-shipping.sh and scripts/release.sh: which programs this
+# build installs, where their executables are, and the project's version.
+file(GENERATE OUTPUT "${PROJECT_BINARY_DIR}/tremvale-programs.txt" CONTENT "${TREMVALE_PROGRAM_LIST}")
+file(WRITE "${PROJECT_BINARY_DIR}/tremvale-version.txt" "${PROJECT_VERSION}\n")
+
+# The Debian package: `cpack -G DEB` in the build folder.
+set(CPACK_PACKAGE_NAME tremvale)
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_VENDOR "Tremvale")
+set(TREMVALE_MAINTAINER "Tremvale maintainers <maintainers@users.noreply.c-seed-9eeaa2fe.example>"
+    CACHE STRING "The Maintainer field of the Debian package")
+set(CPACK_PACKAGE_CONTACT "${TREMVALE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TREMVALE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "copy a Turbo C / Borland C++ project out of a development tree")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Tremvale reads the project file (.PRJ) of the Turbo C / Borland C++ IDE,
+takes the project's file list and the include files recorded for each file,
+and copies them into an output tree that mirrors each file's directory,
+copying only what is missing or older. DOS drives map onto host folders
+(TREMVALE_DRIVE_<L>), so that a project kept in a DOS emulator's drive
+folder can be extracted in one command.
+
+Released under the MIT licence.")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
+set(CPACK_RESOURCE_FILE_README "${PROJECT_SOURCE_DIR}/README.md")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)
