@@ -110,7 +110,8 @@ int main(int argc, char** argv) {
   fs::path root = argv[2];
   std::string option = argv[3];
   if (mode == "tree" && (option == "upper" || option == "lower")) {
-    tremvale::HostNameCase hostCase = option == "upper" ? tremvale::HOST_NAMES_UPPER : tremvale::HOST_NAMES_LOWER;
+    tremvale::HostNameCase hostCase =
+        option == "upper" ? tremvale::HOST_NAMES_UPPER : tremvale::HOST_NAMES_LOWER;
     tremvale::SyntheticLayout layout;
     layout.hostCase = hostCase;
     if (argc == 5) {
