@@ -322,7 +322,7 @@ main_targets() {
   echo
   echo "Targets:"
   target() {  # NAME FIGURE-SHOWN FIGURE LIMIT
-    printf '  %-40s %-26s %s\n' "$1" "$2" "$(verdict "$3" "$4")"
+    printf '  %-44s %-28s %s\n' "$1" "$2" "$(verdict "$3" "$4")"
   }
   for tree in upper lower; do
     target "fresh copy, $tree case: <= 0.95 x cp" "${figure[fresh,$tree]} x cp" "${figure[fresh,$tree]}" 0.95
