@@ -15,7 +15,8 @@
 # include files in another, 14 recorded include files per source: 8,400
 # dependency visits, a dependency table just under 64 KiB), once with
 # upper-case and once with lower-case host names, and a single 64 MiB
-# file. Each round runs every command once, alternating them: a fresh copy
+# file. Each round runs every command once, alternating them (their order
+# reversed every other round): a fresh copy
 # into an empty folder, then a rerun over that copy that has nothing to do.
 # The table shows medians and their ratios; absolute times on a shared
 # machine are noise, the ratios are the figure. Then the figures that do
@@ -148,6 +149,15 @@ timed() {
 tools="tremvale cp"
 [ "$have_rsync" = 1 ] && tools="$tools rsync"
 
+# in_turn ROUND TOOLS...: the tools in the order of that round, reversed
+# every other round, so that neither runs always first (after the other's
+# writes, or on a warmer cache).
+in_turn() {
+  local round=$1
+  shift
+  if [ $((round % 2)) = 1 ]; then echo "$@"; else printf '%s\n' "$@" | tac | tr '\n' ' '; fi
+}
+
 # ---- the output is right before anything is timed ------------------------
 
 # check_copy TREE FILES: Tremvale's fresh copy copies FILES files, each
@@ -208,10 +218,10 @@ main_measure() {
   echo "== $runs rounds"
   for round in $(seq "$runs"); do
     for tree in upper lower; do
-      for tool in $tools; do fresh_output "$tool" "$tree"; timed fresh "$tool" "$tree"; done
-      for tool in $tools; do timed noop "$tool" "$tree"; done
+      for tool in $(in_turn "$round" $tools); do fresh_output "$tool" "$tree"; timed fresh "$tool" "$tree"; done
+      for tool in $(in_turn "$round" $tools); do timed noop "$tool" "$tree"; done
     done
-    for tool in tremvale cp; do fresh_output "$tool" big; timed big "$tool" big; done
+    for tool in $(in_turn "$round" tremvale cp); do fresh_output "$tool" big; timed big "$tool" big; done
     printf '%s ' "$round"
   done
   echo
@@ -357,11 +367,11 @@ scaling_measure() {
   echo "== $runs scaling rounds"
   for round in $(seq "$runs"); do
     for n in $scale_sources; do
-      for tool in tremvale cp; do fresh_output "$tool" "s$n"; timed scale-fresh "$tool" "s$n"; done
-      for tool in tremvale cp; do timed scale-noop "$tool" "s$n"; done
+      for tool in $(in_turn "$round" tremvale cp); do fresh_output "$tool" "s$n"; timed scale-fresh "$tool" "s$n"; done
+      for tool in $(in_turn "$round" tremvale cp); do timed scale-noop "$tool" "s$n"; done
     done
     for n in $scale_mebibytes; do
-      for tool in tremvale cp; do fresh_output "$tool" "m$n"; timed size "$tool" "m$n"; done
+      for tool in $(in_turn "$round" tremvale cp); do fresh_output "$tool" "m$n"; timed size "$tool" "m$n"; done
     done
     printf '%s ' "$round"
   done
