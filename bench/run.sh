@@ -126,15 +126,16 @@ run_tool() {
   esac
 }
 
-# fresh_output TOOL TREE: an empty output folder; before a copy of a large
-# file, the dirty pages of the one before are written back first, so that
-# every copy starts from the same state.
+# fresh_output TOOL TREE: an empty output folder; the removal of the old
+# one and the writes of the copies before are written back first, so that
+# every fresh copy starts from the same state and pays only for its own.
 fresh_output() {
   rm -rf "$work/out-$1-$2" && mkdir -p "$work/out-$1-$2"
-  case $2 in big | m*) sync ;; esac
+  sync -f "$work"
 }
 
-# timed LABEL TOOL TREE: one measured run, one line in the results.
+# timed LABEL TOOL TREE: one measured run, one line in the results: label,
+# tool, tree, seconds, peak KiB, round ($round).
 timed() {
   local label=$1 tool=$2 tree=$3 line
   line=$(run_tool "$tool" "$tree" "$measure")
@@ -143,7 +144,7 @@ timed() {
     echo "$label: $tool exited with status $3 on $tree" >&2
     exit 1
   fi
-  echo "$label $tool $tree $1 $2" >>"$results"
+  echo "$label $tool $tree $1 $2 ${round:-0}" >>"$results"
 }
 
 tools="tremvale cp"
@@ -183,10 +184,23 @@ check_copy() {
 
 # ---- figures ---------------------------------------------------------------
 
+middle() {  # the median of the numbers on standard input, or "-"
+  sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2];
+                                      else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
 median() {  # LABEL TOOL TREE FIELD(4 seconds, 5 KiB)
-  awk -v l="$1" -v t="$2" -v r="$3" -v f="$4" '$1 == l && $2 == t && $3 == r { print $f }' "$results" |
-    sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2];
-                                        else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+  awk -v l="$1" -v t="$2" -v r="$3" -v f="$4" '$1 == l && $2 == t && $3 == r { print $f }' "$results" | middle
+}
+# paired LABEL TOOL TREE OTHER-TOOL [OTHER-TREE]: the median over the rounds
+# of TOOL's time over OTHER-TOOL's in the same round, two places: the
+# ratio of runs made next to each other, which a change of the machine's
+# load during the benchmark moves less than the ratio of the medians.
+paired() {
+  awk -v l="$1" -v a="$2" -v ra="$3" -v b="$4" -v rb="${5:-$3}" '
+    $1 == l && $2 == a && $3 == ra { x[$6] = $4 }
+    $1 == l && $2 == b && $3 == rb { y[$6] = $4 }
+    END { for (k in x) if ((k in y) && y[k] > 0) print x[k] / y[k] }' "$results" |
+    middle | awk '{ if ($1 == "-") print "-"; else printf "%.2f\n", $1 }'
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "-" || b == "-" || b == 0) print "-"; else printf "%.2f", a / b }'; }
 ms() { awk -v s="$1" 'BEGIN { if (s == "-") print "-"; else printf "%.1f", s * 1000 }'; }
@@ -229,7 +243,8 @@ main_measure() {
 
 main_table() {
   echo
-  echo "Medians of $runs runs, in ms; ratio = Tremvale / the other; target for Tremvale / cp -u in brackets"
+  echo "Medians of $runs runs, in ms; ratio = Tremvale / the other, the median of the rounds' ratios;"
+  echo "target for Tremvale / cp -u in brackets"
   printf '%-24s %9s %9s %7s %-13s' "run" "tremvale" "cp -u" "ratio" "(target)"
   [ "$have_rsync" = 1 ] && printf ' %9s %7s' "rsync" "ratio"
   echo
@@ -237,12 +252,12 @@ main_table() {
     local t c r s
     t=$(median "$2" tremvale "$3" 4)
     c=$(median "$2" cp "$3" 4)
-    r=$(ratio "$t" "$c")
+    r=$(paired "$2" tremvale "$3" cp)
     figure[$2,$3]=$r
     printf '%-24s %9s %9s %7s %-13s' "$1" "$(ms "$t")" "$(ms "$c")" "$r" "($4 $(verdict "$r" "$4"))"
     if [ "$have_rsync" = 1 ] && [ "$3" != big ]; then
       s=$(median "$2" rsync "$3" 4)
-      printf ' %9s %7s' "$(ms "$s")" "$(ratio "$t" "$s")"
+      printf ' %9s %7s' "$(ms "$s")" "$(paired "$2" tremvale "$3" rsync)"
     fi
     echo
   }
@@ -255,7 +270,7 @@ main_table() {
   echo
   echo "Lower-case tree / upper-case tree, Tremvale:"
   for label in fresh noop; do
-    printf '  %-12s %s\n' "$label" "$(ratio "$(median "$label" tremvale lower 4)" "$(median "$label" tremvale upper 4)")"
+    printf '  %-12s %s\n' "$label" "$(paired "$label" tremvale lower tremvale upper)"
   done
 
   echo
@@ -396,7 +411,7 @@ scaling_table() {
   local title=$1 label=$2 prefix=$3 column=$4 unit=$5 scale=$6 digits=$7 line_unit=$8
   shift 8
   local sizes=("$@") n tool t size previous_size=0 step
-  declare -A previous=([tremvale]=0 [cp]=0) now
+  declare -A previous=([tremvale]=0 [cp]=0)
   echo
   echo "$title"
   printf '  %8s | %9s %9s %9s | %9s %9s %9s | %6s\n' "$column" "tremvale" "per $unit" "step" "cp -u" "per $unit" "step" "ratio"
@@ -405,7 +420,6 @@ scaling_table() {
     printf '  %8s |' "$(thousands "$size")"
     for tool in tremvale cp; do
       t=$(median "$label" "$tool" "$prefix$n" 4)
-      now[$tool]=$t
       step=
       if [ "$previous_size" != 0 ]; then
         step=$(per "$(awk -v a="$t" -v b="${previous[$tool]}" 'BEGIN { print a - b }')" \
@@ -414,7 +428,7 @@ scaling_table() {
       printf ' %9s %9s %9s |' "$(ms "$t")" "$(per "$t" "$size" "$scale" "$digits")" "$step"
       previous[$tool]=$t
     done
-    printf ' %6s\n' "$(ratio "${now[tremvale]}" "${now[cp]}")"
+    printf ' %6s\n' "$(paired "$label" tremvale "$prefix$n" cp)"
     previous_size=$size
   done
   for tool in tremvale cp; do
