@@ -1,9 +1,11 @@
 // Writes the benchmark's trees.
 //
-//   tremvale_bench_tree tree ROOT upper|lower
+//   tremvale_bench_tree tree ROOT upper|lower [SOURCES]
 //       the synthetic project at the format's limits under ROOT, with
 //       upper- or lower-case host names, and ROOT/files.txt listing the
-//       files it copies (paths relative to ROOT, one a line)
+//       files it copies (paths relative to ROOT, one a line); with
+//       SOURCES, the same project scaled to that many sources (600 is the
+//       full size), for measuring how the cost grows with the visits
 //   tremvale_bench_tree big ROOT MIB
 //       ROOT/BIG/BIG.DAT of MIB MiB holding bytes of every value, the
 //       project ROOT/BIG/BIG.PRJ that lists it, and ROOT/files.txt
@@ -55,9 +57,7 @@ bool WriteList(const fs::path& root, const std::vector<std::string>& paths) {
   return static_cast<bool>(out);
 }
 
-int WriteTree(const fs::path& root, tremvale::HostNameCase hostCase) {
-  tremvale::SyntheticLayout layout;
-  layout.hostCase = hostCase;
+int WriteTree(const fs::path& root, const tremvale::SyntheticLayout& layout) {
   tremvale::SyntheticProject project(layout);
   if (!project.Problem().empty()) {
     std::fprintf(stderr, "%s", project.Problem().c_str());
@@ -97,7 +97,7 @@ int WriteBigFile(const fs::path& root, long mebibytes) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: tremvale_bench_tree tree ROOT upper|lower\n"
+  std::fprintf(stderr, "usage: tremvale_bench_tree tree ROOT upper|lower [SOURCES]\n"
                        "       tremvale_bench_tree big ROOT MIB\n");
   return 2;
 }
@@ -105,14 +105,23 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) return Usage();
+  if (argc != 4 && argc != 5) return Usage();
   std::string mode = argv[1];
   fs::path root = argv[2];
   std::string option = argv[3];
   if (mode == "tree" && (option == "upper" || option == "lower")) {
-    return WriteTree(root, option == "upper" ? tremvale::HOST_NAMES_UPPER : tremvale::HOST_NAMES_LOWER);
+    tremvale::HostNameCase hostCase =
+        option == "upper" ? tremvale::HOST_NAMES_UPPER : tremvale::HOST_NAMES_LOWER;
+    tremvale::SyntheticLayout layout;
+    layout.hostCase = hostCase;
+    if (argc == 5) {
+      long sources = std::strtol(argv[4], nullptr, 10);
+      if (sources < 1 || sources > 1000) return Usage();
+      layout = tremvale::ScaledLayout(static_cast<int>(sources), hostCase);
+    }
+    return WriteTree(root, layout);
   }
-  if (mode == "big") {
+  if (mode == "big" && argc == 4) {
     long mebibytes = std::strtol(option.c_str(), nullptr, 10);
     if (mebibytes > 0 && mebibytes <= 4096) return WriteBigFile(root, mebibytes);
   }

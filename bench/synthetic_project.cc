@@ -134,6 +134,14 @@ void SyntheticProject::Build() {
   projectBytes_ = project.Bytes();
 }
 
+SyntheticLayout ScaledLayout(int sources, HostNameCase hostCase) {
+  SyntheticLayout layout;
+  layout.sources = sources;
+  layout.includes = sources / 3;
+  layout.hostCase = hostCase;
+  return layout;
+}
+
 std::string SyntheticFileText(const std::string& hostPath, size_t size) {
   std::string text;
   text.reserve(size);

@@ -81,6 +81,14 @@ class SyntheticProject {
   PayloadFigures figures_{};
 };
 
+// The default layout with `sources` sources in place of 600: a third as
+// many include files and 14 recorded by each source, so that the files
+// copied and the dependency visits (14 per source) grow in step and every
+// include file is recorded by 42 sources whatever the size. `sources` is
+// best a multiple of 3; below 42 there are fewer include files than a
+// source records, which the project reports as its Problem().
+SyntheticLayout ScaledLayout(int sources, HostNameCase hostCase);
+
 // The bytes of a synthetic file of `size` bytes: C-like text lines that
 // name the file, so that two files never hold the same bytes.
 std::string SyntheticFileText(const std::string& hostPath, size_t size);

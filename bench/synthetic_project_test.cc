@@ -76,6 +76,23 @@ TEST(SyntheticProjectTest, TheDefaultLayoutReadsBackAsEveryRecordedDependency) {
   EXPECT_LE(figures.dependencyBytes, 65535u);
 }
 
+TEST(SyntheticProjectTest, AScaledLayoutGrowsFilesAndVisitsInStep) {
+  // The full size is the default layout; smaller ones keep each include
+  // file's 42 recordings, so that the cost per visit can be compared.
+  EXPECT_EQ(ScaledLayout(600, HOST_NAMES_UPPER).includes, SyntheticLayout{}.includes);
+  for (int sources : {75, 150, 300, 600}) {
+    SyntheticProject project{ScaledLayout(sources, HOST_NAMES_LOWER)};
+    ASSERT_EQ(project.Problem(), "") << sources;
+    EXPECT_EQ(project.Files().size(), static_cast<size_t>(sources + sources / 3)) << sources;
+    EXPECT_EQ(project.Figures().dependencyVisits, sources * 14L) << sources;
+    Walk walk = ReadBack(project.ProjectBytes());
+    ASSERT_EQ(walk.sources.size(), static_cast<size_t>(sources));
+    ASSERT_EQ(walk.includeVisits.size(), static_cast<size_t>(sources / 3));
+    for (const auto& [path, visits] : walk.includeVisits) EXPECT_EQ(visits, 42) << sources << " " << path;
+  }
+  EXPECT_NE(SyntheticProject{ScaledLayout(39, HOST_NAMES_UPPER)}.Problem(), "");
+}
+
 TEST(SyntheticProjectTest, HostNamesFollowTheChosenCaseAndTheProjectStaysTheSame) {
   SyntheticLayout lower;
   lower.hostCase = HOST_NAMES_LOWER;
