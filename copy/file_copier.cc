@@ -150,14 +150,17 @@ WorkingDirectories FileCopier::DirectoriesFor(std::string_view source) {
 
 // A source is only ever copied by its full path: a name that cannot be
 // made full could mirror to a place outside the output tree.
+// No DOS name holds a control character: a name that does (one from a
+// hostile project file, or a current directory whose host name does) is
+// invalid, and is shown with its control characters made visible.
 bool FileCopier::FormSourcePath(std::string_view source, std::string& message) {
   if (source.size() > kMaxPathLength) {
-    message = "\n\nPath too long, file not copied: " + std::string(source) + "\n";
+    message = "\n\nPath too long, file not copied: " + VisibleText(source) + "\n";
     return false;
   }
   std::optional<std::string> full = FullPath(source, DirectoriesFor(source), kUnboundedPathSize);
-  if (!full) {
-    message = "\n\nInvalid path, file not copied: " + std::string(source) + "\n";
+  if (!full || HasAsciiControl(*full)) {
+    message = "\n\nInvalid path, file not copied: " + VisibleText(source) + "\n";
     return false;
   }
   if (full->size() > kMaxPathLength) {
@@ -270,19 +273,19 @@ CopyOutcome FileCopier::CopyContents(BinaryStream& input) {
   int error = DOS_OK;
   std::unique_ptr<ReplacementFile> output = CreateReplacement(error);
   if (!output)
-    return Fail("\n\nUnable to create file: " + targetPath_ + " (" + DosErrorText(error) + ")\n");
+    return Fail("\n\nUnable to create file: " + VisibleText(targetPath_) + " (" + DosErrorText(error) + ")\n");
 
-  System().Write("\nCopying file \n  From: " + sourcePath_ + "\n  To  : " + targetPath_ + "\n");
+  System().Write("\nCopying file \n  From: " + sourcePath_ + "\n  To  : " + VisibleText(targetPath_) + "\n");
   error = output->CopyFrom(input);
   if (error == DOS_READ_FAULT)
     return Fail("\n\nUnable to read file: " + sourcePath_ + "\n");
   if (error != DOS_OK)
-    return Fail("\n\nUnable to write file: " + targetPath_ + " (" + DosErrorText(error) + ")\n");
+    return Fail("\n\nUnable to write file: " + VisibleText(targetPath_) + " (" + DosErrorText(error) + ")\n");
   input.Close();
   error = output->Commit();
   run_.memo.Written(targetPath_);
   if (error != DOS_OK)
-    return Fail("\n\nUnable to write file: " + targetPath_ + " (" + DosErrorText(error) + ")\n");
+    return Fail("\n\nUnable to write file: " + VisibleText(targetPath_) + " (" + DosErrorText(error) + ")\n");
   ++run_.FilesCopied;
   return COPY_DONE;
 }

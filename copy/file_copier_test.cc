@@ -355,7 +355,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"a relative path on a drive that is not mapped", "E:MAIN.C",
                     "\n\nInvalid path, file not copied: E:MAIN.C\n"},
         RefusalCase{"a target directory longer than 65 characters", "C:" + kLevels + "\\GGGGGGG\\MAIN.C",
-                    "\n\nPath of the copy too long, file not copied: C:" + kLevels + "\\GGGGGGG\\MAIN.C\n"}));
+                    "\n\nPath of the copy too long, file not copied: C:" + kLevels + "\\GGGGGGG\\MAIN.C\n"},
+        RefusalCase{"a name that retitles and clears the terminal", "C:\\SRC\\\x1B]0;owned\x07\x1B[2J.C",
+                    "\n\nInvalid path, file not copied: C:\\SRC\\\\x1B]0;owned\\x07\\x1B[2J.C\n"},
+        RefusalCase{"a directory with a line feed", "C:\\SR\nC\\MAIN.C",
+                    "\n\nInvalid path, file not copied: C:\\SR\\x0AC\\MAIN.C\n"},
+        RefusalCase{"a name with a zero byte", std::string("C:\\SRC\\MAIN.C\0.EXE", 18),
+                    "\n\nInvalid path, file not copied: C:\\SRC\\MAIN.C\\x00.EXE\n"}));
 
 TEST_F(FileCopierTest, ARelativeNameWhoseFullPathIsTooLongIsRefused) {
   dos.MapDrive('C', kLevels);

@@ -12,7 +12,7 @@ namespace tremvale {
 namespace {
 
 void RefuseName(CopyRun& run, std::string_view message, std::string_view name) {
-  run.system.Write("\n\n" + std::string(message) + std::string(name) + "\n");
+  run.system.Write("\n\n" + std::string(message) + VisibleText(name) + "\n");
   ++run.filesRefused;
 }
 

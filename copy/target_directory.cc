@@ -60,7 +60,7 @@ int CreateTargetDirectory(DosSystem& system, std::string_view target) {
   std::string directory = TargetDirectoryOf(target);
   int error = DOS_OK;
   if (MakePath(system, directory, error) != 0 && error != DOS_ACCESS_DENIED) {
-    system.Write("Cannot create directory " + directory + "  process aborted!\n");
+    system.Write("Cannot create directory " + VisibleText(directory) + "  process aborted!\n");
     return -1;
   }
   return 0;
