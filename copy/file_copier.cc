@@ -179,7 +179,22 @@ bool FileCopier::PassesFilter() {
   return !run_.IncludeList.empty() && MatchesFileList(sourcePath_, run_.IncludeList, drive);
 }
 
+// True when the name or extension of `path` (a full path) is longer than
+// a DOS name holds: cut to fit, it would name another file, and two
+// sources would share one copy ('PARSER_TABLE.C' and 'PARSER_TOOLS.C'
+// both 'PARSER_T.C') or a copy would land on a sibling source.
+bool NameWouldBeCut(std::string_view path) {
+  std::string_view written = path.substr(path.find_last_of("\\/") + 1);
+  PathParts parts = SplitPath(path);
+  return parts.name.size() + parts.extension.size() != written.size();
+}
+
+// A copy takes its source's name unchanged, or is not made.
 bool FileCopier::FormTargetPath(std::string& message) {
+  if (NameWouldBeCut(sourcePath_)) {
+    message = "\n\nName too long, file not copied: " + sourcePath_ + "\n";
+    return false;
+  }
   std::optional<std::string> mirrored = MirrorPath(outputPath_, sourcePath_);
   std::optional<std::string> full;
   if (mirrored)

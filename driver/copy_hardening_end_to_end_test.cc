@@ -29,5 +29,30 @@ TEST_F(CopyHardening, ANameWithControlCharactersIsRefusedAndShownEscapedEvenWher
   EXPECT_EQ(tree.Listing("d/PROJ"), "MAIN.C");
 }
 
+// Two host names that DOS would cut to one (PARSER_T.C) never share a
+// copy, and a long name never lands on its sibling LONGNAME.C, even with
+// the output at the sources' own root.
+TEST_F(CopyHardening, NamesLongerThanDosHoldsAreRefusedAndNeverCutIntoAnotherName) {
+  Source("proj/PARSER_TABLE.C", "table");
+  Source("proj/PARSER_TOOLS.C", "tools");
+  Source("proj/LONGNAME.C", "precious sibling", DaysAgo(800));
+  Source("proj/LONGNAME1.C", "long name");
+  Source("proj/MAIN.CPPX", "long extension");
+  Project("proj/P.PRJ", {{{"PARSER_TABLE.C", {}}, {"PARSER_TOOLS.C", {}}, {"MAIN.CPPX", {}}}});
+  ProgramResult result = Run({"-oD:\\"});
+  EXPECT_EQ(result.output, kEndToEndBanner + "\n\nName too long, file not copied: C:\\PROJ\\PARSER_TABLE.C\n" +
+                               "\n\nName too long, file not copied: C:\\PROJ\\PARSER_TOOLS.C\n" +
+                               "\n\nName too long, file not copied: C:\\PROJ\\MAIN.CPPX\n" + kEndToEndUpToDate);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(tree.Listing("d"), "");
+
+  Project("proj/P.PRJ", {{{"LONGNAME1.C", {}}}});
+  ProgramResult onRoot = Run({"-oC:\\"});
+  EXPECT_EQ(onRoot.output, kEndToEndBanner + "\n\nName too long, file not copied: C:\\PROJ\\LONGNAME1.C\n" +
+                               kEndToEndUpToDate);
+  EXPECT_EQ(onRoot.status, 1);
+  EXPECT_EQ(tree.ReadFile("c/proj/LONGNAME.C"), "precious sibling");
+}
+
 }  // namespace
 }  // namespace tremvale
