@@ -199,7 +199,10 @@ bool FileCopier::FormTargetPath(std::string& message) {
   std::optional<std::string> full;
   if (mirrored)
     full = FullPath(*mirrored, System().Directories(), kUnboundedPathSize);
-  if (!mirrored || (full && full->size() > kMaxPathLength)) {
+  // The full target's directory may outgrow a DOS directory where the
+  // mirrored one did not (a relative output path in a deep current
+  // directory).
+  if (!mirrored || (full && (full->size() > kMaxPathLength || SplitPath(*full).cut))) {
     message = "\n\nPath of the copy too long, file not copied: " + sourcePath_ + "\n";
     return false;
   }

@@ -375,6 +375,22 @@ TEST_F(FileCopierTest, ARelativeNameWhoseFullPathIsTooLongIsRefused) {
   EXPECT_EQ(run.filesRefused, 1);
 }
 
+// With a relative output path in a deep current directory the mirrored
+// path fits, but the full target's directory does not: no directory is
+// made from a cut name, and the file is refused.
+TEST_F(FileCopierTest, ATargetWhoseFullDirectoryIsTooLongIsRefusedAndNothingIsMade) {
+  const std::string deep = "\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE";  // 45
+  dos.MapDrive('C', deep);
+  const char* source = "C:\\LONGDIRN\\SUBDIRNN\\A.C";
+  dos.AddFile(source, "a");
+  ASSERT_EQ(("C:" + deep + "\\OUT\\LONGDIRN\\SUBDIRNN\\A.C").size(), 73u);
+  EXPECT_EQ(CopyFile(run, source, "OUT\\"), COPY_REFUSED);
+  EXPECT_EQ(dos.Output(), "\n\nPath of the copy too long, file not copied: C:\\LONGDIRN\\SUBDIRNN\\A.C\n");
+  EXPECT_EQ(dos.DirectoriesMade(), Lines{});
+  EXPECT_EQ(run.filesRefused, 1);
+  EXPECT_EQ(run.FilesCopied, 0);
+}
+
 // ---- A copy that cannot be written ---------------------------------------------
 
 struct WriteFailureCase {
