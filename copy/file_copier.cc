@@ -33,6 +33,7 @@ enum Answer { ANSWER_ABORT, ANSWER_RETRY, ANSWER_FAIL, ANSWER_NONE };
 struct Stamp {
   uint16_t date = 0;
   uint16_t time = 0;
+  std::optional<ModificationTime> modified;
   FileIdentity identity;
 };
 
@@ -224,8 +225,21 @@ StepResult FileCopier::FindSource() {
   // Any other failure (a drive that is not mapped) leaves the source
   // without a date: it is taken as stale, so that opening it reports it.
   if (error == DOS_OK)
-    sourceStamp_ = Stamp{record.entry.date, record.entry.time, record.entry.identity};
+    sourceStamp_ = Stamp{record.entry.date, record.entry.time, record.entry.modified, record.entry.identity};
   return STEP_GO_ON;
+}
+
+// A copy is up to date unless it is older than its source. Where the host
+// keeps both files' times to the nanosecond those decide: DOS stamps miss
+// a change within the two seconds of the copy, go back an hour when
+// daylight saving time ends, and stop at 1980. Elsewhere the DOS dates and
+// times are compared, as unsigned numbers, the date first.
+bool IsUpToDate(const FindEntry& target, const Stamp& source) {
+  if (target.modified && source.modified)
+    return *target.modified >= *source.modified;
+  if (target.date != source.date)
+    return target.date > source.date;
+  return target.time >= source.time;
 }
 
 // The target decides whether the file is copied: STEP_SKIP when it is not
@@ -243,9 +257,7 @@ StepResult FileCopier::CompareWithTarget() {
     System().Write(kOntoItself);
     return STEP_FATAL;
   }
-  bool upToDate = target.date != sourceStamp_->date ? target.date > sourceStamp_->date
-                                                    : target.time >= sourceStamp_->time;
-  return upToDate ? STEP_SKIP : STEP_GO_ON;
+  return IsUpToDate(target, *sourceStamp_) ? STEP_SKIP : STEP_GO_ON;
 }
 
 // A directory that this run made or found already is not made again.

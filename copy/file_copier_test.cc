@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,55 @@ INSTANTIATE_TEST_SUITE_P(
                     StampCase{"source dated past 2043", kLateDate, 0, kDate, kTime, COPY_DONE},
                     StampCase{"target dated past 2043", kDate, kTime, kLateDate, 0, COPY_SKIPPED}));
 
+// Where both files' times are known to the nanosecond they decide; the
+// DOS stamps only where one of them is not.
+struct PreciseTimeCase {
+  const char* what;
+  uint16_t sourceDate, sourceTime, targetDate, targetTime;
+  std::optional<ModificationTime> sourceModified, targetModified;
+  CopyOutcome expected;
+};
+
+void PrintTo(const PreciseTimeCase& c, std::ostream* out) { *out << c.what; }
+
+class PreciseTimeTest : public FileCopierTest, public testing::WithParamInterface<PreciseTimeCase> {};
+
+TEST_P(PreciseTimeTest, DecideWhetherTheTargetIsOlder) {
+  const PreciseTimeCase& c = GetParam();
+  dos.AddFile(kSource, "new", c.sourceDate, c.sourceTime);
+  dos.AddFile(kTarget, "old", c.targetDate, c.targetTime);
+  dos.SetModified(kSource, c.sourceModified);
+  dos.SetModified(kTarget, c.targetModified);
+  EXPECT_EQ(Copy(), c.expected) << c.what;
+  EXPECT_EQ(dos.Contents(kTarget), c.expected == COPY_DONE ? "new" : "old") << c.what;
+}
+
+const ModificationTime kWritten{800000000, 400000000};
+const ModificationTime kHalfSecondLater{800000000, 900000000};
+const ModificationTime kHourEarlier{800000000 - 3600, 0};
+const uint16_t k1980 = PackDosDate(1980, 1, 1);
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, PreciseTimeTest,
+    testing::Values(
+        PreciseTimeCase{"same DOS stamp, source saved half a second after its copy", kDate, kTime, kDate, kTime,
+                        kHalfSecondLater, kWritten, COPY_DONE},
+        PreciseTimeCase{"same DOS stamp, copy written after its source", kDate, kTime, kDate, kTime, kWritten,
+                        kHalfSecondLater, COPY_SKIPPED},
+        PreciseTimeCase{"the same moment", kDate, kTime, kDate, kTime, kWritten, kWritten, COPY_SKIPPED},
+        // Daylight saving time ended between the copy and the change: the
+        // source's local time is an hour behind the copy's.
+        PreciseTimeCase{"source changed after the clocks went back", kDate, PackDosTime(2, 10, 0), kDate,
+                        PackDosTime(2, 30, 0), kWritten, kHourEarlier, COPY_DONE},
+        PreciseTimeCase{"both dated before 1980, source the later", k1980, 0, k1980, 0,
+                        ModificationTime{-100000000, 0}, ModificationTime{-200000000, 0}, COPY_DONE},
+        PreciseTimeCase{"both dated before 1980, copy the later", k1980, 0, k1980, 0,
+                        ModificationTime{-200000000, 0}, ModificationTime{-100000000, 0}, COPY_SKIPPED},
+        PreciseTimeCase{"only the source's time known: the DOS stamps decide", kDate, kTime, kDate, kTime,
+                        kHalfSecondLater, std::nullopt, COPY_SKIPPED},
+        PreciseTimeCase{"only the copy's time known: the DOS stamps decide", kDate, kTime, kDate,
+                        uint16_t(kTime - 1), std::nullopt, kHalfSecondLater, COPY_DONE}));
+
 // ---- The exclude and include lists -----------------------------------------------
 
 struct FilterCase {
@@ -330,6 +380,8 @@ struct RefusalCase {
   std::string source;
   std::string output;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.what; }
 
 class RefusalTest : public FileCopierTest, public testing::WithParamInterface<RefusalCase> {};
 

@@ -1,6 +1,9 @@
 // Runs the built program on temporary trees that try to make it copy the
 // wrong file, show a name raw, or keep a stale copy.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,7 +16,14 @@ namespace {
 
 using Files = std::vector<std::string>;
 
-class CopyHardening : public CopyEndToEndFixture {};
+class CopyHardening : public CopyEndToEndFixture {
+ protected:
+  // Dates a file of the tree to the nanosecond.
+  void SetModified(const std::string& relative, std::time_t seconds, long nanoseconds) {
+    timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+    ASSERT_EQ(utimensat(AT_FDCWD, tree.PathOf(relative).c_str(), times, 0), 0) << relative;
+  }
+};
 
 // ---- Names that no DOS file has --------------------------------------------
 
@@ -53,6 +63,54 @@ TEST_F(CopyHardening, NamesLongerThanDosHoldsAreRefusedAndNeverCutIntoAnotherNam
   EXPECT_EQ(onRoot.status, 1);
   EXPECT_EQ(tree.ReadFile("c/proj/LONGNAME.C"), "precious sibling");
 }
+
+// ---- Which copy is older ---------------------------------------------------
+
+// The host's times to the nanosecond decide where DOS stamps cannot tell:
+// within one two-second step, across the hour that local time repeats in
+// autumn, and before 1980, where every DOS stamp is the same.
+struct OlderCase {
+  const char* name;
+  std::time_t sourceSeconds;
+  long sourceNanoseconds;
+  std::time_t copySeconds;
+  long copyNanoseconds;
+  const char* timeZone;
+};
+
+void PrintTo(const OlderCase& c, std::ostream* out) { *out << c.name; }
+
+class CopyIsOlder : public CopyHardening, public ::testing::WithParamInterface<OlderCase> {};
+
+TEST_P(CopyIsOlder, SoTheSourceIsCopiedAgain) {
+  const OlderCase& c = GetParam();
+  Source("proj/MAIN.C", "changed since its copy");
+  SetModified("c/proj/MAIN.C", c.sourceSeconds, c.sourceNanoseconds);
+  tree.WriteFile("d/PROJ/MAIN.C", "the copy");
+  SetModified("d/PROJ/MAIN.C", c.copySeconds, c.copyNanoseconds);
+  Project("proj/P.PRJ", {{{"MAIN.C", {}}}});
+  ProgramOptions options = Options();
+  options.environment["TZ"] = c.timeZone;
+  ProgramResult result = RunProgram({"-oD:\\"}, options);
+  EXPECT_EQ(result.output, kEndToEndBanner + CopyingBlockOf("C:\\PROJ\\MAIN.C", "D:\\PROJ\\MAIN.C") +
+                               "\n\n1 File(s) copied.\n");
+  EXPECT_EQ(tree.ReadFile("d/PROJ/MAIN.C"), "changed since its copy");
+  // Once copied, the copy is the later file.
+  EXPECT_EQ(RunProgram({"-oD:\\"}, options).output, kEndToEndBanner + kEndToEndUpToDate);
+}
+
+constexpr std::time_t kEvenSecond = 1790000000;     // 2026-09-21, a DOS stamp's step begins here
+constexpr std::time_t kBeforeFallBack = 1792888200;  // 2026-10-25 00:30 UTC, 02:30 summer time in Berlin
+constexpr std::time_t kAfterFallBack = 1792890600;   // 01:10 UTC, 02:10 winter time
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CopyIsOlder,
+    ::testing::Values(OlderCase{"SavedWithinTheTwoSecondsOfTheCopy", kEvenSecond, 900000000, kEvenSecond,
+                                100000000, "UTC0"},
+                      OlderCase{"SavedAfterTheClocksWentBack", kAfterFallBack, 0, kBeforeFallBack, 0,
+                                "CET-1CEST,M3.5.0,M10.5.0/3"},
+                      OlderCase{"BothDatedBefore1980", 157766400, 0, 63072000, 0, "UTC0"}),
+    [](const ::testing::TestParamInfo<OlderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tremvale
