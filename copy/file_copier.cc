@@ -21,7 +21,7 @@ namespace {
 // too long from one that cannot be formed at all.
 constexpr size_t kUnboundedPathSize = 64 * 1024;
 
-enum StepResult { STEP_GO_ON, STEP_SKIP, STEP_FATAL };
+enum StepResult { STEP_GO_ON, STEP_SKIP, STEP_REFUSE, STEP_FATAL };
 
 constexpr char kOntoItself[] = "Cannot copy a file onto itself!\n";
 
@@ -56,7 +56,9 @@ class FileCopier {
   bool PassesFilter();
   bool FormTargetPath(std::string& message);
   StepResult FindSource();
-  StepResult CompareWithTarget();
+  StepResult CompareWithTarget(std::string& message);
+  bool IsCopyOfAnotherSource(FileIdentity target, std::string& message);
+  void NoteWritten();
   bool MakeTargetDirectory();
   std::unique_ptr<ReplacementFile> CreateReplacement(int& error);
   StepResult OpenSource(std::unique_ptr<BinaryStream>& input);
@@ -70,6 +72,7 @@ class FileCopier {
   std::string sourcePath_;
   std::string targetPath_;
   std::optional<Stamp> sourceStamp_;  // none when the search failed oddly
+  FileIdentity targetFile_;  // the file at the target's name before the copy, where known
   bool prompted_ = false;  // this call asked the user something
 };
 
@@ -92,7 +95,9 @@ CopyOutcome FileCopier::Copy(std::string_view source) {
   StepResult found = FindSource();
   if (found != STEP_GO_ON)
     return found == STEP_SKIP ? COPY_SKIPPED : COPY_FATAL;
-  StepResult compared = CompareWithTarget();
+  StepResult compared = CompareWithTarget(message);
+  if (compared == STEP_REFUSE)
+    return Refuse(message);
   if (compared != STEP_GO_ON) {
     if (compared == STEP_SKIP)
       Settle(source);
@@ -113,7 +118,11 @@ CopyOutcome FileCopier::Copy(std::string_view source) {
 // visit, when its copy is found up to date: a source dated in the future
 // is copied anew at every visit, as without the run's memory.
 void FileCopier::Settle(std::string_view source) {
-  if (!prompted_)
+  if (prompted_)
+    return;
+  if (sourceStamp_)
+    run_.memo.Settle(source, outputPath_, sourcePath_, sourceStamp_->identity, targetPath_, targetFile_);
+  else
     run_.memo.Settle(source, outputPath_, sourcePath_);
 }
 
@@ -246,18 +255,46 @@ bool IsUpToDate(const FindEntry& target, const Stamp& source) {
 // older than the source, STEP_FATAL when it is the source itself under
 // another name (two drive letters on one folder, a host name in another
 // letter case), whose copy would destroy it.
-StepResult FileCopier::CompareWithTarget() {
-  if (!sourceStamp_)
-    return STEP_GO_ON;
+// STEP_REFUSE, with `message`, when the target is the copy of another
+// source of this run.
+StepResult FileCopier::CompareWithTarget(std::string& message) {
   FindRecord record;
-  if (System().FindFirstEntry(targetPath_, 0, record) != DOS_OK)
-    return STEP_GO_ON;
+  if (!sourceStamp_ || System().FindFirstEntry(targetPath_, 0, record) != DOS_OK)
+    return IsCopyOfAnotherSource(FileIdentity(), message) ? STEP_REFUSE : STEP_GO_ON;
   const FindEntry& target = record.entry;
   if (target.identity.Known() && target.identity == sourceStamp_->identity) {
     System().Write(kOntoItself);
     return STEP_FATAL;
   }
-  return IsUpToDate(target, *sourceStamp_) ? STEP_SKIP : STEP_GO_ON;
+  targetFile_ = target.identity;
+  if (IsCopyOfAnotherSource(target.identity, message))
+    return STEP_REFUSE;
+  if (!IsUpToDate(target, *sourceStamp_))
+    return STEP_GO_ON;
+  run_.origins.Record(targetPath_, target.identity, sourcePath_, sourceStamp_->identity);
+  return STEP_SKIP;
+}
+
+// Two sources never share one copy within a run: the one that came second
+// is refused, whichever of them is newer.
+bool FileCopier::IsCopyOfAnotherSource(FileIdentity target, std::string& message) {
+  FileIdentity source = sourceStamp_ ? sourceStamp_->identity : FileIdentity();
+  std::optional<std::string> other = run_.origins.OtherSource(targetPath_, target, sourcePath_, source);
+  if (!other)
+    return false;
+  message = "\n\nSame target as " + *other + ", file not copied: " + sourcePath_ + "\n";
+  return true;
+}
+
+// The copy is in place: it is the copy of this source, and what the run
+// knew of the file it replaced holds no longer.
+void FileCopier::NoteWritten() {
+  FindRecord record;
+  FileIdentity written;
+  if (System().FindFirstEntry(targetPath_, 0, record) == DOS_OK)
+    written = record.entry.identity;
+  run_.origins.Replaced(targetFile_, written);
+  run_.origins.Record(targetPath_, written, sourcePath_, sourceStamp_ ? sourceStamp_->identity : FileIdentity());
 }
 
 // A directory that this run made or found already is not made again.
@@ -313,9 +350,10 @@ CopyOutcome FileCopier::CopyContents(BinaryStream& input) {
     return Fail("\n\nUnable to write file: " + VisibleText(targetPath_) + " (" + DosErrorText(error) + ")\n");
   input.Close();
   error = output->Commit();
-  run_.memo.Written(targetPath_);
+  run_.memo.Written(targetPath_, targetFile_);
   if (error != DOS_OK)
     return Fail("\n\nUnable to write file: " + VisibleText(targetPath_) + " (" + DosErrorText(error) + ")\n");
+  NoteWritten();
   ++run_.FilesCopied;
   return COPY_DONE;
 }

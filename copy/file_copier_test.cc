@@ -532,5 +532,88 @@ TEST_F(FileCopierTest, ACopyOntoAFileFoundUpToDateAsASourceMakesItBeLookedAtAgai
   EXPECT_EQ(dos.Contents("D:\\OUT\\OUT\\SRC\\MAIN.C"), "second");
 }
 
+// A source that lies in the output tree under another drive letter can be
+// the target of another file: once it is written, its own copy is stale,
+// though no path text says so.
+TEST_F(FileCopierTest, ACopyOntoAnotherNameOfASettledSourceMakesItBeLookedAtAgain) {
+  const char* settled = "C:\\INC\\A.H";
+  dos.AddFile(settled, "header", kDate, kTime);
+  dos.AddFile("D:\\OUT\\INC\\A.H", "its copy");
+  dos.AliasFile("D:\\OUT\\SRC\\X.H", settled);  // the target of C:\SRC\X.H is the settled source
+  dos.AdvanceClock(60);
+  dos.AddFile("C:\\SRC\\X.H", "x");
+  EXPECT_EQ(Copy(settled), COPY_SKIPPED);
+  EXPECT_EQ(Copy("C:\\SRC\\X.H"), COPY_DONE);
+  dos.log.clear();
+  Copy(settled);
+  EXPECT_EQ(dos.log, (Lines{"find C:\\INC\\A.H", "find D:\\OUT\\INC\\A.H"}));
+}
+
+// ---- Two sources, one target ------------------------------------------------------
+
+// 'C:\INC\A.H' and 'E:\INC\A.H' mirror to one target: whichever comes
+// second is refused, whether the first was copied or found up to date, and
+// whichever of the two is newer.
+struct SharedTargetCase {
+  const char* what;
+  bool firstHasCopy;       // the target exists, newer than the first source
+  bool secondIsNewer;      // the second source is newer than the target
+  CopyOutcome firstOutcome;
+};
+
+void PrintTo(const SharedTargetCase& c, std::ostream* out) { *out << c.what; }
+
+class SharedTargetTest : public FileCopierTest, public testing::WithParamInterface<SharedTargetCase> {};
+
+TEST_P(SharedTargetTest, TheSecondSourceIsRefusedAndTheCopyKept) {
+  const SharedTargetCase& c = GetParam();
+  dos.MapDrive('E');
+  dos.AddFile("C:\\INC\\A.H", "from C", kDate, kTime);
+  if (c.firstHasCopy)
+    dos.AddFile("D:\\OUT\\INC\\A.H", "copy of C", kDate, uint16_t(kTime + 1));
+  dos.AddFile("E:\\INC\\A.H", "from E", c.secondIsNewer ? PackDosDate(2030, 1, 1) : PackDosDate(1990, 1, 1), 0);
+  EXPECT_EQ(Copy("C:\\INC\\A.H"), c.firstOutcome) << c.what;
+  std::string before = dos.Output();
+  std::string copy = dos.Contents("D:\\OUT\\INC\\A.H").value_or("");
+  EXPECT_EQ(Copy("E:\\INC\\A.H"), COPY_REFUSED) << c.what;
+  EXPECT_EQ(dos.Output().substr(before.size()),
+            "\n\nSame target as C:\\INC\\A.H, file not copied: E:\\INC\\A.H\n") << c.what;
+  EXPECT_EQ(dos.Contents("D:\\OUT\\INC\\A.H"), copy) << c.what;
+  EXPECT_EQ(run.filesRefused, 1) << c.what;
+  // A later visit of the first source is not refused.
+  EXPECT_EQ(Copy("C:\\INC\\A.H"), COPY_SKIPPED) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SharedTargetTest,
+    testing::Values(SharedTargetCase{"first copied, second newer", false, true, COPY_DONE},
+                    SharedTargetCase{"first copied, second older", false, false, COPY_DONE},
+                    SharedTargetCase{"first up to date, second newer", true, true, COPY_SKIPPED},
+                    SharedTargetCase{"first up to date, second older", true, false, COPY_SKIPPED}));
+
+TEST_F(FileCopierTest, OneFileUnderTwoDriveLettersIsOneSource) {
+  dos.MapDrive('E');
+  dos.AddFile("C:\\INC\\A.H", "header");
+  dos.AliasFile("E:\\INC\\A.H", "C:\\INC\\A.H");
+  dos.AdvanceClock(60);
+  EXPECT_EQ(Copy("C:\\INC\\A.H"), COPY_DONE);
+  EXPECT_EQ(Copy("E:\\INC\\A.H"), COPY_SKIPPED);
+  EXPECT_EQ(Copy("c:\\inc\\a.h"), COPY_SKIPPED);
+  EXPECT_EQ(run.filesRefused, 0);
+  EXPECT_EQ(run.FilesCopied, 1);
+}
+
+// Two target paths can be one file (a folder of the output tree that leads
+// to another): the copy is known by its file as well as by its path.
+TEST_F(FileCopierTest, ATargetReachedUnderAnotherNameIsStillTheCopyOfItsFirstSource) {
+  dos.AddFile("C:\\INC\\A.H", "inc", kDate, kTime);
+  dos.AddFile("C:\\SRC\\A.H", "src", kDate, kTime);
+  dos.AddFile("D:\\OUT\\INC\\A.H", "copy of inc");
+  dos.AliasFile("D:\\OUT\\SRC\\A.H", "D:\\OUT\\INC\\A.H");
+  EXPECT_EQ(Copy("C:\\INC\\A.H"), COPY_SKIPPED);
+  EXPECT_EQ(Copy("C:\\SRC\\A.H"), COPY_REFUSED);
+  EXPECT_EQ(dos.Output(), "\n\nSame target as C:\\INC\\A.H, file not copied: C:\\SRC\\A.H\n");
+}
+
 }  // namespace
 }  // namespace tremvale

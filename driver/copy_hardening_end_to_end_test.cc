@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -111,6 +113,63 @@ INSTANTIATE_TEST_SUITE_P(
                                 "CET-1CEST,M3.5.0,M10.5.0/3"},
                       OlderCase{"BothDatedBefore1980", 157766400, 0, 63072000, 0, "UTC0"}),
     [](const ::testing::TestParamInfo<OlderCase>& info) { return std::string(info.param.name); });
+
+// ---- Two sources, one copy --------------------------------------------------
+
+TEST_F(CopyHardening, TwoSourcesOnTwoDrivesNeverShareOneCopy) {
+  Source("inc/A.H", "from C");
+  tree.WriteFile("e/INC/A.H", "from E, newer", DaysAgo(100));
+  Project("proj/P.PRJ", {{{"C:\\INC\\A.H", {}}, {"E:\\INC\\A.H", {}}}});
+  ProgramOptions options = Options();
+  options.environment["TREMVALE_DRIVE_E"] = tree.PathOf("e");
+  const std::string refusal = "\n\nSame target as C:\\INC\\A.H, file not copied: E:\\INC\\A.H\n";
+
+  ProgramResult first = RunProgram({"-oD:\\OUT"}, options);
+  EXPECT_EQ(first.output, kEndToEndBanner + CopyingBlockOf("C:\\INC\\A.H", "D:\\OUT\\INC\\A.H") + refusal +
+                              "\n\n1 File(s) copied.\n");
+  EXPECT_EQ(first.status, 1);
+  ProgramResult second = RunProgram({"-oD:\\OUT"}, options);
+  EXPECT_EQ(second.output, kEndToEndBanner + refusal + kEndToEndUpToDate);
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(tree.ReadFile("d/OUT/INC/A.H"), "from C");
+}
+
+// A folder of the output tree that leads to another one makes two targets
+// one file: the copy is known by its file, not only by its path.
+TEST_F(CopyHardening, TwoTargetsThatAreOneFileThroughALinkAreNeverShared) {
+  Source("inc/A.H", "inc");
+  Source("src/A.H", "src, newer", DaysAgo(100));
+  tree.MakeDirectory("d/OUT/INC");
+  ASSERT_EQ(symlink("INC", tree.PathOf("d/OUT/SRC").c_str()), 0);
+  Project("proj/P.PRJ", {{{"C:\\INC\\A.H", {}}, {"C:\\SRC\\A.H", {}}}});
+  ProgramResult result = Run({"-oD:\\OUT"});
+  EXPECT_EQ(result.output, kEndToEndBanner + CopyingBlockOf("C:\\INC\\A.H", "D:\\OUT\\INC\\A.H") +
+                               "\n\nSame target as C:\\INC\\A.H, file not copied: C:\\SRC\\A.H\n" +
+                               "\n\n1 File(s) copied.\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(tree.ReadFile("d/OUT/INC/A.H"), "inc");
+}
+
+// ---- What the run remembers --------------------------------------------------
+
+// E: is a folder of the output tree: the source E:\INC\A.H, found up to
+// date first, is overwritten as the target of C:\SRC\INC\A.H, so its own
+// copy is stale at its next visit although no path text names it twice.
+TEST_F(CopyHardening, ASourceOverwrittenThroughAnotherDriveIsCopiedAgainAtItsNextVisit) {
+  tree.WriteFile("d/OUT/SRC/INC/A.H", "old header", DaysAgo(400));
+  tree.WriteFile("d/OUT/INC/A.H", "copy of the old header", DaysAgo(300));
+  Source("src/inc/A.H", "new header", DaysAgo(200));
+  Source("proj/MAIN.C", "main");
+  Project("proj/P.PRJ", {{{"E:\\INC\\A.H", {}}, {"C:\\SRC\\INC\\A.H", {}}, {"MAIN.C", {"E:\\INC\\A.H"}}}});
+  ProgramOptions options = Options();
+  options.environment["TREMVALE_DRIVE_E"] = tree.PathOf("d/OUT/SRC");
+  ProgramResult result = RunProgram({"-oD:\\OUT"}, options);
+  EXPECT_EQ(result.output, kEndToEndBanner + CopyingBlockOf("C:\\SRC\\INC\\A.H", "D:\\OUT\\SRC\\INC\\A.H") +
+                               CopyingBlockOf("C:\\PROJ\\MAIN.C", "D:\\OUT\\PROJ\\MAIN.C") +
+                               CopyingBlockOf("E:\\INC\\A.H", "D:\\OUT\\INC\\A.H") + "\n\n3 File(s) copied.\n");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(tree.ReadFile("d/OUT/INC/A.H"), "new header");
+}
 
 }  // namespace
 }  // namespace tremvale
