@@ -53,6 +53,17 @@ TEST_F(FileCopierTest, CopiesANewFileIntoTheMirroredTreeAndCountsIt) {
   EXPECT_EQ(run.filesRefused, 0);
 }
 
+// The source is shown as it is written, its drive letter included; a name
+// without a drive takes the current drive's letter in capitals.
+TEST_F(FileCopierTest, TheSourceKeepsTheLetterCaseItIsGivenIn) {
+  dos.AddFile(kSource, "main");
+  dos.AddFile("C:\\SRC\\UTIL.C", "util");
+  EXPECT_EQ(Copy("c:\\SRC\\main.c"), COPY_DONE);
+  EXPECT_EQ(Copy("\\src\\UTIL.C"), COPY_DONE);
+  EXPECT_EQ(dos.Output(), CopyingBlock("c:\\SRC\\main.c", "D:\\OUT\\SRC\\main.c") +
+                              CopyingBlock("C:\\src\\UTIL.C", "D:\\OUT\\src\\UTIL.C"));
+}
+
 TEST_F(FileCopierTest, CopiesEveryByteValueExactlyAcrossManyBlocks) {
   std::string bytes;
   for (int i = 0; i < 200 * 1024 + 7; ++i)

@@ -419,6 +419,7 @@ VirtualDosSystem::Resolved VirtualDosSystem::Resolve(std::string_view path) cons
     return resolved;
   }
   resolved.full = *full;
+  resolved.full[0] = AsciiUpper(resolved.full[0]);  // as the drive's root is spelled
   resolved.key = AsciiUpper(*full);
   return resolved;
 }
