@@ -12,6 +12,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/find_record.h"
+#include "platform/short_name.h"
 
 namespace tremvale {
 
@@ -162,14 +163,17 @@ WorkingDirectories FileCopier::DirectoriesFor(std::string_view source) {
 // made full could mirror to a place outside the output tree.
 // No DOS name holds a control character: a name that does (one from a
 // hostile project file, or a current directory whose host name does) is
-// invalid, and is shown with its control characters made visible.
+// invalid, and is shown with its control characters made visible. Nor
+// does a file's name hold a wildcard: searched for, it would give another
+// file's date, and its target would be found up to date by the date of
+// any copy that the pattern matches.
 bool FileCopier::FormSourcePath(std::string_view source, std::string& message) {
   if (source.size() > kMaxPathLength) {
     message = "\n\nPath too long, file not copied: " + VisibleText(source) + "\n";
     return false;
   }
   std::optional<std::string> full = FullPath(source, DirectoriesFor(source), kUnboundedPathSize);
-  if (!full || HasAsciiControl(*full)) {
+  if (!full || HasAsciiControl(*full) || HasWildcards(*full)) {
     message = "\n\nInvalid path, file not copied: " + VisibleText(source) + "\n";
     return false;
   }

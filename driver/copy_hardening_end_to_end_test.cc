@@ -41,6 +41,20 @@ TEST_F(CopyHardening, ANameWithControlCharactersIsRefusedAndShownEscapedEvenWher
   EXPECT_EQ(tree.Listing("d/PROJ"), "MAIN.C");
 }
 
+// A recorded name with a wildcard is no file: its search would give
+// MAIN.C's date, and its target would be called up to date by OTHER.C's.
+TEST_F(CopyHardening, ANameWithWildcardsIsRefusedAndNeverComparedWithAnotherFile) {
+  Source("proj/MAIN.C", "main");
+  Source("proj/*.C", "a host file of that name");
+  tree.WriteFile("d/PROJ/OTHER.C", "a newer copy of another file", DaysAgo(10));
+  Project("proj/P.PRJ", {{{"*.C", {}}}});
+  ProgramResult result = Run({"-oD:\\"});
+  EXPECT_EQ(result.output,
+            kEndToEndBanner + "\n\nInvalid path, file not copied: *.C\n" + kEndToEndUpToDate);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(tree.Listing("d/PROJ"), "OTHER.C");
+}
+
 // Two host names that DOS would cut to one (PARSER_T.C) never share a
 // copy, and a long name never lands on its sibling LONGNAME.C, even with
 // the output at the sources' own root.
