@@ -243,7 +243,7 @@ StepResult FileCopier::FindSource() {
 }
 
 // A copy is up to date unless it is older than its source. Where the host
-// keeps both files' times to the nanosecond those decide: DOS stamps miss
+// gives both files' times of last write, those decide: DOS stamps miss
 // a change within the two seconds of the copy, go back an hour when
 // daylight saving time ends, and stop at 1980. Elsewhere the DOS dates and
 // times are compared, as unsigned numbers, the date first.
@@ -258,9 +258,8 @@ bool IsUpToDate(const FindEntry& target, const Stamp& source) {
 // The target decides whether the file is copied: STEP_SKIP when it is not
 // older than the source, STEP_FATAL when it is the source itself under
 // another name (two drive letters on one folder, a host name in another
-// letter case), whose copy would destroy it.
-// STEP_REFUSE, with `message`, when the target is the copy of another
-// source of this run.
+// letter case), whose copy would destroy it, and STEP_REFUSE, with
+// `message`, when it is the copy of another source of this run.
 StepResult FileCopier::CompareWithTarget(std::string& message) {
   FindRecord record;
   if (!sourceStamp_ || System().FindFirstEntry(targetPath_, 0, record) != DOS_OK)
