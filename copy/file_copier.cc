@@ -279,11 +279,16 @@ StepResult FileCopier::CompareWithTarget(std::string& message) {
 }
 
 // Two sources never share one copy within a run: the one that came second
-// is refused, whichever of them is newer.
+// is refused, whichever of them is newer. The first one's name may lead
+// to this very file by now (rewritten by an editor at a prompt, and
+// reached here through another drive letter): then it is the same source.
 bool FileCopier::IsCopyOfAnotherSource(FileIdentity target, std::string& message) {
   FileIdentity source = sourceStamp_ ? sourceStamp_->identity : FileIdentity();
   std::optional<std::string> other = run_.origins.OtherSource(targetPath_, target, sourcePath_, source);
   if (!other)
+    return false;
+  FindRecord record;
+  if (source.Known() && System().FindFirstEntry(*other, 0, record) == DOS_OK && record.entry.identity == source)
     return false;
   message = "\n\nSame target as " + *other + ", file not copied: " + sourcePath_ + "\n";
   return true;

@@ -617,6 +617,20 @@ TEST_F(FileCopierTest, OneFileUnderTwoDriveLettersIsOneSource) {
   EXPECT_EQ(run.FilesCopied, 1);
 }
 
+// The first source's name may lead to another file by now (rewritten at a
+// prompt): a source that is that file is still the same source.
+TEST_F(FileCopierTest, TheFirstSourceRewrittenIsStillTheSameSourceUnderAnotherDriveLetter) {
+  dos.MapDrive('E');
+  dos.AddFile("C:\\INC\\A.H", "first");
+  dos.AdvanceClock(60);
+  EXPECT_EQ(Copy("C:\\INC\\A.H"), COPY_DONE);
+  dos.AddFile("C:\\INC\\A.H", "rewritten as a new file");
+  dos.AliasFile("E:\\INC\\A.H", "C:\\INC\\A.H");
+  EXPECT_EQ(Copy("E:\\INC\\A.H"), COPY_DONE);
+  EXPECT_EQ(dos.Contents("D:\\OUT\\INC\\A.H"), "rewritten as a new file");
+  EXPECT_EQ(run.filesRefused, 0);
+}
+
 // Two target paths can be one file (a folder of the output tree that leads
 // to another): the copy is known by its file as well as by its path.
 TEST_F(FileCopierTest, ATargetReachedUnderAnotherNameIsStillTheCopyOfItsFirstSource) {
