@@ -17,18 +17,31 @@ bool CopyMemo::IsSettled(std::string_view source, std::string_view outputPath) c
   return !settled_.empty() && outputPath == outputPath_ && settled_.find(source) != settled_.end();
 }
 
-void CopyMemo::Settle(std::string_view source, std::string_view outputPath, const std::string& sourcePath) {
+void CopyMemo::Settle(std::string_view source, std::string_view outputPath, const std::string& sourcePath,
+                      FileIdentity sourceFile, std::string_view targetPath, FileIdentity targetFile) {
   if (outputPath != outputPath_) {
     settled_.clear();
-    settledSources_.clear();
+    settledFiles_.clear();
+    settledIdentities_.clear();
     outputPath_ = outputPath;
   }
   settled_.emplace(source);
-  settledSources_.insert(AsciiUpper(sourcePath));
+  settledFiles_.insert(AsciiUpper(sourcePath));
+  if (!targetPath.empty())
+    settledFiles_.insert(AsciiUpper(targetPath));
+  for (FileIdentity file : {sourceFile, targetFile}) {
+    if (file.Known())
+      settledIdentities_.emplace(file.device, file.file);
+  }
 }
 
-void CopyMemo::Written(const std::string& targetPath) {
-  if (!settledSources_.empty() && settledSources_.find(AsciiUpper(targetPath)) != settledSources_.end())
+void CopyMemo::Written(const std::string& targetPath, FileIdentity replaced) {
+  if (settled_.empty())
+    return;
+  bool settledFile = settledFiles_.find(AsciiUpper(targetPath)) != settledFiles_.end();
+  bool settledIdentity =
+      replaced.Known() && settledIdentities_.count({replaced.device, replaced.file}) != 0;
+  if (settledFile || settledIdentity)
     Clear();
 }
 
@@ -45,7 +58,8 @@ void CopyMemo::ForgetDirectory(std::string_view targetPath) {
 
 void CopyMemo::Clear() {
   settled_.clear();
-  settledSources_.clear();
+  settledFiles_.clear();
+  settledIdentities_.clear();
   madeDirectories_.clear();
 }
 

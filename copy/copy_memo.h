@@ -2,10 +2,15 @@
 #define TREMVALE_COPY_COPY_MEMO_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
+
+#include "platform/find_record.h"
 
 namespace tremvale {
 
@@ -21,22 +26,28 @@ namespace tremvale {
 //
 // What a prompt decided is never settled: the user may restore or change
 // files while the program waits for an answer, so every prompt forgets
-// everything known before it. A copy onto a file that was settled as a
-// source forgets everything too, since that source is newer now.
+// everything known before it. A copy onto a file that was settled, as a
+// source or as the target found up to date for one, forgets everything
+// too, since that source is newer now or its copy is no longer its copy;
+// the file is known by its path in any letter case and by its identity,
+// so that another drive letter on its folder is no way round.
 class CopyMemo {
  public:
   // True when `source` (the name as the walk hands it over) was settled
   // for `outputPath`.
   bool IsSettled(std::string_view source, std::string_view outputPath) const;
 
-  // Settles `source` for `outputPath`; `sourcePath` is its full path. A
+  // Settles `source` for `outputPath`; `sourcePath` is its full path and
+  // `sourceFile` its identity; `targetPath` and `targetFile` are those of
+  // the copy found up to date (none for a file that the filter removed). A
   // run has one output path: settling for another forgets the files
   // settled for the one before.
-  void Settle(std::string_view source, std::string_view outputPath, const std::string& sourcePath);
+  void Settle(std::string_view source, std::string_view outputPath, const std::string& sourcePath,
+              FileIdentity sourceFile = {}, std::string_view targetPath = {}, FileIdentity targetFile = {});
 
   // A copy has written `targetPath` (a full path; letter case does not
-  // matter).
-  void Written(const std::string& targetPath);
+  // matter), in place of the file `replaced` (unknown for a new file).
+  void Written(const std::string& targetPath, FileIdentity replaced = {});
 
   // True when the directory that holds `targetPath` was made, or found
   // there, for an earlier copy of the run: making it again would only
@@ -57,9 +68,12 @@ class CopyMemo {
   };
   using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
 
+  using IdentitySet = std::set<std::pair<uint64_t, uint64_t>>;
+
   std::string outputPath_;    // what the settled files were settled for
   TextSet settled_;           // their names as handed over
-  TextSet settledSources_;    // their full paths, upper-cased
+  TextSet settledFiles_;      // their full paths and their copies', upper-cased
+  IdentitySet settledIdentities_;  // the files of both, where known
   TextSet madeDirectories_;   // directories of targets
 };
 

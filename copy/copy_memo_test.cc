@@ -32,6 +32,30 @@ TEST(CopyMemoTest, ACopyOntoASettledSourceForgetsEverything) {
   }
 }
 
+// A copy onto the target that a settled source was found up to date with,
+// or onto a settled source under another name (another drive letter on
+// its folder), leaves that source's copy stale.
+TEST(CopyMemoTest, ACopyOntoASettledFileByItsTargetOrItsIdentityForgetsEverything) {
+  const FileIdentity source{1, 7};
+  const FileIdentity target{2, 9};
+  struct {
+    const char* written;
+    FileIdentity replaced;
+    bool stillSettled;
+  } const cases[] = {{"D:\\OUT\\INC\\A.H", {}, false},
+                     {"d:\\out\\inc\\a.h", {}, false},
+                     {"E:\\A.H", source, false},
+                     {"D:\\OUT\\LINK\\A.H", target, false},
+                     {"D:\\OUT\\INC\\B.H", FileIdentity{2, 10}, true},
+                     {"E:\\A.H", {}, true}};
+  for (const auto& c : cases) {
+    CopyMemo memo;
+    memo.Settle("\\INC\\A.H", kOut, "C:\\INC\\A.H", source, "D:\\OUT\\INC\\A.H", target);
+    memo.Written(c.written, c.replaced);
+    EXPECT_EQ(memo.IsSettled("\\INC\\A.H", kOut), c.stillSettled) << c.written;
+  }
+}
+
 TEST(CopyMemoTest, DirectoriesMadeAreKeptByTheTargetsDirectory) {
   CopyMemo memo;
   EXPECT_FALSE(memo.IsDirectoryMade("D:\\OUT\\SRC\\MAIN.C"));

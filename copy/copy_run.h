@@ -6,6 +6,7 @@
 #include <string>
 
 #include "copy/copy_memo.h"
+#include "copy/target_origins.h"
 #include "platform/dos_system.h"
 
 namespace tremvale {
@@ -25,9 +26,13 @@ struct CopyRun {
   std::string ExcludeList;   // at most kMaxFileListLength characters
   int16_t FilesCopied = 0;   // files copied in this run
   int filesRefused = 0;      // files refused (a path that cannot be formed or
-                             // is too long); the run then ends with status 1
+                             // is too long, a name DOS would cut, a target
+                             // that is the copy of another source); the run
+                             // then ends with status 1
   // What this run knows already, so that a later visit costs nothing.
   CopyMemo memo;
+  // Which source each target of the run is the copy of.
+  TargetOrigins origins;
 };
 
 // How one file's copy ended.

@@ -12,6 +12,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/find_record.h"
+#include "platform/short_name.h"
 
 namespace tremvale {
 
@@ -21,7 +22,7 @@ namespace {
 // too long from one that cannot be formed at all.
 constexpr size_t kUnboundedPathSize = 64 * 1024;
 
-enum StepResult { STEP_GO_ON, STEP_SKIP, STEP_FATAL };
+enum StepResult { STEP_GO_ON, STEP_SKIP, STEP_REFUSE, STEP_FATAL };
 
 constexpr char kOntoItself[] = "Cannot copy a file onto itself!\n";
 
@@ -33,6 +34,7 @@ enum Answer { ANSWER_ABORT, ANSWER_RETRY, ANSWER_FAIL, ANSWER_NONE };
 struct Stamp {
   uint16_t date = 0;
   uint16_t time = 0;
+  std::optional<ModificationTime> modified;
   FileIdentity identity;
 };
 
@@ -55,7 +57,9 @@ class FileCopier {
   bool PassesFilter();
   bool FormTargetPath(std::string& message);
   StepResult FindSource();
-  StepResult CompareWithTarget();
+  StepResult CompareWithTarget(std::string& message);
+  bool IsCopyOfAnotherSource(FileIdentity target, std::string& message);
+  void NoteWritten();
   bool MakeTargetDirectory();
   std::unique_ptr<ReplacementFile> CreateReplacement(int& error);
   StepResult OpenSource(std::unique_ptr<BinaryStream>& input);
@@ -69,6 +73,7 @@ class FileCopier {
   std::string sourcePath_;
   std::string targetPath_;
   std::optional<Stamp> sourceStamp_;  // none when the search failed oddly
+  FileIdentity targetFile_;  // the file at the target's name before the copy, where known
   bool prompted_ = false;  // this call asked the user something
 };
 
@@ -91,7 +96,9 @@ CopyOutcome FileCopier::Copy(std::string_view source) {
   StepResult found = FindSource();
   if (found != STEP_GO_ON)
     return found == STEP_SKIP ? COPY_SKIPPED : COPY_FATAL;
-  StepResult compared = CompareWithTarget();
+  StepResult compared = CompareWithTarget(message);
+  if (compared == STEP_REFUSE)
+    return Refuse(message);
   if (compared != STEP_GO_ON) {
     if (compared == STEP_SKIP)
       Settle(source);
@@ -112,7 +119,11 @@ CopyOutcome FileCopier::Copy(std::string_view source) {
 // visit, when its copy is found up to date: a source dated in the future
 // is copied anew at every visit, as without the run's memory.
 void FileCopier::Settle(std::string_view source) {
-  if (!prompted_)
+  if (prompted_)
+    return;
+  if (sourceStamp_)
+    run_.memo.Settle(source, outputPath_, sourcePath_, sourceStamp_->identity, targetPath_, targetFile_);
+  else
     run_.memo.Settle(source, outputPath_, sourcePath_);
 }
 
@@ -150,14 +161,20 @@ WorkingDirectories FileCopier::DirectoriesFor(std::string_view source) {
 
 // A source is only ever copied by its full path: a name that cannot be
 // made full could mirror to a place outside the output tree.
+// No DOS name holds a control character: a name that does (one from a
+// hostile project file, or a current directory whose host name does) is
+// invalid, and is shown with its control characters made visible. Nor
+// does a file's name hold a wildcard: searched for, it would give another
+// file's date, and its target would be found up to date by the date of
+// any copy that the pattern matches.
 bool FileCopier::FormSourcePath(std::string_view source, std::string& message) {
   if (source.size() > kMaxPathLength) {
-    message = "\n\nPath too long, file not copied: " + std::string(source) + "\n";
+    message = "\n\nPath too long, file not copied: " + VisibleText(source) + "\n";
     return false;
   }
   std::optional<std::string> full = FullPath(source, DirectoriesFor(source), kUnboundedPathSize);
-  if (!full) {
-    message = "\n\nInvalid path, file not copied: " + std::string(source) + "\n";
+  if (!full || HasAsciiControl(*full) || HasWildcards(*full)) {
+    message = "\n\nInvalid path, file not copied: " + VisibleText(source) + "\n";
     return false;
   }
   if (full->size() > kMaxPathLength) {
@@ -176,12 +193,30 @@ bool FileCopier::PassesFilter() {
   return !run_.IncludeList.empty() && MatchesFileList(sourcePath_, run_.IncludeList, drive);
 }
 
+// True when the name or extension of `path` (a full path) is longer than
+// a DOS name holds: cut to fit, it would name another file, and two
+// sources would share one copy ('PARSER_TABLE.C' and 'PARSER_TOOLS.C'
+// both 'PARSER_T.C') or a copy would land on a sibling source.
+bool NameWouldBeCut(std::string_view path) {
+  std::string_view written = path.substr(path.find_last_of("\\/") + 1);
+  PathParts parts = SplitPath(path);
+  return parts.name.size() + parts.extension.size() != written.size();
+}
+
+// A copy takes its source's name unchanged, or is not made.
 bool FileCopier::FormTargetPath(std::string& message) {
+  if (NameWouldBeCut(sourcePath_)) {
+    message = "\n\nName too long, file not copied: " + sourcePath_ + "\n";
+    return false;
+  }
   std::optional<std::string> mirrored = MirrorPath(outputPath_, sourcePath_);
   std::optional<std::string> full;
   if (mirrored)
     full = FullPath(*mirrored, System().Directories(), kUnboundedPathSize);
-  if (!mirrored || (full && full->size() > kMaxPathLength)) {
+  // The full target's directory may outgrow a DOS directory where the
+  // mirrored one did not (a relative output path in a deep current
+  // directory).
+  if (!mirrored || (full && (full->size() > kMaxPathLength || SplitPath(*full).cut))) {
     message = "\n\nPath of the copy too long, file not copied: " + sourcePath_ + "\n";
     return false;
   }
@@ -203,28 +238,71 @@ StepResult FileCopier::FindSource() {
   // Any other failure (a drive that is not mapped) leaves the source
   // without a date: it is taken as stale, so that opening it reports it.
   if (error == DOS_OK)
-    sourceStamp_ = Stamp{record.entry.date, record.entry.time, record.entry.identity};
+    sourceStamp_ = Stamp{record.entry.date, record.entry.time, record.entry.modified, record.entry.identity};
   return STEP_GO_ON;
+}
+
+// A copy is up to date unless it is older than its source. Where the host
+// gives both files' times of last write, those decide: DOS stamps miss
+// a change within the two seconds of the copy, go back an hour when
+// daylight saving time ends, and stop at 1980. Elsewhere the DOS dates and
+// times are compared, as unsigned numbers, the date first.
+bool IsUpToDate(const FindEntry& target, const Stamp& source) {
+  if (target.modified && source.modified)
+    return *target.modified >= *source.modified;
+  if (target.date != source.date)
+    return target.date > source.date;
+  return target.time >= source.time;
 }
 
 // The target decides whether the file is copied: STEP_SKIP when it is not
 // older than the source, STEP_FATAL when it is the source itself under
 // another name (two drive letters on one folder, a host name in another
-// letter case), whose copy would destroy it.
-StepResult FileCopier::CompareWithTarget() {
-  if (!sourceStamp_)
-    return STEP_GO_ON;
+// letter case), whose copy would destroy it, and STEP_REFUSE, with
+// `message`, when it is the copy of another source of this run.
+StepResult FileCopier::CompareWithTarget(std::string& message) {
   FindRecord record;
-  if (System().FindFirstEntry(targetPath_, 0, record) != DOS_OK)
-    return STEP_GO_ON;
+  if (!sourceStamp_ || System().FindFirstEntry(targetPath_, 0, record) != DOS_OK)
+    return IsCopyOfAnotherSource(FileIdentity(), message) ? STEP_REFUSE : STEP_GO_ON;
   const FindEntry& target = record.entry;
   if (target.identity.Known() && target.identity == sourceStamp_->identity) {
     System().Write(kOntoItself);
     return STEP_FATAL;
   }
-  bool upToDate = target.date != sourceStamp_->date ? target.date > sourceStamp_->date
-                                                    : target.time >= sourceStamp_->time;
-  return upToDate ? STEP_SKIP : STEP_GO_ON;
+  targetFile_ = target.identity;
+  if (IsCopyOfAnotherSource(target.identity, message))
+    return STEP_REFUSE;
+  if (!IsUpToDate(target, *sourceStamp_))
+    return STEP_GO_ON;
+  run_.origins.Record(targetPath_, target.identity, sourcePath_, sourceStamp_->identity);
+  return STEP_SKIP;
+}
+
+// Two sources never share one copy within a run: the one that came second
+// is refused, whichever of them is newer. The first one's name may lead
+// to this very file by now (rewritten by an editor at a prompt, and
+// reached here through another drive letter): then it is the same source.
+bool FileCopier::IsCopyOfAnotherSource(FileIdentity target, std::string& message) {
+  FileIdentity source = sourceStamp_ ? sourceStamp_->identity : FileIdentity();
+  std::optional<std::string> other = run_.origins.OtherSource(targetPath_, target, sourcePath_, source);
+  if (!other)
+    return false;
+  FindRecord record;
+  if (source.Known() && System().FindFirstEntry(*other, 0, record) == DOS_OK && record.entry.identity == source)
+    return false;
+  message = "\n\nSame target as " + *other + ", file not copied: " + sourcePath_ + "\n";
+  return true;
+}
+
+// The copy is in place: it is the copy of this source, and what the run
+// knew of the file it replaced holds no longer.
+void FileCopier::NoteWritten() {
+  FindRecord record;
+  FileIdentity written;
+  if (System().FindFirstEntry(targetPath_, 0, record) == DOS_OK)
+    written = record.entry.identity;
+  run_.origins.Replaced(targetFile_, written);
+  run_.origins.Record(targetPath_, written, sourcePath_, sourceStamp_ ? sourceStamp_->identity : FileIdentity());
 }
 
 // A directory that this run made or found already is not made again.
@@ -270,19 +348,20 @@ CopyOutcome FileCopier::CopyContents(BinaryStream& input) {
   int error = DOS_OK;
   std::unique_ptr<ReplacementFile> output = CreateReplacement(error);
   if (!output)
-    return Fail("\n\nUnable to create file: " + targetPath_ + " (" + DosErrorText(error) + ")\n");
+    return Fail("\n\nUnable to create file: " + VisibleText(targetPath_) + " (" + DosErrorText(error) + ")\n");
 
-  System().Write("\nCopying file \n  From: " + sourcePath_ + "\n  To  : " + targetPath_ + "\n");
+  System().Write("\nCopying file \n  From: " + sourcePath_ + "\n  To  : " + VisibleText(targetPath_) + "\n");
   error = output->CopyFrom(input);
   if (error == DOS_READ_FAULT)
     return Fail("\n\nUnable to read file: " + sourcePath_ + "\n");
   if (error != DOS_OK)
-    return Fail("\n\nUnable to write file: " + targetPath_ + " (" + DosErrorText(error) + ")\n");
+    return Fail("\n\nUnable to write file: " + VisibleText(targetPath_) + " (" + DosErrorText(error) + ")\n");
   input.Close();
   error = output->Commit();
-  run_.memo.Written(targetPath_);
+  run_.memo.Written(targetPath_, targetFile_);
   if (error != DOS_OK)
-    return Fail("\n\nUnable to write file: " + targetPath_ + " (" + DosErrorText(error) + ")\n");
+    return Fail("\n\nUnable to write file: " + VisibleText(targetPath_) + " (" + DosErrorText(error) + ")\n");
+  NoteWritten();
   ++run_.FilesCopied;
   return COPY_DONE;
 }

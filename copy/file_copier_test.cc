@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,17 @@ TEST_F(FileCopierTest, CopiesANewFileIntoTheMirroredTreeAndCountsIt) {
   EXPECT_EQ(dos.Contents(kTarget), "int main() { return 0; }\n");
   EXPECT_EQ(run.FilesCopied, 1);
   EXPECT_EQ(run.filesRefused, 0);
+}
+
+// The source is shown as it is written, its drive letter included; a name
+// without a drive takes the current drive's letter in capitals.
+TEST_F(FileCopierTest, TheSourceKeepsTheLetterCaseItIsGivenIn) {
+  dos.AddFile(kSource, "main");
+  dos.AddFile("C:\\SRC\\UTIL.C", "util");
+  EXPECT_EQ(Copy("c:\\SRC\\main.c"), COPY_DONE);
+  EXPECT_EQ(Copy("\\src\\UTIL.C"), COPY_DONE);
+  EXPECT_EQ(dos.Output(), CopyingBlock("c:\\SRC\\main.c", "D:\\OUT\\SRC\\main.c") +
+                              CopyingBlock("C:\\src\\UTIL.C", "D:\\OUT\\src\\UTIL.C"));
 }
 
 TEST_F(FileCopierTest, CopiesEveryByteValueExactlyAcrossManyBlocks) {
@@ -178,6 +190,55 @@ INSTANTIATE_TEST_SUITE_P(
                     StampCase{"earlier date, later time", kDate, kTime, uint16_t(kDate - 1), 0xFFFF, COPY_DONE},
                     StampCase{"source dated past 2043", kLateDate, 0, kDate, kTime, COPY_DONE},
                     StampCase{"target dated past 2043", kDate, kTime, kLateDate, 0, COPY_SKIPPED}));
+
+// Where both files' times are known to the nanosecond they decide; the
+// DOS stamps only where one of them is not.
+struct PreciseTimeCase {
+  const char* what;
+  uint16_t sourceDate, sourceTime, targetDate, targetTime;
+  std::optional<ModificationTime> sourceModified, targetModified;
+  CopyOutcome expected;
+};
+
+void PrintTo(const PreciseTimeCase& c, std::ostream* out) { *out << c.what; }
+
+class PreciseTimeTest : public FileCopierTest, public testing::WithParamInterface<PreciseTimeCase> {};
+
+TEST_P(PreciseTimeTest, DecideWhetherTheTargetIsOlder) {
+  const PreciseTimeCase& c = GetParam();
+  dos.AddFile(kSource, "new", c.sourceDate, c.sourceTime);
+  dos.AddFile(kTarget, "old", c.targetDate, c.targetTime);
+  dos.SetModified(kSource, c.sourceModified);
+  dos.SetModified(kTarget, c.targetModified);
+  EXPECT_EQ(Copy(), c.expected) << c.what;
+  EXPECT_EQ(dos.Contents(kTarget), c.expected == COPY_DONE ? "new" : "old") << c.what;
+}
+
+const ModificationTime kWritten{800000000, 400000000};
+const ModificationTime kHalfSecondLater{800000000, 900000000};
+const ModificationTime kHourEarlier{800000000 - 3600, 0};
+const uint16_t k1980 = PackDosDate(1980, 1, 1);
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, PreciseTimeTest,
+    testing::Values(
+        PreciseTimeCase{"same DOS stamp, source saved half a second after its copy", kDate, kTime, kDate, kTime,
+                        kHalfSecondLater, kWritten, COPY_DONE},
+        PreciseTimeCase{"same DOS stamp, copy written after its source", kDate, kTime, kDate, kTime, kWritten,
+                        kHalfSecondLater, COPY_SKIPPED},
+        PreciseTimeCase{"the same moment", kDate, kTime, kDate, kTime, kWritten, kWritten, COPY_SKIPPED},
+        // Daylight saving time ended between the copy and the change: the
+        // source's local time is an hour behind the copy's.
+        PreciseTimeCase{"source changed after the clocks went back", kDate, PackDosTime(2, 10, 0), kDate,
+                        PackDosTime(2, 30, 0), kWritten, kHourEarlier, COPY_DONE},
+        PreciseTimeCase{"both dated before 1980, source the later", k1980, 0, k1980, 0,
+                        ModificationTime{-100000000, 0}, ModificationTime{-200000000, 0}, COPY_DONE},
+        PreciseTimeCase{"both dated before 1980, copy the later", k1980, 0, k1980, 0,
+                        ModificationTime{-200000000, 0}, ModificationTime{-100000000, 0}, COPY_SKIPPED},
+        PreciseTimeCase{"only the source's time known: the DOS stamps decide", kDate, kTime, kDate, kTime,
+                        kHalfSecondLater, std::nullopt, COPY_SKIPPED},
+        PreciseTimeCase{"only the copy's time known: the DOS stamps decide", kDate, kTime, kDate,
+                        uint16_t(kTime - 1), std::nullopt, kHalfSecondLater, COPY_DONE}));
 
 // ---- The exclude and include lists -----------------------------------------------
 
@@ -331,6 +392,8 @@ struct RefusalCase {
   std::string output;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.what; }
+
 class RefusalTest : public FileCopierTest, public testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(RefusalTest, RefusesTheFileWithAMessageAndCountsTheRefusal) {
@@ -355,7 +418,20 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"a relative path on a drive that is not mapped", "E:MAIN.C",
                     "\n\nInvalid path, file not copied: E:MAIN.C\n"},
         RefusalCase{"a target directory longer than 65 characters", "C:" + kLevels + "\\GGGGGGG\\MAIN.C",
-                    "\n\nPath of the copy too long, file not copied: C:" + kLevels + "\\GGGGGGG\\MAIN.C\n"}));
+                    "\n\nPath of the copy too long, file not copied: C:" + kLevels + "\\GGGGGGG\\MAIN.C\n"},
+        RefusalCase{"a name longer than eight characters", "C:\\SRC\\PARSER_TABLE.C",
+                    "\n\nName too long, file not copied: C:\\SRC\\PARSER_TABLE.C\n"},
+        RefusalCase{"an extension longer than three characters", "\\SRC\\MAIN.CPPX",
+                    "\n\nName too long, file not copied: C:\\SRC\\MAIN.CPPX\n"},
+        RefusalCase{"a name with wildcards", "C:\\SRC\\*.C", "\n\nInvalid path, file not copied: C:\\SRC\\*.C\n"},
+        RefusalCase{"a directory with a wildcard", "C:\\SR?\\MAIN.C",
+                    "\n\nInvalid path, file not copied: C:\\SR?\\MAIN.C\n"},
+        RefusalCase{"a name that retitles and clears the terminal", "C:\\SRC\\\x1B]0;owned\x07\x1B[2J.C",
+                    "\n\nInvalid path, file not copied: C:\\SRC\\\\x1B]0;owned\\x07\\x1B[2J.C\n"},
+        RefusalCase{"a directory with a line feed", "C:\\SR\nC\\MAIN.C",
+                    "\n\nInvalid path, file not copied: C:\\SR\\x0AC\\MAIN.C\n"},
+        RefusalCase{"a name with a zero byte", std::string("C:\\SRC\\MAIN.C\0.EXE", 18),
+                    "\n\nInvalid path, file not copied: C:\\SRC\\MAIN.C\\x00.EXE\n"}));
 
 TEST_F(FileCopierTest, ARelativeNameWhoseFullPathIsTooLongIsRefused) {
   dos.MapDrive('C', kLevels);
@@ -363,6 +439,22 @@ TEST_F(FileCopierTest, ARelativeNameWhoseFullPathIsTooLongIsRefused) {
   EXPECT_EQ(Copy(name), COPY_REFUSED);
   EXPECT_EQ(dos.Output(), "\n\nPath too long, file not copied: C:" + kLevels + "\\" + name + "\n");
   EXPECT_EQ(run.filesRefused, 1);
+}
+
+// With a relative output path in a deep current directory the mirrored
+// path fits, but the full target's directory does not: no directory is
+// made from a cut name, and the file is refused.
+TEST_F(FileCopierTest, ATargetWhoseFullDirectoryIsTooLongIsRefusedAndNothingIsMade) {
+  const std::string deep = "\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE";  // 45
+  dos.MapDrive('C', deep);
+  const char* source = "C:\\LONGDIRN\\SUBDIRNN\\A.C";
+  dos.AddFile(source, "a");
+  ASSERT_EQ(("C:" + deep + "\\OUT\\LONGDIRN\\SUBDIRNN\\A.C").size(), 73u);
+  EXPECT_EQ(CopyFile(run, source, "OUT\\"), COPY_REFUSED);
+  EXPECT_EQ(dos.Output(), "\n\nPath of the copy too long, file not copied: C:\\LONGDIRN\\SUBDIRNN\\A.C\n");
+  EXPECT_EQ(dos.DirectoriesMade(), Lines{});
+  EXPECT_EQ(run.filesRefused, 1);
+  EXPECT_EQ(run.FilesCopied, 0);
 }
 
 // ---- A copy that cannot be written ---------------------------------------------
@@ -452,6 +544,103 @@ TEST_F(FileCopierTest, ACopyOntoAFileFoundUpToDateAsASourceMakesItBeLookedAtAgai
   dos.AdvanceClock(60);
   EXPECT_EQ(Copy(inTree), COPY_DONE);
   EXPECT_EQ(dos.Contents("D:\\OUT\\OUT\\SRC\\MAIN.C"), "second");
+}
+
+// A source that lies in the output tree under another drive letter can be
+// the target of another file: once it is written, its own copy is stale,
+// though no path text says so.
+TEST_F(FileCopierTest, ACopyOntoAnotherNameOfASettledSourceMakesItBeLookedAtAgain) {
+  const char* settled = "C:\\INC\\A.H";
+  dos.AddFile(settled, "header", kDate, kTime);
+  dos.AddFile("D:\\OUT\\INC\\A.H", "its copy");
+  dos.AliasFile("D:\\OUT\\SRC\\X.H", settled);  // the target of C:\SRC\X.H is the settled source
+  dos.AdvanceClock(60);
+  dos.AddFile("C:\\SRC\\X.H", "x");
+  EXPECT_EQ(Copy(settled), COPY_SKIPPED);
+  EXPECT_EQ(Copy("C:\\SRC\\X.H"), COPY_DONE);
+  dos.log.clear();
+  Copy(settled);
+  EXPECT_EQ(dos.log, (Lines{"find C:\\INC\\A.H", "find D:\\OUT\\INC\\A.H"}));
+}
+
+// ---- Two sources, one target ------------------------------------------------------
+
+// 'C:\INC\A.H' and 'E:\INC\A.H' mirror to one target: whichever comes
+// second is refused, whether the first was copied or found up to date, and
+// whichever of the two is newer.
+struct SharedTargetCase {
+  const char* what;
+  bool firstHasCopy;       // the target exists, newer than the first source
+  bool secondIsNewer;      // the second source is newer than the target
+  CopyOutcome firstOutcome;
+};
+
+void PrintTo(const SharedTargetCase& c, std::ostream* out) { *out << c.what; }
+
+class SharedTargetTest : public FileCopierTest, public testing::WithParamInterface<SharedTargetCase> {};
+
+TEST_P(SharedTargetTest, TheSecondSourceIsRefusedAndTheCopyKept) {
+  const SharedTargetCase& c = GetParam();
+  dos.MapDrive('E');
+  dos.AddFile("C:\\INC\\A.H", "from C", kDate, kTime);
+  if (c.firstHasCopy)
+    dos.AddFile("D:\\OUT\\INC\\A.H", "copy of C", kDate, uint16_t(kTime + 1));
+  dos.AddFile("E:\\INC\\A.H", "from E", c.secondIsNewer ? PackDosDate(2030, 1, 1) : PackDosDate(1990, 1, 1), 0);
+  EXPECT_EQ(Copy("C:\\INC\\A.H"), c.firstOutcome) << c.what;
+  std::string before = dos.Output();
+  std::string copy = dos.Contents("D:\\OUT\\INC\\A.H").value_or("");
+  EXPECT_EQ(Copy("E:\\INC\\A.H"), COPY_REFUSED) << c.what;
+  EXPECT_EQ(dos.Output().substr(before.size()),
+            "\n\nSame target as C:\\INC\\A.H, file not copied: E:\\INC\\A.H\n") << c.what;
+  EXPECT_EQ(dos.Contents("D:\\OUT\\INC\\A.H"), copy) << c.what;
+  EXPECT_EQ(run.filesRefused, 1) << c.what;
+  // A later visit of the first source is not refused.
+  EXPECT_EQ(Copy("C:\\INC\\A.H"), COPY_SKIPPED) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SharedTargetTest,
+    testing::Values(SharedTargetCase{"first copied, second newer", false, true, COPY_DONE},
+                    SharedTargetCase{"first copied, second older", false, false, COPY_DONE},
+                    SharedTargetCase{"first up to date, second newer", true, true, COPY_SKIPPED},
+                    SharedTargetCase{"first up to date, second older", true, false, COPY_SKIPPED}));
+
+TEST_F(FileCopierTest, OneFileUnderTwoDriveLettersIsOneSource) {
+  dos.MapDrive('E');
+  dos.AddFile("C:\\INC\\A.H", "header");
+  dos.AliasFile("E:\\INC\\A.H", "C:\\INC\\A.H");
+  dos.AdvanceClock(60);
+  EXPECT_EQ(Copy("C:\\INC\\A.H"), COPY_DONE);
+  EXPECT_EQ(Copy("E:\\INC\\A.H"), COPY_SKIPPED);
+  EXPECT_EQ(Copy("c:\\inc\\a.h"), COPY_SKIPPED);
+  EXPECT_EQ(run.filesRefused, 0);
+  EXPECT_EQ(run.FilesCopied, 1);
+}
+
+// The first source's name may lead to another file by now (rewritten at a
+// prompt): a source that is that file is still the same source.
+TEST_F(FileCopierTest, TheFirstSourceRewrittenIsStillTheSameSourceUnderAnotherDriveLetter) {
+  dos.MapDrive('E');
+  dos.AddFile("C:\\INC\\A.H", "first");
+  dos.AdvanceClock(60);
+  EXPECT_EQ(Copy("C:\\INC\\A.H"), COPY_DONE);
+  dos.AddFile("C:\\INC\\A.H", "rewritten as a new file");
+  dos.AliasFile("E:\\INC\\A.H", "C:\\INC\\A.H");
+  EXPECT_EQ(Copy("E:\\INC\\A.H"), COPY_DONE);
+  EXPECT_EQ(dos.Contents("D:\\OUT\\INC\\A.H"), "rewritten as a new file");
+  EXPECT_EQ(run.filesRefused, 0);
+}
+
+// Two target paths can be one file (a folder of the output tree that leads
+// to another): the copy is known by its file as well as by its path.
+TEST_F(FileCopierTest, ATargetReachedUnderAnotherNameIsStillTheCopyOfItsFirstSource) {
+  dos.AddFile("C:\\INC\\A.H", "inc", kDate, kTime);
+  dos.AddFile("C:\\SRC\\A.H", "src", kDate, kTime);
+  dos.AddFile("D:\\OUT\\INC\\A.H", "copy of inc");
+  dos.AliasFile("D:\\OUT\\SRC\\A.H", "D:\\OUT\\INC\\A.H");
+  EXPECT_EQ(Copy("C:\\INC\\A.H"), COPY_SKIPPED);
+  EXPECT_EQ(Copy("C:\\SRC\\A.H"), COPY_REFUSED);
+  EXPECT_EQ(dos.Output(), "\n\nSame target as C:\\INC\\A.H, file not copied: C:\\SRC\\A.H\n");
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ std::optional<std::string> MirrorPath(std::string_view outputPath, std::string_v
     return std::nullopt;
   PathParts output = SplitPath(outputPath);
   PathParts from = SplitPath(source);
+  if (from.cut)
+    return std::nullopt;
   std::string directory = output.directory;
   if (!from.directory.empty())
     directory += from.directory.substr(1);

@@ -13,10 +13,11 @@ namespace tremvale {
 // leading backslash, its name and its extension. The source's drive is not
 // used, so 'C:\INC\STDIO.H' and 'E:\INC\STDIO.H' share one target.
 //
-// None when a directory would not survive the split whole (the output
-// path's or the source's longer than a DOS directory's 65 characters), when
-// the joined directory exceeds 65 characters or the target 79: a cut path
-// would put the copy somewhere else.
+// None when a part of the source would not survive the split whole (a
+// name longer than 8 characters, an extension longer than 3, a directory
+// longer than 65), when the output path's directory is longer than 65,
+// when the joined directory exceeds 65 characters or the target 79: a cut
+// path would put the copy somewhere else.
 std::optional<std::string> MirrorPath(std::string_view outputPath, std::string_view source);
 
 }  // namespace tremvale

@@ -29,7 +29,11 @@ INSTANTIATE_TEST_SUITE_P(
                     MirrorCase{"D:\\", "C:\\INC\\STDIO.H", "D:\\INC\\STDIO.H"},
                     MirrorCase{"OUT\\", "C:\\SRC\\MAIN.C", "OUT\\SRC\\MAIN.C"},
                     MirrorCase{"D:\\OUT\\OLD.TXT", "C:\\SRC\\MAIN.C", "D:\\OUT\\SRC\\MAIN.C"},
-                    MirrorCase{"D:\\OUT\\", "C:\\SRC\\MAKEFILE", "D:\\OUT\\SRC\\MAKEFILE"}));
+                    MirrorCase{"D:\\OUT\\", "C:\\SRC\\MAKEFILE", "D:\\OUT\\SRC\\MAKEFILE"},
+                    // A name or extension that a split would cut names another file.
+                    MirrorCase{"D:\\OUT\\", "C:\\SRC\\PARSER_TABLE.C", std::nullopt},
+                    MirrorCase{"D:\\OUT\\", "C:\\SRC\\MAIN.CPPX", std::nullopt},
+                    MirrorCase{"D:\\OUT\\", "C:\\SRC\\ABCDEFGH.ABC", "D:\\OUT\\SRC\\ABCDEFGH.ABC"}));
 
 // 64 characters of directory after the drive: "\" and seven levels of
 // eight characters with their backslashes.

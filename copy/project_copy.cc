@@ -12,7 +12,7 @@ namespace tremvale {
 namespace {
 
 void RefuseName(CopyRun& run, std::string_view message, std::string_view name) {
-  run.system.Write("\n\n" + std::string(message) + std::string(name) + "\n");
+  run.system.Write("\n\n" + std::string(message) + VisibleText(name) + "\n");
   ++run.filesRefused;
 }
 
@@ -38,8 +38,8 @@ CopyOutcome CopyEntry(CopyRun& run, const FileEntryView& entry, const Dependency
     RefuseName(run, "Path too long, file not copied: ", path);
   } else {
     std::string name(path);
-    if (LocateProjectFile(run, name, libraryDirectories) &&
-        CopyFile(run, name, outputPath) == COPY_FATAL)
+    LocateProjectFile(run, name, libraryDirectories);
+    if (CopyFile(run, name, outputPath) == COPY_FATAL)
       return COPY_FATAL;
   }
   if (!copyDependencies || entry.DependencyNode() == kNoDependencyNode)
@@ -49,24 +49,25 @@ CopyOutcome CopyEntry(CopyRun& run, const FileEntryView& entry, const Dependency
 
 }  // namespace
 
-bool LocateProjectFile(CopyRun& run, std::string& name,
+void LocateProjectFile(CopyRun& run, std::string& name,
                        std::optional<std::string_view> libraryDirectories) {
   // The tests that need no disk come first: only a bare library name that
   // is not in the current directory is looked for.
   if (!libraryDirectories || !IsBareLibraryName(name) || run.system.PathExists(name) == 0)
-    return true;
+    return;
   for (std::string_view directory : SplitAtDelimiters(*libraryDirectories, ";")) {
     std::string candidate = Candidate(directory, name);
+    // A candidate that no path holds is passed over: a later directory
+    // may hold the library.
     if (candidate.size() > kMaxPathLength) {
       RefuseName(run, "Library path too long, file not copied: ", candidate);
-      return false;
+      continue;
     }
     if (run.system.PathExists(candidate) == 0) {
       name = candidate;
-      return true;
+      return;
     }
   }
-  return true;
 }
 
 CopyOutcome CopyDependencies(CopyRun& run, const std::optional<NodeView>& node,

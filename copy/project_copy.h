@@ -39,10 +39,10 @@ CopyOutcome CopyDependencies(CopyRun& run, const std::optional<NodeView>& node,
 // along `libraryDirectories` (separated by ';'); every other name, and a
 // library found nowhere, stays as it is.
 //
-// Returns false, after writing a message naming the file and counting it
-// in run.filesRefused, when a candidate path would be longer than a DOS
-// path; the name is then not to be copied.
-bool LocateProjectFile(CopyRun& run, std::string& name,
+// A candidate path longer than a DOS path is passed over with a message
+// naming it, counted in run.filesRefused, and the search goes on with the
+// next directory.
+void LocateProjectFile(CopyRun& run, std::string& name,
                        std::optional<std::string_view> libraryDirectories);
 
 }  // namespace tremvale

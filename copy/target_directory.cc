@@ -19,12 +19,14 @@ int MakeLevel(DosSystem& system, std::string_view level, int& error) {
 
 }  // namespace
 
+// Taken from the text as it stands, never from a split, which would cut a
+// directory longer than 65 characters and make a stray directory of the
+// cut name.
 std::string TargetDirectoryOf(std::string_view target) {
-  PathParts parts = SplitPath(target);
-  std::string directory = MergePath(parts.drive, parts.directory, "", "");
-  if (!directory.empty() && directory.back() == '\\')
-    directory.pop_back();
-  return directory;
+  size_t separator = target.find_last_of("\\/");
+  if (separator != std::string_view::npos)
+    return std::string(target.substr(0, separator));
+  return std::string(target.size() >= 2 && target[1] == ':' ? target.substr(0, 2) : std::string_view());
 }
 
 int MakePath(DosSystem& system, std::string_view path, int& error) {
@@ -60,7 +62,7 @@ int CreateTargetDirectory(DosSystem& system, std::string_view target) {
   std::string directory = TargetDirectoryOf(target);
   int error = DOS_OK;
   if (MakePath(system, directory, error) != 0 && error != DOS_ACCESS_DENIED) {
-    system.Write("Cannot create directory " + directory + "  process aborted!\n");
+    system.Write("Cannot create directory " + VisibleText(directory) + "  process aborted!\n");
     return -1;
   }
   return 0;

@@ -28,6 +28,17 @@ TEST_F(TargetDirectoryTest, MakesEachMissingLevelOnceAndSaysNothing) {
   EXPECT_EQ(dos.Output(), "");
 }
 
+TEST(TargetDirectoryOfTest, IsTheWholeDirectoryAsWritten) {
+  EXPECT_EQ(TargetDirectoryOf("D:\\OUT\\SRC\\MAIN.C"), "D:\\OUT\\SRC");
+  EXPECT_EQ(TargetDirectoryOf("D:\\MAIN.C"), "D:");
+  EXPECT_EQ(TargetDirectoryOf("D:MAIN.C"), "D:");
+  EXPECT_EQ(TargetDirectoryOf("OUT\\SRC\\MAIN.C"), "OUT\\SRC");
+  EXPECT_EQ(TargetDirectoryOf("\\MAIN.C"), "");
+  // Longer than a DOS directory: kept whole, never cut to 65 characters.
+  std::string deep = "D:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\LONGDIRN";
+  EXPECT_EQ(TargetDirectoryOf(deep + "\\A.C"), deep);
+}
+
 TEST_F(TargetDirectoryTest, ATargetAtTheRootNeedsNoDirectory) {
   EXPECT_EQ(CreateTargetDirectory(dos, "D:\\MAIN.C"), 0);
   EXPECT_EQ(dos.log, Lines{});

@@ -87,9 +87,11 @@ bool FindProjectFile(const SwitchList& switches, RunSettings& settings, DosSyste
     return false;
   }
 
+  // No DOS name holds a control character: such a name is found nowhere,
+  // even where a host file of that name exists.
   FindRecord record;
-  if (system.FindFirstEntry(projectName, 0, record) != DOS_OK) {
-    system.Write("Project file: " + projectName + " not found.\n");
+  if (HasAsciiControl(projectName) || system.FindFirstEntry(projectName, 0, record) != DOS_OK) {
+    system.Write("Project file: " + VisibleText(projectName) + " not found.\n");
     return false;
   }
   bool projectGiven = state != ARG_NOT_SPECIFIED;
@@ -121,6 +123,10 @@ bool ReadOutputPath(const SwitchList& switches, RunSettings& settings, DosSystem
     system.Write("Output path is blank. You must specify an output with -o\n");
     return false;
   }
+  if (HasAsciiControl(outputPath)) {
+    system.Write("Invalid output path given with -o: " + VisibleText(outputPath) + "\n");
+    return false;
+  }
   if (outputPath.back() != '\\')
     outputPath += '\\';
   if (outputPath.size() > kMaxPathLength) {
@@ -142,7 +148,7 @@ void WriteSummary(const CopyRun& run, DosSystem& system) {
 int CopyOpenProject(const RunSettings& settings, DosSystem& system) {
   TrackedFile project;
   if (!project.Open(system, settings.projectName, "rb")) {
-    system.Write("Unable to open project file: " + settings.projectName + "\n");
+    system.Write("Unable to open project file: " + VisibleText(settings.projectName) + "\n");
     return kExitFailure;
   }
   CopyRun run(system);

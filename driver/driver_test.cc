@@ -116,5 +116,18 @@ TEST_F(DriverTest, AProjectFileThatCannotBeOpenedStartsNoWalk) {
   EXPECT_FALSE(dos.Exists("D:\\OUT"));
 }
 
+// Names from the command line never reach the terminal with their control
+// characters, and no directory is made from such a name.
+TEST_F(DriverTest, SwitchValuesWithControlCharactersAreRefusedAndShownEscaped) {
+  EXPECT_EQ(Run({"-oD:\\OUT", "-p\x1B[2J\x07"}), 1);
+  EXPECT_EQ(dos.Output(), kBannerText + "Project file: \\x1B[2J\\x07.PRJ not found.\n");
+
+  std::string before = dos.Output();
+  EXPECT_EQ(Run({"-oD:\\OUT\x1B[2J"}), 1);
+  EXPECT_EQ(dos.Output().substr(before.size()),
+            kBannerText + "Invalid output path given with -o: D:\\OUT\\x1B[2J\n");
+  EXPECT_EQ(dos.DirectoriesMade(), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace tremvale

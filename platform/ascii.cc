@@ -40,4 +40,28 @@ std::vector<std::string_view> SplitAtDelimiters(std::string_view text, std::stri
   return items;
 }
 
+bool HasAsciiControl(std::string_view text) {
+  for (char c : text)
+    if (IsAsciiControl(c))
+      return true;
+  return false;
+}
+
+std::string VisibleText(std::string_view text) {
+  static constexpr char kHexDigits[] = "0123456789ABCDEF";
+  std::string visible;
+  visible.reserve(text.size());
+  for (char c : text) {
+    if (!IsAsciiControl(c)) {
+      visible += c;
+      continue;
+    }
+    unsigned char byte = static_cast<unsigned char>(c);
+    visible += "\\x";
+    visible += kHexDigits[byte >> 4];
+    visible += kHexDigits[byte & 15];
+  }
+  return visible;
+}
+
 }  // namespace tremvale

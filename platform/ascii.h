@@ -18,6 +18,16 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 // runs of delimiters and delimiters at either end give no empty item.
 std::vector<std::string_view> SplitAtDelimiters(std::string_view text, std::string_view delimiters);
 
+// True for the ASCII control characters (0 to 31 and 127), which no DOS
+// name holds.
+constexpr bool IsAsciiControl(char c) { return static_cast<unsigned char>(c) < 32 || c == 127; }
+bool HasAsciiControl(std::string_view text);
+
+// `text` for the console: every ASCII control character written as a
+// visible escape ("\x1B" for the byte 27), so that a name read from a
+// project file or the command line can never drive the user's terminal.
+std::string VisibleText(std::string_view text);
+
 }  // namespace tremvale
 
 #endif  // TREMVALE_PLATFORM_ASCII_H_

@@ -40,5 +40,18 @@ TEST(AsciiTest, SplitAtDelimitersGivesTheNonEmptyItems) {
   EXPECT_EQ(SplitAtDelimiters("abc", ""), Items{"abc"});
 }
 
+TEST(AsciiTest, ControlCharactersAreFoundAndShownAsVisibleEscapes) {
+  EXPECT_TRUE(HasAsciiControl(std::string("A\0B", 3)));
+  EXPECT_TRUE(HasAsciiControl("\x1B[2J"));
+  EXPECT_TRUE(HasAsciiControl("TAB\t"));
+  EXPECT_TRUE(HasAsciiControl("DEL\x7F"));
+  EXPECT_FALSE(HasAsciiControl("C:\\SRC\\MAIN.C"));
+  EXPECT_FALSE(HasAsciiControl("\x80\x9B\xE9 ~"));  // code page letters are no control characters
+  EXPECT_EQ(VisibleText("C:\\SRC\\MAIN.C"), "C:\\SRC\\MAIN.C");
+  EXPECT_EQ(VisibleText("\x1B]0;owned\x07" "A.C"), "\\x1B]0;owned\\x07A.C");
+  EXPECT_EQ(VisibleText(std::string("\0\n\x1F\x7F\x80", 5)), "\\x00\\x0A\\x1F\\x7F\x80");
+  EXPECT_EQ(VisibleText(""), "");
+}
+
 }  // namespace
 }  // namespace tremvale

@@ -83,8 +83,10 @@ int DriveOfPath(std::string_view path) {
 std::optional<std::string> FullPath(std::string_view path, const WorkingDirectories& directories,
                                     size_t size) {
   int drive = directories.currentDrive;
+  char letter = char('A' + drive);
   if (path.size() >= 2 && path[1] == ':') {
     drive = DriveOfPath(path);
+    letter = path[0];  // kept in the case it is written in
     path.remove_prefix(2);
   }
   if (drive < 0 || drive >= kDriveCount || !directories.directory[drive])
@@ -108,7 +110,7 @@ std::optional<std::string> FullPath(std::string_view path, const WorkingDirector
   }
 
   std::string full;
-  full += char('A' + drive);
+  full += letter;
   full += ':';
   for (std::string_view component : components) {
     full += '\\';

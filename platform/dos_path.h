@@ -58,8 +58,9 @@ struct WorkingDirectories {
 // Index of the drive that `path` names (0 for A:), or -1 when it names none.
 int DriveOfPath(std::string_view path);
 
-// The full form of `path`: drive letter (as written, or the current
-// drive's, upper case), colon, directory from the root. A relative path
+// The full form of `path`: drive letter (as written, in the case it is
+// written in, or the current drive's in upper case), colon, directory
+// from the root. A relative path
 // starts at its drive's current directory. "." components vanish, ".."
 // removes the component before it; \ and / both separate; a trailing
 // backslash goes except at the root; letter case is kept. None when the

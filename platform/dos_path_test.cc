@@ -114,9 +114,10 @@ TEST_F(FullPathTest, MakesPathsFullFromTheRightDrive) {
       {"MAIN.C", "C:\\Src\\SUB\\MAIN.C"},
       {"main.c", "C:\\Src\\SUB\\main.c"},
       {"\\INC\\STDIO.H", "C:\\INC\\STDIO.H"},
-      {"c:\\inc\\stdio.h", "C:\\inc\\stdio.h"},
+      {"c:\\inc\\stdio.h", "c:\\inc\\stdio.h"},  // the drive letter as written
       {"D:X", "D:\\X"},
-      {"d:x\\y", "D:\\x\\y"},
+      {"d:x\\y", "d:\\x\\y"},
+      {"d:", "d:\\"},
       {"C:X", "C:\\Src\\SUB\\X"},
       {"", "C:\\Src\\SUB"},
       {".", "C:\\Src\\SUB"},

@@ -1,8 +1,10 @@
 #ifndef TREMVALE_PLATFORM_FIND_RECORD_H_
 #define TREMVALE_PLATFORM_FIND_RECORD_H_
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,16 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
+// The time of a file's last write as the host keeps it, to the
+// nanosecond: unlike a DOS stamp it has no two-second steps, no local
+// time that goes back an hour in autumn and no floor at 1980.
+struct ModificationTime {
+  int64_t seconds = 0;      // since 1970-01-01 00:00:00 UTC
+  int64_t nanoseconds = 0;  // within that second, 0 to 999,999,999
+
+  auto operator<=>(const ModificationTime&) const = default;
+};
+
 // One directory entry as a DOS search shows it.
 struct FindEntry {
   std::string name;       // DOS name, at most 12 characters ("MAIN.C")
@@ -36,6 +48,8 @@ struct FindEntry {
   uint8_t attributes = 0;
   uint64_t size = 0;
   FileIdentity identity;
+  // None where the system knows only the DOS date and time.
+  std::optional<ModificationTime> modified;
 };
 
 // The state of one directory search. FindFirstEntry fills it with every

@@ -37,6 +37,7 @@ std::optional<FindEntry> SearchEntry(const std::string& path, std::string_view n
   }
   entry.name = AsciiUpper(name);
   entry.identity = FileIdentity{uint64_t(status.st_dev), uint64_t(status.st_ino)};
+  entry.modified = ModificationTime{int64_t(status.st_mtim.tv_sec), int64_t(status.st_mtim.tv_nsec)};
   DosStamp stamp = DosStampOfHostTime(status.st_mtime);
   entry.date = stamp.date;
   entry.time = stamp.time;

@@ -118,7 +118,7 @@ void HostDriveTable::MapDrives(const Environment& environment, const std::string
     if (!variable->second.empty())
       root = CanonicalPath(variable->second, workingDirectory);
     if (!root || !IsDirectory(*root)) {
-      problem_ += name + " names no existing directory: " + variable->second + "\n";
+      problem_ += name + " names no existing directory: " + VisibleText(variable->second) + "\n";
       continue;
     }
     roots_[drive] = root;
@@ -145,19 +145,19 @@ void HostDriveTable::FindCurrentDirectory(const std::string& workingDirectory) {
     }
   }
   if (current < 0) {
-    problem_ += "The current directory " + workingDirectory +
+    problem_ += "The current directory " + VisibleText(workingDirectory) +
                 " lies on no drive (TREMVALE_DRIVE_<letter> maps a drive to a directory)\n";
     return;
   }
   std::string directory = DosDirectory(below);
   if (directory.size() > kMaxCurrentDirectoryLength) {
-    problem_ += "The current directory " + workingDirectory + " is too deep for drive " +
+    problem_ += "The current directory " + VisibleText(workingDirectory) + " is too deep for drive " +
                 char('A' + current) + ": (more than 64 characters from its root)\n";
     return;
   }
   if (std::optional<std::string> other = OtherDirectoryOfSameName(*roots_[current], below)) {
-    problem_ += "The current directory " + workingDirectory + " has no DOS name of its own: " +
-                char('A' + current) + ":" + directory + " is " + *other + "\n";
+    problem_ += "The current directory " + VisibleText(workingDirectory) + " has no DOS name of its own: " +
+                char('A' + current) + ":" + VisibleText(directory) + " is " + VisibleText(*other) + "\n";
     return;
   }
   directories_.currentDrive = current;

@@ -98,6 +98,10 @@ TEST_F(HostDriveTableTest, ProblemsNameTheVariableOrTheDirectory) {
       {{{"TREMVALE_DRIVE_S", ""}, {"TREMVALE_DRIVE_D", tree.Path()}},
        tree.Path(),
        "TREMVALE_DRIVE_S names no existing directory: \n"},
+      // A host path never reaches the terminal with its control characters.
+      {{{"TREMVALE_DRIVE_T", "/nowhere\x1B[2J"}, {"TREMVALE_DRIVE_D", tree.Path()}},
+       tree.Path(),
+       "TREMVALE_DRIVE_T names no existing directory: /nowhere\\x1B[2J\n"},
       {{{"TREMVALE_DRIVE_D", tree.PathOf("a")}},
        tree.PathOf("b"),
        "The current directory " + tree.PathOf("b") +

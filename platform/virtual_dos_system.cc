@@ -45,6 +45,17 @@ CivilDate CivilFromDays(int64_t days) {
 
 const int64_t kEpoch1980 = DaysFromCivil(1980, 1, 1);
 
+// Seconds from 1980-01-01 00:00:00 to a DOS date and time.
+int64_t SecondsOfDosStamp(uint16_t date, uint16_t time) {
+  int64_t days = DaysFromCivil(1980 + (date >> 9), (date >> 5) & 15, date & 31) - kEpoch1980;
+  return days * kSecondsPerDay + (time >> 11) * 3600 + ((time >> 5) & 63) * 60 + (time & 31) * 2;
+}
+
+// The moment `secondsSince1980` after 1980-01-01 00:00:00, taken as UTC.
+ModificationTime ModificationTimeOf(int64_t secondsSince1980) {
+  return ModificationTime{kEpoch1980 * kSecondsPerDay + secondsSince1980, 0};
+}
+
 [[noreturn]] void FixtureError(std::string_view what, std::string_view path) {
   std::fprintf(stderr, "VirtualDosSystem: %.*s: %.*s\n", static_cast<int>(what.size()), what.data(),
                static_cast<int>(path.size()), path.data());
@@ -150,6 +161,7 @@ void VirtualDosSystem::AddFile(std::string_view path, std::string_view bytes, ui
   node->bytes->assign(bytes.begin(), bytes.end());
   node->date = date;
   node->time = time;
+  node->modified = ModificationTimeOf(SecondsOfDosStamp(date, time));
   node->attributes = ATTRIBUTE_ARCHIVE;
   entries_.erase(key);
   AddEntry(resolved.full, std::move(node));
@@ -170,6 +182,13 @@ void VirtualDosSystem::AliasFile(std::string_view path, std::string_view existin
   AddEntry(resolved.full, std::move(node));
 }
 
+void VirtualDosSystem::SetModified(std::string_view path, std::optional<ModificationTime> modified) {
+  Entry* entry = Find(KeyOrDie(path));
+  if (!entry || entry->node->isDirectory)
+    FixtureError("no file to set the time of", path);
+  entry->node->modified = modified;
+}
+
 void VirtualDosSystem::SetAttributes(std::string_view path, uint8_t attributes) {
   Entry* entry = Find(KeyOrDie(path));
   if (!entry || entry->node->isDirectory)
@@ -185,10 +204,7 @@ void VirtualDosSystem::Remove(std::string_view path) {
   std::erase_if(entries_, [&](const auto& item) { return item.first == key || item.first.starts_with(below); });
 }
 
-void VirtualDosSystem::SetClock(uint16_t date, uint16_t time) {
-  int64_t days = DaysFromCivil(1980 + (date >> 9), (date >> 5) & 15, date & 31) - kEpoch1980;
-  clock_ = days * kSecondsPerDay + (time >> 11) * 3600 + ((time >> 5) & 63) * 60 + (time & 31) * 2;
-}
+void VirtualDosSystem::SetClock(uint16_t date, uint16_t time) { clock_ = SecondsOfDosStamp(date, time); }
 
 void VirtualDosSystem::AdvanceClock(int seconds) { clock_ += seconds; }
 
@@ -403,6 +419,7 @@ VirtualDosSystem::Resolved VirtualDosSystem::Resolve(std::string_view path) cons
     return resolved;
   }
   resolved.full = *full;
+  resolved.full[0] = AsciiUpper(resolved.full[0]);  // as the drive's root is spelled
   resolved.key = AsciiUpper(*full);
   return resolved;
 }
@@ -487,6 +504,7 @@ FindEntry VirtualDosSystem::EntryAsFound(const Entry& entry) const {
   found.date = entry.node->date;
   found.time = entry.node->time;
   found.attributes = entry.node->attributes;
+  found.modified = entry.node->modified;
   found.size = entry.node->isDirectory ? 0 : entry.node->bytes->size();
   // Names that share a node (aliases) are one file.
   found.identity = FileIdentity{1, uint64_t(reinterpret_cast<uintptr_t>(entry.node.get()))};
@@ -519,6 +537,7 @@ int VirtualDosSystem::CommitReplacement(const std::string& key, const std::strin
 void VirtualDosSystem::StampWithClock(Node& node) {
   node.date = ClockDate();
   node.time = ClockTime();
+  node.modified = ModificationTimeOf(clock_);
 }
 
 std::string VirtualDosSystem::LogPath(const Resolved& resolved, std::string_view path) const {

@@ -50,6 +50,11 @@ class VirtualDosSystem : public DosSystem {
   // Gives the existing file `existing` a second name, `path` (a search
   // shows both with one identity).
   void AliasFile(std::string_view path, std::string_view existing);
+  // Sets the time of a file's last write as the host would keep it, to the
+  // nanosecond, leaving its DOS date and time; none makes the system know
+  // only those. (A file stamped with the clock, or with a DOS date and
+  // time, gets that moment as its time, the clock taken as UTC.)
+  void SetModified(std::string_view path, std::optional<ModificationTime> modified);
   // Sets a file's attribute bits (read-only, hidden, system, archive).
   void SetAttributes(std::string_view path, uint8_t attributes);
   // Removes a file, or a directory with everything in it.
@@ -129,6 +134,7 @@ class VirtualDosSystem : public DosSystem {
     std::shared_ptr<std::vector<uint8_t>> bytes = std::make_shared<std::vector<uint8_t>>();
     uint16_t date = 0;
     uint16_t time = 0;
+    std::optional<ModificationTime> modified;
     uint8_t attributes = 0;
   };
   struct Entry {

@@ -87,6 +87,21 @@ TEST_F(VirtualSearchTest, GivesTheEntrysStampAndSize) {
   EXPECT_EQ(dos.FindNextEntry(record), DOS_FILE_NOT_FOUND);
 }
 
+TEST_F(VirtualSearchTest, GivesTheTimeOfTheLastWriteToTheNanosecond) {
+  FindRecord record;
+  ASSERT_EQ(dos.FindFirstEntry("C:\\SRC\\MAIN.C", 0, record), DOS_OK);
+  EXPECT_EQ(record.entry.modified, (ModificationTime{762603630, 0}));  // 1994-03-02 10:20:30 UTC
+  dos.SetModified("C:\\SRC\\MAIN.C", ModificationTime{762603631, 250});
+  ASSERT_EQ(dos.FindFirstEntry("C:\\SRC\\MAIN.C", 0, record), DOS_OK);
+  EXPECT_EQ(record.entry.modified, (ModificationTime{762603631, 250}));
+  EXPECT_EQ(record.entry.time, PackDosTime(10, 20, 30));  // the DOS stamp stays
+  dos.SetModified("C:\\SRC\\MAIN.C", std::nullopt);
+  ASSERT_EQ(dos.FindFirstEntry("C:\\SRC\\MAIN.C", 0, record), DOS_OK);
+  EXPECT_EQ(record.entry.modified, std::nullopt);
+  dos.AddFile("C:\\SRC\\NEW.C", "");
+  EXPECT_EQ(dos.Stamp("C:\\SRC\\NEW.C")->modified, (ModificationTime{803217600, 0}));  // the clock
+}
+
 TEST_F(VirtualSearchTest, ReportsWhyNothingWasFound) {
   FindRecord record;
   EXPECT_EQ(dos.FindFirstEntry("C:\\SRC\\NONE.C", 0, record), DOS_FILE_NOT_FOUND);

@@ -1,0 +1,57 @@
+#ifndef TREMVALE_COPY_TARGET_ORIGINS_H_
+#define TREMVALE_COPY_TARGET_ORIGINS_H_
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/find_record.h"
+
+namespace tremvale {
+
+// Which source each target of one run is the copy of. The mirrored target
+// drops the source's drive, so 'C:\INC\A.H' and 'E:\INC\A.H' (or any two
+// sources whose targets are one file) would share one copy: within a run,
+// a target written from one source, or found up to date for it, is never
+// written from, nor taken as up to date for, a different source.
+//
+// Two sources are one when they are the same file (two drive letters on
+// one folder, a host name in another letter case) or have the same full
+// path. Prompts do not reset this: what the run wrote stays written.
+class TargetOrigins {
+ public:
+  // The full path of the other source that the target at `targetPath` (a
+  // full path, any letter case), or the file `target` under another name,
+  // is the copy of; none when it is the copy of no source yet, or of this
+  // one (`sourcePath`, its file `source`).
+  std::optional<std::string> OtherSource(std::string_view targetPath, FileIdentity target,
+                                         std::string_view sourcePath, FileIdentity source) const;
+
+  // The target at `targetPath`, whose file is now `target` (unknown where
+  // the search could not tell), is the copy of `sourcePath` (file `source`).
+  void Record(std::string_view targetPath, FileIdentity target, std::string_view sourcePath, FileIdentity source);
+
+  // A copy put the file `written` in the place of the file `replaced`: a
+  // source or target known as `replaced` is now `written`.
+  void Replaced(FileIdentity replaced, FileIdentity written);
+
+ private:
+  struct Origin {
+    std::string sourcePath;
+    FileIdentity source;
+    FileIdentity target;
+  };
+  using IdentityKey = std::pair<uint64_t, uint64_t>;
+  static IdentityKey KeyOf(FileIdentity identity) { return {identity.device, identity.file}; }
+
+  std::unordered_map<std::string, Origin> byTarget_;  // by upper-case target path
+  std::map<IdentityKey, std::string> targetPathOf_;    // known target files, to their key in byTarget_
+};
+
+}  // namespace tremvale
+
+#endif  // TREMVALE_COPY_TARGET_ORIGINS_H_

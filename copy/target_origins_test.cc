@@ -1,0 +1,47 @@
+#include "copy/target_origins.h"
+
+#include <gtest/gtest.h>
+
+namespace tremvale {
+namespace {
+
+constexpr char kTarget[] = "D:\\OUT\\INC\\A.H";
+const FileIdentity kSourceC{1, 10};
+const FileIdentity kSourceE{1, 20};
+const FileIdentity kCopy{2, 30};
+const FileIdentity kUnknown{};
+
+TEST(TargetOriginsTest, ATargetIsTheCopyOfTheFirstSourceRecordedForIt) {
+  TargetOrigins origins;
+  EXPECT_EQ(origins.OtherSource(kTarget, kCopy, "C:\\INC\\A.H", kSourceC), std::nullopt);
+  origins.Record(kTarget, kCopy, "C:\\INC\\A.H", kSourceC);
+  // The same source, by its path in any case or by its file under another name.
+  EXPECT_EQ(origins.OtherSource(kTarget, kCopy, "c:\\inc\\a.h", kUnknown), std::nullopt);
+  EXPECT_EQ(origins.OtherSource(kTarget, kCopy, "F:\\INC\\A.H", kSourceC), std::nullopt);
+  // Another source, found by the target's path or by its file under another name.
+  EXPECT_EQ(origins.OtherSource(kTarget, kCopy, "E:\\INC\\A.H", kSourceE), "C:\\INC\\A.H");
+  EXPECT_EQ(origins.OtherSource("d:\\out\\inc\\a.h", kUnknown, "E:\\INC\\A.H", kSourceE), "C:\\INC\\A.H");
+  EXPECT_EQ(origins.OtherSource("D:\\OUT\\LINK\\A.H", kCopy, "E:\\INC\\A.H", kSourceE), "C:\\INC\\A.H");
+  EXPECT_EQ(origins.OtherSource("D:\\OUT\\INC\\B.H", kUnknown, "E:\\INC\\A.H", kSourceE), std::nullopt);
+}
+
+// A target written again is a new file; the number of the old one may go
+// to a file that is the copy of something else.
+TEST(TargetOriginsTest, AReplacedFileIsKnownByItsNewIdentity) {
+  TargetOrigins origins;
+  origins.Record(kTarget, kCopy, "C:\\INC\\A.H", kSourceC);
+  const FileIdentity newCopy{2, 31};
+  origins.Replaced(kCopy, newCopy);
+  origins.Record(kTarget, newCopy, "C:\\INC\\A.H", kSourceC);
+  EXPECT_EQ(origins.OtherSource("D:\\OUT\\INC\\B.H", kCopy, "C:\\INC\\B.H", FileIdentity{1, 11}), std::nullopt);
+  EXPECT_EQ(origins.OtherSource("D:\\OUT\\LINK\\A.H", newCopy, "E:\\INC\\A.H", kSourceE), "C:\\INC\\A.H");
+
+  // A source overwritten by a copy is still that source under its new file.
+  const FileIdentity rewrittenSource{1, 12};
+  origins.Replaced(kSourceC, rewrittenSource);
+  EXPECT_EQ(origins.OtherSource(kTarget, newCopy, "F:\\INC\\A.H", rewrittenSource), std::nullopt);
+  EXPECT_EQ(origins.OtherSource(kTarget, newCopy, "F:\\INC\\A.H", kSourceC), "C:\\INC\\A.H");
+}
+
+}  // namespace
+}  // namespace tremvale
