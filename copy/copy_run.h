@@ -6,6 +6,7 @@
 #include <string>
 
 #include "copy/copy_memo.h"
+#include "copy/copy_observer.h"
 #include "platform/dos_system.h"
 
 namespace tremvale {
@@ -28,6 +29,11 @@ struct CopyRun {
                              // is too long); the run then ends with status 1
   // What this run knows already, so that a later visit costs nothing.
   CopyMemo memo;
+
+  // A planning run: each file stops at its decision, which goes to the
+  // observer; nothing is asked, no directory is made, nothing is written.
+  bool dryRun = false;
+  CopyObserver* observer = nullptr;  // told of every decision when set
 };
 
 // How one file's copy ended.

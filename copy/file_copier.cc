@@ -63,6 +63,8 @@ class FileCopier {
   Answer ReadAnswer();
   void Prompt(std::string_view text);
   void Settle(std::string_view source);
+  void Tell(CopyDecision decision, std::string_view detail = {});
+  CopyOutcome Planned();
 
   CopyRun& run_;
   std::string_view outputPath_;
@@ -70,17 +72,23 @@ class FileCopier {
   std::string targetPath_;
   std::optional<Stamp> sourceStamp_;  // none when the search failed oddly
   bool prompted_ = false;  // this call asked the user something
+  std::string_view name_;     // the name as the walk handed it over
+  bool targetFound_ = false;  // the copy exists, older than the source
 };
 
 CopyOutcome FileCopier::Copy(std::string_view source) {
   // An include file that many sources record is settled at an early visit.
-  if (run_.memo.IsSettled(source, outputPath_))
+  name_ = source;
+  if (run_.memo.IsSettled(source, outputPath_)) {
+    Tell(DECISION_SETTLED);
     return COPY_SKIPPED;
+  }
   std::string message;
   if (!FormSourcePath(source, message))
     return Refuse(message);
   if (!PassesFilter()) {
     Settle(source);
+    Tell(DECISION_FILTERED_OUT);
     return COPY_SKIPPED;
   }
   if (!FormTargetPath(message))
@@ -93,17 +101,21 @@ CopyOutcome FileCopier::Copy(std::string_view source) {
     return found == STEP_SKIP ? COPY_SKIPPED : COPY_FATAL;
   StepResult compared = CompareWithTarget();
   if (compared != STEP_GO_ON) {
-    if (compared == STEP_SKIP)
+    if (compared == STEP_SKIP) {
       Settle(source);
+      Tell(DECISION_UP_TO_DATE);
+    }
     return compared == STEP_SKIP ? COPY_SKIPPED : COPY_FATAL;
   }
-  if (!MakeTargetDirectory())
+  if (!run_.dryRun && !MakeTargetDirectory())
     return COPY_FATAL;
 
   std::unique_ptr<BinaryStream> input;
   StepResult opened = OpenSource(input);
   if (opened != STEP_GO_ON)
     return opened == STEP_SKIP ? COPY_SKIPPED : COPY_FATAL;
+  if (run_.dryRun)
+    return Planned();
   return CopyContents(*input);
 }
 
@@ -124,13 +136,27 @@ void FileCopier::Prompt(std::string_view text) {
   System().Write(text);
 }
 
+// A planning run's observer learns what the run decides for the file.
+void FileCopier::Tell(CopyDecision decision, std::string_view detail) {
+  if (run_.observer)
+    run_.observer->Decided({decision, name_, sourcePath_, targetPath_, detail});
+}
+
+// A planning run stops where the copy would begin.
+CopyOutcome FileCopier::Planned() {
+  Tell(DECISION_COPY, targetFound_ ? "older" : "missing");
+  return COPY_SKIPPED;
+}
+
 CopyOutcome FileCopier::Refuse(std::string_view message) {
+  Tell(DECISION_REFUSED, message);
   System().Write(message);
   ++run_.filesRefused;
   return COPY_REFUSED;
 }
 
 CopyOutcome FileCopier::Fail(std::string_view message) {
+  Tell(DECISION_REFUSED, message);
   System().Write(message);
   return COPY_FATAL;
 }
@@ -193,7 +219,12 @@ StepResult FileCopier::FindSource() {
   FindRecord record;
   int error;
   while ((error = System().FindFirstEntry(sourcePath_, 0, record)) == DOS_FILE_NOT_FOUND) {
-    Prompt("\n\nUnable to open file: " + sourcePath_ + "\n  A)bort, R)etry, F)ail ");
+    std::string prompt = "\n\nUnable to open file: " + sourcePath_ + "\n  A)bort, R)etry, F)ail ";
+    if (run_.dryRun) {
+      Tell(DECISION_MISSING, prompt);
+      return STEP_SKIP;
+    }
+    Prompt(prompt);
     Answer answer = ReadAnswer();
     if (answer == ANSWER_FAIL)
       return STEP_SKIP;
@@ -218,7 +249,9 @@ StepResult FileCopier::CompareWithTarget() {
   if (System().FindFirstEntry(targetPath_, 0, record) != DOS_OK)
     return STEP_GO_ON;
   const FindEntry& target = record.entry;
+  targetFound_ = true;
   if (target.identity.Known() && target.identity == sourceStamp_->identity) {
+    Tell(DECISION_REFUSED, kOntoItself);
     System().Write(kOntoItself);
     return STEP_FATAL;
   }
@@ -251,7 +284,12 @@ std::unique_ptr<ReplacementFile> FileCopier::CreateReplacement(int& error) {
 
 StepResult FileCopier::OpenSource(std::unique_ptr<BinaryStream>& input) {
   while (!(input = System().OpenFile(sourcePath_, "rb"))) {
-    Prompt("\n\nUnable to open file: " + sourcePath_ + " \n  A)bort, R)etry, F)ail ");
+    std::string prompt = "\n\nUnable to open file: " + sourcePath_ + " \n  A)bort, R)etry, F)ail ";
+    if (run_.dryRun) {
+      Tell(DECISION_MISSING, prompt);
+      return STEP_SKIP;
+    }
+    Prompt(prompt);
     while (!System().KeyAvailable()) {
     }
     Answer answer = ReadAnswer();

@@ -11,7 +11,14 @@ namespace tremvale {
 
 namespace {
 
+// A planning run's observer learns of refused names and found libraries.
+void Tell(CopyRun& run, CopyDecision decision, std::string_view name, std::string_view detail) {
+  if (run.observer)
+    run.observer->Decided({decision, name, {}, {}, detail});
+}
+
 void RefuseName(CopyRun& run, std::string_view message, std::string_view name) {
+  Tell(run, DECISION_REFUSED, name, "\n\n" + std::string(message) + std::string(name) + "\n");
   run.system.Write("\n\n" + std::string(message) + std::string(name) + "\n");
   ++run.filesRefused;
 }
@@ -62,6 +69,7 @@ bool LocateProjectFile(CopyRun& run, std::string& name,
       return false;
     }
     if (run.system.PathExists(candidate) == 0) {
+      Tell(run, DECISION_LIBRARY_FOUND, name, directory);
       name = candidate;
       return true;
     }
