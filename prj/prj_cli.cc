@@ -1,0 +1,78 @@
+// The command line of tremvale-prj: GNU-style options, one command a run.
+
+#include <CLI/CLI.hpp>
+
+#include "prj/prj_command.h"
+
+#ifndef TREMVALE_PRJ_VERSION
+#define TREMVALE_PRJ_VERSION ""
+#endif
+
+namespace tremvale {
+
+namespace {
+
+// The version that the build gives the program, or 0.0.0 where it gives
+// none.
+std::string Version() {
+  std::string version = TREMVALE_PRJ_VERSION;
+  return version.empty() ? "0.0.0" : version;
+}
+
+constexpr char kDescription[] =
+    "tremvale-prj: see inside a Turbo C / Borland C++ IDE project file (.PRJ), plan a copy\n"
+    "of its files without making it, check many project files at once, and change a project's\n"
+    "directories and options. FILE is a host path of a project file.";
+
+struct Commands {
+  ShowSettings show;
+  FilesSettings files;
+  std::vector<std::string> check;
+};
+
+}  // namespace
+
+int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput& output) {
+  (void)system;
+  Commands c;
+  CLI::App app(kDescription, "tremvale-prj");
+  app.set_version_flag("--version", Version(), "Print the version and exit");
+  app.require_subcommand(1, 1);
+  app.fallthrough(false);
+
+  CLI::App* show = app.add_subcommand("show", "Show everything the project file holds, in file order");
+  show->add_option("FILE", c.show.file, "The project file")->required();
+  show->add_flag("--deps", c.show.dependencies, "Also list each file's dependencies as the copy reads them");
+  show->add_flag("--json", c.show.json, "Write one JSON document (its shape: see the manual page)");
+
+  CLI::App* files = app.add_subcommand("files", "List the paths a copy would visit, as recorded, each once");
+  files->add_option("FILE", c.files.file, "The project file")->required();
+  files->add_flag("--deps,!--no-deps", c.files.dependencies,
+                  "List (the default) or leave out each file's dependencies");
+  files->add_flag("-0,--null", c.files.nulSeparated, "End each path with a NUL byte, for xargs -0");
+
+  CLI::App* check = app.add_subcommand("check", "Check project files: one line each and a summary");
+  check->add_option("FILE", c.check, "The project files")->required();
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e, output.out, output.err);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e, output.out, output.err);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e, output.out, output.err);
+  } catch (const CLI::ParseError& e) {
+    output.Error(e.what());
+    output.err << "Run 'tremvale-prj --help' for more information.\n";
+    return kPrjUsage;
+  }
+
+  if (show->parsed())
+    return RunShow(c.show, output);
+  if (files->parsed())
+    return RunFiles(c.files, output);
+  return RunCheck(c.check, output);
+}
+
+}  // namespace tremvale
