@@ -24,6 +24,15 @@ constexpr char kDescription[] =
     "of its files without making it, check many project files at once, and change a project's\n"
     "directories and options. FILE is a host path of a project file.";
 
+bool IsCommand(CLI::App& app, const std::string& name) {
+  try {
+    app.get_subcommand(name);
+    return true;
+  } catch (const CLI::OptionNotFound&) {
+    return false;
+  }
+}
+
 struct Commands {
   ShowSettings show;
   FilesSettings files;
@@ -54,6 +63,12 @@ int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput
   CLI::App* check = app.add_subcommand("check", "Check project files: one line each and a summary");
   check->add_option("FILE", c.check, "The project files")->required();
 
+  // CLI11 would only say that a command is required.
+  if (argc > 1 && argv[1][0] != '-' && !IsCommand(app, argv[1])) {
+    output.Error("unknown command '" + std::string(argv[1]) + "'");
+    output.err << "Run 'tremvale-prj --help' for more information.\n";
+    return kPrjUsage;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
