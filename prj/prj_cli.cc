@@ -37,7 +37,15 @@ struct Commands {
   ShowSettings show;
   FilesSettings files;
   std::vector<std::string> check;
+  SetSettings set;
+  RelocateSettings relocate;
 };
+
+// The options of the commands that write a project file.
+void AddWriteOptions(CLI::App* command, WriteSettings& write) {
+  command->add_flag("!--no-backup", write.backup, "Keep no copy of the original as FILE.BAK");
+  command->add_flag("--dry-run", write.dryRun, "Show what would change and write nothing");
+}
 
 }  // namespace
 
@@ -63,6 +71,23 @@ int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput
   CLI::App* check = app.add_subcommand("check", "Check project files: one line each and a summary");
   check->add_option("FILE", c.check, "The project files")->required();
 
+  CLI::App* set = app.add_subcommand("set", "Change options; the file is replaced in one step, FILE.BAK kept");
+  set->add_option("FILE", c.set.file, "The project file")->required();
+  set->add_option("--output-dir", c.set.outputDirectory, "Option 301, the output directory")->type_name("TEXT");
+  set->add_option("--include-dirs", c.set.includeDirectories, "Option 302, the include directories")->type_name("TEXT");
+  set->add_option("--library-dirs", c.set.libraryDirectories, "Option 303, the library directories")->type_name("TEXT");
+  set->add_option("--defines", c.set.defines, "Option 307, the defines")->type_name("TEXT");
+  set->add_option("--option", c.set.options, "Any option the program can set, by its id (repeatable)")
+      ->type_name("ID=VALUE")
+      ->allow_extra_args(false);
+  AddWriteOptions(set, c.set.write);
+
+  CLI::App* relocate = app.add_subcommand("relocate", "Rewrite every recorded path that begins with a prefix");
+  relocate->add_option("FILE", c.relocate.file, "The project file")->required();
+  relocate->add_option("--from", c.relocate.from, "The old prefix, e.g. C:\\OLD")->required();
+  relocate->add_option("--to", c.relocate.to, "The new prefix, e.g. D:\\WORK\\NEW")->required();
+  AddWriteOptions(relocate, c.relocate.write);
+
   // CLI11 would only say that a command is required.
   if (argc > 1 && argv[1][0] != '-' && !IsCommand(app, argv[1])) {
     output.Error("unknown command '" + std::string(argv[1]) + "'");
@@ -87,7 +112,11 @@ int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput
     return RunShow(c.show, output);
   if (files->parsed())
     return RunFiles(c.files, output);
-  return RunCheck(c.check, output);
+  if (check->parsed())
+    return RunCheck(c.check, output);
+  if (set->parsed())
+    return RunSet(c.set, output);
+  return RunRelocate(c.relocate, output);
 }
 
 }  // namespace tremvale
