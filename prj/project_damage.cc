@@ -26,14 +26,15 @@ using Faults = std::vector<std::string>;
 
 std::string Name(uint16_t tag) { return "tag " + std::to_string(tag) + " (" + std::string(SectionKindName(tag)) + ")"; }
 
+// Behind the end record nothing is read: what lies there is no fault.
 void CheckChain(const RecordChain& chain, Faults& faults) {
   for (const RecordHead& head : chain.records) {
-    if (head.CutShort())
+    if (head.CutShort() && !head.behindEnd)
       faults.push_back("record at offset " + std::to_string(head.offset) + ", " + Name(head.tag) +
                        ", is cut short: " + std::to_string(head.present) + " of " + std::to_string(head.length) +
                        " bytes");
   }
-  if (chain.cutHeadBytes > 0)
+  if (chain.cutHeadBytes > 0 && !chain.endFound)
     faults.push_back("record head at offset " + std::to_string(chain.cutHeadOffset) + " is cut short");
   else if (!chain.endFound)
     faults.push_back("the record chain ends without an end record");
