@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,20 +71,26 @@ pid_t StartExecutable(const std::string& executable, const std::vector<std::stri
 ExecutableResult RunExecutable(const std::string& executable, const std::vector<std::string>& arguments,
                                const ExecutableOptions& options) {
   std::vector<std::string> variables = Environment(options);
+  signal(SIGPIPE, SIG_IGN);  // a program that ends before reading its input
+  int in[2];
   int out[2];
   int err[2];
-  if (pipe(out) != 0 || pipe(err) != 0)
+  if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0)
     std::abort();
   pid_t pid = fork();
   if (pid == 0) {
-    int null = open("/dev/null", O_RDONLY);
-    dup2(null, 0);
+    dup2(in[0], 0);
+    close(in[1]);
     dup2(out[1], 1);
     dup2(err[1], 2);
     close(out[0]);
     close(err[0]);
     Exec(executable, arguments, options, variables);
   }
+  close(in[0]);
+  if (!options.input.empty() && write(in[1], options.input.data(), options.input.size()) < 0)
+    std::abort();
+  close(in[1]);
   close(out[1]);
   close(err[1]);
   ExecutableResult result;

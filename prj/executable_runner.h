@@ -22,9 +22,10 @@ struct ExecutableResult {
 struct ExecutableOptions {
   std::string directory;                           // the working directory; empty: this one
   std::map<std::string, std::string> environment;  // added to a clean TREMVALE_DRIVE_* set
+  std::string input;                               // standard input (at most a pipe's worth)
 };
 
-// Runs `executable` with `arguments` to its end, with an empty input.
+// Runs `executable` with `arguments` to its end.
 ExecutableResult RunExecutable(const std::string& executable, const std::vector<std::string>& arguments,
                                const ExecutableOptions& options = {});
 

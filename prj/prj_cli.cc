@@ -37,6 +37,7 @@ struct Commands {
   ShowSettings show;
   FilesSettings files;
   std::vector<std::string> check;
+  PlanSettings plan;
   SetSettings set;
   RelocateSettings relocate;
 };
@@ -50,7 +51,6 @@ void AddWriteOptions(CLI::App* command, WriteSettings& write) {
 }  // namespace
 
 int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput& output) {
-  (void)system;
   Commands c;
   CLI::App app(kDescription, "tremvale-prj");
   app.set_version_flag("--version", Version(), "Print the version and exit");
@@ -70,6 +70,17 @@ int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput
 
   CLI::App* check = app.add_subcommand("check", "Check project files: one line each and a summary");
   check->add_option("FILE", c.check, "The project files")->required();
+
+  CLI::App* plan = app.add_subcommand("plan", "Show what a copy would do now, through the copy engine itself; "
+                                               "nothing is written or asked");
+  plan->add_option("FILE", c.plan.file, "The project file")->required();
+  plan->add_option("-o,--output", c.plan.outputPath, "The output path, a DOS path as tremvale's -o")
+      ->required()
+      ->type_name("OUTPATH");
+  plan->add_option("-e,--exclude", c.plan.excludeList, "Exclude list, as tremvale's -e")->type_name("LIST");
+  plan->add_option("-i,--include", c.plan.includeList, "Include list, as tremvale's -i")->type_name("LIST");
+  plan->add_flag("!--no-deps", c.plan.dependencies, "Copy no dependencies, as tremvale's -d");
+  plan->add_flag("--json", c.plan.json, "Write one JSON document (its shape: see the manual page)");
 
   CLI::App* set = app.add_subcommand("set", "Change options; the file is replaced in one step, FILE.BAK kept");
   set->add_option("FILE", c.set.file, "The project file")->required();
@@ -114,6 +125,8 @@ int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput
     return RunFiles(c.files, output);
   if (check->parsed())
     return RunCheck(c.check, output);
+  if (plan->parsed())
+    return RunPlan(c.plan, system, output);
   if (set->parsed())
     return RunSet(c.set, output);
   return RunRelocate(c.relocate, output);
