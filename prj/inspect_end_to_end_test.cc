@@ -46,6 +46,8 @@ TEST(PrjCommandLine, UsageErrorsEndWithStatusTwoAndAMessage) {
       {{"show", kDemo, "--colour"}, "--colour"},
       {{"files", kDemo, kDemo}, kDemo},
       {{"check"}, "FILE is required"},
+      {{"relocate", kDemo, "--from", "C:\\"}, "--to is required"},
+      {{"set", kDemo, "--option"}, "--option"},
   };
   for (const Case& c : cases) {
     ExecutableResult result = Prj(c.arguments);
@@ -60,7 +62,7 @@ TEST(PrjCommandLine, UsageErrorsEndWithStatusTwoAndAMessage) {
 TEST(PrjCommandLine, HelpOnEveryLevelAndVersion) {
   ExecutableResult top = Prj({"--help"});
   EXPECT_EQ(top.status, 0);
-  for (const char* command : {"show", "files", "check"})
+  for (const char* command : {"show", "files", "plan", "check", "set", "relocate"})
     EXPECT_NE(top.out.find(command), std::string::npos) << command;
   struct Case {
     std::string command;
@@ -69,6 +71,10 @@ TEST(PrjCommandLine, HelpOnEveryLevelAndVersion) {
       {"show", {"--deps", "--json"}},
       {"files", {"--no-deps", "-0"}},
       {"check", {"FILE"}},
+      {"plan", {"--output", "--exclude", "--include", "--no-deps", "--json"}},
+      {"set", {"--output-dir", "--include-dirs", "--library-dirs", "--defines", "--option", "--no-backup",
+               "--dry-run"}},
+      {"relocate", {"--from", "--to", "--no-backup", "--dry-run"}},
   };
   for (const Case& c : cases) {
     ExecutableResult help = Prj({c.command, "--help"});
