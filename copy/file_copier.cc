@@ -73,7 +73,7 @@ class FileCopier {
   std::optional<Stamp> sourceStamp_;  // none when the search failed oddly
   bool prompted_ = false;  // this call asked the user something
   std::string_view name_;     // the name as the walk handed it over
-  bool targetFound_ = false;  // the copy exists, older than the source
+  bool targetFound_ = false;  // the copy exists: a copy would replace it
 };
 
 CopyOutcome FileCopier::Copy(std::string_view source) {
@@ -136,7 +136,7 @@ void FileCopier::Prompt(std::string_view text) {
   System().Write(text);
 }
 
-// A planning run's observer learns what the run decides for the file.
+// The run's observer, if it has one, learns what is decided for the file.
 void FileCopier::Tell(CopyDecision decision, std::string_view detail) {
   if (run_.observer)
     run_.observer->Decided({decision, name_, sourcePath_, targetPath_, detail});

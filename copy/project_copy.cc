@@ -11,7 +11,7 @@ namespace tremvale {
 
 namespace {
 
-// A planning run's observer learns of refused names and found libraries.
+// The run's observer, if it has one, learns of refused names and found libraries.
 void Tell(CopyRun& run, CopyDecision decision, std::string_view name, std::string_view detail) {
   if (run.observer)
     run.observer->Decided({decision, name, {}, {}, detail});

@@ -1,3 +1,4 @@
+#include <exception>
 #include <iostream>
 
 #include "platform/host_dos_system.h"
@@ -6,5 +7,11 @@
 int main(int argc, char** argv) {
   tremvale::HostDosSystem system = tremvale::HostDosSystem::FromEnvironment();
   tremvale::PrjOutput output{std::cout, std::cerr};
-  return tremvale::RunPrj(argc, argv, system, output);
+  try {
+    return tremvale::RunPrj(argc, argv, system, output);
+  } catch (const std::exception& e) {
+    // Nothing the commands do throws but running out of memory.
+    output.Error(e.what());
+    return tremvale::kPrjFailure;
+  }
 }

@@ -120,7 +120,7 @@ int RunPlan(const PlanSettings& settings, DosSystem& system, const PrjOutput& ou
   if (settings.json) {
     Json document;
     document["file"] = JsonText(settings.file);
-    document["output"] = *outputPath;
+    document["output"] = JsonText(*outputPath);
     Json files = Json::array();
     for (const PlannedFile& file : plan.Files())
       files.push_back(FileJson(file));
