@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -273,6 +274,36 @@ TEST(PlanAgainstTremvale, PlannedCopiesAreExactlyWhatTremvaleCopies) {
   }
   for (const char* decision : {"copy", "up to date", "filtered out", "missing", "library"})
     EXPECT_GT(decisions[decision], 10) << decision;
+}
+
+}  // namespace
+}  // namespace tremvale
+
+namespace tremvale {
+namespace {
+
+// The IDE's own project files planned on an empty drive: every file that
+// `files` lists is visited once and found missing.
+TEST(PlanSamples, OnAnEmptyDriveEveryFileIsMissing) {
+  const char* samples = std::getenv("TREMVALE_SAMPLES_DIR");
+  if (!samples || !std::filesystem::exists(std::string(samples) + "/DRAW6.PRJ"))
+    GTEST_SKIP() << "The IDE's sample project files are not there: set TREMVALE_SAMPLES_DIR.";
+  for (const char* name : {"DRAW6.PRJ", "FADEDEMO.PRJ", "NUMBERS.PRJ", "GTCHR.PRJ"}) {
+    HostTestDirectory tree;
+    tree.MakeDirectory("c/WORK/PROJ");
+    tree.MakeDirectory("d");
+    std::string file = std::string(samples) + "/" + name;
+    ExecutableResult listed = RunExecutable(TREMVALE_PRJ_EXECUTABLE, {"files", file});
+    size_t files = size_t(std::count(listed.out.begin(), listed.out.end(), '\n'));
+    ExecutableResult planned = Plan(tree, "WORK/PROJ", {file, "-o", "D:\\OUT", "--json"});
+    EXPECT_EQ(planned.status, files == 0 ? 0 : 1) << name << planned.err;
+    nlohmann::json d = nlohmann::json::parse(planned.out);
+    EXPECT_EQ(d["files"].size(), files) << name;
+    for (const auto& f : d["files"]) {
+      EXPECT_EQ(f["decision"], "missing") << name << f.dump();
+      EXPECT_EQ(f["prompt"].get<std::string>().rfind("\n\nUnable to open file: C:\\", 0), 0u) << f.dump();
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -290,6 +292,53 @@ TEST_F(PrjRewrite, AKillDuringTheWriteLeavesTheOldOrTheNewFile) {
     sawNew += isNew;
   }
   EXPECT_GT(sawOld + sawNew, 0);
+}
+
+}  // namespace
+}  // namespace tremvale
+
+namespace tremvale {
+namespace {
+
+// The IDE's own project files moved and moved back: the dependency table
+// is laid out anew twice and comes back byte for byte.
+TEST(PrjSampleRewrite, RelocatingASampleAndBackGivesItsBytesBack) {
+  const char* samples = std::getenv("TREMVALE_SAMPLES_DIR");
+  if (!samples || !std::filesystem::exists(std::string(samples) + "/DRAW6.PRJ"))
+    GTEST_SKIP() << "The IDE's sample project files are not there: set TREMVALE_SAMPLES_DIR.";
+  struct Case {
+    std::string file, from, to;
+    int moved;
+    bool listed;  // `files` lists a moved path
+  } cases[] = {
+      {"DRAW6.PRJ", "..\\..\\INCLUDE", "C:\\MOVED\\INCLUDE", 14, true},
+      {"FADEDEMO.PRJ", "C:\\TC", "D:\\OLD\\TURBOC", 9, true},
+      {"NUMBERS.PRJ", "C:\\BC", "C:\\BORLANDC\\BC", 2, false},
+  };
+  for (const Case& c : cases) {
+    HostTestDirectory tree;
+    std::filesystem::copy_file(std::string(samples) + "/" + c.file, tree.PathOf(c.file));
+    std::filesystem::permissions(tree.PathOf(c.file), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    std::string original = tree.ReadFile(c.file);
+    std::string path = tree.PathOf(c.file);
+    ExecutableResult there = RunExecutable(TREMVALE_PRJ_EXECUTABLE, {"relocate", path, "--from", c.from, "--to", c.to});
+    ASSERT_EQ(there.status, 0) << c.file << there.err;
+    EXPECT_NE(there.out.find(std::to_string(c.moved) + " paths moved\n"), std::string::npos) << c.file << there.out;
+    EXPECT_EQ(RunExecutable(TREMVALE_PRJ_EXECUTABLE, {"check", path}).status, 0) << c.file;
+    ExecutableResult files = RunExecutable(TREMVALE_PRJ_EXECUTABLE, {"files", path});
+    EXPECT_EQ(files.out.find(c.to + "\\") != std::string::npos, c.listed) << c.file << files.out;
+    ExecutableResult back =
+        RunExecutable(TREMVALE_PRJ_EXECUTABLE, {"relocate", path, "--from", c.to, "--to", c.from, "--no-backup"});
+    ASSERT_EQ(back.status, 0) << c.file << back.err;
+    Reread before(original);
+    Reread after(tree.ReadFile(c.file));
+    for (uint16_t tag : {kFileListTag, kDependencyTag, kWordPairTag, kFixedArrayTag, kOffsetTableTag})
+      EXPECT_EQ(after.Record(tag), before.Record(tag)) << c.file << " tag " << tag;
+    EXPECT_EQ(after.options->GetText302(), before.options->GetText302()) << c.file;
+    EXPECT_EQ(after.options->GetLibraryDirectories(), before.options->GetLibraryDirectories()) << c.file;
+    EXPECT_EQ(tree.ReadFile(c.file + ".BAK"), original) << c.file;
+  }
 }
 
 }  // namespace
