@@ -7,6 +7,7 @@
 
 #include "copy/copy_memo.h"
 #include "copy/target_origins.h"
+#include "copy/copy_observer.h"
 #include "platform/dos_system.h"
 
 namespace tremvale {
@@ -33,6 +34,11 @@ struct CopyRun {
   CopyMemo memo;
   // Which source each target of the run is the copy of.
   TargetOrigins origins;
+
+  // A planning run: each file stops at its decision, which goes to the
+  // observer; nothing is asked, no directory is made, nothing is written.
+  bool dryRun = false;
+  CopyObserver* observer = nullptr;  // told of every decision when set
 };
 
 // How one file's copy ended.

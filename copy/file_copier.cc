@@ -67,6 +67,8 @@ class FileCopier {
   Answer ReadAnswer();
   void Prompt(std::string_view text);
   void Settle(std::string_view source);
+  void Tell(CopyDecision decision, std::string_view detail = {});
+  CopyOutcome Planned();
 
   CopyRun& run_;
   std::string_view outputPath_;
@@ -75,17 +77,23 @@ class FileCopier {
   std::optional<Stamp> sourceStamp_;  // none when the search failed oddly
   FileIdentity targetFile_;  // the file at the target's name before the copy, where known
   bool prompted_ = false;  // this call asked the user something
+  std::string_view name_;     // the name as the walk handed it over
+  bool targetFound_ = false;  // the copy exists: a copy would replace it
 };
 
 CopyOutcome FileCopier::Copy(std::string_view source) {
   // An include file that many sources record is settled at an early visit.
-  if (run_.memo.IsSettled(source, outputPath_))
+  name_ = source;
+  if (run_.memo.IsSettled(source, outputPath_)) {
+    Tell(DECISION_SETTLED);
     return COPY_SKIPPED;
+  }
   std::string message;
   if (!FormSourcePath(source, message))
     return Refuse(message);
   if (!PassesFilter()) {
     Settle(source);
+    Tell(DECISION_FILTERED_OUT);
     return COPY_SKIPPED;
   }
   if (!FormTargetPath(message))
@@ -100,17 +108,21 @@ CopyOutcome FileCopier::Copy(std::string_view source) {
   if (compared == STEP_REFUSE)
     return Refuse(message);
   if (compared != STEP_GO_ON) {
-    if (compared == STEP_SKIP)
+    if (compared == STEP_SKIP) {
       Settle(source);
+      Tell(DECISION_UP_TO_DATE);
+    }
     return compared == STEP_SKIP ? COPY_SKIPPED : COPY_FATAL;
   }
-  if (!MakeTargetDirectory())
+  if (!run_.dryRun && !MakeTargetDirectory())
     return COPY_FATAL;
 
   std::unique_ptr<BinaryStream> input;
   StepResult opened = OpenSource(input);
   if (opened != STEP_GO_ON)
     return opened == STEP_SKIP ? COPY_SKIPPED : COPY_FATAL;
+  if (run_.dryRun)
+    return Planned();
   return CopyContents(*input);
 }
 
@@ -135,13 +147,30 @@ void FileCopier::Prompt(std::string_view text) {
   System().Write(text);
 }
 
+// The run's observer, if it has one, learns what is decided for the file.
+void FileCopier::Tell(CopyDecision decision, std::string_view detail) {
+  if (run_.observer)
+    run_.observer->Decided({decision, name_, sourcePath_, targetPath_, detail});
+}
+
+// A planning run stops where the copy would begin. The target counts as
+// this source's copy from here on, as after a real copy, so that a second
+// source of the same target is planned as the refusal a run would make.
+CopyOutcome FileCopier::Planned() {
+  Tell(DECISION_COPY, targetFound_ ? "older" : "missing");
+  run_.origins.Record(targetPath_, targetFile_, sourcePath_, sourceStamp_ ? sourceStamp_->identity : FileIdentity());
+  return COPY_SKIPPED;
+}
+
 CopyOutcome FileCopier::Refuse(std::string_view message) {
+  Tell(DECISION_REFUSED, message);
   System().Write(message);
   ++run_.filesRefused;
   return COPY_REFUSED;
 }
 
 CopyOutcome FileCopier::Fail(std::string_view message) {
+  Tell(DECISION_REFUSED, message);
   System().Write(message);
   return COPY_FATAL;
 }
@@ -228,7 +257,12 @@ StepResult FileCopier::FindSource() {
   FindRecord record;
   int error;
   while ((error = System().FindFirstEntry(sourcePath_, 0, record)) == DOS_FILE_NOT_FOUND) {
-    Prompt("\n\nUnable to open file: " + sourcePath_ + "\n  A)bort, R)etry, F)ail ");
+    std::string prompt = "\n\nUnable to open file: " + sourcePath_ + "\n  A)bort, R)etry, F)ail ";
+    if (run_.dryRun) {
+      Tell(DECISION_MISSING, prompt);
+      return STEP_SKIP;
+    }
+    Prompt(prompt);
     Answer answer = ReadAnswer();
     if (answer == ANSWER_FAIL)
       return STEP_SKIP;
@@ -265,7 +299,9 @@ StepResult FileCopier::CompareWithTarget(std::string& message) {
   if (!sourceStamp_ || System().FindFirstEntry(targetPath_, 0, record) != DOS_OK)
     return IsCopyOfAnotherSource(FileIdentity(), message) ? STEP_REFUSE : STEP_GO_ON;
   const FindEntry& target = record.entry;
+  targetFound_ = true;
   if (target.identity.Known() && target.identity == sourceStamp_->identity) {
+    Tell(DECISION_REFUSED, kOntoItself);
     System().Write(kOntoItself);
     return STEP_FATAL;
   }
@@ -329,7 +365,12 @@ std::unique_ptr<ReplacementFile> FileCopier::CreateReplacement(int& error) {
 
 StepResult FileCopier::OpenSource(std::unique_ptr<BinaryStream>& input) {
   while (!(input = System().OpenFile(sourcePath_, "rb"))) {
-    Prompt("\n\nUnable to open file: " + sourcePath_ + " \n  A)bort, R)etry, F)ail ");
+    std::string prompt = "\n\nUnable to open file: " + sourcePath_ + " \n  A)bort, R)etry, F)ail ";
+    if (run_.dryRun) {
+      Tell(DECISION_MISSING, prompt);
+      return STEP_SKIP;
+    }
+    Prompt(prompt);
     while (!System().KeyAvailable()) {
     }
     Answer answer = ReadAnswer();

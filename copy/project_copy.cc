@@ -11,8 +11,16 @@ namespace tremvale {
 
 namespace {
 
+// The run's observer, if it has one, learns of refused names and found libraries.
+void Tell(CopyRun& run, CopyDecision decision, std::string_view name, std::string_view detail) {
+  if (run.observer)
+    run.observer->Decided({decision, name, {}, {}, detail});
+}
+
 void RefuseName(CopyRun& run, std::string_view message, std::string_view name) {
-  run.system.Write("\n\n" + std::string(message) + VisibleText(name) + "\n");
+  std::string text = "\n\n" + std::string(message) + VisibleText(name) + "\n";
+  Tell(run, DECISION_REFUSED, name, text);
+  run.system.Write(text);
   ++run.filesRefused;
 }
 
@@ -64,6 +72,7 @@ void LocateProjectFile(CopyRun& run, std::string& name,
       continue;
     }
     if (run.system.PathExists(candidate) == 0) {
+      Tell(run, DECISION_LIBRARY_FOUND, name, directory);
       name = candidate;
       return;
     }

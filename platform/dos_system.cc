@@ -11,4 +11,6 @@ int DosSystem::FindNextEntry(FindRecord& record) {
   return DOS_OK;
 }
 
+std::optional<std::string> DosSystem::HostPathFor(std::string_view) { return std::nullopt; }
+
 }  // namespace tremvale

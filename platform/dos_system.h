@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/binary_stream.h"
@@ -74,6 +76,11 @@ class DosSystem {
   // Starts writing a file that will replace `path` (see ReplacementFile).
   // Returns none and sets `error` when the temporary file cannot be made.
   virtual std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view path, int& error) = 0;
+
+  // The host file or directory that DOS path `path` stands for, whether or
+  // not it exists, for reports that name both; none where the system has
+  // no host behind it or the path leads to none.
+  virtual std::optional<std::string> HostPathFor(std::string_view path);
 
   // ---- Console -----------------------------------------------------------
 

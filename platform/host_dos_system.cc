@@ -112,6 +112,13 @@ int HostDosSystem::HostPathOf(std::string_view path, HostPath& where, std::strin
   return DOS_OK;
 }
 
+std::optional<std::string> HostDosSystem::HostPathFor(std::string_view path) {
+  HostPath where;
+  if (HostPathOf(path, where) != DOS_OK)
+    return std::nullopt;
+  return where.Full();
+}
+
 int HostDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) {
   record = FindRecord();
   HostPath where;

@@ -36,6 +36,7 @@ class HostDosSystem : public DosSystem {
   int PathExists(std::string_view path) override;
   std::unique_ptr<BinaryStream> OpenFile(std::string_view path, std::string_view mode) override;
   std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view path, int& error) override;
+  std::optional<std::string> HostPathFor(std::string_view path) override;
 
   void Write(std::string_view text) override { console_.Write(text); }
   // The user may change any file while the program waits for a key: the

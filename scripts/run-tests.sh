@@ -17,6 +17,15 @@ else
   exit 1
 fi
 
+echo "== fuzz smoke run of tremvale-prj's reading and rewriting"
+if prj/fuzz.sh smoke >build-fuzz/prj-smoke.log 2>&1; then
+  grep -E "^Done [0-9]+ runs" build-fuzz/prj-smoke.log || true
+else
+  tail -40 build-fuzz/prj-smoke.log
+  echo "The fuzzer found a failure; see build-fuzz/prj-smoke.log and build-fuzz/prj-fuzz-artifacts/."
+  exit 1
+fi
+
 echo "== normal build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"

@@ -1,0 +1,44 @@
+// files: the paths that a copy would visit, as the project file records them.
+
+#include <set>
+#include <string>
+
+#include "platform/ascii.h"
+#include "prj/prj_command.h"
+#include "prj/read_project.h"
+#include "project/dependency_section.h"
+#include "project/file_list_section.h"
+#include "project/project_format.h"
+
+namespace tremvale {
+
+int RunFiles(const FilesSettings& settings, const PrjOutput& output) {
+  std::unique_ptr<ProjectImage> image = ReadProject(settings.file, output);
+  if (!image)
+    return kPrjFailure;
+  FileListSection fileList(image->File());
+  DependencySection dependencies(image->File());
+  dependencies.Load();
+  fileList.Load();
+
+  // A DOS name is the same file in any letter case: each is listed once.
+  std::set<std::string> listed;
+  char separator = settings.nulSeparated ? '\0' : '\n';
+  auto list = [&](std::string_view path) {
+    if (!path.empty() && listed.insert(AsciiUpper(path)).second)
+      output.out << path << separator;
+  };
+  for (int index = 0; index < fileList.Count(); ++index) {
+    FileEntryView entry = *fileList.GetEntry(index);
+    if (entry.EndFlag())
+      break;
+    list(entry.Path());
+    if (settings.dependencies && entry.DependencyNode() != kNoDependencyNode) {
+      for (std::string_view path : dependencies.DependencyPaths(dependencies.GetNode(entry.DependencyNode())))
+        list(path);
+    }
+  }
+  return kPrjSuccess;
+}
+
+}  // namespace tremvale

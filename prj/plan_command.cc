@@ -1,0 +1,144 @@
+// plan: what a copy of the project would do now, decided by the copy engine
+// itself in a planning run.
+
+#include <array>
+
+#include "copy/copy_run.h"
+#include "copy/project_copy.h"
+#include "platform/ascii.h"
+#include "platform/dos_path.h"
+#include "prj/copy_plan.h"
+#include "prj/prj_command.h"
+#include "prj/project_description.h"
+#include "prj/quiet_dos_system.h"
+#include "prj/read_project.h"
+
+namespace tremvale {
+
+namespace {
+
+// A message or prompt of the copy engine on one line.
+std::string OneLine(std::string_view text) {
+  std::string line;
+  for (char c : text) {
+    bool blank = c == ' ' || c == '\n';
+    if (blank && (line.empty() || line.back() == ' '))
+      continue;
+    line += blank ? ' ' : c;
+  }
+  while (!line.empty() && line.back() == ' ')
+    line.pop_back();
+  return line;
+}
+
+// The output path as tremvale takes it: upper-cased, ending in a backslash.
+std::optional<std::string> OutputPath(const std::string& given, const PrjOutput& output) {
+  std::string path = AsciiUpper(given);
+  if (path.empty()) {
+    output.Error("plan: the output path is empty");
+    return std::nullopt;
+  }
+  if (path.back() != '\\')
+    path += '\\';
+  if (path.size() > kMaxPathLength) {
+    output.Error("plan: the output path is longer than " + std::to_string(kMaxPathLength) +
+                 " characters with its closing backslash");
+    return std::nullopt;
+  }
+  return path;
+}
+
+bool ListFits(const std::string& list, const char* what, const PrjOutput& output) {
+  if (list.size() <= kMaxFileListLength)
+    return true;
+  output.Error(std::string("plan: the ") + what + " is longer than " + std::to_string(kMaxFileListLength) +
+               " characters");
+  return false;
+}
+
+Json FileJson(const PlannedFile& file) {
+  Json record;
+  record["decision"] = DecisionName(file.decision);
+  record["name"] = JsonText(file.name);
+  record["path"] = file.sourcePath.empty() ? Json(nullptr) : Json(JsonText(file.sourcePath));
+  record["hostPath"] = file.hostPath ? Json(JsonText(*file.hostPath)) : Json(nullptr);
+  record["target"] = file.targetPath.empty() ? Json(nullptr) : Json(JsonText(file.targetPath));
+  record["targetHostPath"] = file.targetHostPath ? Json(JsonText(*file.targetHostPath)) : Json(nullptr);
+  if (file.decision == DECISION_COPY)
+    record["copy"] = file.detail;
+  if (file.decision == DECISION_MISSING)
+    record["prompt"] = JsonText(file.detail);
+  if (file.decision == DECISION_REFUSED)
+    record["reason"] = JsonText(file.detail);
+  record["library"] = file.library ? Json(JsonText(*file.library)) : Json(nullptr);
+  return record;
+}
+
+std::string FileLine(const PlannedFile& file) {
+  std::string name = DecisionName(file.decision);
+  std::string line = name + std::string(14 - name.size(), ' ');
+  line += PrintableText(file.sourcePath.empty() ? file.name : file.sourcePath);
+  if (file.hostPath)
+    line += "  (" + PrintableText(*file.hostPath) + ")";
+  if (file.decision == DECISION_COPY)
+    line += " -> " + PrintableText(file.targetPath) + (file.detail == "older" ? " (older copy)" : " (no copy yet)");
+  if (file.decision == DECISION_MISSING || file.decision == DECISION_REFUSED)
+    line += ": " + PrintableText(OneLine(file.detail));
+  if (file.library)
+    line += "  [library found along " + PrintableText(*file.library) + "]";
+  return line + "\n";
+}
+
+}  // namespace
+
+int RunPlan(const PlanSettings& settings, DosSystem& system, const PrjOutput& output) {
+  std::optional<std::string> outputPath = OutputPath(settings.outputPath, output);
+  if (!outputPath || !ListFits(settings.excludeList, "exclude list", output) ||
+      !ListFits(settings.includeList, "include list", output))
+    return kPrjUsage;
+  if (!system.DriveTableProblem().empty()) {
+    output.Error(OneLine(system.DriveTableProblem()));
+    return kPrjFailure;
+  }
+  std::unique_ptr<ProjectImage> image = ReadProject(settings.file, output);
+  if (!image)
+    return kPrjFailure;
+
+  QuietDosSystem quiet(system);
+  CopyPlan plan(quiet);
+  CopyRun run(quiet);
+  run.dryRun = true;
+  run.observer = &plan;
+  run.ExcludeList = settings.excludeList;
+  run.IncludeList = settings.includeList;
+  bool ends = CopyProject(run, image->File(), *outputPath, settings.dependencies) == COPY_FATAL;
+
+  std::array<int, 7> counts{};
+  for (const PlannedFile& file : plan.Files())
+    ++counts[file.decision];
+  bool clean = counts[DECISION_MISSING] == 0 && counts[DECISION_REFUSED] == 0 && quiet.refused == 0;
+  if (settings.json) {
+    Json document;
+    document["file"] = JsonText(settings.file);
+    document["output"] = JsonText(*outputPath);
+    Json files = Json::array();
+    for (const PlannedFile& file : plan.Files())
+      files.push_back(FileJson(file));
+    document["files"] = files;
+    document["runEndsEarly"] = ends;
+    document["clean"] = clean;
+    output.out << document.dump(2) << "\n";
+  } else {
+    for (const PlannedFile& file : plan.Files())
+      output.out << FileLine(file);
+    if (ends)
+      output.out << "A run would end at the refusal above.\n";
+    output.out << plan.Files().size() << (plan.Files().size() == 1 ? " file: " : " files: ") << counts[DECISION_COPY]
+               << " to copy, " << counts[DECISION_UP_TO_DATE] << " up to date, " << counts[DECISION_FILTERED_OUT]
+               << " filtered out, " << counts[DECISION_MISSING] << " missing, " << counts[DECISION_REFUSED]
+               << " refused\n";
+  }
+  return clean ? kPrjSuccess : kPrjFailure;
+}
+
+}  // namespace tremvale

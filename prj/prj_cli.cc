@@ -1,0 +1,135 @@
+// The command line of tremvale-prj: GNU-style options, one command a run.
+
+#include <CLI/CLI.hpp>
+
+#include "prj/prj_command.h"
+
+#ifndef TREMVALE_PRJ_VERSION
+#define TREMVALE_PRJ_VERSION ""
+#endif
+
+namespace tremvale {
+
+namespace {
+
+// The version that the build gives the program, or 0.0.0 where it gives
+// none.
+std::string Version() {
+  std::string version = TREMVALE_PRJ_VERSION;
+  return version.empty() ? "0.0.0" : version;
+}
+
+constexpr char kDescription[] =
+    "tremvale-prj: see inside a Turbo C / Borland C++ IDE project file (.PRJ), plan a copy\n"
+    "of its files without making it, check many project files at once, and change a project's\n"
+    "directories and options. FILE is a host path of a project file.";
+
+bool IsCommand(CLI::App& app, const std::string& name) {
+  try {
+    app.get_subcommand(name);
+    return true;
+  } catch (const CLI::OptionNotFound&) {
+    return false;
+  }
+}
+
+struct Commands {
+  ShowSettings show;
+  FilesSettings files;
+  std::vector<std::string> check;
+  PlanSettings plan;
+  SetSettings set;
+  RelocateSettings relocate;
+};
+
+// The options of the commands that write a project file.
+void AddWriteOptions(CLI::App* command, WriteSettings& write) {
+  command->add_flag("!--no-backup", write.backup, "Keep no copy of the original as FILE.BAK");
+  command->add_flag("--dry-run", write.dryRun, "Show what would change and write nothing");
+}
+
+}  // namespace
+
+int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput& output) {
+  Commands c;
+  CLI::App app(kDescription, "tremvale-prj");
+  app.set_version_flag("--version", Version(), "Print the version and exit");
+  app.require_subcommand(1, 1);
+  app.fallthrough(false);
+
+  CLI::App* show = app.add_subcommand("show", "Show everything the project file holds, in file order");
+  show->add_option("FILE", c.show.file, "The project file")->required();
+  show->add_flag("--deps", c.show.dependencies, "Also list each file's dependencies as the copy reads them");
+  show->add_flag("--json", c.show.json, "Write one JSON document (its shape: see the manual page)");
+
+  CLI::App* files = app.add_subcommand("files", "List the paths a copy would visit, as recorded, each once");
+  files->add_option("FILE", c.files.file, "The project file")->required();
+  files->add_flag("--deps,!--no-deps", c.files.dependencies,
+                  "List (the default) or leave out each file's dependencies");
+  files->add_flag("-0,--null", c.files.nulSeparated, "End each path with a NUL byte, for xargs -0");
+
+  CLI::App* check = app.add_subcommand("check", "Check project files: one line each and a summary");
+  check->add_option("FILE", c.check, "The project files")->required();
+
+  CLI::App* plan = app.add_subcommand("plan", "Show what a copy would do now, through the copy engine itself; "
+                                               "nothing is written or asked");
+  plan->add_option("FILE", c.plan.file, "The project file")->required();
+  plan->add_option("-o,--output", c.plan.outputPath, "The output path, a DOS path as tremvale's -o")
+      ->required()
+      ->type_name("OUTPATH");
+  plan->add_option("-e,--exclude", c.plan.excludeList, "Exclude list, as tremvale's -e")->type_name("LIST");
+  plan->add_option("-i,--include", c.plan.includeList, "Include list, as tremvale's -i")->type_name("LIST");
+  plan->add_flag("!--no-deps", c.plan.dependencies, "Copy no dependencies, as tremvale's -d");
+  plan->add_flag("--json", c.plan.json, "Write one JSON document (its shape: see the manual page)");
+
+  CLI::App* set = app.add_subcommand("set", "Change options; the file is replaced in one step, FILE.BAK kept");
+  set->add_option("FILE", c.set.file, "The project file")->required();
+  set->add_option("--output-dir", c.set.outputDirectory, "Option 301, the output directory")->type_name("TEXT");
+  set->add_option("--include-dirs", c.set.includeDirectories, "Option 302, the include directories")->type_name("TEXT");
+  set->add_option("--library-dirs", c.set.libraryDirectories, "Option 303, the library directories")->type_name("TEXT");
+  set->add_option("--defines", c.set.defines, "Option 307, the defines")->type_name("TEXT");
+  set->add_option("--option", c.set.options, "Any option the program can set, by its id (repeatable)")
+      ->type_name("ID=VALUE")
+      ->allow_extra_args(false);
+  AddWriteOptions(set, c.set.write);
+
+  CLI::App* relocate = app.add_subcommand("relocate", "Rewrite every recorded path that begins with a prefix");
+  relocate->add_option("FILE", c.relocate.file, "The project file")->required();
+  relocate->add_option("--from", c.relocate.from, "The old prefix, e.g. C:\\OLD")->required();
+  relocate->add_option("--to", c.relocate.to, "The new prefix, e.g. D:\\WORK\\NEW")->required();
+  AddWriteOptions(relocate, c.relocate.write);
+
+  // CLI11 would only say that a command is required.
+  if (argc > 1 && argv[1][0] != '-' && !IsCommand(app, argv[1])) {
+    output.Error("unknown command '" + std::string(argv[1]) + "'");
+    output.err << "Run 'tremvale-prj --help' for more information.\n";
+    return kPrjUsage;
+  }
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e, output.out, output.err);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e, output.out, output.err);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e, output.out, output.err);
+  } catch (const CLI::ParseError& e) {
+    output.Error(e.what());
+    output.err << "Run 'tremvale-prj --help' for more information.\n";
+    return kPrjUsage;
+  }
+
+  if (show->parsed())
+    return RunShow(c.show, output);
+  if (files->parsed())
+    return RunFiles(c.files, output);
+  if (check->parsed())
+    return RunCheck(c.check, output);
+  if (plan->parsed())
+    return RunPlan(c.plan, system, output);
+  if (set->parsed())
+    return RunSet(c.set, output);
+  return RunRelocate(c.relocate, output);
+}
+
+}  // namespace tremvale

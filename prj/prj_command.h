@@ -1,0 +1,84 @@
+#ifndef TREMVALE_PRJ_PRJ_COMMAND_H_
+#define TREMVALE_PRJ_PRJ_COMMAND_H_
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/dos_system.h"
+
+namespace tremvale {
+
+// Exit statuses of tremvale-prj.
+inline constexpr int kPrjSuccess = 0;
+inline constexpr int kPrjFailure = 1;  // a damaged, unreadable or failing file
+inline constexpr int kPrjUsage = 2;    // a command line that does not parse
+
+// Where a command writes: results on `out`, messages on `err`, each message
+// beginning with the program's name.
+struct PrjOutput {
+  std::ostream& out;
+  std::ostream& err;
+
+  void Error(const std::string& message) const { err << "tremvale-prj: " << message << "\n"; }
+};
+
+struct ShowSettings {
+  std::string file;
+  bool dependencies = false;
+  bool json = false;
+};
+int RunShow(const ShowSettings& settings, const PrjOutput& output);
+
+struct FilesSettings {
+  std::string file;
+  bool dependencies = true;
+  bool nulSeparated = false;
+};
+int RunFiles(const FilesSettings& settings, const PrjOutput& output);
+
+int RunCheck(const std::vector<std::string>& files, const PrjOutput& output);
+
+// The writing of a changed project file, shared by set and relocate.
+struct WriteSettings {
+  bool backup = true;
+  bool dryRun = false;
+};
+
+struct SetSettings {
+  std::string file;
+  std::optional<std::string> outputDirectory;
+  std::optional<std::string> includeDirectories;
+  std::optional<std::string> libraryDirectories;
+  std::optional<std::string> defines;
+  std::vector<std::string> options;  // ID=VALUE
+  WriteSettings write;
+};
+int RunSet(const SetSettings& settings, const PrjOutput& output);
+
+struct RelocateSettings {
+  std::string file;
+  std::string from;
+  std::string to;
+  WriteSettings write;
+};
+int RunRelocate(const RelocateSettings& settings, const PrjOutput& output);
+
+struct PlanSettings {
+  std::string file;
+  std::string outputPath;
+  std::string excludeList;
+  std::string includeList;
+  bool dependencies = true;
+  bool json = false;
+};
+int RunPlan(const PlanSettings& settings, DosSystem& system, const PrjOutput& output);
+
+// The whole command line: parses it and runs its command. `system` is the
+// DOS system that plan copies through.
+int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput& output);
+
+}  // namespace tremvale
+
+#endif  // TREMVALE_PRJ_PRJ_COMMAND_H_

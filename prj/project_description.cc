@@ -1,0 +1,368 @@
+#include "prj/project_description.h"
+
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "prj/option_chain.h"
+#include "prj/record_chain.h"
+#include "project/dependency_section.h"
+#include "project/file_list_section.h"
+#include "project/little_endian.h"
+#include "project/option_section.h"
+#include "project/project_format.h"
+#include "project/project_format_check.h"
+
+namespace tremvale {
+
+namespace {
+
+std::string Hex(uint32_t value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%0*X", digits, unsigned(value));
+  return text;
+}
+
+std::string HexBytes(std::span<const uint8_t> bytes) {
+  std::string text;
+  for (uint8_t b : bytes) {
+    char pair[4];
+    std::snprintf(pair, sizeof pair, "%02X", b);
+    if (!text.empty())
+      text += ' ';
+    text += pair;
+  }
+  return text;
+}
+
+Json DescribeHeader(ProjectImage& image) {
+  ProjectFormat format = CheckProjectFormat(image.File());
+  Json header;
+  header["format"] = FormatName(format);
+  header["judgement"] = FormatWords(format);
+  std::optional<uint16_t> version;
+  if (image.Bytes().size() >= kHeaderSize)
+    version = ReadWord(image.View(), kVersionOffset);
+  header["version"] = version ? Json(*version) : Json(nullptr);
+  header["versionHex"] = version ? Json(Hex(*version, 4)) : Json(nullptr);
+  return header;
+}
+
+Json DescribeRecords(const RecordChain& chain) {
+  Json records = Json::array();
+  for (const RecordHead& head : chain.records) {
+    Json record;
+    record["offset"] = head.offset;
+    record["tag"] = head.tag;
+    record["kind"] = SectionKindName(head.tag);
+    record["length"] = head.length;
+    record["present"] = head.present;
+    record["cutShort"] = head.CutShort();
+    record["behindEnd"] = head.behindEnd;
+    records.push_back(record);
+  }
+  return records;
+}
+
+Json DescribeChainEnd(const RecordChain& chain, size_t fileSize) {
+  Json end;
+  if (chain.cutHeadBytes > 0) {
+    end["kind"] = "cut-short head";
+    end["offset"] = chain.cutHeadOffset;
+    end["bytes"] = chain.cutHeadBytes;
+  } else if (chain.endFound) {
+    end["kind"] = "end record";
+    end["zeroPadding"] = chain.zeroPadding;
+  } else {
+    end["kind"] = "end of file";
+    end["offset"] = fileSize;
+  }
+  return end;
+}
+
+Json DescribeFileList(const FileListSection& fileList, const DependencySection& dependencies,
+                      bool withDependencies) {
+  Json list;
+  list["present"] = fileList.IsFound();
+  list["length"] = fileList.Length();
+  Json entries = Json::array();
+  Json files = Json::array();
+  bool ended = false;
+  for (int index = 0; index < fileList.Count(); ++index) {
+    FileEntryView entry = *fileList.GetEntry(index);
+    std::vector<std::string_view> paths;
+    if (entry.DependencyNode() != kNoDependencyNode)
+      paths = dependencies.DependencyPaths(dependencies.GetNode(entry.DependencyNode()));
+    Json item;
+    item["index"] = index;
+    item["path"] = JsonText(entry.Path());
+    item["dependencyNode"] = entry.DependencyNode();
+    item["dependencyCount"] = paths.size();
+    item["endFlag"] = entry.EndFlag();
+    item["behindEnd"] = ended;
+    entries.push_back(item);
+    if (entry.EndFlag())
+      ended = true;
+    if (!ended && withDependencies) {
+      Json file;
+      file["index"] = index;
+      file["path"] = JsonText(entry.Path());
+      Json names = Json::array();
+      for (std::string_view path : paths)
+        names.push_back(JsonText(path));
+      file["dependencies"] = names;
+      files.push_back(file);
+    }
+  }
+  list["entries"] = entries;
+  list["trailingBytes"] = fileList.Length() % kFileEntrySize;
+  if (withDependencies)
+    list["dependencies"] = files;
+  return list;
+}
+
+Json DescribeOption(const ListedOption& item) {
+  Json option;
+  option["offset"] = item.offset;
+  option["id"] = item.id;
+  option["length"] = item.length;
+  option["cutShort"] = item.value.size() < item.length;
+  if (IsTextOption(item.id)) {
+    std::optional<std::string_view> text = ReadText(item.value, 0);
+    option["type"] = "text";
+    option["text"] = JsonText(text.value_or(""));
+  } else if (item.value.size() == item.length && (item.length == 1 || item.length == 2 || item.length == 4)) {
+    uint32_t value = item.length == 1   ? *ReadByte(item.value, 0)
+                     : item.length == 2 ? *ReadWord(item.value, 0)
+                                        : *ReadLong(item.value, 0);
+    option["type"] = "number";
+    option["value"] = value;
+    option["hex"] = Hex(value, item.length * 2);
+  } else {
+    option["type"] = "bytes";
+    option["hex"] = HexBytes(item.value);
+  }
+  if (std::optional<std::string_view> label = OptionLabel(item.id))
+    option["label"] = *label;
+  return option;
+}
+
+Json DescribeOptions(const OptionSection& options) {
+  Json described;
+  described["present"] = options.IsFound();
+  described["length"] = options.Length();
+  OptionChain chain = ListOptionChain(options.Payload());
+  Json items = Json::array();
+  for (const ListedOption& item : chain.items)
+    items.push_back(DescribeOption(item));
+  described["items"] = items;
+  static const char* const kEnds[] = {"end item", "end of payload", "cut-short item head", "cut-short value"};
+  described["end"] = options.HasPayload() ? kEnds[chain.end] : "no payload";
+  return described;
+}
+
+}  // namespace
+
+std::string_view FormatName(int format) {
+  switch (format) {
+    case FORMAT_OTHER_VERSION:
+      return "FORMAT_OTHER_VERSION";
+    case FORMAT_VERSION_7_1:
+      return "FORMAT_VERSION_7_1";
+    case FORMAT_VERSION_7_OTHER:
+      return "FORMAT_VERSION_7_OTHER";
+    default:
+      return "FORMAT_NOT_PROJECT_FILE";
+  }
+}
+
+std::string_view FormatWords(int format) {
+  switch (format) {
+    case FORMAT_OTHER_VERSION:
+      return "project file of another version";
+    case FORMAT_VERSION_7_1:
+      return "project file, version 7.1";
+    case FORMAT_VERSION_7_OTHER:
+      return "project file, version 7 but not 7.1";
+    default:
+      return "not a project file";
+  }
+}
+
+std::string JsonText(std::string_view bytes) {
+  std::string text;
+  for (char c : bytes) {
+    auto b = uint8_t(c);
+    if (b < 0x80) {
+      text += c;
+    } else {
+      text += char(0xC0 | (b >> 6));
+      text += char(0x80 | (b & 0x3F));
+    }
+  }
+  return text;
+}
+
+std::string PrintableText(std::string_view bytes) {
+  std::string text;
+  for (char c : bytes) {
+    auto b = uint8_t(c);
+    if (b >= 0x20 && b < 0x7F) {
+      text += c;
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", b);
+      text += escaped;
+    }
+  }
+  return text;
+}
+
+Json DescribeProject(ProjectImage& image, std::string_view fileName, bool withDependencies) {
+  Json description;
+  description["file"] = JsonText(fileName);
+  description["size"] = image.Bytes().size();
+  description["header"] = DescribeHeader(image);
+  RecordChain chain = ReadRecordChain(image.View());
+  description["records"] = DescribeRecords(chain);
+  description["chainEnd"] = DescribeChainEnd(chain, image.Bytes().size());
+
+  FileListSection fileList(image.File());
+  DependencySection dependencies(image.File());
+  OptionSection options(image.File());
+  dependencies.Load();
+  fileList.Load();
+  options.Load();
+  description["fileList"] = DescribeFileList(fileList, dependencies, withDependencies);
+  description["options"] = DescribeOptions(options);
+  return description;
+}
+
+}  // namespace tremvale
+
+namespace tremvale {
+
+namespace {
+
+// The bytes that JsonText made `text` of.
+std::string BytesOf(const std::string& text) {
+  std::string bytes;
+  for (size_t i = 0; i < text.size(); ++i) {
+    auto b = uint8_t(text[i]);
+    if (b >= 0xC0 && i + 1 < text.size()) {
+      bytes += char(((b & 0x03) << 6) | (uint8_t(text[i + 1]) & 0x3F));
+      ++i;
+    } else {
+      bytes += char(b);
+    }
+  }
+  return bytes;
+}
+
+std::string Shown(const Json& text) { return PrintableText(BytesOf(text.get<std::string>())); }
+
+std::string Padded(std::string text, size_t width) {
+  if (text.size() < width)
+    text.append(width - text.size(), ' ');
+  return text;
+}
+
+std::string Number(const Json& value, size_t width) {
+  std::string text = std::to_string(value.get<uint64_t>());
+  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+}
+
+void RecordsText(const Json& d, std::string& out) {
+  out += "Records:\n";
+  for (const Json& r : d["records"]) {
+    out += "  offset " + Number(r["offset"], 6) + "  tag " + Number(r["tag"], 5) + "  ";
+    if (r["tag"] != SECTION_END || r["length"] != 0)
+      out += Padded(r["kind"].get<std::string>(), 13) + "  length " + Number(r["length"], 5);
+    else
+      out += r["kind"].get<std::string>();
+    if (r["behindEnd"].get<bool>())
+      out += "  behind the end record";
+    if (r["cutShort"].get<bool>())
+      out += "  cut short: " + std::to_string(r["present"].get<uint64_t>()) + " of " +
+             std::to_string(r["length"].get<uint64_t>()) + " bytes";
+    out += "\n";
+  }
+  const Json& end = d["chainEnd"];
+  if (end["kind"] == "cut-short head")
+    out += "  offset " + Number(end["offset"], 6) + "  a record head cut short: " +
+           std::to_string(end["bytes"].get<uint64_t>()) + " of 4 bytes\n";
+  else if (end["kind"] == "end of file")
+    out += "  the file ends without an end record\n";
+  else if (end["zeroPadding"].get<uint64_t>() > 0)
+    out += "  " + std::to_string(end["zeroPadding"].get<uint64_t>()) + " zero bytes behind the end record\n";
+}
+
+void FileListText(const Json& list, std::string& out) {
+  if (!list["present"].get<bool>()) {
+    out += "File list: none (no file list record)\n";
+    return;
+  }
+  out += "File list: " + std::to_string(list["entries"].size()) + " entries\n";
+  for (const Json& e : list["entries"]) {
+    out += "  " + Number(e["index"], 3) + "  ";
+    if (e["endFlag"].get<bool>()) {
+      out += "end flag (the list stops here)";
+    } else {
+      out += Padded(Shown(e["path"]), 24) + "  node " + Number(e["dependencyNode"], 5) + "  " +
+             std::to_string(e["dependencyCount"].get<uint64_t>()) + " dependencies";
+    }
+    if (e["behindEnd"].get<bool>())
+      out += "  (behind the end flag)";
+    out += "\n";
+  }
+  if (list["trailingBytes"].get<uint64_t>() > 0)
+    out += "  " + std::to_string(list["trailingBytes"].get<uint64_t>()) + " bytes behind the last whole entry\n";
+  if (list.contains("dependencies")) {
+    out += "Dependencies:\n";
+    for (const Json& f : list["dependencies"]) {
+      out += "  " + Shown(f["path"]) + "\n";
+      for (const Json& name : f["dependencies"])
+        out += "    " + Shown(name) + "\n";
+    }
+  }
+}
+
+void OptionsText(const Json& options, std::string& out) {
+  if (!options["present"].get<bool>()) {
+    out += "Options: none (no option record)\n";
+    return;
+  }
+  out += "Options: " + std::to_string(options["items"].size()) + " items, " +
+         options["end"].get<std::string>() + "\n";
+  for (const Json& o : options["items"]) {
+    out += "  id " + Number(o["id"], 5) + "  length " + Number(o["length"], 5) + "  ";
+    if (o["type"] == "text")
+      out += "text \"" + Shown(o["text"]) + "\"";
+    else if (o["type"] == "number")
+      out += "number " + std::to_string(o["value"].get<uint64_t>()) + " (" + o["hex"].get<std::string>() + ")";
+    else
+      out += "bytes " + o["hex"].get<std::string>();
+    if (o.contains("label"))
+      out += "  (" + o["label"].get<std::string>() + ")";
+    if (o["cutShort"].get<bool>())
+      out += "  cut short";
+    out += "\n";
+  }
+}
+
+}  // namespace
+
+std::string DescriptionText(const Json& d) {
+  std::string out = "File: " + Shown(d["file"]) + " (" + std::to_string(d["size"].get<uint64_t>()) + " bytes)\n";
+  const Json& header = d["header"];
+  out += "Header: " + header["judgement"].get<std::string>();
+  if (!header["version"].is_null())
+    out += ", version word " + header["versionHex"].get<std::string>();
+  out += "\n";
+  RecordsText(d, out);
+  FileListText(d["fileList"], out);
+  OptionsText(d["options"], out);
+  return out;
+}
+
+}  // namespace tremvale

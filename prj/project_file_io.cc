@@ -1,0 +1,66 @@
+#include "prj/project_file_io.h"
+
+#include <memory>
+
+#include "platform/dos_error.h"
+#include "platform/host_file_stream.h"
+#include "platform/host_replacement_file.h"
+
+namespace tremvale {
+
+namespace {
+
+// Far beyond what a chain of 64 KiB records of the IDE ever holds; a file
+// this large is no project file, and is not read into memory.
+constexpr size_t kLargestProjectFile = 64u * 1024 * 1024;
+
+std::string WriteReplacement(const std::string& path, const std::vector<uint8_t>& bytes) {
+  int error = DOS_OK;
+  std::unique_ptr<HostReplacementFile> file = HostReplacementFile::Create(path, nullptr, error);
+  if (!file)
+    return std::string("cannot create a file beside it (") + DosErrorText(error) + ")";
+  if ((error = file->Write(bytes.data(), bytes.size())) != DOS_OK)
+    return std::string("cannot write it (") + DosErrorText(error) + ")";
+  if ((error = file->Commit()) != DOS_OK)
+    return std::string("cannot put it in place (") + DosErrorText(error) + ")";
+  return "";
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> ReadHostFile(const std::string& path, std::string& error) {
+  std::unique_ptr<HostFileStream> stream = HostFileStream::Open(path, "rb");
+  if (!stream) {
+    error = "cannot be opened";
+    return std::nullopt;
+  }
+  std::vector<uint8_t> bytes;
+  uint8_t block[64 * 1024];
+  size_t count;
+  while ((count = stream->Read(block, sizeof block)) > 0) {
+    if (bytes.size() + count > kLargestProjectFile) {
+      error = "is larger than any project file (more than 64 MiB)";
+      return std::nullopt;
+    }
+    bytes.insert(bytes.end(), block, block + count);
+  }
+  if (stream->HasError()) {
+    error = "cannot be read";
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+std::string ReplaceHostFile(const std::string& path, const std::vector<uint8_t>& bytes,
+                            const std::optional<std::string>& backupPath,
+                            const std::vector<uint8_t>& original) {
+  if (backupPath) {
+    std::string problem = WriteReplacement(*backupPath, original);
+    if (!problem.empty())
+      return "backup " + *backupPath + ": " + problem;
+  }
+  std::string problem = WriteReplacement(path, bytes);
+  return problem.empty() ? problem : path + ": " + problem;
+}
+
+}  // namespace tremvale

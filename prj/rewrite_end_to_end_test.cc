@@ -1,0 +1,345 @@
+// tremvale-prj's writing commands (set, relocate) run as a user runs them,
+// on project files in temporary directories.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/host_test_directory.h"
+#include "platform/memory_stream.h"
+#include "prj/executable_runner.h"
+#include "project/dependency_section.h"
+#include "project/file_list_section.h"
+#include "project/option_section.h"
+#include "project/project_file_builder.h"
+#include "project/project_format.h"
+
+namespace tremvale {
+namespace {
+
+std::string Bytes(const ByteVector& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// A project with every record kind the writers meet: options with the four
+// texts and the numbers, a file list, a dependency table, records the
+// program carries, and bytes behind the end record.
+ByteVector Project() {
+  NodeTableBuilder deps;
+  uint16_t stdio = deps.NameNode("C:\\TC\\INCLUDE\\STDIO.H");
+  uint16_t own = deps.NameNode("C:\\WORK\\GAME\\GAME.H");
+  uint16_t main = deps.DependencyList({stdio, own});
+  return ProjectFileBuilder()
+      .Header()
+      .Record(kOptionTag, OptionChainBuilder()
+                              .Word(kOptionFlag206, 1)
+                              .Long(kOptionLong279, 0x8000)
+                              .Byte(kOptionByte252, 2)
+                              .Word(kOptionChoice3005, 0)
+                              .Text(kOptionText301, "C:\\WORK\\GAME\\OUT", 68)
+                              .Text(kOptionText302, "C:\\TC\\INCLUDE;C:\\WORK\\GAME", 128)
+                              .Text(kOptionLibraryDirectories, "C:\\TC\\LIB", 128)
+                              .Text(kOptionText307, "STRICT;", 12)
+                              .End()
+                              .Bytes())
+      .Record(kWordPairTag, {1, 2, 3, 4, 5, 6})
+      .Record(kFixedArrayTag, ByteVector(323, 0x5A))
+      .Record(kFileListTag, FileListBuilder()
+                                .Entry("C:\\WORK\\GAME\\MAIN.C", main)
+                                .Entry("c:\\work\\game\\gfx\\draw.c")
+                                .Entry("GRAPHICS.LIB")
+                                .Entry("", 0, true)
+                                .Bytes())
+      .Record(kDependencyTag, deps.Bytes())
+      .Record(kOffsetTableTag, {1, 0, 4, 0, 9})
+      .End()
+      .Raw({0xEE, 0xEE})
+      .Bytes();
+}
+
+// The project file as the project library reads it.
+class Reread {
+ public:
+  explicit Reread(const std::string& bytes)
+      : bytes_(bytes.begin(), bytes.end()) {
+    file_.Attach(std::make_unique<MemoryStream>(bytes_));
+    options = std::make_unique<OptionSection>(file_);
+    fileList = std::make_unique<FileListSection>(file_);
+    dependencies = std::make_unique<DependencySection>(file_);
+    options->Load();
+    fileList->Load();
+    dependencies->Load();
+  }
+  // The record of `tag`, head and payload, as the file holds it.
+  ByteVector Record(uint16_t tag) {
+    ProjectSection section(file_, tag);
+    section.Load();
+    size_t start = section.RecordOffset();
+    return ByteVector(bytes_.begin() + start, bytes_.begin() + start + 4 + section.Length());
+  }
+  std::vector<std::string> Dependencies(int entry) {
+    std::vector<std::string> paths;
+    FileEntryView view = *fileList->GetEntry(entry);
+    for (std::string_view path : dependencies->DependencyPaths(dependencies->GetNode(view.DependencyNode())))
+      paths.emplace_back(path);
+    return paths;
+  }
+  std::unique_ptr<OptionSection> options;
+  std::unique_ptr<FileListSection> fileList;
+  std::unique_ptr<DependencySection> dependencies;
+
+ private:
+  ByteVector bytes_;
+  TrackedFile file_;
+};
+
+class PrjRewrite : public testing::Test {
+ protected:
+  void SetUp() override { tree.WriteFile("GAME.PRJ", original); }
+  ExecutableResult Prj(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin() + 1, file);
+    return RunExecutable(TREMVALE_PRJ_EXECUTABLE, arguments);
+  }
+  std::string Now() { return tree.ReadFile("GAME.PRJ"); }
+
+  HostTestDirectory tree;
+  std::string original = Bytes(Project());
+  std::string file = tree.PathOf("GAME.PRJ");
+};
+
+TEST_F(PrjRewrite, SettingTheValuesAFileHoldsGivesItsBytesBack) {
+  ExecutableResult result = Prj({"set", "--output-dir", "C:\\WORK\\GAME\\OUT", "--defines", "STRICT;", "--option",
+                                 "252=2", "--option", "279=0x8000", "--option", "206=1"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(Now(), original);
+  EXPECT_EQ(tree.ReadFile("GAME.PRJ.BAK"), original);
+  // Moving a prefix onto itself (in its recorded letter case).
+  ExecutableResult relocate = Prj({"relocate", "--from", "C:\\TC", "--to", "C:\\TC", "--no-backup"});
+  EXPECT_EQ(relocate.status, 0) << relocate.err;
+  EXPECT_EQ(Now(), original);
+}
+
+TEST_F(PrjRewrite, SetChangesOnlyTheOptionsAndKeepsTheOriginal) {
+  ExecutableResult result = Prj({"set", "--output-dir", "D:\\OUT", "--include-dirs", "D:\\INC", "--library-dirs",
+                                 "D:\\LIB;E:\\LIB", "--defines", "WIN31", "--option", "252=5", "--option",
+                                 "3005=2", "--option", "206=7"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "option 301 (output directory): \"C:\\WORK\\GAME\\OUT\" -> \"D:\\OUT\"\n"
+            "option 302 (include directories): \"C:\\TC\\INCLUDE;C:\\WORK\\GAME\" -> \"D:\\INC\"\n"
+            "option 303 (library directories): \"C:\\TC\\LIB\" -> \"D:\\LIB;E:\\LIB\"\n"
+            "option 307 (defines): \"STRICT;\" -> \"WIN31\"\n"
+            "option 252: 2 -> 5\n"
+            "option 3005: 0 -> 2\n"
+            "option 206: 1 -> 1\n" +
+                file + ": written, the original kept as " + file + ".BAK\n");
+  EXPECT_EQ(tree.ReadFile("GAME.PRJ.BAK"), original);
+  Reread now(Now());
+  EXPECT_EQ(now.options->GetText301(), "D:\\OUT");
+  EXPECT_EQ(now.options->GetText302(), "D:\\INC");
+  EXPECT_EQ(now.options->GetLibraryDirectories(), "D:\\LIB;E:\\LIB");
+  EXPECT_EQ(now.options->GetText307(), "WIN31");
+  EXPECT_EQ(now.options->GetByte252(), 5);
+  EXPECT_EQ(now.options->GetChoice3005(), 2);
+  EXPECT_EQ(now.options->GetLong279(), 0x8000u);
+  Reread before(original);
+  for (uint16_t tag : {kWordPairTag, kFixedArrayTag, kFileListTag, kDependencyTag, kOffsetTableTag})
+    EXPECT_EQ(now.Record(tag), before.Record(tag)) << tag;
+  EXPECT_EQ(Now().size(), original.size());
+  EXPECT_EQ(Now().substr(Now().size() - 6), original.substr(original.size() - 6));
+}
+
+TEST_F(PrjRewrite, RefusedValuesWriteNothing) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string message;
+  } cases[] = {
+      {{"set", "--defines", "STRICT;WIN31;"},
+       1, "option 307 (defines) holds at most 11 characters; \"STRICT;WIN31;\" has 13"},
+      {{"set", "--output-dir", "D:\\OUT", "--option", "252=6"}, 1, "option 252 takes 0, 1, 2, 3, 4 or 5, not 6"},
+      {{"set", "--option", "252=256"}, 1, "option 252 takes 0, 1, 2, 3, 4 or 5, not 256"},
+      {{"set", "--option", "279=0x10000"},
+       1, "option 279 takes 0x8000, 0x1, 0x100, 0x200, 0x400, 0x800 or 0x4000, not 0x10000"},
+      {{"set", "--option", "3005=3"}, 1, "option 3005 takes 0, 1 or 2, not 3"},
+      {{"set", "--option", "246=0x700"}, 1, "the file holds no option 246 to change"},
+      {{"set", "--option", "252=x"}, 2, "option 252 takes a number, not \"x\""},
+      {{"set", "--option", "999=1"}, 2, "option 999 is none that can be set"},
+      {{"set", "--option", "252"}, 2, "--option takes ID=VALUE, not \"252\""},
+      {{"set"}, 2, "set: nothing to set"},
+      {{"relocate", "--from", "C:\\WORK", "--to", std::string(80, 'D')},
+       1, "file list entry 0 would hold \"" + std::string(80, 'D') + "\\GAME\\MAIN.C\", 92 characters; an entry "
+          "holds at most 87"},
+      {{"relocate", "--from", "C:\\TC", "--to", "C:\\BORLAND\\TURBOC"},
+       1, "option 303 (library directories) holds at most 127 characters"},
+      {{"relocate", "--from", "", "--to", "D:"}, 2, "--from must not be empty"},
+  };
+  for (const Case& c : cases) {
+    if (c.arguments[0] == "relocate" && c.message.find("303") != std::string::npos) {
+      // A library directory list that the move makes too long.
+      original = Bytes(ProjectFileBuilder()
+                           .Header()
+                           .Record(kOptionTag, OptionChainBuilder()
+                                                   .Text(kOptionLibraryDirectories,
+                                                         "C:\\TC\\LIB;" + std::string(110, 'L'), 128)
+                                                   .End()
+                                                   .Bytes())
+                           .End()
+                           .Bytes());
+      tree.WriteFile("GAME.PRJ", original);
+    }
+    ExecutableResult result = Prj(c.arguments);
+    std::string line = testing::PrintToString(c.arguments);
+    EXPECT_EQ(result.status, c.status) << line;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << line << "\n" << result.err;
+    EXPECT_EQ(Now(), original) << line;
+    EXPECT_FALSE(tree.Exists("GAME.PRJ.BAK")) << line;
+  }
+  EXPECT_EQ(tree.Listing(), "GAME.PRJ");
+}
+
+TEST_F(PrjRewrite, DryRunShowsTheChangesAndWritesNothing) {
+  ExecutableResult result = Prj({"set", "--output-dir", "D:\\OUT", "--dry-run"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "option 301 (output directory): \"C:\\WORK\\GAME\\OUT\" -> \"D:\\OUT\"\n" + file +
+                            ": dry run, nothing written\n");
+  ExecutableResult relocate = Prj({"relocate", "--from", "C:\\WORK\\GAME", "--to", "D:\\GAME", "--dry-run"});
+  EXPECT_EQ(relocate.status, 0);
+  EXPECT_NE(relocate.out.find("5 paths moved\n"), std::string::npos) << relocate.out;
+  EXPECT_EQ(Now(), original);
+  EXPECT_EQ(tree.Listing(), "GAME.PRJ");
+}
+
+TEST_F(PrjRewrite, RelocateMovesEntriesDependenciesAndOptions) {
+  ExecutableResult result = Prj({"relocate", "--from", "c:\\work\\game", "--to", "D:\\GAMES\\SPACE"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "file list entry 0: \"C:\\WORK\\GAME\\MAIN.C\" -> \"D:\\GAMES\\SPACE\\MAIN.C\"\n"
+            "file list entry 1: \"c:\\work\\game\\gfx\\draw.c\" -> \"D:\\GAMES\\SPACE\\gfx\\draw.c\"\n"
+            "dependency node 2: \"C:\\WORK\\GAME\\GAME.H\" -> \"D:\\GAMES\\SPACE\\GAME.H\"\n"
+            "option 301 (output directory): \"C:\\WORK\\GAME\\OUT\" -> \"D:\\GAMES\\SPACE\\OUT\"\n"
+            "option 302 (include directories): \"C:\\TC\\INCLUDE;C:\\WORK\\GAME\" -> "
+            "\"C:\\TC\\INCLUDE;D:\\GAMES\\SPACE\"\n"
+            "5 paths moved\n" +
+                file + ": written, the original kept as " + file + ".BAK\n");
+  Reread now(Now());
+  EXPECT_EQ(now.fileList->GetEntry(0)->Path(), "D:\\GAMES\\SPACE\\MAIN.C");
+  EXPECT_EQ(now.fileList->GetEntry(1)->Path(), "D:\\GAMES\\SPACE\\gfx\\draw.c");
+  EXPECT_EQ(now.fileList->GetEntry(2)->Path(), "GRAPHICS.LIB");
+  EXPECT_EQ(now.fileList->GetEntry(0)->DependencyNode(), 3);
+  EXPECT_EQ(now.Dependencies(0), (std::vector<std::string>{"C:\\TC\\INCLUDE\\STDIO.H", "D:\\GAMES\\SPACE\\GAME.H"}));
+  EXPECT_EQ(now.options->GetText302(), "C:\\TC\\INCLUDE;D:\\GAMES\\SPACE");
+  EXPECT_EQ(now.options->GetText307(), "STRICT;");
+  Reread before(original);
+  for (uint16_t tag : {kWordPairTag, kFixedArrayTag, kOffsetTableTag})
+    EXPECT_EQ(now.Record(tag), before.Record(tag)) << tag;
+  EXPECT_EQ(Now().size(), original.size() + 2);  // GAME.H's name grew by two
+  EXPECT_EQ(Now().substr(Now().size() - 6), original.substr(original.size() - 6));
+  ExecutableResult check = RunExecutable(TREMVALE_PRJ_EXECUTABLE, {"check", file});
+  EXPECT_EQ(check.status, 0) << check.out;
+
+  // Moving back puts every recorded path where it was.
+  ASSERT_EQ(Prj({"relocate", "--from", "D:\\GAMES\\SPACE", "--to", "C:\\WORK\\GAME", "--no-backup"}).status, 0);
+  Reread back(Now());
+  EXPECT_EQ(back.Dependencies(0), before.Dependencies(0));
+  EXPECT_EQ(back.fileList->GetEntry(0)->Path(), "C:\\WORK\\GAME\\MAIN.C");
+  EXPECT_EQ(back.Record(kDependencyTag), before.Record(kDependencyTag));
+  EXPECT_EQ(tree.ReadFile("GAME.PRJ.BAK"), original);
+}
+
+TEST_F(PrjRewrite, NoMatchingPathWritesNothing) {
+  ExecutableResult result = Prj({"relocate", "--from", "E:\\ELSEWHERE", "--to", "D:\\"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, file + ": no recorded path begins with E:\\ELSEWHERE; nothing written\n");
+  EXPECT_EQ(tree.Listing(), "GAME.PRJ");
+}
+
+// Killed at any moment, a rewrite leaves the old file or the new one, never
+// a mixture or a truncated file.
+TEST_F(PrjRewrite, AKillDuringTheWriteLeavesTheOldOrTheNewFile) {
+  // A large project file, so that the write takes a while.
+  ProjectFileBuilder large;
+  large.Header().Record(kOptionTag, OptionChainBuilder().Text(kOptionText301, "C:\\A", 68).End().Bytes());
+  for (int i = 0; i < 200; ++i)
+    large.Record(kFixedArrayTag, ByteVector(64000, uint8_t(i)));
+  large.End();
+  std::string old = Bytes(large.Bytes());
+  tree.WriteFile("GAME.PRJ", old);
+  ASSERT_EQ(Prj({"set", "--output-dir", "C:\\B", "--dry-run"}).status, 0);
+  std::string changed = old;
+  changed[32 + 4 + 4 + 3] = 'B';
+  std::mt19937 random(12);
+  int sawOld = 0, sawNew = 0;
+  for (int round = 0; round < 12; ++round) {
+    tree.WriteFile("GAME.PRJ", round % 2 ? changed : old);
+    std::string to = round % 2 ? "C:\\A" : "C:\\B";
+    pid_t pid = StartExecutable(TREMVALE_PRJ_EXECUTABLE, {"set", file, "--output-dir", to, "--no-backup"});
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 30000));
+    kill(pid, SIGKILL);
+    WaitExecutable(pid);
+    std::string now = Now();
+    bool isOld = now == (round % 2 ? changed : old);
+    bool isNew = now == (round % 2 ? old : changed);
+    EXPECT_TRUE(isOld || isNew) << "round " << round << ": " << now.size() << " bytes";
+    sawOld += isOld;
+    sawNew += isNew;
+  }
+  EXPECT_GT(sawOld + sawNew, 0);
+}
+
+}  // namespace
+}  // namespace tremvale
+
+namespace tremvale {
+namespace {
+
+// The IDE's own project files moved and moved back: the dependency table
+// is laid out anew twice and comes back byte for byte.
+TEST(PrjSampleRewrite, RelocatingASampleAndBackGivesItsBytesBack) {
+  const char* samples = std::getenv("TREMVALE_SAMPLES_DIR");
+  if (!samples || !std::filesystem::exists(std::string(samples) + "/DRAW6.PRJ"))
+    GTEST_SKIP() << "The IDE's sample project files are not there: set TREMVALE_SAMPLES_DIR.";
+  struct Case {
+    std::string file, from, to;
+    int moved;
+    bool listed;  // `files` lists a moved path
+  } cases[] = {
+      {"DRAW6.PRJ", "..\\..\\INCLUDE", "C:\\MOVED\\INCLUDE", 14, true},
+      {"FADEDEMO.PRJ", "C:\\TC", "D:\\OLD\\TURBOC", 9, true},
+      {"NUMBERS.PRJ", "C:\\BC", "C:\\BORLANDC\\BC", 2, false},
+  };
+  for (const Case& c : cases) {
+    HostTestDirectory tree;
+    std::filesystem::copy_file(std::string(samples) + "/" + c.file, tree.PathOf(c.file));
+    std::filesystem::permissions(tree.PathOf(c.file), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    std::string original = tree.ReadFile(c.file);
+    std::string path = tree.PathOf(c.file);
+    ExecutableResult there = RunExecutable(TREMVALE_PRJ_EXECUTABLE, {"relocate", path, "--from", c.from, "--to", c.to});
+    ASSERT_EQ(there.status, 0) << c.file << there.err;
+    EXPECT_NE(there.out.find(std::to_string(c.moved) + " paths moved\n"), std::string::npos) << c.file << there.out;
+    EXPECT_EQ(RunExecutable(TREMVALE_PRJ_EXECUTABLE, {"check", path}).status, 0) << c.file;
+    ExecutableResult files = RunExecutable(TREMVALE_PRJ_EXECUTABLE, {"files", path});
+    EXPECT_EQ(files.out.find(c.to + "\\") != std::string::npos, c.listed) << c.file << files.out;
+    ExecutableResult back =
+        RunExecutable(TREMVALE_PRJ_EXECUTABLE, {"relocate", path, "--from", c.to, "--to", c.from, "--no-backup"});
+    ASSERT_EQ(back.status, 0) << c.file << back.err;
+    Reread before(original);
+    Reread after(tree.ReadFile(c.file));
+    for (uint16_t tag : {kFileListTag, kDependencyTag, kWordPairTag, kFixedArrayTag, kOffsetTableTag})
+      EXPECT_EQ(after.Record(tag), before.Record(tag)) << c.file << " tag " << tag;
+    EXPECT_EQ(after.options->GetText302(), before.options->GetText302()) << c.file;
+    EXPECT_EQ(after.options->GetLibraryDirectories(), before.options->GetLibraryDirectories()) << c.file;
+    EXPECT_EQ(tree.ReadFile(c.file + ".BAK"), original) << c.file;
+  }
+}
+
+}  // namespace
+}  // namespace tremvale

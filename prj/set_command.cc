@@ -1,0 +1,83 @@
+// set: changes options through the project library's setters.
+
+#include <vector>
+
+#include "prj/option_change.h"
+#include "prj/prj_command.h"
+#include "prj/project_rewrite.h"
+#include "prj/read_project.h"
+#include "prj/write_project.h"
+#include "project/option_section.h"
+#include "project/project_format.h"
+#include "project/project_format_check.h"
+
+namespace tremvale {
+
+namespace {
+
+// The assignments in the order the command applies them: the four named
+// options, then every --option as given.
+bool Assignments(const SetSettings& settings, std::vector<OptionAssignment>& assignments, const PrjOutput& output) {
+  const std::pair<const std::optional<std::string>&, uint16_t> named[] = {
+      {settings.outputDirectory, kOptionText301},
+      {settings.includeDirectories, kOptionText302},
+      {settings.libraryDirectories, kOptionLibraryDirectories},
+      {settings.defines, kOptionText307},
+  };
+  for (const auto& [value, id] : named)
+    if (value)
+      assignments.push_back({id, *value});
+  for (const std::string& text : settings.options) {
+    std::string error;
+    std::optional<OptionAssignment> assignment = ParseAssignment(text, error);
+    if (!assignment) {
+      output.Error(error);
+      return false;
+    }
+    assignments.push_back(*assignment);
+  }
+  if (assignments.empty()) {
+    output.Error("set: nothing to set; give at least one of --output-dir, --include-dirs, --library-dirs, "
+                 "--defines, --option");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunSet(const SetSettings& settings, const PrjOutput& output) {
+  std::vector<OptionAssignment> assignments;
+  if (!Assignments(settings, assignments, output))
+    return kPrjUsage;
+  std::unique_ptr<ProjectImage> image = ReadProject(settings.file, output);
+  if (!image)
+    return kPrjFailure;
+  if (CheckProjectFormat(image->File()) == FORMAT_NOT_PROJECT_FILE) {
+    output.Error(settings.file + ": not a project file; nothing written");
+    return kPrjFailure;
+  }
+  OptionSection options(image->File());
+  if (!options.IsFound() || options.Load() != 0) {
+    output.Error(settings.file + (options.IsFound() ? ": the option record does not load" : ": the file holds no options") +
+                 "; nothing written");
+    return kPrjFailure;
+  }
+  for (const OptionAssignment& assignment : assignments) {
+    OptionChange change = ApplyAssignment(options, assignment);
+    if (!change.changed) {
+      output.Error(settings.file + ": " + change.refusal + "; nothing written");
+      return change.usageError ? kPrjUsage : kPrjFailure;
+    }
+    output.out << "option " << OptionName(assignment.id) << ": " << change.before << " -> " << change.after << "\n";
+  }
+  std::vector<uint8_t> record = SavedRecord(options);
+  if (record.empty()) {
+    output.Error(settings.file + ": the options cannot be saved; nothing written");
+    return kPrjFailure;
+  }
+  std::vector<uint8_t> bytes = RewriteImage(*image, {{options.RecordOffset(), record}});
+  return WriteProject(settings.file, *image, bytes, settings.write, output);
+}
+
+}  // namespace tremvale
