@@ -212,6 +212,7 @@ TEST_F(CopyEndToEnd, RetryAfterTheFileWasRestoredCopiesIt) {
   EXPECT_EQ(tree.ReadFile("d/PROJ/A.C"), "restored");
 }
 
+#ifndef _WIN32  // the file size is limited through POSIX
 TEST_F(CopyEndToEnd, AFailedWriteLeavesTheEarlierCopyAndEndsTheRun) {
   Source("proj/BIG.DAT", std::string(100000, 'x'));
   Source("proj/NEXT.C", "next");
@@ -226,6 +227,7 @@ TEST_F(CopyEndToEnd, AFailedWriteLeavesTheEarlierCopyAndEndsTheRun) {
   EXPECT_EQ(tree.ReadFile("d/PROJ/BIG.DAT"), "earlier copy");
   EXPECT_EQ(tree.Files().size(), 4u) << "no temporary file is left behind";
 }
+#endif
 
 TEST_F(CopyEndToEnd, TwoDriveLettersOnOneFolderAreNoWayToCopyAFileOntoItself) {
   Source("proj/MAIN.C", "precious");
@@ -253,7 +255,13 @@ TEST_F(CopyEndToEnd, AKilledCopyNeverLeavesAPartialFileUnderTheTargetsName) {
   std::string big(64 << 20, 'z');
   Source("proj/BIG.DAT", big);
   Project("proj/P.PRJ", {{{"BIG.DAT", {}}}});
+#ifdef _WIN32
+  // Windows has no signals: the process is terminated, and its temporary
+  // file goes with its handle.
+  for (int signal : {SIGTERM}) {
+#else
   for (int signal : {SIGTERM, SIGKILL}) {
+#endif
     std::string out = "K" + std::to_string(signal);
     RunningProgram program({"-oD:\\" + out}, Options());
     ASSERT_TRUE(program.WaitForOutput("Copying file")) << program.Output();
