@@ -10,6 +10,13 @@ set(CMAKE_CXX_COMPILER ${TREMVALE_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${TREMVALE_MINGW_PREFIX}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${TREMVALE_MINGW_PREFIX})
+# Header-only libraries are the same for every target: those that the
+# build uses may come from a folder that holds them alone, laid out as the
+# build machine's /usr (scripts/run-windows-tests.sh makes one). The build
+# machine's /usr/include as a whole would shadow the MinGW headers.
+if(TREMVALE_HEADER_ONLY_ROOT)
+  list(APPEND CMAKE_FIND_ROOT_PATH ${TREMVALE_HEADER_ONLY_ROOT})
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

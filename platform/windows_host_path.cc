@@ -23,8 +23,22 @@ std::string WithoutVerbatimPrefix(std::string path) {
 
 }  // namespace
 
+std::string AbsoluteWindowsPath(std::string_view path) {
+  if (IsAbsoluteWindowsPath(path))
+    return std::string(path);
+  std::wstring wide = WideText(path);
+  DWORD length = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (length == 0)
+    return std::string(path);
+  std::vector<wchar_t> buffer(length + 1);
+  length = GetFullPathNameW(wide.c_str(), DWORD(buffer.size()), buffer.data(), nullptr);
+  if (length == 0 || length >= buffer.size())
+    return std::string(path);
+  return Utf8Text(std::wstring_view(buffer.data(), length));
+}
+
 std::wstring ApiPath(std::string_view path) {
-  std::string text(path);
+  std::string text = AbsoluteWindowsPath(path);
   for (char& c : text)
     if (c == '/')
       c = '\\';

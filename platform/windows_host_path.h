@@ -15,8 +15,12 @@ namespace tremvale {
 // `path` in the form that the wide API calls take it without rewriting
 // it: the "\\?\" prefix, so that every name is taken as it is written
 // (no device names such as CON, no trailing dots dropped, no length
-// limit).
+// limit). A relative path is made absolute first.
 std::wstring ApiPath(std::string_view path);
+
+// `path` made absolute against the working directory (and the current
+// drive), "." and ".." taken out; an absolute path as it stands.
+std::string AbsoluteWindowsPath(std::string_view path);
 
 // `directory` and `name` joined by one backslash.
 std::string JoinWindowsPath(std::string_view directory, std::string_view name);

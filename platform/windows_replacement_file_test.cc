@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos_error.h"
+#include "platform/host_file_io.h"
 #include "platform/host_test_directory.h"
 #include "platform/memory_stream.h"
 #include "platform/windows_host_path.h"
@@ -94,6 +95,26 @@ TEST_F(WindowsReplacementFileTest, AFolderThatIsMissingOrOffTheRootIsReported) {
   EXPECT_FALSE(WindowsReplacementFile::Create(tree.PathOf("outside/A.C"), tree.PathOf("inside"), error));
   EXPECT_EQ(error, DOS_ACCESS_DENIED);
   EXPECT_EQ(tree.Listing("outside"), "");
+}
+
+TEST_F(WindowsReplacementFileTest, HostFilesNamedRelativeToTheWorkingDirectoryAreReplacedAndRead) {
+  tree.WriteFile("sub/REL.PRJ", "old");
+  wchar_t saved[MAX_PATH + 1];
+  ASSERT_NE(GetCurrentDirectoryW(MAX_PATH + 1, saved), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryW(ApiPath(tree.Path()).c_str()));
+  int error = -1;
+  std::unique_ptr<ReplacementFile> file = CreateHostReplacement("sub\\REL.PRJ", error);
+  ASSERT_TRUE(file) << error;
+  EXPECT_EQ(file->Write("new", 3), DOS_OK);
+  EXPECT_EQ(file->Commit(), DOS_OK);
+  std::unique_ptr<BinaryStream> stream = OpenHostFile("sub/REL.PRJ", "rb");
+  char bytes[4] = {};
+  size_t count = stream ? stream->Read(bytes, 3) : 0;
+  EXPECT_FALSE(OpenHostFile("sub", "rb")) << "a folder is no file";
+  EXPECT_FALSE(CreateHostReplacement("missing\\REL.PRJ", error));
+  SetCurrentDirectoryW(saved);
+  EXPECT_EQ(std::string(bytes, count), "new");
+  EXPECT_EQ(tree.Listing("sub"), "REL.PRJ");
 }
 
 }  // namespace

@@ -55,14 +55,26 @@ if [ ! -f "$gtest_prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
   cmake --install "$build/googletest" >/dev/null
 fi
 
+# The header-only libraries that tremvale-prj uses (CLI11, nlohmann/json),
+# in a folder of their own laid out as /usr, with their CMake packages.
+headers=$PWD/$build/header-only
+rm -rf "$headers"
+mkdir -p "$headers/usr/include" "$headers/usr/share/cmake"
+for dir in CLI nlohmann; do
+  [ -d "/usr/include/$dir" ] && ln -s "/usr/include/$dir" "$headers/usr/include/$dir"
+done
+for package in CLI11 nlohmann_json; do
+  [ -d "/usr/share/cmake/$package" ] && cp -r "/usr/share/cmake/$package" "$headers/usr/share/cmake/"
+done
+
 echo "== Windows build"
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DGTest_DIR="$gtest_prefix/lib/cmake/GTest" >/dev/null
+  -DGTest_DIR="$gtest_prefix/lib/cmake/GTest" -DTREMVALE_HEADER_ONLY_ROOT="$headers" >/dev/null
 cmake --build "$build" -j"$jobs"
 
 echo "== the executables import only system DLLs"
 status=0
-for exe in "$build"/*.exe; do
+for exe in $(find "$build" -maxdepth 2 -name 'tremvale*.exe' | sort); do
   dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort -u)
   echo "$(basename "$exe"): $(echo $dlls)"
   for dll in $dlls; do
