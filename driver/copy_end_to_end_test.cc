@@ -18,6 +18,12 @@
 #include "platform/ascii.h"
 #include "project/project_file_builder.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/windows_host_path.h"
+#endif
+
 namespace tremvale {
 namespace {
 
@@ -280,6 +286,40 @@ TEST_F(CopyEndToEnd, AKilledCopyNeverLeavesAPartialFileUnderTheTargetsName) {
     }
   }
 }
+
+#ifdef _WIN32
+// A target that Windows will not let be replaced ends the run as any
+// target that cannot be written, and stays whole.
+TEST_F(CopyEndToEnd, ATargetHeldOpenByAnotherProgramIsReportedAndLeftWhole) {
+  Source("proj/A.C", "new");
+  tree.WriteFile("d/PROJ/A.C", "held", PastTime(800));
+  Project("proj/P.PRJ", {{{"A.C", {}}}});
+  // Held as an editor holds a file: shared for reading and writing, not
+  // for deleting.
+  HANDLE other = CreateFileW(ApiPath(tree.PathOf("d/PROJ/A.C")).c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  ProgramResult result = Run({"-oD:\\"});
+  CloseHandle(other);
+  EXPECT_EQ(result.output, kBannerText + CopyBlock("C:\\PROJ\\A.C", "D:\\PROJ\\A.C") +
+                               "\n\nUnable to write file: D:\\PROJ\\A.C (access denied)\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(tree.ReadFile("d/PROJ/A.C"), "held");
+  EXPECT_EQ(tree.Listing("d/PROJ"), "A.C") << "no temporary file is left behind";
+}
+
+TEST_F(CopyEndToEnd, AReadOnlyTargetIsNotReplaced) {
+  Source("proj/A.C", "new");
+  tree.WriteFile("d/PROJ/A.C", "read-only", PastTime(800));
+  ASSERT_TRUE(SetFileAttributesW(ApiPath(tree.PathOf("d/PROJ/A.C")).c_str(), FILE_ATTRIBUTE_READONLY));
+  Project("proj/P.PRJ", {{{"A.C", {}}}});
+  ProgramResult result = Run({"-oD:\\"});
+  EXPECT_EQ(result.output, kBannerText + "\n\nUnable to create file: D:\\PROJ\\A.C (access denied)\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(tree.ReadFile("d/PROJ/A.C"), "read-only");
+  EXPECT_EQ(tree.Listing("d/PROJ"), "A.C");
+}
+#endif
 
 // The IDE's own project files, each in a tree that holds some of the files
 // it names: what exists is copied, each missing file is asked for ('F'
