@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/host_test_directory.h"
 #include "platform/windows_host_path.h"
@@ -72,6 +73,60 @@ TEST_F(WindowsConsolePipeTest, TheEndOfThePipeIsReportedAndWaitsNoMore) {
   EXPECT_EQ(console.ReadKeyEcho(), WindowsConsole::END_OF_INPUT);
   EXPECT_EQ(console.ReadKeyEcho(), WindowsConsole::END_OF_INPUT);
   EXPECT_EQ(output.Text(), "\xE4");
+}
+
+// A console of the test's own, with keystrokes put into its input.
+class WindowsConsoleKeystrokeTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    DWORD mode;
+    if (!GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) && !AllocConsole())
+      GTEST_SKIP() << "no console can be made here";
+    input_ = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+    if (input_ == INVALID_HANDLE_VALUE || !GetConsoleMode(input_, &mode))
+      GTEST_SKIP() << "the console's input cannot be opened";
+    FlushConsoleInputBuffer(input_);
+  }
+  void TearDown() override {
+    if (input_ != INVALID_HANDLE_VALUE)
+      CloseHandle(input_);
+  }
+
+  static INPUT_RECORD Key(wchar_t character, bool down) {
+    INPUT_RECORD record{};
+    record.EventType = KEY_EVENT;
+    record.Event.KeyEvent.bKeyDown = down;
+    record.Event.KeyEvent.wRepeatCount = 1;
+    record.Event.KeyEvent.uChar.UnicodeChar = character;
+    return record;
+  }
+  void Put(std::vector<INPUT_RECORD> records) {
+    DWORD written = 0;
+    ASSERT_TRUE(WriteConsoleInputW(input_, records.data(), DWORD(records.size()), &written));
+    ASSERT_EQ(written, records.size());
+  }
+
+  HANDLE input_ = INVALID_HANDLE_VALUE;
+  Output output;
+};
+
+TEST_F(WindowsConsoleKeystrokeTest, AKeystrokeIsOneKeyWithoutEnterAndTheModeIsRestoredAfterTheWait) {
+  DWORD before = 0;
+  ASSERT_TRUE(GetConsoleMode(input_, &before));
+  WindowsConsole console(input_, output.File());
+  EXPECT_FALSE(console.KeyAvailable());
+  INPUT_RECORD mouse{};
+  mouse.EventType = MOUSE_EVENT;
+  INPUT_RECORD shift = Key(0, true);  // a key without a character
+  Put({mouse, shift, Key(L'r', true), Key(L'r', false), Key(L'\r', true)});
+  EXPECT_TRUE(console.KeyAvailable());
+  EXPECT_EQ(console.ReadKeyEcho(), 'r');
+  EXPECT_EQ(console.ReadKeyEcho(), '\r') << "Enter is a key of its own on a console";
+  EXPECT_EQ(output.Text(), "r\r");
+  DWORD after = 0;
+  ASSERT_TRUE(GetConsoleMode(input_, &after));
+  EXPECT_EQ(after, before);
 }
 
 TEST(WindowsConsoleTest, KeysFromAFileAreItsBytesAndNoInputAtAllIsTheEnd) {
