@@ -100,7 +100,7 @@ int WindowsDosSystem::HostPathOf(std::string_view path, WindowsPath& where, int&
   std::optional<std::string> full = FullPath(path, Directories());
   if (!full)
     return DOS_FILE_NOT_FOUND;
-  std::optional<WindowsPath> resolved = ResolveWindowsPath(*drives_.Root(drive), std::string_view(*full).substr(2));
+  std::optional<WindowsPath> resolved = resolver_.Resolve(*drives_.Root(drive), std::string_view(*full).substr(2));
   if (!resolved)
     return DOS_FILE_NOT_FOUND;
   where = std::move(*resolved);
@@ -134,7 +134,9 @@ int WindowsDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attribute
     return DOS_FILE_NOT_FOUND;
   std::string_view lastComponent = std::string_view(full).substr(full.find_last_of('\\') + 1);
   if (HasWildcards(lastComponent)) {
-    std::vector<std::string> names = WindowsDirectoryNames(where.directory).value_or(std::vector<std::string>());
+    // A search shows the directory as it is now.
+    const std::vector<std::string>* listing = resolver_.FreshListing(where.directory);
+    std::vector<std::string> names = listing ? *listing : std::vector<std::string>();
     for (const std::string& name : names) {
       if (!IsShortName(name) || !MatchesSearchPattern(name, lastComponent))
         continue;
@@ -156,14 +158,24 @@ int WindowsDosSystem::MakeDirectory(std::string_view path) {
   int drive;
   if (int error = HostPathOf(path, where, drive))
     return error;
+  if (where.found && GetFileAttributesW(ApiPath(where.Full()).c_str()) == INVALID_FILE_ATTRIBUTES) {
+    // A kept listing may still hold a level that someone has removed
+    // since: the listing is read anew.
+    resolver_.Forget(where.directory);
+    if (int error = HostPathOf(path, where, drive))
+      return error;
+  }
   if (where.found)
     return DOS_ACCESS_DENIED;
   if (!IsDirectory(where.directory))
     return DOS_FILE_NOT_FOUND;
   if (!StaysOnDrive(where.directory, drive))
     return DOS_CANNOT_MAKE;
-  if (CreateDirectoryW(ApiPath(where.Full()).c_str(), nullptr))
+  if (CreateDirectoryW(ApiPath(where.Full()).c_str(), nullptr)) {
+    resolver_.NoteAdded(where.directory, where.name);
     return DOS_OK;
+  }
+  resolver_.Forget(where.directory);
   return DosErrorOfMakeDirectory(GetLastError());
 }
 
@@ -200,7 +212,22 @@ std::unique_ptr<ReplacementFile> WindowsDosSystem::CreateReplacement(std::string
     error = DOS_FILE_NOT_FOUND;
     return nullptr;
   }
-  return WindowsReplacementFile::Create(where.Full(), *root, error);
+  std::unique_ptr<WindowsReplacementFile> replacement = WindowsReplacementFile::Create(where.Full(), *root, error);
+  if (replacement && !where.found)
+    replacement->OnCommit([this, where] { resolver_.NoteAdded(where.directory, where.name); });
+  return replacement;
+}
+
+bool WindowsDosSystem::KeyAvailable() {
+  bool available = console_.KeyAvailable();
+  resolver_.ForgetAll();
+  return available;
+}
+
+int WindowsDosSystem::ReadKeyEcho() {
+  int key = console_.ReadKeyEcho();
+  resolver_.ForgetAll();
+  return key;
 }
 
 }  // namespace tremvale

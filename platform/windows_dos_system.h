@@ -44,8 +44,10 @@ class WindowsDosSystem : public DosSystem {
   std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view path, int& error) override;
 
   void Write(std::string_view text) override { console_.Write(text); }
-  bool KeyAvailable() override { return console_.KeyAvailable(); }
-  int ReadKeyEcho() override { return console_.ReadKeyEcho(); }
+  // The user may change any file while the program waits for a key: the
+  // kept listings are dropped once the wait is over.
+  bool KeyAvailable() override;
+  int ReadKeyEcho() override;
 
  private:
   // The host path that DOS path `path` stands for, its drive and full DOS
@@ -59,6 +61,7 @@ class WindowsDosSystem : public DosSystem {
   bool StaysOnDrive(const std::string& directory, int drive);
 
   WindowsDriveTable drives_;
+  WindowsNameResolver resolver_;
   std::array<std::optional<std::string>, kDriveCount> finalRoots_;
   std::array<bool, kDriveCount> finalRootKnown_{};
   WindowsConsole console_;

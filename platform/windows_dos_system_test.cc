@@ -95,10 +95,13 @@ TEST_F(WindowsDosSystemTest, AnEntryCarriesSizeReadOnlyAttributeAndTheLocalDosDa
   EXPECT_EQ(entry.date, PackDosDate(2021, 6, 15));
   EXPECT_EQ(entry.time, PackDosTime(10, 20, 30));
 
-  // Before 1980 DOS shows its first day.
+  // Before 1980 DOS shows its first day, after 2107 its last moment.
   tree.WriteFile("OLD.C", "", 86400 * 365);
   EXPECT_EQ(Entry("C:\\OLD.C").date, PackDosDate(1980, 1, 1));
   EXPECT_EQ(Entry("C:\\OLD.C").time, 0);
+  tree.WriteFile("LATE.C", "", std::time_t(7258118400));  // 2200-01-01
+  EXPECT_EQ(Entry("C:\\LATE.C").date, PackDosDate(2107, 12, 31));
+  EXPECT_EQ(Entry("C:\\LATE.C").time, PackDosTime(23, 59, 58));
 }
 
 TEST_F(WindowsDosSystemTest, IdentityTellsOneFileUnderTwoDriveLettersFromTwoFiles) {
@@ -118,6 +121,41 @@ TEST(WindowsNameResolverTest, OfNamesThatDifferOnlyInCaseTheFirstInByteOrderIsMe
   EXPECT_EQ(*MatchingName(names, "MAIN.c"), "MAIN.C");
   EXPECT_EQ(*MatchingName(names, "OTHER.C"), "other.c");
   EXPECT_EQ(MatchingName(names, "MAIN.H"), nullptr);
+}
+
+TEST(WindowsNameResolverKeptListingsTest, ListingsAreKeptAndReadAnewOnlyForANameTheyLack) {
+  HostTestDirectory tree;
+  tree.WriteFile("Src/A.C", "a");
+  WindowsNameResolver resolver;
+  std::optional<WindowsPath> a = resolver.Resolve(tree.Path(), "\\SRC\\A.C");
+  ASSERT_TRUE(a && a->found);
+  EXPECT_EQ(a->Full(), tree.PathOf("Src/A.C"));
+  uint64_t readings = resolver.Readings();
+  ASSERT_TRUE(resolver.Resolve(tree.Path(), "\\src\\a.c")->found);
+  EXPECT_EQ(resolver.Readings(), readings) << "a name that the kept listings hold";
+
+  // Added by someone else: the listing that lacks it is read anew.
+  tree.WriteFile("Src/b.c", "b");
+  std::optional<WindowsPath> b = resolver.Resolve(tree.Path(), "\\SRC\\B.C");
+  ASSERT_TRUE(b && b->found);
+  EXPECT_EQ(b->name, "b.c");
+  EXPECT_EQ(resolver.Readings(), readings + 1);
+
+  // The program's own addition needs no reading.
+  resolver.NoteAdded(tree.PathOf("Src"), "C.C");
+  EXPECT_TRUE(resolver.Resolve(tree.Path(), "\\SRC\\C.C")->found);
+  EXPECT_EQ(resolver.Readings(), readings + 1);
+
+  resolver.ForgetAll();
+  EXPECT_FALSE(resolver.Resolve(tree.Path(), "\\SRC\\C.C")->found) << "read anew, as the folder is";
+}
+
+TEST_F(WindowsDosSystemTest, ADirectoryThatOthersRemovedIsMadeAgain) {
+  EXPECT_EQ(system_->MakeDirectory("C:\\OUT"), DOS_OK);
+  EXPECT_EQ(system_->PathExists("C:\\OUT"), 0);
+  ASSERT_TRUE(RemoveDirectoryW(ApiPath(tree.PathOf("OUT")).c_str()));
+  EXPECT_EQ(system_->MakeDirectory("C:\\OUT"), DOS_OK);
+  EXPECT_EQ(tree.Listing(), "OUT d");
 }
 
 TEST_F(WindowsDosSystemTest, NamesResolveIgnoringCaseAndComponentsThatCouldLeadElsewhereAreRefused) {

@@ -60,7 +60,7 @@ const std::string* MatchingName(const std::vector<std::string>& names, std::stri
   return best;
 }
 
-std::optional<WindowsPath> ResolveWindowsPath(const std::string& root, std::string_view path) {
+std::optional<WindowsPath> WindowsNameResolver::Resolve(const std::string& root, std::string_view path) {
   WindowsPath where{root, "", true};
   std::vector<std::string_view> components = SplitAtDelimiters(path, "\\/");
   for (size_t i = 0; i < components.size(); ++i) {
@@ -69,14 +69,56 @@ std::optional<WindowsPath> ResolveWindowsPath(const std::string& root, std::stri
       return std::nullopt;
     if (i > 0)
       where.directory = where.Full();
-    std::optional<std::vector<std::string>> names;
-    if (where.found)
-      names = WindowsDirectoryNames(where.directory);
-    const std::string* match = names ? MatchingName(*names, *component) : nullptr;
+    const std::string* match = where.found ? Find(where.directory, *component) : nullptr;
     where.found = match != nullptr;
     where.name = match ? *match : std::string(*component);
   }
   return where;
+}
+
+const std::vector<std::string>* WindowsNameResolver::FreshListing(const std::string& directory) {
+  ++readings_;
+  std::optional<std::vector<std::string>> names = WindowsDirectoryNames(directory);
+  if (!names) {
+    listings_.erase(directory);
+    return nullptr;
+  }
+  Listing& listing = listings_[directory];
+  listing.names = std::move(*names);
+  listing.first.clear();
+  for (const std::string& name : listing.names) {
+    auto [kept, added] = listing.first.try_emplace(AsciiUpper(name), name);
+    if (!added && name < kept->second)
+      kept->second = name;
+  }
+  return &listing.names;
+}
+
+void WindowsNameResolver::NoteAdded(const std::string& directory, const std::string& name) {
+  auto kept = listings_.find(directory);
+  if (kept == listings_.end())
+    return;
+  Listing& listing = kept->second;
+  auto [first, added] = listing.first.try_emplace(AsciiUpper(name), name);
+  if (added || name != first->second)
+    listing.names.push_back(name);
+  if (!added && name < first->second)
+    first->second = name;
+}
+
+const std::string* WindowsNameResolver::Find(const std::string& directory, std::string_view component) {
+  std::string upper = AsciiUpper(component);
+  auto kept = listings_.find(directory);
+  if (kept != listings_.end()) {
+    auto name = kept->second.first.find(upper);
+    if (name != kept->second.first.end())
+      return &name->second;
+  }
+  if (FreshListing(directory) == nullptr)
+    return nullptr;
+  const Listing& listing = listings_.at(directory);
+  auto name = listing.first.find(upper);
+  return name == listing.first.end() ? nullptr : &name->second;
 }
 
 }  // namespace tremvale

@@ -164,6 +164,8 @@ int WindowsReplacementFile::Commit() {
   HANDLE handle = handle_;
   handle_ = INVALID_HANDLE_VALUE;
   CloseHandle(handle);
+  if (committed_)
+    committed_();
   return DOS_OK;
 }
 

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,9 @@ class WindowsReplacementFile : public ReplacementFile {
 
   const std::string& TemporaryPath() const { return temporary_; }
 
+  // Called once the file has taken the target's name.
+  void OnCommit(std::function<void()> committed) { committed_ = std::move(committed); }
+
  private:
   WindowsReplacementFile(std::string target, std::string temporary, HANDLE handle);
   int Rename();
@@ -44,6 +48,7 @@ class WindowsReplacementFile : public ReplacementFile {
   std::string target_;
   std::string temporary_;
   HANDLE handle_;
+  std::function<void()> committed_;
   int error_ = 0;
   bool finished_ = false;  // committed, or failed and discarded
 };
