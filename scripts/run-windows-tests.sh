@@ -87,4 +87,7 @@ done
 [ $status -eq 0 ] || exit 1
 
 echo "== tests under Wine"
-ctest --test-dir "$build" --output-on-failure -j"$jobs"
+# Now and then (about once in a few thousand starts here) a Wine process
+# fails within its first hundredth of a second, before a test has run: a
+# failed test is run once more, and a failure that holds is a failure.
+ctest --test-dir "$build" --output-on-failure -j"$jobs" --repeat until-pass:2
