@@ -83,6 +83,9 @@ int DosErrorOfMakeDirectory(DWORD hostError) {
 
 WindowsDosSystem WindowsDosSystem::FromEnvironment() {
   InstallShutdownCleanup();
+  // A drive without its disk is reported to the program, never in a
+  // window that would wait for someone to click it away.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   // The transcript is the same bytes as on every host: no CR added.
   _setmode(_fileno(stdout), _O_BINARY);
   return WindowsDosSystem(WindowsDriveTable::FromProcess());

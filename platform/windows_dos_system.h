@@ -26,7 +26,8 @@ class WindowsDosSystem : public DosSystem {
  public:
   // The system of this process: its environment, working directory,
   // standard input and output (put in binary mode, so that no CR is
-  // added). Installs the console control handler.
+  // added). Installs the console control handler, and has the host report
+  // a drive without its disk as an error rather than in a window.
   static WindowsDosSystem FromEnvironment();
 
   explicit WindowsDosSystem(WindowsDriveTable drives, HANDLE input = GetStdHandle(STD_INPUT_HANDLE),
