@@ -18,6 +18,12 @@
 #include "platform/ascii.h"
 #include "project/project_file_builder.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/windows_host_path.h"
+#endif
+
 namespace tremvale {
 namespace {
 
@@ -212,6 +218,7 @@ TEST_F(CopyEndToEnd, RetryAfterTheFileWasRestoredCopiesIt) {
   EXPECT_EQ(tree.ReadFile("d/PROJ/A.C"), "restored");
 }
 
+#ifndef _WIN32  // the file size is limited through POSIX
 TEST_F(CopyEndToEnd, AFailedWriteLeavesTheEarlierCopyAndEndsTheRun) {
   Source("proj/BIG.DAT", std::string(100000, 'x'));
   Source("proj/NEXT.C", "next");
@@ -226,6 +233,7 @@ TEST_F(CopyEndToEnd, AFailedWriteLeavesTheEarlierCopyAndEndsTheRun) {
   EXPECT_EQ(tree.ReadFile("d/PROJ/BIG.DAT"), "earlier copy");
   EXPECT_EQ(tree.Files().size(), 4u) << "no temporary file is left behind";
 }
+#endif
 
 TEST_F(CopyEndToEnd, TwoDriveLettersOnOneFolderAreNoWayToCopyAFileOntoItself) {
   Source("proj/MAIN.C", "precious");
@@ -253,7 +261,13 @@ TEST_F(CopyEndToEnd, AKilledCopyNeverLeavesAPartialFileUnderTheTargetsName) {
   std::string big(64 << 20, 'z');
   Source("proj/BIG.DAT", big);
   Project("proj/P.PRJ", {{{"BIG.DAT", {}}}});
+#ifdef _WIN32
+  // Windows has no signals: the process is terminated, and its temporary
+  // file goes with its handle.
+  for (int signal : {SIGTERM}) {
+#else
   for (int signal : {SIGTERM, SIGKILL}) {
+#endif
     std::string out = "K" + std::to_string(signal);
     RunningProgram program({"-oD:\\" + out}, Options());
     ASSERT_TRUE(program.WaitForOutput("Copying file")) << program.Output();
@@ -272,6 +286,40 @@ TEST_F(CopyEndToEnd, AKilledCopyNeverLeavesAPartialFileUnderTheTargetsName) {
     }
   }
 }
+
+#ifdef _WIN32
+// A target that Windows will not let be replaced ends the run as any
+// target that cannot be written, and stays whole.
+TEST_F(CopyEndToEnd, ATargetHeldOpenByAnotherProgramIsReportedAndLeftWhole) {
+  Source("proj/A.C", "new");
+  tree.WriteFile("d/PROJ/A.C", "held", PastTime(800));
+  Project("proj/P.PRJ", {{{"A.C", {}}}});
+  // Held as an editor holds a file: shared for reading and writing, not
+  // for deleting.
+  HANDLE other = CreateFileW(ApiPath(tree.PathOf("d/PROJ/A.C")).c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  ProgramResult result = Run({"-oD:\\"});
+  CloseHandle(other);
+  EXPECT_EQ(result.output, kBannerText + CopyBlock("C:\\PROJ\\A.C", "D:\\PROJ\\A.C") +
+                               "\n\nUnable to write file: D:\\PROJ\\A.C (access denied)\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(tree.ReadFile("d/PROJ/A.C"), "held");
+  EXPECT_EQ(tree.Listing("d/PROJ"), "A.C") << "no temporary file is left behind";
+}
+
+TEST_F(CopyEndToEnd, AReadOnlyTargetIsNotReplaced) {
+  Source("proj/A.C", "new");
+  tree.WriteFile("d/PROJ/A.C", "read-only", PastTime(800));
+  ASSERT_TRUE(SetFileAttributesW(ApiPath(tree.PathOf("d/PROJ/A.C")).c_str(), FILE_ATTRIBUTE_READONLY));
+  Project("proj/P.PRJ", {{{"A.C", {}}}});
+  ProgramResult result = Run({"-oD:\\"});
+  EXPECT_EQ(result.output, kBannerText + "\n\nUnable to create file: D:\\PROJ\\A.C (access denied)\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(tree.ReadFile("d/PROJ/A.C"), "read-only");
+  EXPECT_EQ(tree.Listing("d/PROJ"), "A.C");
+}
+#endif
 
 // The IDE's own project files, each in a tree that holds some of the files
 // it names: what exists is copied, each missing file is asked for ('F'

@@ -19,7 +19,7 @@ namespace tremvale {
 struct ProgramOptions {
   std::filesystem::path directory;                 // the working directory
   std::map<std::string, std::string> environment;  // added to a clean TREMVALE_DRIVE_* set
-  long fileSizeLimit = -1;                         // RLIMIT_FSIZE in bytes; -1 for none
+  long fileSizeLimit = -1;                         // RLIMIT_FSIZE in bytes; -1 for none (POSIX only)
 };
 
 // A running tremvale process. Standard input is a pipe that the test feeds
@@ -36,6 +36,7 @@ class RunningProgram {
   bool WaitForOutput(std::string_view text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
   void SendInput(std::string_view text);
   void CloseInput();
+  // Sends `signal`; on Windows the process is terminated whatever the signal.
   void Signal(int signal);
   // Closes the input, reads the rest of the output and waits for the end.
   // Returns the exit status, or 128 + the signal for a process killed by one.
@@ -49,6 +50,12 @@ class RunningProgram {
   ReadResult ReadSome(int timeoutMs);
 
   pid_t pid_ = -1;
+#ifdef _WIN32
+  // The child process and the parent's ends of its pipes (Windows handles).
+  void* process_ = nullptr;
+  void* inputHandle_ = nullptr;
+  void* outputHandle_ = nullptr;
+#endif
   int input_ = -1;
   int outputPipe_ = -1;
   std::string output_;

@@ -1,6 +1,14 @@
 #ifndef TREMVALE_PLATFORM_HOST_DOS_SYSTEM_H_
 #define TREMVALE_PLATFORM_HOST_DOS_SYSTEM_H_
 
+#ifdef _WIN32
+// On Windows the host is the Windows one, under the same name.
+#include "platform/windows_dos_system.h"
+namespace tremvale {
+using HostDosSystem = WindowsDosSystem;
+}  // namespace tremvale
+#else  // the POSIX host
+
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -60,5 +68,7 @@ class HostDosSystem : public DosSystem {
 };
 
 }  // namespace tremvale
+
+#endif  // _WIN32
 
 #endif  // TREMVALE_PLATFORM_HOST_DOS_SYSTEM_H_

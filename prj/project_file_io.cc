@@ -3,8 +3,7 @@
 #include <memory>
 
 #include "platform/dos_error.h"
-#include "platform/host_file_stream.h"
-#include "platform/host_replacement_file.h"
+#include "platform/host_file_io.h"
 
 namespace tremvale {
 
@@ -16,7 +15,7 @@ constexpr size_t kLargestProjectFile = 64u * 1024 * 1024;
 
 std::string WriteReplacement(const std::string& path, const std::vector<uint8_t>& bytes) {
   int error = DOS_OK;
-  std::unique_ptr<HostReplacementFile> file = HostReplacementFile::Create(path, nullptr, error);
+  std::unique_ptr<ReplacementFile> file = CreateHostReplacement(path, error);
   if (!file)
     return std::string("cannot create a file beside it (") + DosErrorText(error) + ")";
   if ((error = file->Write(bytes.data(), bytes.size())) != DOS_OK)
@@ -29,7 +28,7 @@ std::string WriteReplacement(const std::string& path, const std::vector<uint8_t>
 }  // namespace
 
 std::optional<std::vector<uint8_t>> ReadHostFile(const std::string& path, std::string& error) {
-  std::unique_ptr<HostFileStream> stream = HostFileStream::Open(path, "rb");
+  std::unique_ptr<BinaryStream> stream = OpenHostFile(path, "rb");
   if (!stream) {
     error = "cannot be opened";
     return std::nullopt;

@@ -1,7 +1,9 @@
 #include "switches/switch_list.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <array>
 #include <cmath>
@@ -93,6 +95,7 @@ TEST(SwitchList, KeepsNothingOfTheArgumentVector) {
 
 // A recursive release of the chain would take one stack frame per
 // argument; with a stack of 1 MB that overflows long before 200000.
+#ifndef _WIN32  // the stack is limited through POSIX
 TEST(SwitchListDeathTest, ReleasesAVeryLongListWithoutDeepRecursion) {
   constexpr int kCount = 200000;
   std::vector<const char*> arguments(kCount, "-x");
@@ -107,6 +110,7 @@ TEST(SwitchListDeathTest, ReleasesAVeryLongListWithoutDeepRecursion) {
       },
       testing::ExitedWithCode(0), "");
 }
+#endif
 
 // ---- Finding a letter -------------------------------------------------------
 
@@ -327,6 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
 #endif
 #endif
 
+#ifndef _WIN32  // the address space is limited through POSIX
 TEST(SwitchListDeathTest, ReportsLackOfMemoryAndEndsWithStatus1) {
 #ifdef TREMVALE_UNDER_ASAN
   GTEST_SKIP() << "the address sanitizer reserves address space of its own";
@@ -348,6 +353,7 @@ TEST(SwitchListDeathTest, ReportsLackOfMemoryAndEndsWithStatus1) {
       testing::ExitedWithCode(1), "^Not enough memory\\.\n$");
 #endif
 }
+#endif
 
 }  // namespace
 }  // namespace tremvale

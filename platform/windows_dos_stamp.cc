@@ -1,0 +1,32 @@
+#include "platform/windows_dos_stamp.h"
+
+#include "platform/find_record.h"
+
+namespace tremvale {
+
+namespace {
+
+constexpr int kFirstYear = 1980;
+constexpr int kLastYear = 1980 + 127;  // seven bits of year
+
+}  // namespace
+
+void DosStampOfFileTime(const FILETIME& fileTime, uint16_t& date, uint16_t& time) {
+  FILETIME local;
+  SYSTEMTIME calendar;
+  WORD dosDate, dosTime;
+  bool converted = FileTimeToLocalFileTime(&fileTime, &local) && FileTimeToSystemTime(&local, &calendar);
+  if (converted && calendar.wYear >= kFirstYear && calendar.wYear <= kLastYear &&
+      FileTimeToDosDateTime(&local, &dosDate, &dosTime)) {
+    date = dosDate;
+    time = dosTime;
+    return;
+  }
+  // Out of DOS's range, or beyond what the calendar converts (a time that
+  // large lies after the range).
+  bool early = converted ? calendar.wYear < kFirstYear : (fileTime.dwHighDateTime & 0x80000000u) != 0;
+  date = early ? PackDosDate(kFirstYear, 1, 1) : PackDosDate(kLastYear, 12, 31);
+  time = early ? PackDosTime(0, 0, 0) : PackDosTime(23, 59, 58);
+}
+
+}  // namespace tremvale

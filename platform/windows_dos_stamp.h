@@ -1,0 +1,19 @@
+#ifndef TREMVALE_PLATFORM_WINDOWS_DOS_STAMP_H_
+#define TREMVALE_PLATFORM_WINDOWS_DOS_STAMP_H_
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace tremvale {
+
+// A Windows file time as a DOS directory entry shows it: packed date and
+// time of day in local time (FileTimeToLocalFileTime, then
+// FileTimeToDosDateTime). DOS dates run from 1980-01-01 to 2107-12-31: an
+// earlier time reads as 1980-01-01 00:00:00, a later one as the last
+// moment DOS can show.
+void DosStampOfFileTime(const FILETIME& fileTime, uint16_t& date, uint16_t& time);
+
+}  // namespace tremvale
+
+#endif  // TREMVALE_PLATFORM_WINDOWS_DOS_STAMP_H_
