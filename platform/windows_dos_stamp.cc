@@ -29,4 +29,18 @@ void DosStampOfFileTime(const FILETIME& fileTime, uint16_t& date, uint16_t& time
   time = early ? PackDosTime(0, 0, 0) : PackDosTime(23, 59, 58);
 }
 
+ModificationTime ModificationTimeOfFileTime(const FILETIME& fileTime) {
+  // The ticks between 1601-01-01 and 1970-01-01.
+  constexpr int64_t kTicksTo1970 = 116444736000000000;
+  constexpr int64_t kTicksPerSecond = 10000000;
+  int64_t ticks = int64_t((uint64_t(fileTime.dwHighDateTime) << 32) | fileTime.dwLowDateTime) - kTicksTo1970;
+  int64_t seconds = ticks / kTicksPerSecond;
+  int64_t rest = ticks % kTicksPerSecond;
+  if (rest < 0) {
+    rest += kTicksPerSecond;
+    --seconds;
+  }
+  return ModificationTime{seconds, rest * 100};
+}
+
 }  // namespace tremvale

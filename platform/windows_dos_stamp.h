@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/find_record.h"
+
 namespace tremvale {
 
 // A Windows file time as a DOS directory entry shows it: packed date and
@@ -13,6 +15,10 @@ namespace tremvale {
 // earlier time reads as 1980-01-01 00:00:00, a later one as the last
 // moment DOS can show.
 void DosStampOfFileTime(const FILETIME& fileTime, uint16_t& date, uint16_t& time);
+
+// A Windows file time (100-nanosecond ticks since 1601, UTC) as a full-
+// precision modification time since 1970, for the up-to-date comparison.
+ModificationTime ModificationTimeOfFileTime(const FILETIME& fileTime);
 
 }  // namespace tremvale
 

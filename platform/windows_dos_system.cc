@@ -57,6 +57,7 @@ std::optional<FindEntry> SearchEntry(const std::string& path, std::string_view n
   uint64_t index = (uint64_t(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
   entry.identity = FileIdentity{information.dwVolumeSerialNumber, index};
   DosStampOfFileTime(information.ftLastWriteTime, entry.date, entry.time);
+  entry.modified = ModificationTimeOfFileTime(information.ftLastWriteTime);
   return entry;
 }
 

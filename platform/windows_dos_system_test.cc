@@ -94,6 +94,9 @@ TEST_F(WindowsDosSystemTest, AnEntryCarriesSizeReadOnlyAttributeAndTheLocalDosDa
   EXPECT_TRUE(entry.attributes & ATTRIBUTE_READ_ONLY);
   EXPECT_EQ(entry.date, PackDosDate(2021, 6, 15));
   EXPECT_EQ(entry.time, PackDosTime(10, 20, 30));
+  // The full-precision time is the file's own, in seconds since 1970.
+  ASSERT_TRUE(entry.modified);
+  EXPECT_EQ(entry.modified->seconds, int64_t(std::mktime(&local)));
 
   // Before 1980 DOS shows its first day, after 2107 its last moment.
   tree.WriteFile("OLD.C", "", 86400 * 365);
