@@ -20,6 +20,8 @@ struct ProgramOptions {
   std::filesystem::path directory;                 // the working directory
   std::map<std::string, std::string> environment;  // added to a clean TREMVALE_DRIVE_* set
   long fileSizeLimit = -1;                         // RLIMIT_FSIZE in bytes; -1 for none
+  bool closedInput = false;                        // started with descriptor 0 closed
+  std::string outputFile;                          // standard output to this file, not captured
 };
 
 // A running tremvale process. Standard input is a pipe that the test feeds
