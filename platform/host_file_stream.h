@@ -1,6 +1,8 @@
 #ifndef TREMVALE_PLATFORM_HOST_FILE_STREAM_H_
 #define TREMVALE_PLATFORM_HOST_FILE_STREAM_H_
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -15,10 +17,12 @@ class HostFileStream : public BinaryStream {
  public:
   // Opens host file `path` with C stream mode `mode`; a created file gets
   // read-write permission for all, less the process's umask. None when the
-  // file cannot be opened.
+  // file cannot be opened, or when it is opened for reading only and is
+  // not a regular file (the open never waits for a FIFO or a device).
   static std::unique_ptr<HostFileStream> Open(const std::string& path, std::string_view mode);
 
-  explicit HostFileStream(FILE* file) : file_(file) {}
+  // `opened` is what the open descriptor showed when the file was opened.
+  HostFileStream(FILE* file, const struct stat& opened) : file_(file), opened_(opened) {}
   ~HostFileStream() override;
   HostFileStream(const HostFileStream&) = delete;
   HostFileStream& operator=(const HostFileStream&) = delete;
@@ -39,6 +43,7 @@ class HostFileStream : public BinaryStream {
 
  private:
   FILE* file_;
+  struct stat opened_;
 };
 
 }  // namespace tremvale
