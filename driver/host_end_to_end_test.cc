@@ -82,5 +82,17 @@ TEST_F(HostEndToEnd, AClosedStandardInputIsTheEndOfInputNotTheProjectFile) {
   EXPECT_EQ(result.status, 1);
 }
 
+// Nobody sees the prompts or the count: the run must not report success.
+TEST_F(HostEndToEnd, AConsoleThatCannotBeWrittenEndsTheRunWithStatusOne) {
+  Source("proj/MAIN.C", "main");
+  Project({"MAIN.C"});
+  ProgramOptions options = Options();
+  options.outputFile = "/dev/full";
+  ProgramResult result = RunProgram({"-oD:\\"}, options);
+  EXPECT_EQ(result.output, "tremvale: cannot write to standard output: No space left on device\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(tree.ReadFile("d/PROJ/MAIN.C"), "main") << "the copy itself is made as before";
+}
+
 }  // namespace
 }  // namespace tremvale

@@ -5,5 +5,5 @@
 int main(int argc, char** argv) {
   tremvale::OpenClosedStandardDescriptors();
   tremvale::HostDosSystem system = tremvale::HostDosSystem::FromEnvironment();
-  return tremvale::RunTremvale(argc, argv, system);
+  return system.EndRun(tremvale::RunTremvale(argc, argv, system));
 }

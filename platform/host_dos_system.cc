@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/ascii.h"
 #include "platform/dos_error.h"
@@ -204,6 +205,16 @@ std::unique_ptr<ReplacementFile> HostDosSystem::CreateReplacement(std::string_vi
     return nullptr;
   }
   return HostReplacementFile::Create(where.Full(), cache_, error, !where.found);
+}
+
+int HostDosSystem::EndRun(int status) {
+  int error = 0;
+  if (console_.Flush(error))
+    return status;
+  std::string line = "tremvale: cannot write to standard output: " + std::string(strerror(error)) + "\n";
+  fputs(line.c_str(), stderr);
+  fflush(stderr);
+  return 1;
 }
 
 bool HostDosSystem::KeyAvailable() {
