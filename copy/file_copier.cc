@@ -274,6 +274,9 @@ CopyOutcome FileCopier::CopyContents(BinaryStream& input) {
 
   System().Write("\nCopying file \n  From: " + sourcePath_ + "\n  To  : " + targetPath_ + "\n");
   error = output->CopyFrom(input);
+  // The bytes match no version of the source: the earlier copy stays.
+  if (error == DOS_SOURCE_CHANGED)
+    return Refuse("\n\nSource changed while it was copied, file not copied: " + sourcePath_ + "\n");
   if (error == DOS_READ_FAULT)
     return Fail("\n\nUnable to read file: " + sourcePath_ + "\n");
   if (error != DOS_OK)

@@ -2,7 +2,9 @@
 // unwritable standard descriptors, links in the output tree, special
 // files, permissions and read-only targets.
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -92,6 +94,132 @@ TEST_F(HostEndToEnd, AConsoleThatCannotBeWrittenEndsTheRunWithStatusOne) {
   EXPECT_EQ(result.output, "tremvale: cannot write to standard output: No space left on device\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(tree.ReadFile("d/PROJ/MAIN.C"), "main") << "the copy itself is made as before";
+}
+
+struct EscapingLinkCase {
+  const char* name;
+  const char* link;    // made in the tree, leading to the folder "elsewhere"
+  const char* output;  // the -o switch
+  std::string message;
+};
+
+void PrintTo(const EscapingLinkCase& c, std::ostream* os) { *os << c.name; }
+
+class EscapingLinks : public HostEndToEnd, public ::testing::WithParamInterface<EscapingLinkCase> {};
+
+// A link in the output tree, or an output path that is a link, leading
+// off the output drive: nothing is written there, and the run fails.
+TEST_P(EscapingLinks, AreRefusedAndNothingIsWrittenThroughThem) {
+  const EscapingLinkCase& c = GetParam();
+  Source("proj/MAIN.C", "main");
+  Project({"MAIN.C"});
+  tree.MakeDirectory("elsewhere");
+  tree.MakeDirectory("d/OUT");
+  ASSERT_EQ(symlink(tree.PathOf("elsewhere").c_str(), tree.PathOf(c.link).c_str()), 0);
+  ProgramResult result = Run({c.output});
+  EXPECT_EQ(result.output, kBannerText + c.message);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(tree.Listing("elsewhere"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OutputTree, EscapingLinks,
+    ::testing::Values(
+        EscapingLinkCase{"LinkedTargetDirectory", "d/OUT/PROJ", "-oD:\\OUT",
+                         "\n\nUnable to create file: D:\\OUT\\PROJ\\MAIN.C (a link leads outside the drive)\n"},
+        EscapingLinkCase{"LinkedOutputPath", "d/LINKED", "-oD:\\LINKED",
+                         "Cannot create directory D:\\LINKED\\PROJ (a link leads outside the drive)  process aborted!\n"},
+        EscapingLinkCase{"LinkedOutputPathsParent", "d/OUT/SUB", "-oD:\\OUT\\SUB\\DEEP",
+                         "Cannot create directory D:\\OUT\\SUB\\DEEP\\PROJ (a link leads outside the drive)  process aborted!\n"}),
+    [](const ::testing::TestParamInfo<EscapingLinkCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HostEndToEnd, LinksThatStayOnTheOutputDriveAreFollowed) {
+  Source("proj/MAIN.C", "main");
+  Project({"MAIN.C"});
+  tree.MakeDirectory("d/REAL");
+  tree.MakeDirectory("d/ABS");
+  ASSERT_EQ(symlink("REAL", tree.PathOf("d/RELATIVE").c_str()), 0);
+  ASSERT_EQ(symlink(tree.PathOf("d/ABS").c_str(), tree.PathOf("d/ABSOLUTE").c_str()), 0);
+  for (const char* output : {"-oD:\\RELATIVE", "-oD:\\ABSOLUTE"}) {
+    ProgramResult result = Run({output});
+    EXPECT_EQ(result.status, 0) << result.output;
+  }
+  EXPECT_EQ(tree.ReadFile("d/REAL/PROJ/MAIN.C"), "main");
+  EXPECT_EQ(tree.ReadFile("d/ABS/PROJ/MAIN.C"), "main");
+}
+
+// A copy is never readable by more users than its source; a replacement
+// keeps the bits that its owner gave the copy before.
+TEST_F(HostEndToEnd, ACopyIsNeverWiderInPermissionsThanItsSource) {
+  struct Case {
+    const char* name;
+    mode_t source;
+    mode_t earlierCopy;  // 0: none
+    mode_t copy;
+  };
+  const Case cases[] = {
+      {"PRIVATE.C", 0600, 0, 0600},  {"PUBLIC.C", 0644, 0, 0644},   {"TOOL.SH", 0755, 0, 0644},
+      {"KEPT.C", 0644, 0600, 0600},  {"NARROW.C", 0600, 0644, 0600}, {"EXEC.SH", 0755, 0750, 0750},
+  };
+  std::vector<std::string> names;
+  for (const Case& c : cases) {
+    Source(std::string("proj/") + c.name, c.name);
+    ASSERT_EQ(chmod(tree.PathOf(std::string("c/proj/") + c.name).c_str(), c.source), 0);
+    if (c.earlierCopy) {
+      tree.WriteFile(std::string("d/PROJ/") + c.name, "earlier", PastTime(800));
+      ASSERT_EQ(chmod(tree.PathOf(std::string("d/PROJ/") + c.name).c_str(), c.earlierCopy), 0);
+    }
+    names.push_back(c.name);
+  }
+  Project(names);
+  mode_t oldMask = umask(022);
+  ProgramResult result = Run({"-oD:\\"});
+  umask(oldMask);
+  EXPECT_EQ(result.status, 0) << result.output;
+  for (const Case& c : cases) {
+    EXPECT_EQ(tree.ReadFile(std::string("d/PROJ/") + c.name), c.name);
+    EXPECT_EQ(PermissionsOf(tree.PathOf(std::string("d/PROJ/") + c.name)), c.copy) << c.name;
+  }
+}
+
+TEST_F(HostEndToEnd, AReadOnlyCopyIsNotReplaced) {
+  Source("proj/MAIN.C", "new");
+  tree.WriteFile("d/PROJ/MAIN.C", "read-only copy", PastTime(800));
+  ASSERT_EQ(chmod(tree.PathOf("d/PROJ/MAIN.C").c_str(), 0444), 0);
+  Project({"MAIN.C"});
+  ProgramResult result = Run({"-oD:\\"});
+  EXPECT_EQ(result.output, kBannerText + "\n\nUnable to create file: D:\\PROJ\\MAIN.C (access denied)\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(tree.ReadFile("d/PROJ/MAIN.C"), "read-only copy");
+  EXPECT_EQ(tree.Listing("d/PROJ"), "MAIN.C");
+}
+
+// A gigabyte of holes around two blocks of data takes two blocks on disk.
+TEST_F(HostEndToEnd, ASparseSourceIsCopiedSparse) {
+  constexpr off_t kSize = off_t(1) << 30;
+  tree.WriteFile("c/proj/HOLES.DAT", "");
+  int descriptor = open(tree.PathOf("c/proj/HOLES.DAT").c_str(), O_WRONLY);
+  ASSERT_GE(descriptor, 0);
+  ASSERT_EQ(ftruncate(descriptor, kSize), 0);
+  ASSERT_EQ(pwrite(descriptor, "head", 4, 0), 4);
+  ASSERT_EQ(pwrite(descriptor, "middle", 6, kSize / 2), 6);
+  close(descriptor);
+  timeval times[2] = {{PastTime(), 0}, {PastTime(), 0}};
+  ASSERT_EQ(utimes(tree.PathOf("c/proj/HOLES.DAT").c_str(), times), 0);
+  Project({"HOLES.DAT"});
+  ProgramResult result = Run({"-oD:\\"});
+  EXPECT_EQ(result.status, 0) << result.output;
+  struct stat status;
+  ASSERT_EQ(stat(tree.PathOf("d/PROJ/HOLES.DAT").c_str(), &status), 0);
+  EXPECT_EQ(status.st_size, kSize);
+  EXPECT_LT(status.st_blocks * 512, 1 << 20) << "the holes were written as zeros";
+  descriptor = open(tree.PathOf("d/PROJ/HOLES.DAT").c_str(), O_RDONLY);
+  char bytes[8] = {};
+  EXPECT_EQ(pread(descriptor, bytes, 4, 0), 4);
+  EXPECT_EQ(std::string(bytes, 4), "head");
+  EXPECT_EQ(pread(descriptor, bytes, 8, kSize / 2 - 2), 8);
+  EXPECT_EQ(std::string(bytes, 8), std::string("\0\0middle", 8));
+  close(descriptor);
 }
 
 }  // namespace

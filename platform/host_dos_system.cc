@@ -1,12 +1,14 @@
 #include "platform/host_dos_system.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "platform/ascii.h"
 #include "platform/dos_error.h"
+#include "platform/host_directory_beneath.h"
 #include "platform/host_dos_stamp.h"
 #include "platform/host_error.h"
 #include "platform/host_file_stream.h"
@@ -90,10 +92,26 @@ HostDosSystem::HostDosSystem(HostDriveTable drives, int input, FILE* output)
       resolver_(*cache_),
       console_(input, output) {}
 
-int HostDosSystem::HostPathOf(std::string_view path, HostPath& where, std::string* fullPath) {
+int HostDosSystem::DriveFor(std::string_view path) const {
   int drive = DriveOfPath(path);
-  if (drive < 0)
-    drive = CurrentDrive();
+  return drive < 0 ? CurrentDrive() : drive;
+}
+
+int HostDosSystem::OpenDirectoryToWrite(std::string_view path, const std::string& directory, int& error) {
+  int opened = OpenDirectoryBeneath(*drives_.Root(DriveFor(path)), directory);
+  if (opened >= 0)
+    error = DOS_OK;
+  else if (errno == EXDEV)
+    error = DOS_LINK_LEAVES_DRIVE;
+  else if (errno == ENOENT || errno == ENOTDIR)
+    error = DOS_FILE_NOT_FOUND;
+  else
+    error = DosErrorOfCreate(errno);
+  return opened;
+}
+
+int HostDosSystem::HostPathOf(std::string_view path, HostPath& where, std::string* fullPath) {
+  int drive = DriveFor(path);
   if (!drives_.Root(drive))
     return DOS_INVALID_DRIVE;
   std::optional<std::string> full;
@@ -166,10 +184,12 @@ int HostDosSystem::MakeDirectory(std::string_view path) {
     if (where.found)
       return DOS_ACCESS_DENIED;
   }
-  struct stat parent;
-  if (stat(where.directory.c_str(), &parent) != 0 || !S_ISDIR(parent.st_mode))
-    return DOS_FILE_NOT_FOUND;
-  int result = mkdir(where.Full().c_str(), 0777) == 0 ? DOS_OK : DosErrorOfMakeDirectory(errno);
+  int result = DOS_OK;
+  int parent = OpenDirectoryToWrite(path, where.directory, result);
+  if (parent < 0)
+    return result;
+  result = mkdirat(parent, where.name.c_str(), 0777) == 0 ? DOS_OK : DosErrorOfMakeDirectory(errno);
+  close(parent);
   if (result == DOS_OK)
     cache_->NoteAdded(where.directory, where.name);
   else
@@ -204,7 +224,10 @@ std::unique_ptr<ReplacementFile> HostDosSystem::CreateReplacement(std::string_vi
     error = DOS_ACCESS_DENIED;
     return nullptr;
   }
-  return HostReplacementFile::Create(where.Full(), cache_, error, !where.found);
+  int directory = OpenDirectoryToWrite(path, where.directory, error);
+  if (directory < 0)
+    return nullptr;
+  return HostReplacementFile::Create(directory, where.directory, where.name, cache_, error);
 }
 
 int HostDosSystem::EndRun(int status) {

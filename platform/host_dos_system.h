@@ -51,6 +51,13 @@ class HostDosSystem : public DosSystem {
   // The host path that DOS path `path` stands for, and its full DOS form;
   // or the DOS error that keeps it from having one.
   int HostPathOf(std::string_view path, HostPath& where, std::string* fullPath = nullptr);
+  // The drive that `path` names, or the current drive.
+  int DriveFor(std::string_view path) const;
+  // Host directory `directory`, for making an entry of DOS path `path` in
+  // it, open as a descriptor when it lies beneath the root of the path's
+  // drive after links are followed; -1 with `error` set otherwise
+  // (DOS_LINK_LEAVES_DRIVE when a link leads outside the drive).
+  int OpenDirectoryToWrite(std::string_view path, const std::string& directory, int& error);
   void FindMatches(const std::string& directory, std::string_view pattern, uint8_t attributeMask,
                    FindRecord& record);
   // The program has just changed host directory `directory`.

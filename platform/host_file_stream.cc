@@ -103,3 +103,15 @@ int HostFileStream::Close() {
 }
 
 }  // namespace tremvale
+
+namespace tremvale {
+
+bool HostFileStream::ChangedSinceOpen() const {
+  struct stat now;
+  if (file_ == nullptr || fstat(fileno(file_), &now) != 0)
+    return true;
+  return now.st_dev != opened_.st_dev || now.st_ino != opened_.st_ino || now.st_size != opened_.st_size ||
+         now.st_mtim.tv_sec != opened_.st_mtim.tv_sec || now.st_mtim.tv_nsec != opened_.st_mtim.tv_nsec;
+}
+
+}  // namespace tremvale

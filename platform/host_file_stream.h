@@ -35,6 +35,12 @@ class HostFileStream : public BinaryStream {
   bool AtEnd() const override;
   void ClearError() override;
   int Close() override;
+  // Compares the open file's identity, size and modification time (to the
+  // nanosecond) with what they were at the open.
+  bool ChangedSinceOpen() const override;
+
+  // What the open descriptor showed when the file was opened.
+  const struct stat& Opened() const { return opened_; }
 
   // The host file's descriptor, when the stream has neither read, written
   // nor moved yet, so that the file may be read through it directly; -1
