@@ -285,8 +285,10 @@ int HostReplacementFile::CopyThroughProgram(int input, off_t from, off_t to) {
 int HostReplacementFile::Commit() {
   if (finished_ || error_)
     return Fail(error_ ? error_ : DOS_WRITE_FAULT);
-  if (fchmod(descriptor_, permissions_ & sourceLimit_) != 0)
-    return Fail(DosErrorOfWrite(errno));
+  // A file system that keeps no permission bits (a FAT stick) may refuse
+  // the change: the copy then keeps the owner-only bits it was made with,
+  // never wider than intended.
+  fchmod(descriptor_, permissions_ & sourceLimit_);
   if (!unnamed_)
     return Rename();
   std::string self = SelfPath(descriptor_);
