@@ -24,10 +24,6 @@ const std::string kBannerText = "\nTremvale V1.2 \n\n";
 
 std::time_t PastTime(int daysAgo = 400) { return std::time(nullptr) - static_cast<std::time_t>(daysAgo) * 86400; }
 
-std::string CopyBlock(const std::string& from, const std::string& to) {
-  return "\nCopying file \n  From: " + from + "\n  To  : " + to + "\n";
-}
-
 // A project file listing `names`, with no include files recorded.
 std::string ProjectListing(const std::vector<std::string>& names) {
   NodeTableBuilder nodes;
