@@ -222,6 +222,10 @@ StepResult FileCopier::CompareWithTarget() {
     System().Write(kOntoItself);
     return STEP_FATAL;
   }
+  // A file reached through a link off the output drive is no copy: the
+  // copy is tried, and refused with the reason where it would be written.
+  if (System().LeavesItsDrive(targetPath_))
+    return STEP_GO_ON;
   bool upToDate = target.date != sourceStamp_->date ? target.date > sourceStamp_->date
                                                     : target.time >= sourceStamp_->time;
   return upToDate ? STEP_SKIP : STEP_GO_ON;

@@ -129,6 +129,20 @@ INSTANTIATE_TEST_SUITE_P(
                          "Cannot create directory D:\\OUT\\SUB\\DEEP\\PROJ (a link leads outside the drive)  process aborted!\n"}),
     [](const ::testing::TestParamInfo<EscapingLinkCase>& info) { return std::string(info.param.name); });
 
+// What lies at the far end of such a link is no copy, however new it is.
+TEST_F(HostEndToEnd, AFileBeyondALinkOffTheOutputDriveIsNeverTakenAsAnUpToDateCopy) {
+  Source("proj/MAIN.C", "main");
+  Project({"MAIN.C"});
+  tree.WriteFile("elsewhere/MAIN.C", "someone else's, newer");
+  tree.MakeDirectory("d/OUT");
+  ASSERT_EQ(symlink(tree.PathOf("elsewhere").c_str(), tree.PathOf("d/OUT/PROJ").c_str()), 0);
+  ProgramResult result = Run({"-oD:\\OUT"});
+  EXPECT_EQ(result.output,
+            kBannerText + "\n\nUnable to create file: D:\\OUT\\PROJ\\MAIN.C (a link leads outside the drive)\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(tree.ReadFile("elsewhere/MAIN.C"), "someone else's, newer");
+}
+
 TEST_F(HostEndToEnd, LinksThatStayOnTheOutputDriveAreFollowed) {
   Source("proj/MAIN.C", "main");
   Project({"MAIN.C"});

@@ -64,6 +64,15 @@ class DosSystem {
   // the path's drive; another error (never 2 or 5) for any other failure.
   virtual int MakeDirectory(std::string_view path) = 0;
 
+  // True when links take the directory of `path` off the path's drive, so
+  // that nothing may be written there (MakeDirectory and CreateReplacement
+  // refuse it with DOS_LINK_LEAVES_DRIVE). A system without links says
+  // false.
+  virtual bool LeavesItsDrive(std::string_view path) {
+    (void)path;
+    return false;
+  }
+
   // 0 when a file or directory of that name exists, -1 otherwise.
   virtual int PathExists(std::string_view path) = 0;
 

@@ -197,6 +197,17 @@ int HostDosSystem::MakeDirectory(std::string_view path) {
   return result;
 }
 
+bool HostDosSystem::LeavesItsDrive(std::string_view path) {
+  HostPath where;
+  if (HostPathOf(path, where) != DOS_OK)
+    return false;
+  int error = DOS_OK;
+  int directory = OpenDirectoryToWrite(path, where.directory, error);
+  if (directory >= 0)
+    close(directory);
+  return error == DOS_LINK_LEAVES_DRIVE;
+}
+
 int HostDosSystem::PathExists(std::string_view path) {
   HostPath where;
   struct stat status;

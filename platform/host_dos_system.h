@@ -34,6 +34,7 @@ class HostDosSystem : public DosSystem {
   int FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) override;
   int MakeDirectory(std::string_view path) override;
   int PathExists(std::string_view path) override;
+  bool LeavesItsDrive(std::string_view path) override;
   std::unique_ptr<BinaryStream> OpenFile(std::string_view path, std::string_view mode) override;
   std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view path, int& error) override;
 
