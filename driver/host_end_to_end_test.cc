@@ -232,5 +232,30 @@ TEST_F(HostEndToEnd, ASparseSourceIsCopiedSparse) {
   close(descriptor);
 }
 
+// Each run makes what it finds missing; what the other made meanwhile is
+// taken as made, and every copy lands whole.
+TEST_F(HostEndToEnd, RunsAtTheSameTimeOnOneOutputTreeBothSucceed) {
+  std::vector<std::string> names;
+  for (int directory = 0; directory < 10; ++directory) {
+    for (int file = 0; file < 20; ++file) {
+      std::string name = "S" + std::to_string(directory) + "\\F" + std::to_string(file) + ".C";
+      Source("proj/S" + std::to_string(directory) + "/F" + std::to_string(file) + ".C", std::string(5000, char('a' + file)));
+      names.push_back(name);
+    }
+  }
+  Project(names);
+  for (int round = 0; round < 3; ++round) {
+    std::string output = "-oD:\\R" + std::to_string(round);
+    RunningProgram first({output}, Options());
+    RunningProgram second({output}, Options());
+    EXPECT_EQ(first.Finish(), 0) << first.Output();
+    EXPECT_EQ(second.Finish(), 0) << second.Output();
+  }
+  std::vector<std::string> files = tree.Files();
+  EXPECT_EQ(files.size(), 1 + 200 + 3 * 200u) << "the project, its sources and three copies, nothing else";
+  for (int round = 0; round < 3; ++round)
+    EXPECT_EQ(tree.ReadFile("d/R" + std::to_string(round) + "/PROJ/S9/F19.C"), std::string(5000, char('a' + 19)));
+}
+
 }  // namespace
 }  // namespace tremvale
