@@ -3,6 +3,7 @@
 // files, permissions and read-only targets.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -255,6 +256,41 @@ TEST_F(HostEndToEnd, RunsAtTheSameTimeOnOneOutputTreeBothSucceed) {
   EXPECT_EQ(files.size(), 1 + 200 + 3 * 200u) << "the project, its sources and three copies, nothing else";
   for (int round = 0; round < 3; ++round)
     EXPECT_EQ(tree.ReadFile("d/R" + std::to_string(round) + "/PROJ/S9/F19.C"), std::string(5000, char('a' + 19)));
+}
+
+// Ended by a signal at any moment, a run leaves every copy either as it
+// was or whole, and no temporary file; SIGKILL, which nothing can catch,
+// at most the one named in the instant before its rename.
+TEST_F(HostEndToEnd, ASignalAtAnyMomentLeavesEveryCopyOldOrWholeAndNoTemporaryFile) {
+  std::vector<std::string> names;
+  for (int file = 0; file < 60; ++file) {
+    std::string name = "F" + std::to_string(file) + ".C";
+    Source("proj/" + name, std::string(200000, char('a' + file % 26)));
+    tree.WriteFile("d/PROJ/" + name, "old", PastTime(800));
+    names.push_back(name);
+  }
+  Project(names);
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGKILL};
+  for (int attempt = 0; attempt < 24; ++attempt) {
+    RunningProgram program({"-oD:\\"}, Options());
+    usleep(useconds_t(attempt * 700));
+    program.Signal(signals[attempt % 4]);
+    program.Finish();
+    std::vector<std::string> temporaries;
+    for (const std::string& file : tree.Files())
+      if (file.find(".tremvale-") != std::string::npos)
+        temporaries.push_back(file);
+    EXPECT_LE(temporaries.size(), signals[attempt % 4] == SIGKILL ? 1u : 0u) << "attempt " << attempt;
+    for (const std::string& file : temporaries)
+      unlink(tree.PathOf(file).c_str());
+    for (int file = 0; file < 60; ++file) {
+      std::string name = "F" + std::to_string(file) + ".C";
+      std::string copy = tree.ReadFile("d/PROJ/" + name);
+      EXPECT_TRUE(copy == "old" || copy == std::string(200000, char('a' + file % 26))) << name << " " << copy.size();
+      if (copy != "old")
+        tree.WriteFile("d/PROJ/" + name, "old", PastTime(800));
+    }
+  }
 }
 
 }  // namespace
