@@ -144,6 +144,21 @@ TEST_F(HostEndToEnd, AFileBeyondALinkOffTheOutputDriveIsNeverTakenAsAnUpToDateCo
   EXPECT_EQ(tree.ReadFile("elsewhere/MAIN.C"), "someone else's, newer");
 }
 
+TEST_F(HostEndToEnd, ACopyThatIsALinkOffTheOutputDriveIsReplacedByARealCopy) {
+  Source("proj/MAIN.C", "main");
+  Project({"MAIN.C"});
+  tree.WriteFile("elsewhere/MAIN.C", "someone else's, newer");
+  tree.MakeDirectory("d/PROJ");
+  ASSERT_EQ(symlink(tree.PathOf("elsewhere/MAIN.C").c_str(), tree.PathOf("d/PROJ/MAIN.C").c_str()), 0);
+  ProgramResult result = Run({"-oD:\\"});
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_EQ(tree.ReadFile("d/PROJ/MAIN.C"), "main");
+  struct stat status;
+  ASSERT_EQ(lstat(tree.PathOf("d/PROJ/MAIN.C").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISREG(status.st_mode));
+  EXPECT_EQ(tree.ReadFile("elsewhere/MAIN.C"), "someone else's, newer");
+}
+
 TEST_F(HostEndToEnd, LinksThatStayOnTheOutputDriveAreFollowed) {
   Source("proj/MAIN.C", "main");
   Project({"MAIN.C"});

@@ -66,7 +66,9 @@ class DosSystem {
 
   // True when links take the directory of `path` off the path's drive, so
   // that nothing may be written there (MakeDirectory and CreateReplacement
-  // refuse it with DOS_LINK_LEAVES_DRIVE). A system without links says
+  // refuse it with DOS_LINK_LEAVES_DRIVE), or when `path` itself is a link
+  // to a file off the drive (a replacement replaces the link). Either way
+  // what a search finds there is no copy. A system without links says
   // false.
   virtual bool LeavesItsDrive(std::string_view path) {
     (void)path;

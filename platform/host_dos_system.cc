@@ -1,5 +1,8 @@
 #include "platform/host_dos_system.h"
 
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -203,9 +206,23 @@ bool HostDosSystem::LeavesItsDrive(std::string_view path) {
     return false;
   int error = DOS_OK;
   int directory = OpenDirectoryToWrite(path, where.directory, error);
-  if (directory >= 0)
-    close(directory);
-  return error == DOS_LINK_LEAVES_DRIVE;
+  if (directory < 0)
+    return error == DOS_LINK_LEAVES_DRIVE;
+  // The entry itself may be a link off the drive: a replacement would
+  // replace the link, but what it leads to is no copy.
+  struct stat entry;
+  bool isLink = !where.name.empty() && fstatat(directory, where.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISLNK(entry.st_mode);
+  close(directory);
+  if (!isLink)
+    return false;
+  char resolved[PATH_MAX];
+  if (realpath(where.Full().c_str(), resolved) == nullptr)
+    return false;
+  const std::string& root = *drives_.Root(DriveFor(path));
+  std::string_view target(resolved);
+  return !(root == "/" || (target.substr(0, root.size()) == root && target.size() > root.size() &&
+                           target[root.size()] == '/'));
 }
 
 int HostDosSystem::PathExists(std::string_view path) {
