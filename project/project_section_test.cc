@@ -80,7 +80,9 @@ TEST(ProjectSectionTest, AChainOfMillionsOfEmptyRecordsIsScannedQuickly) {
   EXPECT_EQ(found.Load(), 0);
   EXPECT_EQ(PayloadOf(found), Filled(3, 7));
   EXPECT_FALSE(missing.IsFound());
-  EXPECT_LT(elapsed, std::chrono::milliseconds(800)) << "two scans of the padded chain";
+  // About 0.1 s in an optimized build and under 1 s with the sanitizers;
+  // a system call per record took half a minute.
+  EXPECT_LT(elapsed, std::chrono::seconds(3)) << "two scans of the padded chain";
 }
 
 struct MissingCase {
