@@ -204,17 +204,12 @@ bool HostDosSystem::LeavesItsDrive(std::string_view path) {
   HostPath where;
   if (HostPathOf(path, where) != DOS_OK)
     return false;
-  int error = DOS_OK;
-  int directory = OpenDirectoryToWrite(path, where.directory, error);
-  if (directory < 0)
-    return error == DOS_LINK_LEAVES_DRIVE;
+  if (DirectoryLeavesItsDrive(path, where.directory))
+    return true;
   // The entry itself may be a link off the drive: a replacement would
   // replace the link, but what it leads to is no copy.
   struct stat entry;
-  bool isLink = !where.name.empty() && fstatat(directory, where.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
-                S_ISLNK(entry.st_mode);
-  close(directory);
-  if (!isLink)
+  if (where.name.empty() || lstat(where.Full().c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode))
     return false;
   char resolved[PATH_MAX];
   if (realpath(where.Full().c_str(), resolved) == nullptr)
@@ -223,6 +218,20 @@ bool HostDosSystem::LeavesItsDrive(std::string_view path) {
   std::string_view target(resolved);
   return !(root == "/" || (target.substr(0, root.size()) == root && target.size() > root.size() &&
                            target[root.size()] == '/'));
+}
+
+// Many targets share a directory: it is looked at once until the next wait
+// for the user. What is written is checked at every write all the same.
+bool HostDosSystem::DirectoryLeavesItsDrive(std::string_view path, const std::string& directory) {
+  if (auto known = directoriesLeaving_.find(directory); known != directoriesLeaving_.end())
+    return known->second;
+  int error = DOS_OK;
+  int opened = OpenDirectoryToWrite(path, directory, error);
+  if (opened >= 0)
+    close(opened);
+  bool leaves = error == DOS_LINK_LEAVES_DRIVE;
+  directoriesLeaving_.emplace(directory, leaves);
+  return leaves;
 }
 
 int HostDosSystem::PathExists(std::string_view path) {
@@ -271,12 +280,14 @@ int HostDosSystem::EndRun(int status) {
 bool HostDosSystem::KeyAvailable() {
   bool available = console_.KeyAvailable();
   cache_->AfterWait();
+  directoriesLeaving_.clear();
   return available;
 }
 
 int HostDosSystem::ReadKeyEcho() {
   int key = console_.ReadKeyEcho();
   cache_->AfterWait();
+  directoriesLeaving_.clear();
   return key;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/dos_system.h"
 #include "platform/host_console.h"
@@ -59,6 +60,7 @@ class HostDosSystem : public DosSystem {
   // drive after links are followed; -1 with `error` set otherwise
   // (DOS_LINK_LEAVES_DRIVE when a link leads outside the drive).
   int OpenDirectoryToWrite(std::string_view path, const std::string& directory, int& error);
+  bool DirectoryLeavesItsDrive(std::string_view path, const std::string& directory);
   void FindMatches(const std::string& directory, std::string_view pattern, uint8_t attributeMask,
                    FindRecord& record);
   // The program has just changed host directory `directory`.
@@ -68,6 +70,9 @@ class HostDosSystem : public DosSystem {
   std::shared_ptr<HostDirectoryCache> cache_;
   HostNameResolver resolver_;
   HostConsole console_;
+  // Host directories of targets found, and whether links take them off
+  // their drive; forgotten at every wait for the user.
+  std::unordered_map<std::string, bool> directoriesLeaving_;
 };
 
 }  // namespace tremvale
