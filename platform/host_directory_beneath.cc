@@ -80,34 +80,38 @@ bool HasAncestor(int directory, const struct stat& root) {
 
 }  // namespace
 
+int OpenRootDirectory(const std::string& root) { return open(root.c_str(), kDirectoryFlags); }
+
 int OpenDirectoryBeneath(const std::string& root, const std::string& directory) {
-  int rootDescriptor = open(root.c_str(), kDirectoryFlags);
+  int rootDescriptor = OpenRootDirectory(root);
   if (rootDescriptor < 0)
     return -1;
+  int opened = OpenDirectoryBeneath(rootDescriptor, root, directory);
+  int failure = errno;
+  close(rootDescriptor);
+  errno = failure;
+  return opened;
+}
+
+int OpenDirectoryBeneath(int rootDescriptor, const std::string& root, const std::string& directory) {
   std::string relative;
-  int opened = -1;
   if (RelativeTo(root, directory, relative)) {
-    opened = relative.empty() ? openat(rootDescriptor, ".", kDirectoryFlags)
-                              : OpenWithKernelCheck(rootDescriptor, relative);
-    if (opened >= 0 || errno == ENOENT || errno == ENOTDIR) {
-      int failure = errno;
-      close(rootDescriptor);
-      errno = failure;
+    int opened = relative.empty() ? openat(rootDescriptor, ".", kDirectoryFlags)
+                                  : OpenWithKernelCheck(rootDescriptor, relative);
+    if (opened >= 0 || errno == ENOENT || errno == ENOTDIR)
       return opened;
-    }
   }
   // The kernel refused a step (an absolute link, perhaps one that stays
   // beneath the root) or has no such walk: the directory is opened as the
   // host finds it, and where it came out is checked.
   struct stat rootStatus;
-  opened = open(directory.c_str(), kDirectoryFlags);
+  int opened = open(directory.c_str(), kDirectoryFlags);
   int failure = errno;
   if (opened >= 0 && (fstat(rootDescriptor, &rootStatus) != 0 || !HasAncestor(opened, rootStatus))) {
     close(opened);
     opened = -1;
     failure = EXDEV;
   }
-  close(rootDescriptor);
   errno = failure;
   return opened;
 }

@@ -15,6 +15,12 @@ namespace tremvale {
 // lies outside the root, ENOENT or ENOTDIR when it is missing.
 int OpenDirectoryBeneath(const std::string& root, const std::string& directory);
 
+// The same, with the root already open as `rootDescriptor` (O_PATH).
+int OpenDirectoryBeneath(int rootDescriptor, const std::string& root, const std::string& directory);
+
+// Opens `root` as OpenDirectoryBeneath wants it; -1 with errno set.
+int OpenRootDirectory(const std::string& root);
+
 }  // namespace tremvale
 
 #endif  // TREMVALE_PLATFORM_HOST_DIRECTORY_BENEATH_H_

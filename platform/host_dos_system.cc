@@ -93,15 +93,28 @@ HostDosSystem::HostDosSystem(HostDriveTable drives, int input, FILE* output)
       cache_(std::make_shared<HostDirectoryCache>(HostDirectoryCache::SystemClock,
                                                   HostDirectoryCache::WATCH_AFTER_FIRST_WAIT)),
       resolver_(*cache_),
-      console_(input, output) {}
+      console_(input, output) {
+  rootDescriptors_.fill(-1);
+}
 
 int HostDosSystem::DriveFor(std::string_view path) const {
   int drive = DriveOfPath(path);
   return drive < 0 ? CurrentDrive() : drive;
 }
 
+HostDosSystem::~HostDosSystem() {
+  for (int descriptor : rootDescriptors_)
+    if (descriptor >= 0)
+      close(descriptor);
+}
+
 int HostDosSystem::OpenDirectoryToWrite(std::string_view path, const std::string& directory, int& error) {
-  int opened = OpenDirectoryBeneath(*drives_.Root(DriveFor(path)), directory);
+  int drive = DriveFor(path);
+  const std::string& root = *drives_.Root(drive);
+  // Each drive's root is opened once, as it was when first written to.
+  if (rootDescriptors_[drive] < 0)
+    rootDescriptors_[drive] = OpenRootDirectory(root);
+  int opened = rootDescriptors_[drive] < 0 ? -1 : OpenDirectoryBeneath(rootDescriptors_[drive], root, directory);
   if (opened >= 0)
     error = DOS_OK;
   else if (errno == EXDEV)

@@ -1,6 +1,7 @@
 #ifndef TREMVALE_PLATFORM_HOST_DOS_SYSTEM_H_
 #define TREMVALE_PLATFORM_HOST_DOS_SYSTEM_H_
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -26,6 +27,7 @@ class HostDosSystem : public DosSystem {
   static HostDosSystem FromEnvironment();
 
   explicit HostDosSystem(HostDriveTable drives, int input = 0, FILE* output = stdout);
+  ~HostDosSystem() override;
   HostDosSystem(const HostDosSystem&) = delete;
   HostDosSystem& operator=(const HostDosSystem&) = delete;
 
@@ -73,6 +75,8 @@ class HostDosSystem : public DosSystem {
   // Host directories of targets found, and whether links take them off
   // their drive; forgotten at every wait for the user.
   std::unordered_map<std::string, bool> directoriesLeaving_;
+  // Each drive's root, open for writing beneath it; -1 until needed.
+  std::array<int, 26> rootDescriptors_;
 };
 
 }  // namespace tremvale

@@ -27,10 +27,9 @@ std::unique_ptr<HostFileStream> OpenRegularFileForReading(const std::string& pat
   int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (descriptor < 0)
     return nullptr;
+  // O_NONBLOCK is the only status flag the open set.
   struct stat status;
-  int flags = -1;
-  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-      (flags = fcntl(descriptor, F_GETFL)) < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || fcntl(descriptor, F_SETFL, 0) != 0) {
     close(descriptor);
     return nullptr;
   }

@@ -180,6 +180,12 @@ bool HostReplacementFile::Register() {
 int HostReplacementFile::Write(const void* buffer, size_t count) {
   if (finished_ || error_)
     return error_ ? error_ : DOS_WRITE_FAULT;
+  // A copy by the kernel wrote at offsets, leaving the position behind.
+  if (appendAt_ >= 0) {
+    if (lseek(descriptor_, appendAt_, SEEK_SET) < 0)
+      return error_ = DOS_WRITE_FAULT;
+    appendAt_ = -1;
+  }
   const char* bytes = static_cast<const char*>(buffer);
   while (count > 0) {
     ssize_t written = write(descriptor_, bytes, count);
@@ -200,12 +206,14 @@ int HostReplacementFile::CopyFrom(BinaryStream& source) {
   if (file)
     sourceLimit_ = file->Opened().st_mode & 0777;
   int input = file ? file->UntouchedDescriptor() : -1;
-  struct stat status;
-  if (input < 0 || finished_ || error_ || fstat(input, &status) != 0)
+  if (input < 0 || finished_ || error_)
     return ReplacementFile::CopyFrom(source);
   // Only the parts that hold data are copied; the holes between them stay
   // holes, and the size is set at the end for a hole that ends the file.
-  off_t size = status.st_size;
+  // The file is copied as large as it was at the open: a file that grew
+  // or shrank since is reported by the check of changes.
+  off_t size = file->Opened().st_size;
+  off_t copiedEnd = 0;
   bool inKernel = true;
   for (off_t position = 0; position < size;) {
     off_t data = lseek(input, position, SEEK_DATA);
@@ -218,12 +226,14 @@ int HostReplacementFile::CopyFrom(BinaryStream& source) {
       hole = size;
     if (int error = CopyRange(input, data, hole, inKernel))
       return error;
+    copiedEnd = hole;
     position = hole;
   }
-  if (ftruncate(descriptor_, size) != 0 || lseek(descriptor_, size, SEEK_SET) < 0) {
+  if (copiedEnd < size && ftruncate(descriptor_, size) != 0) {
     error_ = DosErrorOfWrite(errno);
     return error_;
   }
+  appendAt_ = size;
   return source.ChangedSinceOpen() ? DOS_SOURCE_CHANGED : DOS_OK;
 }
 

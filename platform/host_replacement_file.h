@@ -72,6 +72,7 @@ class HostReplacementFile : public ReplacementFile {
   bool unnamed_;           // made without a name (else named from the start)
   mode_t permissions_;     // the copy's bits before the source's limit
   mode_t sourceLimit_ = 0777;
+  off_t appendAt_ = -1;    // where the next Write goes, when not the position
   int slot_ = -1;
   std::shared_ptr<HostDirectoryCache> cache_;
   int error_ = 0;
