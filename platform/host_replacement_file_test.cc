@@ -66,8 +66,9 @@ TEST_F(HostReplacementFileTest, CopiesAWholeFileAndTheRestOfAStreamAlreadyRead) 
     std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\BIG.DAT");
     ASSERT_TRUE(replacement);
     ASSERT_EQ(replacement->CopyFrom(*source), DOS_OK);
+    ASSERT_EQ(replacement->Write("tail", 4), DOS_OK);  // appended behind the copy
     ASSERT_EQ(replacement->Commit(), DOS_OK);
-    EXPECT_TRUE(tree.ReadFile("out/BIG.DAT") == bytes.substr(c.readFirst));
+    EXPECT_TRUE(tree.ReadFile("out/BIG.DAT") == bytes.substr(c.readFirst) + "tail");
   }
 }
 
