@@ -85,12 +85,18 @@ TEST_F(HostEndToEnd, AClosedStandardInputIsTheEndOfInputNotTheProjectFile) {
 TEST_F(HostEndToEnd, AConsoleThatCannotBeWrittenEndsTheRunWithStatusOne) {
   Source("proj/MAIN.C", "main");
   Project({"MAIN.C"});
-  ProgramOptions options = Options();
-  options.outputFile = "/dev/full";
-  ProgramResult result = RunProgram({"-oD:\\"}, options);
-  EXPECT_EQ(result.output, "tremvale: cannot write to standard output: No space left on device\n");
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(tree.ReadFile("d/PROJ/MAIN.C"), "main") << "the copy itself is made as before";
+  for (bool full : {true, false}) {
+    SCOPED_TRACE(full ? "a full device" : "a pipe whose reader went away");
+    ProgramOptions options = Options();
+    options.outputFile = full ? "/dev/full" : "";
+    options.outputReaderGone = !full;
+    std::string out = full ? "FULL" : "GONE";
+    ProgramResult result = RunProgram({"-oD:\\" + out}, options);
+    EXPECT_EQ(result.output, std::string("tremvale: cannot write to standard output: ") +
+                                 (full ? "No space left on device" : "Broken pipe") + "\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(tree.ReadFile("d/" + out + "/PROJ/MAIN.C"), "main") << "the copy itself is made as before";
+  }
 }
 
 struct EscapingLinkCase {

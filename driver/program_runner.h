@@ -22,6 +22,7 @@ struct ProgramOptions {
   long fileSizeLimit = -1;                         // RLIMIT_FSIZE in bytes; -1 for none
   bool closedInput = false;                        // started with descriptor 0 closed
   std::string outputFile;                          // standard output to this file, not captured
+  bool outputReaderGone = false;                   // standard output a pipe nobody reads, SIGPIPE ignored
 };
 
 // A running tremvale process. Standard input is a pipe that the test feeds
