@@ -49,9 +49,6 @@ class HostReplacementFile : public ReplacementFile {
   int CopyFrom(BinaryStream& source) override;
   int Commit() override;
 
-  // Empty while the file has no name.
-  const std::string& TemporaryName() const { return temporary_; }
-
  private:
   HostReplacementFile(int directory, std::string directoryPath, std::string name, int descriptor,
                       bool unnamed, mode_t permissions, std::shared_ptr<HostDirectoryCache> cache);
