@@ -308,7 +308,9 @@ StepResult FileCopier::CompareWithTarget(std::string& message) {
   targetFile_ = target.identity;
   if (IsCopyOfAnotherSource(target.identity, message))
     return STEP_REFUSE;
-  if (!IsUpToDate(target, *sourceStamp_))
+  // A file reached through a link off the output drive is no copy: the
+  // copy is tried, and refused with the reason where it would be written.
+  if (System().LeavesItsDrive(targetPath_) || !IsUpToDate(target, *sourceStamp_))
     return STEP_GO_ON;
   run_.origins.Record(targetPath_, target.identity, sourcePath_, sourceStamp_->identity);
   return STEP_SKIP;
@@ -320,10 +322,14 @@ StepResult FileCopier::CompareWithTarget(std::string& message) {
 // reached here through another drive letter): then it is the same source.
 bool FileCopier::IsCopyOfAnotherSource(FileIdentity target, std::string& message) {
   FileIdentity source = sourceStamp_ ? sourceStamp_->identity : FileIdentity();
-  std::optional<std::string> other = run_.origins.OtherSource(targetPath_, target, sourcePath_, source);
+  std::string otherName;
+  std::optional<std::string> other = run_.origins.OtherSource(targetPath_, target, sourcePath_, source, &otherName);
   if (!other)
     return false;
   FindRecord record;
+  if (!otherName.empty() &&
+      !(System().FindFirstEntry(otherName, 0, record) == DOS_OK && record.entry.identity == target))
+    return false;
   if (source.Known() && System().FindFirstEntry(*other, 0, record) == DOS_OK && record.entry.identity == source)
     return false;
   message = "\n\nSame target as " + *other + ", file not copied: " + sourcePath_ + "\n";
@@ -393,6 +399,9 @@ CopyOutcome FileCopier::CopyContents(BinaryStream& input) {
 
   System().Write("\nCopying file \n  From: " + sourcePath_ + "\n  To  : " + VisibleText(targetPath_) + "\n");
   error = output->CopyFrom(input);
+  // The bytes match no version of the source: the earlier copy stays.
+  if (error == DOS_SOURCE_CHANGED)
+    return Refuse("\n\nSource changed while it was copied, file not copied: " + sourcePath_ + "\n");
   if (error == DOS_READ_FAULT)
     return Fail("\n\nUnable to read file: " + sourcePath_ + "\n");
   if (error != DOS_OK)

@@ -22,9 +22,9 @@ namespace tremvale {
 //
 // A source whose full path cannot be formed or holds a control character,
 // whose path or target is longer than a DOS path, whose name or extension
-// DOS would cut, or whose target is already the copy of another source of
-// this run, is refused with a message and counted in run.filesRefused
-// (COPY_REFUSED). An 'A' answer, no answer at all, a copy
+// DOS would cut, whose target is already the copy of another source of
+// this run, or that changed while it was copied, is refused with a message
+// and counted in run.filesRefused (COPY_REFUSED). An 'A' answer, no answer at all, a copy
 // onto the source itself, a directory that cannot be made and a copy that
 // cannot be written end the run (COPY_FATAL); every message is written
 // before returning, and an earlier copy of the target is left as it was.

@@ -503,6 +503,27 @@ TEST_F(FileCopierTest, ADirectoryThatCannotBeMadeEndsTheRunBeforeTheCopy) {
   EXPECT_EQ(run.FilesCopied, 0);
 }
 
+TEST_F(FileCopierTest, ASourceThatChangedWhileItWasCopiedIsRefusedAndTheEarlierCopyStays) {
+  dos.AddFile(kTarget, "earlier copy", PackDosDate(1990, 1, 1), 0);
+  dos.AddFile(kSource, "being rewritten");
+  dos.ChangeWhileOpen(kSource);
+  EXPECT_EQ(Copy(), COPY_REFUSED);
+  EXPECT_EQ(dos.Output(), CopyingBlock(kSource, kTarget) +
+                              "\n\nSource changed while it was copied, file not copied: C:\\SRC\\MAIN.C\n");
+  EXPECT_EQ(dos.Contents(kTarget), "earlier copy");
+  EXPECT_EQ(run.FilesCopied, 0);
+  EXPECT_EQ(run.filesRefused, 1);
+}
+
+TEST_F(FileCopierTest, AReadOnlyTargetIsNotReplaced) {
+  dos.AddFile(kTarget, "read-only copy", PackDosDate(1990, 1, 1), 0);
+  dos.SetAttributes(kTarget, ATTRIBUTE_READ_ONLY | ATTRIBUTE_ARCHIVE);
+  dos.AddFile(kSource, "new");
+  EXPECT_EQ(Copy(), COPY_FATAL);
+  EXPECT_EQ(dos.Output(), "\n\nUnable to create file: D:\\OUT\\SRC\\MAIN.C (access denied)\n");
+  EXPECT_EQ(dos.Contents(kTarget), "read-only copy");
+}
+
 TEST_F(FileCopierTest, ASourceDatedAfterItsCopyIsCopiedAtEveryVisit) {
   dos.AddFile(kSource, "from the future", PackDosDate(2099, 1, 1), 0);
   EXPECT_EQ(Copy(), COPY_DONE);

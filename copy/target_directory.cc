@@ -62,7 +62,9 @@ int CreateTargetDirectory(DosSystem& system, std::string_view target) {
   std::string directory = TargetDirectoryOf(target);
   int error = DOS_OK;
   if (MakePath(system, directory, error) != 0 && error != DOS_ACCESS_DENIED) {
-    system.Write("Cannot create directory " + VisibleText(directory) + "  process aborted!\n");
+    // Nothing is made where a link would take it: say why.
+    std::string reason = error == DOS_LINK_LEAVES_DRIVE ? std::string(" (") + DosErrorText(error) + ")" : "";
+    system.Write("Cannot create directory " + VisibleText(directory) + reason + "  process aborted!\n");
     return -1;
   }
   return 0;

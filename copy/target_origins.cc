@@ -5,13 +5,19 @@
 namespace tremvale {
 
 std::optional<std::string> TargetOrigins::OtherSource(std::string_view targetPath, FileIdentity target,
-                                                      std::string_view sourcePath, FileIdentity source) const {
+                                                      std::string_view sourcePath, FileIdentity source,
+                                                      std::string* otherName) const {
   const Origin* origin = nullptr;
+  if (otherName)
+    otherName->clear();
   if (auto byPath = byTarget_.find(AsciiUpper(targetPath)); byPath != byTarget_.end()) {
     origin = &byPath->second;
   } else if (target.Known()) {
-    if (auto byFile = targetPathOf_.find(KeyOf(target)); byFile != targetPathOf_.end())
+    if (auto byFile = targetPathOf_.find(KeyOf(target)); byFile != targetPathOf_.end()) {
       origin = &byTarget_.at(byFile->second);
+      if (otherName)
+        *otherName = byFile->second;
+    }
   }
   if (!origin || EqualsNoCase(origin->sourcePath, sourcePath) || (source.Known() && origin->source == source))
     return std::nullopt;

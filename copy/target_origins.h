@@ -28,8 +28,14 @@ class TargetOrigins {
   // full path, any letter case), or the file `target` under another name,
   // is the copy of; none when it is the copy of no source yet, or of this
   // one (`sourcePath`, its file `source`).
+  // When the target is known only by its file, under another name,
+  // `otherName` (if given) is set to that name, else cleared: a file's
+  // number may since have been given to another file (a copy replaced by
+  // another program), so the two are one file only while that name still
+  // leads to it.
   std::optional<std::string> OtherSource(std::string_view targetPath, FileIdentity target,
-                                         std::string_view sourcePath, FileIdentity source) const;
+                                         std::string_view sourcePath, FileIdentity source,
+                                         std::string* otherName = nullptr) const;
 
   // The target at `targetPath`, whose file is now `target` (unknown where
   // the search could not tell), is the copy of `sourcePath` (file `source`).

@@ -35,6 +35,14 @@ TEST(TargetOriginsTest, AReplacedFileIsKnownByItsNewIdentity) {
   origins.Record(kTarget, newCopy, "C:\\INC\\A.H", kSourceC);
   EXPECT_EQ(origins.OtherSource("D:\\OUT\\INC\\B.H", kCopy, "C:\\INC\\B.H", FileIdentity{1, 11}), std::nullopt);
   EXPECT_EQ(origins.OtherSource("D:\\OUT\\LINK\\A.H", newCopy, "E:\\INC\\A.H", kSourceE), "C:\\INC\\A.H");
+  // Known by its file only, the target is named, so that the caller can
+  // tell whether that name still leads to it; by its own name it is not.
+  std::string otherName = "stale";
+  EXPECT_EQ(origins.OtherSource("D:\\OUT\\LINK\\A.H", newCopy, "E:\\INC\\A.H", kSourceE, &otherName),
+            "C:\\INC\\A.H");
+  EXPECT_EQ(otherName, "D:\\OUT\\INC\\A.H");
+  EXPECT_EQ(origins.OtherSource(kTarget, newCopy, "E:\\INC\\A.H", kSourceE, &otherName), "C:\\INC\\A.H");
+  EXPECT_EQ(otherName, "");
 
   // A source overwritten by a copy is still that source under its new file.
   const FileIdentity rewrittenSource{1, 12};

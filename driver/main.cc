@@ -1,7 +1,9 @@
 #include "driver/driver.h"
 #include "platform/host_dos_system.h"
+#include "platform/host_standard_descriptors.h"
 
 int main(int argc, char** argv) {
+  tremvale::OpenClosedStandardDescriptors();
   tremvale::HostDosSystem system = tremvale::HostDosSystem::FromEnvironment();
-  return tremvale::RunTremvale(argc, argv, system);
+  return system.EndRun(tremvale::RunTremvale(argc, argv, system));
 }

@@ -60,6 +60,22 @@ RunningProgram::RunningProgram(const std::vector<std::string>& arguments, const 
     close(inputPipe[1]);
     close(outputPipe[0]);
     close(outputPipe[1]);
+    if (options.closedInput)
+      close(0);
+    if (options.outputReaderGone) {
+      int gone[2];
+      if (pipe(gone) != 0 || dup2(gone[1], 1) < 0)
+        _exit(127);
+      close(gone[0]);
+      close(gone[1]);
+      signal(SIGPIPE, SIG_IGN);
+    }
+    if (!options.outputFile.empty()) {
+      int output = open(options.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+      if (output < 0 || dup2(output, 1) < 0)
+        _exit(127);
+      close(output);
+    }
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0)
       _exit(127);
     if (options.fileSizeLimit >= 0) {

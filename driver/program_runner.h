@@ -20,6 +20,9 @@ struct ProgramOptions {
   std::filesystem::path directory;                 // the working directory
   std::map<std::string, std::string> environment;  // added to a clean TREMVALE_DRIVE_* set
   long fileSizeLimit = -1;                         // RLIMIT_FSIZE in bytes; -1 for none (POSIX only)
+  bool closedInput = false;                        // started with descriptor 0 closed (POSIX only)
+  std::string outputFile;                          // standard output to this file, not captured (POSIX only)
+  bool outputReaderGone = false;                   // standard output a pipe nobody reads, SIGPIPE ignored (POSIX only)
 };
 
 // A running tremvale process. Standard input is a pipe that the test feeds

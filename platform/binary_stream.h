@@ -33,6 +33,11 @@ class BinaryStream {
   // Flushes and closes. Returns 0 when everything written reached the file.
   // Every call after the first fails without effect.
   virtual int Close() = 0;
+
+  // True when the file read is no longer the file as it was opened: another
+  // file under its name, or the same file with another size or time of its
+  // last write. A stream that cannot tell says false.
+  virtual bool ChangedSinceOpen() const { return false; }
 };
 
 }  // namespace tremvale

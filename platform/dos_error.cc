@@ -13,6 +13,8 @@ const char* DosErrorText(int error) {
     case DOS_DISK_FULL: return "disk full";
     case DOS_CANNOT_MAKE: return "cannot make directory entry";
     case DOS_FILE_TOO_LARGE: return "file too large";
+    case DOS_LINK_LEAVES_DRIVE: return "a link leads outside the drive";
+    case DOS_SOURCE_CHANGED: return "source changed while it was copied";
     default: return "general failure";
   }
 }

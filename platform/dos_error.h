@@ -17,6 +17,8 @@ enum DosError : int {
   DOS_DISK_FULL = 39,
   DOS_CANNOT_MAKE = 82,     // a directory entry could not be made (denied, read-only)
   DOS_FILE_TOO_LARGE = 100, // beyond the host's file-size limit
+  DOS_LINK_LEAVES_DRIVE = 120, // a link leads out of the drive being written
+  DOS_SOURCE_CHANGED = 121,    // the file read changed while it was copied
 };
 
 // A short lower-case description for messages, such as "disk full".

@@ -62,8 +62,20 @@ class DosSystem {
   // Makes one directory. Returns DOS_OK when made; DOS_ACCESS_DENIED only
   // when an entry of that name (a file or directory, in any letter case)
   // exists; DOS_FILE_NOT_FOUND when the parent is missing or not a
-  // directory; another error (never 2 or 5) for any other failure.
+  // directory; DOS_LINK_LEAVES_DRIVE when a link takes the parent outside
+  // the path's drive; another error (never 2 or 5) for any other failure.
   virtual int MakeDirectory(std::string_view path) = 0;
+
+  // True when links take the directory of `path` off the path's drive, so
+  // that nothing may be written there (MakeDirectory and CreateReplacement
+  // refuse it with DOS_LINK_LEAVES_DRIVE), or when `path` itself is a link
+  // to a file off the drive (a replacement replaces the link). Either way
+  // what a search finds there is no copy. A system without links says
+  // false.
+  virtual bool LeavesItsDrive(std::string_view path) {
+    (void)path;
+    return false;
+  }
 
   // 0 when a file or directory of that name exists, -1 otherwise.
   virtual int PathExists(std::string_view path) = 0;
@@ -74,7 +86,9 @@ class DosSystem {
   virtual std::unique_ptr<BinaryStream> OpenFile(std::string_view path, std::string_view mode) = 0;
 
   // Starts writing a file that will replace `path` (see ReplacementFile).
-  // Returns none and sets `error` when the temporary file cannot be made.
+  // Returns none and sets `error` when the temporary file cannot be made:
+  // DOS_ACCESS_DENIED for a target that is read-only, DOS_LINK_LEAVES_DRIVE
+  // when a link takes its directory outside the path's drive.
   virtual std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view path, int& error) = 0;
 
   // The host file or directory that DOS path `path` stands for, whether or

@@ -13,21 +13,42 @@ namespace tremvale {
 HostConsole::HostConsole(int input, FILE* output)
     : input_(input), output_(output), terminal_(isatty(input) != 0) {}
 
-void HostConsole::Write(std::string_view text) { fwrite(text.data(), 1, text.size(), output_); }
+void HostConsole::Write(std::string_view text) {
+  if (fwrite(text.data(), 1, text.size(), output_) != text.size())
+    NoteOutputFailure();
+}
+
+bool HostConsole::Flush(int& error) {
+  FlushOutput();
+  error = outputError_;
+  return outputError_ == 0;
+}
+
+void HostConsole::FlushOutput() {
+  if (fflush(output_) != 0)
+    NoteOutputFailure();
+}
+
+// A stream's error stays set, so the first failure is the one reported.
+void HostConsole::NoteOutputFailure() {
+  if (outputError_ == 0)
+    outputError_ = errno != 0 ? errno : EIO;
+}
 
 bool HostConsole::KeyAvailable() {
-  fflush(output_);
+  FlushOutput();
   return Fetch(kKeyWaitMilliseconds) != Next::NOTHING;
 }
 
 int HostConsole::ReadKeyEcho() {
-  fflush(output_);
+  FlushOutput();
   if (Fetch(-1) != Next::KEY)
     return END_OF_INPUT;
   int key = pending_;
   pending_ = -1;
-  fputc(key, output_);
-  fflush(output_);
+  if (fputc(key, output_) == EOF)
+    NoteOutputFailure();
+  FlushOutput();
   return key;
 }
 

@@ -16,6 +16,11 @@ class HostConsole {
 
   void Write(std::string_view text);
 
+  // Sends what is buffered to the output. True when every write so far
+  // reached it; otherwise the host's error number of the first failure
+  // is in `error`.
+  bool Flush(int& error);
+
   // True when a key, or the end of the input, waits. Waits a moment for
   // one; a key found stays unread for ReadKeyEcho.
   bool KeyAvailable();
@@ -36,12 +41,16 @@ class HostConsole {
   Next Fetch(int timeoutMilliseconds);
   // Waits for input to arrive; false when `timeout` ran out first.
   bool WaitForInput(int timeoutMilliseconds);
+  // Flushes the output, keeping the first failure's error number.
+  void FlushOutput();
+  void NoteOutputFailure();
 
   int input_;
   FILE* output_;
   bool terminal_;
   int pending_ = -1;      // a key read by KeyAvailable, not yet handed out
   bool ended_ = false;    // the input reached its end or failed
+  int outputError_ = 0;   // the host error of the first failed write
 };
 
 }  // namespace tremvale

@@ -1,11 +1,17 @@
 #include "platform/host_dos_system.h"
 
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/ascii.h"
 #include "platform/dos_error.h"
+#include "platform/host_directory_beneath.h"
 #include "platform/host_dos_stamp.h"
 #include "platform/host_error.h"
 #include "platform/host_file_stream.h"
@@ -88,12 +94,41 @@ HostDosSystem::HostDosSystem(HostDriveTable drives, int input, FILE* output)
       cache_(std::make_shared<HostDirectoryCache>(HostDirectoryCache::SystemClock,
                                                   HostDirectoryCache::WATCH_AFTER_FIRST_WAIT)),
       resolver_(*cache_),
-      console_(input, output) {}
+      console_(input, output) {
+  rootDescriptors_.fill(-1);
+}
+
+int HostDosSystem::DriveFor(std::string_view path) const {
+  int drive = DriveOfPath(path);
+  return drive < 0 ? CurrentDrive() : drive;
+}
+
+HostDosSystem::~HostDosSystem() {
+  for (int descriptor : rootDescriptors_)
+    if (descriptor >= 0)
+      close(descriptor);
+}
+
+int HostDosSystem::OpenDirectoryToWrite(std::string_view path, const std::string& directory, int& error) {
+  int drive = DriveFor(path);
+  const std::string& root = *drives_.Root(drive);
+  // Each drive's root is opened once, as it was when first written to.
+  if (rootDescriptors_[drive] < 0)
+    rootDescriptors_[drive] = OpenRootDirectory(root);
+  int opened = rootDescriptors_[drive] < 0 ? -1 : OpenDirectoryBeneath(rootDescriptors_[drive], root, directory);
+  if (opened >= 0)
+    error = DOS_OK;
+  else if (errno == EXDEV)
+    error = DOS_LINK_LEAVES_DRIVE;
+  else if (errno == ENOENT || errno == ENOTDIR)
+    error = DOS_FILE_NOT_FOUND;
+  else
+    error = DosErrorOfCreate(errno);
+  return opened;
+}
 
 int HostDosSystem::HostPathOf(std::string_view path, HostPath& where, std::string* fullPath) {
-  int drive = DriveOfPath(path);
-  if (drive < 0)
-    drive = CurrentDrive();
+  int drive = DriveFor(path);
   if (!drives_.Root(drive))
     return DOS_INVALID_DRIVE;
   std::optional<std::string> full;
@@ -173,15 +208,51 @@ int HostDosSystem::MakeDirectory(std::string_view path) {
     if (where.found)
       return DOS_ACCESS_DENIED;
   }
-  struct stat parent;
-  if (stat(where.directory.c_str(), &parent) != 0 || !S_ISDIR(parent.st_mode))
-    return DOS_FILE_NOT_FOUND;
-  int result = mkdir(where.Full().c_str(), 0777) == 0 ? DOS_OK : DosErrorOfMakeDirectory(errno);
+  int result = DOS_OK;
+  int parent = OpenDirectoryToWrite(path, where.directory, result);
+  if (parent < 0)
+    return result;
+  result = mkdirat(parent, where.name.c_str(), 0777) == 0 ? DOS_OK : DosErrorOfMakeDirectory(errno);
+  close(parent);
   if (result == DOS_OK)
     cache_->NoteAdded(where.directory, where.name);
   else
     NoteChange(where.directory);
   return result;
+}
+
+bool HostDosSystem::LeavesItsDrive(std::string_view path) {
+  HostPath where;
+  if (HostPathOf(path, where) != DOS_OK)
+    return false;
+  if (DirectoryLeavesItsDrive(path, where.directory))
+    return true;
+  // The entry itself may be a link off the drive: a replacement would
+  // replace the link, but what it leads to is no copy.
+  struct stat entry;
+  if (where.name.empty() || lstat(where.Full().c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode))
+    return false;
+  char resolved[PATH_MAX];
+  if (realpath(where.Full().c_str(), resolved) == nullptr)
+    return false;
+  const std::string& root = *drives_.Root(DriveFor(path));
+  std::string_view target(resolved);
+  return !(root == "/" || (target.substr(0, root.size()) == root && target.size() > root.size() &&
+                           target[root.size()] == '/'));
+}
+
+// Many targets share a directory: it is looked at once until the next wait
+// for the user. What is written is checked at every write all the same.
+bool HostDosSystem::DirectoryLeavesItsDrive(std::string_view path, const std::string& directory) {
+  if (auto known = directoriesLeaving_.find(directory); known != directoriesLeaving_.end())
+    return known->second;
+  int error = DOS_OK;
+  int opened = OpenDirectoryToWrite(path, directory, error);
+  if (opened >= 0)
+    close(opened);
+  bool leaves = error == DOS_LINK_LEAVES_DRIVE;
+  directoriesLeaving_.emplace(directory, leaves);
+  return leaves;
 }
 
 int HostDosSystem::PathExists(std::string_view path) {
@@ -211,18 +282,33 @@ std::unique_ptr<ReplacementFile> HostDosSystem::CreateReplacement(std::string_vi
     error = DOS_ACCESS_DENIED;
     return nullptr;
   }
-  return HostReplacementFile::Create(where.Full(), cache_, error, !where.found);
+  int directory = OpenDirectoryToWrite(path, where.directory, error);
+  if (directory < 0)
+    return nullptr;
+  return HostReplacementFile::Create(directory, where.directory, where.name, cache_, error);
+}
+
+int HostDosSystem::EndRun(int status) {
+  int error = 0;
+  if (console_.Flush(error))
+    return status;
+  std::string line = "tremvale: cannot write to standard output: " + std::string(strerror(error)) + "\n";
+  fputs(line.c_str(), stderr);
+  fflush(stderr);
+  return 1;
 }
 
 bool HostDosSystem::KeyAvailable() {
   bool available = console_.KeyAvailable();
   cache_->AfterWait();
+  directoriesLeaving_.clear();
   return available;
 }
 
 int HostDosSystem::ReadKeyEcho() {
   int key = console_.ReadKeyEcho();
   cache_->AfterWait();
+  directoriesLeaving_.clear();
   return key;
 }
 

@@ -9,11 +9,13 @@ using HostDosSystem = WindowsDosSystem;
 }  // namespace tremvale
 #else  // the POSIX host
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/dos_system.h"
 #include "platform/host_console.h"
@@ -33,6 +35,7 @@ class HostDosSystem : public DosSystem {
   static HostDosSystem FromEnvironment();
 
   explicit HostDosSystem(HostDriveTable drives, int input = 0, FILE* output = stdout);
+  ~HostDosSystem() override;
   HostDosSystem(const HostDosSystem&) = delete;
   HostDosSystem& operator=(const HostDosSystem&) = delete;
 
@@ -42,11 +45,16 @@ class HostDosSystem : public DosSystem {
   int FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) override;
   int MakeDirectory(std::string_view path) override;
   int PathExists(std::string_view path) override;
+  bool LeavesItsDrive(std::string_view path) override;
   std::unique_ptr<BinaryStream> OpenFile(std::string_view path, std::string_view mode) override;
   std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view path, int& error) override;
   std::optional<std::string> HostPathFor(std::string_view path) override;
 
   void Write(std::string_view text) override { console_.Write(text); }
+  // Ends a run that would end with `status`: flushes the console, and when
+  // any of the run's output could not be written (a full device, a reader
+  // that went away), says so in one line on standard error and gives 1.
+  int EndRun(int status);
   // The user may change any file while the program waits for a key: the
   // listings follow those changes once the wait is over.
   bool KeyAvailable() override;
@@ -56,6 +64,14 @@ class HostDosSystem : public DosSystem {
   // The host path that DOS path `path` stands for, and its full DOS form;
   // or the DOS error that keeps it from having one.
   int HostPathOf(std::string_view path, HostPath& where, std::string* fullPath = nullptr);
+  // The drive that `path` names, or the current drive.
+  int DriveFor(std::string_view path) const;
+  // Host directory `directory`, for making an entry of DOS path `path` in
+  // it, open as a descriptor when it lies beneath the root of the path's
+  // drive after links are followed; -1 with `error` set otherwise
+  // (DOS_LINK_LEAVES_DRIVE when a link leads outside the drive).
+  int OpenDirectoryToWrite(std::string_view path, const std::string& directory, int& error);
+  bool DirectoryLeavesItsDrive(std::string_view path, const std::string& directory);
   void FindMatches(const std::string& directory, std::string_view pattern, uint8_t attributeMask,
                    FindRecord& record);
   // The program has just changed host directory `directory`.
@@ -65,6 +81,11 @@ class HostDosSystem : public DosSystem {
   std::shared_ptr<HostDirectoryCache> cache_;
   HostNameResolver resolver_;
   HostConsole console_;
+  // Host directories of targets found, and whether links take them off
+  // their drive; forgotten at every wait for the user.
+  std::unordered_map<std::string, bool> directoriesLeaving_;
+  // Each drive's root, open for writing beneath it; -1 until needed.
+  std::array<int, 26> rootDescriptors_;
 };
 
 }  // namespace tremvale

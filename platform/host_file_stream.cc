@@ -1,8 +1,9 @@
 #include "platform/host_file_stream.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <limits>
@@ -13,9 +14,38 @@ namespace {
 
 bool FitsOffset(uint64_t value) { return value <= uint64_t(std::numeric_limits<off_t>::max()); }
 
+bool IsForReadingOnly(std::string_view mode) {
+  return !mode.empty() && mode.front() == 'r' && mode.find('+') == std::string_view::npos;
+}
+
+// Opens `path` for reading when it is a regular file now, whatever a
+// search showed before: the open never waits (a FIFO with no writer, a
+// device), and whatever is not a regular file (a FIFO, /dev/zero, a
+// terminal, a directory) is closed again unread. Blocking reads come back
+// once the file is known to be a regular file.
+std::unique_ptr<HostFileStream> OpenRegularFileForReading(const std::string& path) {
+  int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0)
+    return nullptr;
+  // O_NONBLOCK is the only status flag the open set.
+  struct stat status;
+  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || fcntl(descriptor, F_SETFL, 0) != 0) {
+    close(descriptor);
+    return nullptr;
+  }
+  FILE* file = fdopen(descriptor, "rb");
+  if (file == nullptr) {
+    close(descriptor);
+    return nullptr;
+  }
+  return std::make_unique<HostFileStream>(file, status);
+}
+
 }  // namespace
 
 std::unique_ptr<HostFileStream> HostFileStream::Open(const std::string& path, std::string_view mode) {
+  if (IsForReadingOnly(mode))
+    return OpenRegularFileForReading(path);
   FILE* file = fopen(path.c_str(), std::string(mode).c_str());
   if (file == nullptr)
     return nullptr;
@@ -25,7 +55,7 @@ std::unique_ptr<HostFileStream> HostFileStream::Open(const std::string& path, st
     fclose(file);
     return nullptr;
   }
-  return std::make_unique<HostFileStream>(file);
+  return std::make_unique<HostFileStream>(file, status);
 }
 
 HostFileStream::~HostFileStream() { Close(); }
@@ -69,6 +99,18 @@ int HostFileStream::Close() {
   file_ = nullptr;
   bool failed = ferror(file) != 0;
   return (fclose(file) != 0 || failed) ? EOF : 0;
+}
+
+}  // namespace tremvale
+
+namespace tremvale {
+
+bool HostFileStream::ChangedSinceOpen() const {
+  struct stat now;
+  if (file_ == nullptr || fstat(fileno(file_), &now) != 0)
+    return true;
+  return now.st_dev != opened_.st_dev || now.st_ino != opened_.st_ino || now.st_size != opened_.st_size ||
+         now.st_mtim.tv_sec != opened_.st_mtim.tv_sec || now.st_mtim.tv_nsec != opened_.st_mtim.tv_nsec;
 }
 
 }  // namespace tremvale

@@ -1,6 +1,8 @@
 #ifndef TREMVALE_PLATFORM_HOST_FILE_STREAM_H_
 #define TREMVALE_PLATFORM_HOST_FILE_STREAM_H_
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -15,10 +17,12 @@ class HostFileStream : public BinaryStream {
  public:
   // Opens host file `path` with C stream mode `mode`; a created file gets
   // read-write permission for all, less the process's umask. None when the
-  // file cannot be opened.
+  // file cannot be opened, or when it is opened for reading only and is
+  // not a regular file (the open never waits for a FIFO or a device).
   static std::unique_ptr<HostFileStream> Open(const std::string& path, std::string_view mode);
 
-  explicit HostFileStream(FILE* file) : file_(file) {}
+  // `opened` is what the open descriptor showed when the file was opened.
+  HostFileStream(FILE* file, const struct stat& opened) : file_(file), opened_(opened) {}
   ~HostFileStream() override;
   HostFileStream(const HostFileStream&) = delete;
   HostFileStream& operator=(const HostFileStream&) = delete;
@@ -31,6 +35,12 @@ class HostFileStream : public BinaryStream {
   bool AtEnd() const override;
   void ClearError() override;
   int Close() override;
+  // Compares the open file's identity, size and modification time (to the
+  // nanosecond) with what they were at the open.
+  bool ChangedSinceOpen() const override;
+
+  // What the open descriptor showed when the file was opened.
+  const struct stat& Opened() const { return opened_; }
 
   // The host file's descriptor, when the stream has neither read, written
   // nor moved yet, so that the file may be read through it directly; -1
@@ -39,6 +49,7 @@ class HostFileStream : public BinaryStream {
 
  private:
   FILE* file_;
+  struct stat opened_;
 };
 
 }  // namespace tremvale

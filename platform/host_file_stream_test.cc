@@ -1,5 +1,9 @@
 #include "platform/host_file_stream.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/host_test_directory.h"
@@ -43,6 +47,31 @@ TEST(HostFileStreamTest, OnlyFilesOpen) {
   HostTestDirectory tree;
   EXPECT_FALSE(HostFileStream::Open(tree.Path(), "rb"));
   EXPECT_FALSE(HostFileStream::Open(tree.PathOf("missing"), "rb"));
+}
+
+// A file swapped for a FIFO or a device after it was found must neither
+// hang the run nor feed it without end.
+TEST(HostFileStreamTest, OnlyRegularFilesOpenForReadingAndTheOpenNeverWaits) {
+  HostTestDirectory tree;
+  tree.WriteFile("real.c", "bytes");
+  ASSERT_EQ(symlink(tree.PathOf("real.c").c_str(), tree.PathOf("link.c").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/zero", tree.PathOf("zero.c").c_str()), 0);
+  ASSERT_EQ(mkfifo(tree.PathOf("fifo.c").c_str(), 0600), 0);
+  EXPECT_FALSE(HostFileStream::Open(tree.PathOf("zero.c"), "rb"));
+  EXPECT_FALSE(HostFileStream::Open("/dev/null", "rb"));
+  // With a writer present a FIFO opens at once, and is still no file.
+  int writer = open(tree.PathOf("fifo.c").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  EXPECT_FALSE(HostFileStream::Open(tree.PathOf("fifo.c"), "rb"));
+  close(writer);
+  // Without one, an ordinary open would wait for ever.
+  EXPECT_FALSE(HostFileStream::Open(tree.PathOf("fifo.c"), "rb"));
+
+  std::unique_ptr<HostFileStream> linked = HostFileStream::Open(tree.PathOf("link.c"), "rb");
+  ASSERT_TRUE(linked);
+  char buffer[8] = {};
+  EXPECT_EQ(linked->Read(buffer, sizeof buffer), 5u);
+  EXPECT_EQ(std::string(buffer, 5), "bytes");
 }
 
 }  // namespace

@@ -1,31 +1,31 @@
 #include "platform/host_replacement_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <vector>
 
 #include "platform/binary_stream.h"
 #include "platform/dos_error.h"
 #include "platform/host_error.h"
 #include "platform/host_file_stream.h"
 #include "platform/host_name_resolver.h"
+#include "platform/host_signal_cleanup.h"
 #include "platform/host_temporary_files.h"
 
 namespace tremvale {
 
 namespace {
 
-std::string DirectoryOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos)
-    return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // How much one step of a copy in the kernel moves at the most.
 constexpr size_t kKernelCopyStep = 8 * 1024 * 1024;
+
+// The block that a copy through the program moves at a time.
+constexpr size_t kProgramCopyBlock = 256 * 1024;
 
 bool CannotCopyInKernel(int hostError) {
   return hostError == EXDEV || hostError == ENOSYS || hostError == EINVAL || hostError == EOPNOTSUPP ||
@@ -37,8 +37,8 @@ bool IsReadError(int hostError) { return hostError == EIO || hostError == EISDIR
 
 // A name for the temporary file that no other file in the directory has
 // yet: ".tremvale-" and six letters and digits drawn from the process id
-// and a running count. O_EXCL makes sure that an existing name is never
-// taken over, and another name is tried in its place.
+// and a running count. O_EXCL (or link's refusal to replace) makes sure
+// that an existing name is never taken over, and another name is tried.
 std::string TemporaryName(unsigned attempt) {
   static unsigned count = 0;
   static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -53,92 +53,139 @@ std::string TemporaryName(unsigned attempt) {
 
 constexpr unsigned kNameAttempts = 100;
 
-// Creates the temporary file with ordinary read-write permission (0666
-// less the umask, as any new file), so that the copy needs no change of
-// permission afterwards.
-int CreateTemporaryFile(const std::string& directory, std::string& path) {
+// The process's umask, which a new file's permission bits leave out.
+mode_t CurrentUmask() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
+// /proc names a process's open files, which is how a file without a name
+// is linked into a directory, and how a signal handler reaches a
+// directory by its descriptor.
+bool ProcNamesFiles() {
+  static const bool names = access("/proc/self/fd", X_OK) == 0;
+  return names;
+}
+
+std::string SelfPath(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
+
+// A named temporary file in `directory`, readable by its owner only until
+// Commit gives it its bits.
+int CreateTemporaryFile(int directory, std::string& name) {
   for (unsigned attempt = 0; attempt < kNameAttempts; ++attempt) {
-    path = JoinHostPath(directory, TemporaryName(attempt));
-    int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    name = TemporaryName(attempt);
+    int descriptor = openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (descriptor >= 0 || errno != EEXIST)
       return descriptor;
   }
+  errno = EEXIST;
   return -1;
 }
 
-// Gives the unnamed file `self` (its /proc path) a temporary name in
+// Gives the unnamed file open as `descriptor` a temporary name in
 // `directory`.
-bool LinkUnderTemporaryName(const std::string& self, const std::string& directory, std::string& path) {
+bool LinkUnderTemporaryName(int descriptor, int directory, std::string& name) {
+  std::string self = SelfPath(descriptor);
   for (unsigned attempt = 0; attempt < kNameAttempts; ++attempt) {
-    path = JoinHostPath(directory, TemporaryName(attempt));
-    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    name = TemporaryName(attempt);
+    if (linkat(AT_FDCWD, self.c_str(), directory, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
       return true;
     if (errno != EEXIST)
-      return false;
+      break;
   }
+  name.clear();
   return false;
 }
 
 // A file without a name in `directory`, where the file system makes them
 // and /proc can name them later; -1 otherwise. Such a file vanishes by
 // itself when the process ends in any way before it is named.
-int CreateUnnamedFile(const std::string& directory) {
-  static const bool canName = access("/proc/self/fd", X_OK) == 0;
-  if (!canName)
+int CreateUnnamedFile(int directory) {
+  if (!ProcNamesFiles())
     return -1;
-  return open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  return openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
 }
-
-std::string SelfPath(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
 
 }  // namespace
 
-std::unique_ptr<HostReplacementFile> HostReplacementFile::Create(const std::string& target,
+std::unique_ptr<HostReplacementFile> HostReplacementFile::Create(int directory, const std::string& directoryPath,
+                                                                 const std::string& name,
                                                                  std::shared_ptr<HostDirectoryCache> cache,
-                                                                 int& error, bool targetMissing) {
-  // A new target is written as a file without a name and named only when
-  // complete, which costs the directory one new entry where a temporary
-  // name and a rename cost three changes.
-  if (targetMissing) {
-    int unnamed = CreateUnnamedFile(DirectoryOf(target));
-    if (unnamed >= 0) {
-      error = DOS_OK;
-      return std::unique_ptr<HostReplacementFile>(new HostReplacementFile(target, "", unnamed, -1, std::move(cache)));
-    }
+                                                                 int& error) {
+  struct stat existing;
+  bool replacesFile = fstatat(directory, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      S_ISREG(existing.st_mode);
+  // As DOS will not open a read-only file for writing.
+  if (replacesFile && (existing.st_mode & 0222) == 0) {
+    close(directory);
+    error = DOS_ACCESS_DENIED;
+    return nullptr;
   }
+  mode_t permissions = replacesFile ? existing.st_mode & 0777 : 0666 & ~CurrentUmask();
+
+  int descriptor = CreateUnnamedFile(directory);
+  bool unnamed = descriptor >= 0;
+  std::unique_ptr<HostReplacementFile> file;
+  if (unnamed) {
+    file.reset(new HostReplacementFile(directory, directoryPath, name, descriptor, true, permissions, std::move(cache)));
+    error = DOS_OK;
+    return file;
+  }
+  CleanupSignalsHeld held;
   std::string temporary;
-  int descriptor = CreateTemporaryFile(DirectoryOf(target), temporary);
+  descriptor = CreateTemporaryFile(directory, temporary);
   if (descriptor < 0) {
     error = DosErrorOfCreate(errno);
+    close(directory);
     return nullptr;
   }
-  int slot = RegisterTemporaryFile(temporary.c_str());
-  if (slot < 0) {
+  file.reset(new HostReplacementFile(directory, directoryPath, name, descriptor, false, permissions, std::move(cache)));
+  file->temporary_ = std::move(temporary);
+  if (!file->Register()) {
     error = DOS_GENERAL_FAILURE;
-    close(descriptor);
-    unlink(temporary.c_str());
-    return nullptr;
+    return nullptr;  // the destructor removes the file
   }
   error = DOS_OK;
-  return std::unique_ptr<HostReplacementFile>(
-      new HostReplacementFile(target, std::move(temporary), descriptor, slot, std::move(cache)));
+  return file;
 }
 
-HostReplacementFile::HostReplacementFile(std::string target, std::string temporary, int descriptor,
-                                         int slot, std::shared_ptr<HostDirectoryCache> cache)
-    : target_(std::move(target)),
-      temporary_(std::move(temporary)),
+HostReplacementFile::HostReplacementFile(int directory, std::string directoryPath, std::string name, int descriptor,
+                                         bool unnamed, mode_t permissions, std::shared_ptr<HostDirectoryCache> cache)
+    : directory_(directory),
+      directoryPath_(std::move(directoryPath)),
+      name_(std::move(name)),
       descriptor_(descriptor),
-      slot_(slot),
+      unnamed_(unnamed),
+      permissions_(permissions),
       cache_(std::move(cache)) {}
 
-HostReplacementFile::~HostReplacementFile() { Discard(); }
+HostReplacementFile::~HostReplacementFile() {
+  Discard();
+  close(directory_);
+}
+
+// The temporary name is registered by way of the directory's descriptor
+// where /proc allows, so that the cleanup removes it from the directory
+// that was checked, whatever links on its path were changed since.
+bool HostReplacementFile::Register() {
+  std::string path = ProcNamesFiles() ? SelfPath(directory_) + "/" + temporary_
+                                      : JoinHostPath(directoryPath_, temporary_);
+  slot_ = RegisterTemporaryFile(path.c_str());
+  return slot_ >= 0;
+}
 
 // Each block goes to the file at once, with no buffer of the program's in
 // between.
 int HostReplacementFile::Write(const void* buffer, size_t count) {
   if (finished_ || error_)
     return error_ ? error_ : DOS_WRITE_FAULT;
+  // A copy by the kernel wrote at offsets, leaving the position behind.
+  if (appendAt_ >= 0) {
+    if (lseek(descriptor_, appendAt_, SEEK_SET) < 0)
+      return error_ = DOS_WRITE_FAULT;
+    appendAt_ = -1;
+  }
   const char* bytes = static_cast<const char*>(buffer);
   while (count > 0) {
     ssize_t written = write(descriptor_, bytes, count);
@@ -156,79 +203,150 @@ int HostReplacementFile::Write(const void* buffer, size_t count) {
 
 int HostReplacementFile::CopyFrom(BinaryStream& source) {
   auto* file = dynamic_cast<HostFileStream*>(&source);
+  if (file)
+    sourceLimit_ = file->Opened().st_mode & 0777;
   int input = file ? file->UntouchedDescriptor() : -1;
   if (input < 0 || finished_ || error_)
     return ReplacementFile::CopyFrom(source);
-  for (bool first = true;; first = false) {
+  // Only the parts that hold data are copied; the holes between them stay
+  // holes, and the size is set at the end for a hole that ends the file.
+  // The file is copied as large as it was at the open: a file that grew
+  // or shrank since is reported by the check of changes.
+  off_t size = file->Opened().st_size;
+  off_t copiedEnd = 0;
+  bool inKernel = true;
+  for (off_t position = 0; position < size;) {
+    off_t data = lseek(input, position, SEEK_DATA);
+    if (data < 0 && errno == ENXIO)
+      break;  // nothing but a hole up to the end
+    off_t hole = data < 0 ? size : lseek(input, data, SEEK_HOLE);
+    if (data < 0)
+      data = position;  // the file system cannot tell: all of it is data
+    if (hole < 0 || hole > size)
+      hole = size;
+    if (int error = CopyRange(input, data, hole, inKernel))
+      return error;
+    copiedEnd = hole;
+    position = hole;
+  }
+  if (copiedEnd < size && ftruncate(descriptor_, size) != 0) {
+    error_ = DosErrorOfWrite(errno);
+    return error_;
+  }
+  appendAt_ = size;
+  return source.ChangedSinceOpen() ? DOS_SOURCE_CHANGED : DOS_OK;
+}
+
+// Copies bytes `from` to `to` of `input` to the same place in the file.
+// A source that ends early is left for the check of changes to report.
+int HostReplacementFile::CopyRange(int input, off_t from, off_t to, bool& inKernel) {
+  while (from < to && inKernel) {
+    off_t in = from;
+    off_t out = from;
     // A bounded step, so that a signal or a limit is met between steps.
-    ssize_t copied = copy_file_range(input, nullptr, descriptor_, nullptr, kKernelCopyStep, 0);
-    if (copied > 0)
+    ssize_t copied = copy_file_range(input, &in, descriptor_, &out, std::min(size_t(to - from), kKernelCopyStep), 0);
+    if (copied > 0) {
+      from += copied;
       continue;
+    }
     if (copied == 0)
       return DOS_OK;
     if (errno == EINTR)
       continue;
-    // Where the kernel cannot copy between these two files, nothing has
-    // moved yet: the bytes go through the program instead.
-    if (first && CannotCopyInKernel(errno))
-      return ReplacementFile::CopyFrom(source);
+    // Where the kernel cannot copy between these two files, the bytes go
+    // through the program instead.
+    if (CannotCopyInKernel(errno)) {
+      inKernel = false;
+      break;
+    }
     if (IsReadError(errno))
       return DOS_READ_FAULT;
     error_ = DosErrorOfWrite(errno);
     return error_;
   }
+  return from < to ? CopyThroughProgram(input, from, to) : DOS_OK;
+}
+
+int HostReplacementFile::CopyThroughProgram(int input, off_t from, off_t to) {
+  std::vector<char> block(kProgramCopyBlock);
+  while (from < to) {
+    ssize_t got = pread(input, block.data(), std::min(block.size(), size_t(to - from)), from);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got < 0)
+      return DOS_READ_FAULT;
+    if (got == 0)
+      return DOS_OK;
+    for (ssize_t done = 0; done < got;) {
+      ssize_t written = pwrite(descriptor_, block.data() + done, size_t(got - done), from + done);
+      if (written < 0 && errno == EINTR)
+        continue;
+      if (written <= 0) {
+        error_ = written < 0 ? DosErrorOfWrite(errno) : DOS_WRITE_FAULT;
+        return error_;
+      }
+      done += written;
+    }
+    from += got;
+  }
+  return DOS_OK;
 }
 
 int HostReplacementFile::Commit() {
   if (finished_ || error_)
     return Fail(error_ ? error_ : DOS_WRITE_FAULT);
-  if (temporary_.empty())
-    return CommitUnnamed();
-  return CommitNamed();
-}
-
-int HostReplacementFile::CommitUnnamed() {
+  // A file system that keeps no permission bits (a FAT stick) may refuse
+  // the change: the copy then keeps the owner-only bits it was made with,
+  // never wider than intended.
+  fchmod(descriptor_, permissions_ & sourceLimit_);
+  if (!unnamed_)
+    return Rename();
   std::string self = SelfPath(descriptor_);
-  if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+  if (linkat(AT_FDCWD, self.c_str(), directory_, name_.c_str(), AT_SYMLINK_FOLLOW) != 0) {
     if (errno != EEXIST)
       return Fail(DosErrorOfReplace(errno));
-    // Someone made the target meanwhile: it is replaced as any target
-    // that exists, through a temporary name and a rename.
-    if (!LinkUnderTemporaryName(self, DirectoryOf(target_), temporary_) ||
-        (slot_ = RegisterTemporaryFile(temporary_.c_str())) < 0) {
-      int failure = errno;
-      if (!temporary_.empty())
-        unlink(temporary_.c_str());
-      temporary_.clear();
-      return Fail(DosErrorOfReplace(failure));
-    }
-    return CommitNamed();
+    return NameAndReplace();
   }
   int descriptor = descriptor_;
   descriptor_ = -1;
   if (close(descriptor) != 0) {
     int failure = errno;
-    unlink(target_.c_str());  // a new file, put there a moment ago
+    unlinkat(directory_, name_.c_str(), 0);  // a new file, put there a moment ago
     return Fail(DosErrorOfWrite(failure));
   }
   return Committed();
 }
 
-int HostReplacementFile::CommitNamed() {
+// The target exists: the file takes a temporary name, registered in the
+// same instant, and is renamed over it.
+int HostReplacementFile::NameAndReplace() {
+  {
+    CleanupSignalsHeld held;
+    if (!LinkUnderTemporaryName(descriptor_, directory_, temporary_))
+      return Fail(DosErrorOfReplace(errno));
+    if (!Register())
+      return Fail(DOS_GENERAL_FAILURE);
+  }
+  return Rename();
+}
+
+int HostReplacementFile::Rename() {
   int descriptor = descriptor_;
   descriptor_ = -1;
   if (close(descriptor) != 0)
     return Fail(DosErrorOfWrite(errno));
-  if (rename(temporary_.c_str(), target_.c_str()) != 0)
+  if (renameat(directory_, temporary_.c_str(), directory_, name_.c_str()) != 0)
     return Fail(DosErrorOfReplace(errno));
   ReleaseTemporaryFile(slot_);
+  slot_ = -1;
+  temporary_.clear();
   return Committed();
 }
 
 int HostReplacementFile::Committed() {
   finished_ = true;
   if (cache_)
-    cache_->NoteAdded(DirectoryOf(target_), target_.substr(target_.rfind('/') + 1));
+    cache_->NoteAdded(directoryPath_, name_);
   return DOS_OK;
 }
 
@@ -247,8 +365,9 @@ void HostReplacementFile::Discard() {
     descriptor_ = -1;
   }
   if (!temporary_.empty())
-    unlink(temporary_.c_str());
+    unlinkat(directory_, temporary_.c_str(), 0);
   ReleaseTemporaryFile(slot_);
+  slot_ = -1;
 }
 
 }  // namespace tremvale

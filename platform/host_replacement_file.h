@@ -1,6 +1,8 @@
 #ifndef TREMVALE_PLATFORM_HOST_REPLACEMENT_FILE_H_
 #define TREMVALE_PLATFORM_HOST_REPLACEMENT_FILE_H_
 
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
 
@@ -9,46 +11,66 @@
 
 namespace tremvale {
 
-// A replacement written to a temporary file ".tremvale-XXXXXX" beside its
-// target and renamed over it on Commit. The temporary file is registered
-// so that a signal that ends the process removes it too. A target that
-// does not exist yet is written, where the host allows, as a file without
-// a name that takes the target's name on Commit.
+// A replacement written, where the host allows, as a file without a name
+// in its target's directory: a target that does not exist yet takes the
+// file under its name on Commit, an existing one is replaced by giving the
+// file a temporary name ".tremvale-XXXXXX" and renaming it over the
+// target. Until that instant nothing can leave a file behind, not even
+// SIGKILL; the temporary name is registered before the signals that the
+// cleanup catches can see it, so that they remove it. Where the host has no
+// files without names, the temporary file is named from the start, its
+// creation and registration held together against those signals.
+//
+// Every entry is made through a descriptor of the target's directory, so
+// that the directory that was checked is the one written into.
+//
+// The copy gets the permission bits of the target it replaces, or for a
+// new target read-write permission less the umask; never a bit that its
+// source lacks, when the source is a host file. A target that nobody may
+// write (the host form of the read-only attribute) is not replaced.
 class HostReplacementFile : public ReplacementFile {
  public:
-  // Starts the replacement of host file `target`; `cache` (may be null)
-  // forgets the target's directory once the file is in place. None, with
-  // `error` set, when the temporary file cannot be made. `targetMissing`
-  // tells that no entry of the target's name exists.
-  static std::unique_ptr<HostReplacementFile> Create(const std::string& target,
-                                                     std::shared_ptr<HostDirectoryCache> cache,
-                                                     int& error, bool targetMissing = false);
+  // Starts the replacement of the file `name` in the directory open as
+  // `directory` (taken over, closed at the end), whose host path is
+  // `directoryPath`; `cache` (may be null) learns of the target once it is
+  // in place. None, with `error` set, when the file cannot be made, or
+  // with DOS_ACCESS_DENIED when the target has no write permission at all.
+  static std::unique_ptr<HostReplacementFile> Create(int directory, const std::string& directoryPath,
+                                                     const std::string& name,
+                                                     std::shared_ptr<HostDirectoryCache> cache, int& error);
   ~HostReplacementFile() override;
   HostReplacementFile(const HostReplacementFile&) = delete;
   HostReplacementFile& operator=(const HostReplacementFile&) = delete;
 
   int Write(const void* buffer, size_t count) override;
   // Lets the kernel copy a host file's bytes, without passing them through
-  // the program, where both files allow it.
+  // the program, where both files allow it; the holes of a sparse source
+  // stay holes. Takes the source's permission bits as the copy's limit.
   int CopyFrom(BinaryStream& source) override;
   int Commit() override;
 
-  // Empty while the file has no name.
-  const std::string& TemporaryPath() const { return temporary_; }
-
  private:
-  HostReplacementFile(std::string target, std::string temporary, int descriptor, int slot,
-                      std::shared_ptr<HostDirectoryCache> cache);
-  int CommitUnnamed();
-  int CommitNamed();
+  HostReplacementFile(int directory, std::string directoryPath, std::string name, int descriptor,
+                      bool unnamed, mode_t permissions, std::shared_ptr<HostDirectoryCache> cache);
+  int CopyRange(int input, off_t from, off_t to, bool& inKernel);
+  int CopyThroughProgram(int input, off_t from, off_t to);
+  int NameAndReplace();
+  int Rename();
   int Committed();
   int Fail(int error);
   void Discard();
+  bool Register();
 
-  std::string target_;
-  std::string temporary_;  // empty for a file without a name
+  int directory_;
+  std::string directoryPath_;
+  std::string name_;
+  std::string temporary_;  // empty while the file has no name
   int descriptor_;
-  int slot_;
+  bool unnamed_;           // made without a name (else named from the start)
+  mode_t permissions_;     // the copy's bits before the source's limit
+  mode_t sourceLimit_ = 0777;
+  off_t appendAt_ = -1;    // where the next Write goes, when not the position
+  int slot_ = -1;
   std::shared_ptr<HostDirectoryCache> cache_;
   int error_ = 0;
   bool finished_ = false;  // committed, or failed and discarded

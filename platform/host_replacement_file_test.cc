@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <string>
@@ -65,21 +66,23 @@ TEST_F(HostReplacementFileTest, CopiesAWholeFileAndTheRestOfAStreamAlreadyRead) 
     std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\BIG.DAT");
     ASSERT_TRUE(replacement);
     ASSERT_EQ(replacement->CopyFrom(*source), DOS_OK);
+    ASSERT_EQ(replacement->Write("tail", 4), DOS_OK);  // appended behind the copy
     ASSERT_EQ(replacement->Commit(), DOS_OK);
-    EXPECT_TRUE(tree.ReadFile("out/BIG.DAT") == bytes.substr(c.readFirst));
+    EXPECT_TRUE(tree.ReadFile("out/BIG.DAT") == bytes.substr(c.readFirst) + "tail");
   }
 }
 
+// While it is written the replacement has no name: nothing, not even
+// SIGKILL, can leave it behind. It keeps the bits of the copy it replaces.
 TEST_F(HostReplacementFileTest, TheTargetChangesOnlyOnCommit) {
-  mode_t oldMask = umask(027);
+  ASSERT_EQ(chmod(tree.PathOf("out/Main.c").c_str(), 0640), 0);
+  mode_t oldMask = umask(022);
   std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\MAIN.C");
   ASSERT_TRUE(replacement);
   ASSERT_EQ(replacement->Write("new ", 4), DOS_OK);
   ASSERT_EQ(replacement->Write("contents", 8), DOS_OK);
   EXPECT_EQ(tree.ReadFile("out/Main.c"), "old contents");
-  std::string listing = tree.Listing("out");  // the temporary file beside the target
-  EXPECT_EQ(listing.substr(0, 10), ".tremvale-");
-  EXPECT_EQ(listing.substr(16), " Main.c");
+  EXPECT_EQ(tree.Listing("out"), "Main.c");
   EXPECT_EQ(replacement->Commit(), DOS_OK);
   umask(oldMask);
   EXPECT_EQ(tree.ReadFile("out/Main.c"), "new contents");
@@ -88,6 +91,51 @@ TEST_F(HostReplacementFileTest, TheTargetChangesOnlyOnCommit) {
   ASSERT_EQ(stat(tree.PathOf("out/Main.c").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0640u);
   EXPECT_NE(replacement->Commit(), DOS_OK);
+}
+
+TEST_F(HostReplacementFileTest, AKilledReplacementOfAnExistingTargetLeavesNothing) {
+  int status = InChild([this] {
+    std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\MAIN.C");
+    replacement->Write("partial", 7);
+    raise(SIGKILL);
+    return 0;
+  });
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(tree.Listing("out"), "Main.c");
+  EXPECT_EQ(tree.ReadFile("out/Main.c"), "old contents");
+}
+
+// A source rewritten while it is read gives bytes of neither version.
+TEST_F(HostReplacementFileTest, ASourceThatChangesWhileItIsCopiedIsReported) {
+  tree.WriteFile("src/live.c", std::string(10000, 'a'));
+  for (bool byKernel : {true, false}) {
+    SCOPED_TRACE(byKernel ? "copied by the kernel" : "written by the program");
+    std::unique_ptr<BinaryStream> source = system.OpenFile("D:\\SRC\\LIVE.C", "rb");
+    ASSERT_TRUE(source);
+    char first = 0;
+    if (!byKernel) {
+      ASSERT_EQ(source->Read(&first, 1), 1u);  // no longer whole: read by the program
+    }
+    EXPECT_FALSE(source->ChangedSinceOpen());
+    tree.WriteFile("src/live.c", std::string(byKernel ? 12000 : 10000, 'b'));  // in place
+    timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 123}};
+    ASSERT_EQ(utimensat(AT_FDCWD, tree.PathOf("src/live.c").c_str(), times, 0), 0);
+    EXPECT_TRUE(source->ChangedSinceOpen());
+    std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\MAIN.C");
+    ASSERT_TRUE(replacement);
+    EXPECT_EQ(replacement->CopyFrom(*source), DOS_SOURCE_CHANGED);
+  }
+  EXPECT_EQ(tree.ReadFile("out/Main.c"), "old contents");
+  EXPECT_EQ(tree.Listing("out"), "Main.c");
+}
+
+TEST_F(HostReplacementFileTest, AReadOnlyTargetIsNotReplaced) {
+  ASSERT_EQ(chmod(tree.PathOf("out/Main.c").c_str(), 0444), 0);
+  int error = DOS_OK;
+  EXPECT_FALSE(system.CreateReplacement("D:\\OUT\\MAIN.C", error));
+  EXPECT_EQ(error, DOS_ACCESS_DENIED);
+  EXPECT_EQ(tree.ReadFile("out/Main.c"), "old contents");
+  EXPECT_EQ(tree.Listing("out"), "Main.c");
 }
 
 TEST_F(HostReplacementFileTest, AReplacementNotCommittedLeavesNothingBehind) {

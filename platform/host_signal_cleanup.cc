@@ -2,7 +2,6 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <initializer_list>
 
 #include "platform/host_temporary_files.h"
 #include "platform/host_terminal_mode.h"
@@ -10,6 +9,8 @@
 namespace tremvale {
 
 namespace {
+
+constexpr int kCaughtSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
 void CleanUp() {
   RemoveTemporaryFiles();
@@ -44,9 +45,19 @@ void InstallSignalCleanup() {
   signal(SIGXFSZ, SIG_IGN);
   // SIGPIPE too: a run whose output goes to a reader that went away ends
   // there, as it always has, but leaves no temporary file.
-  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
+  for (int signalNumber : kCaughtSignals)
     CatchUnlessIgnored(signalNumber);
   atexit(CleanUp);
 }
+
+CleanupSignalsHeld::CleanupSignalsHeld() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signalNumber : kCaughtSignals)
+    sigaddset(&held, signalNumber);
+  sigprocmask(SIG_BLOCK, &held, &previous_);
+}
+
+CleanupSignalsHeld::~CleanupSignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
 
 }  // namespace tremvale

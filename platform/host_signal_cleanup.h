@@ -1,6 +1,8 @@
 #ifndef TREMVALE_PLATFORM_HOST_SIGNAL_CLEANUP_H_
 #define TREMVALE_PLATFORM_HOST_SIGNAL_CLEANUP_H_
 
+#include <csignal>
+
 namespace tremvale {
 
 // Makes the process leave the host tidy however it ends: on Ctrl-C,
@@ -10,6 +12,20 @@ namespace tremvale {
 // would have. SIGXFSZ is ignored, so that a write beyond the file-size
 // limit fails with EFBIG instead of ending the process. Call once, early.
 void InstallSignalCleanup();
+
+// Holds back the signals that the cleanup catches while it lives, so that
+// a step and its registration for cleanup (a temporary name and its slot)
+// happen as one: the signal arrives before both or after both.
+class CleanupSignalsHeld {
+ public:
+  CleanupSignalsHeld();
+  ~CleanupSignalsHeld();
+  CleanupSignalsHeld(const CleanupSignalsHeld&) = delete;
+  CleanupSignalsHeld& operator=(const CleanupSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
 
 }  // namespace tremvale
 

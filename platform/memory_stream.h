@@ -32,6 +32,9 @@ class MemoryStream : public BinaryStream {
   void FailWritesAfter(uint64_t count);
   // Close reports that the last bytes did not reach the file.
   void FailClose();
+  // ChangedSinceOpen says that the file changed while it was open.
+  void ReportChanged() { changed_ = true; }
+  bool ChangedSinceOpen() const override { return changed_; }
 
   size_t Read(void* buffer, size_t count) override;
   size_t Write(const void* buffer, size_t count) override;
@@ -53,6 +56,7 @@ class MemoryStream : public BinaryStream {
   bool atEnd_ = false;
   bool closed_ = false;
   bool failClose_ = false;
+  bool changed_ = false;
   std::optional<uint64_t> readsLeft_;
   std::optional<uint64_t> writesLeft_;
 };

@@ -22,8 +22,11 @@ int ReplacementFile::CopyFrom(BinaryStream& source) {
       if (int error = Write(block.data(), count))
         return error;
     }
-    if (count < block.size())
-      return source.HasError() ? DOS_READ_FAULT : DOS_OK;
+    if (count < block.size()) {
+      if (source.HasError())
+        return DOS_READ_FAULT;
+      return source.ChangedSinceOpen() ? DOS_SOURCE_CHANGED : DOS_OK;
+    }
   }
 }
 

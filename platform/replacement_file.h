@@ -21,12 +21,16 @@ class ReplacementFile {
   virtual int Write(const void* buffer, size_t count) = 0;
   // Appends the rest of `source`, from its position to its end, a bounded
   // block at a time (never the whole file at once). Returns DOS_OK;
-  // DOS_READ_FAULT when reading the source failed; or the error of the
-  // write, after which nothing more should be written.
+  // DOS_READ_FAULT when reading the source failed; DOS_SOURCE_CHANGED
+  // when the source changed while it was read (the bytes are then no
+  // version of it, and must not be committed); or the error of the write,
+  // after which nothing more should be written.
   virtual int CopyFrom(BinaryStream& source);
-  // Flushes the bytes, gives the file ordinary read-write permission and
-  // renames it over the target. Returns DOS_OK, or the error; on an error
-  // the temporary file is gone and the target is as it was.
+  // Flushes the bytes, gives the file its permission (the replaced
+  // target's, or ordinary read-write permission for a new one, never
+  // wider than the source's) and renames it over the target. Returns
+  // DOS_OK, or the error; on an error the temporary file is gone and the
+  // target is as it was.
   virtual int Commit() = 0;
 };
 

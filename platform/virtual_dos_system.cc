@@ -247,6 +247,10 @@ void VirtualDosSystem::FailReadAfter(std::string_view path, uint64_t bytes) {
   failures_.readAfter[KeyOrDie(path)] = bytes;
 }
 
+void VirtualDosSystem::ChangeWhileOpen(std::string_view path) {
+  failures_.changeWhileOpen.push_back(KeyOrDie(path));
+}
+
 void VirtualDosSystem::ClearFailures() { failures_ = Failures(); }
 
 // ---- Looking at the result -----------------------------------------------
@@ -365,6 +369,9 @@ std::unique_ptr<BinaryStream> VirtualDosSystem::OpenFile(std::string_view path, 
     stream->FailWritesAfter(limit->second.first);
   if (kind == 'a')
     stream->Seek(entry->node->bytes->size());
+  const std::vector<std::string>& changing = failures_.changeWhileOpen;
+  if (std::find(changing.begin(), changing.end(), resolved.key) != changing.end())
+    stream->ReportChanged();
   return stream;
 }
 
@@ -377,6 +384,9 @@ std::unique_ptr<ReplacementFile> VirtualDosSystem::CreateReplacement(std::string
       error = failure->second;
     else if (IsRootKey(resolved.key) || !FindParentDirectory(resolved.key))
       error = DOS_FILE_NOT_FOUND;
+    // As a read-only file cannot be opened for writing.
+    else if (const Entry* target = Find(resolved.key); target && (target->node->attributes & ATTRIBUTE_READ_ONLY))
+      error = DOS_ACCESS_DENIED;
   }
   if (error != DOS_OK)
     return nullptr;

@@ -88,6 +88,8 @@ class VirtualDosSystem : public DosSystem {
   void FailWriteAfter(std::string_view path, uint64_t bytes, int error);
   // A stream opened on the file reads `bytes` bytes and then fails.
   void FailReadAfter(std::string_view path, uint64_t bytes);
+  // A stream opened on the file says that the file changed while open.
+  void ChangeWhileOpen(std::string_view path);
   void ClearFailures();
 
   // ---- Looking at the result ---------------------------------------------
@@ -152,6 +154,7 @@ class VirtualDosSystem : public DosSystem {
     std::map<std::string, uint64_t> readAfter;
     std::map<std::string, std::pair<uint64_t, int>> writeAfter;
     std::vector<std::string> open;
+    std::vector<std::string> changeWhileOpen;
   };
 
   Resolved Resolve(std::string_view path) const;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "project/little_endian.h"
 
@@ -10,25 +11,47 @@ namespace tremvale {
 
 ProjectSection::ProjectSection(TrackedFile& file, uint16_t wantedTag) : file_(&file) { Find(wantedTag); }
 
+namespace {
+
+// The record heads of a chain are read a block at a time: a file padded
+// with millions of empty records then costs one read per block, where a
+// move of the stream per record cost a system call each.
+constexpr size_t kChainBlockSize = 64 * 1024;
+
+uint16_t WordAt(const uint8_t* bytes) { return uint16_t(bytes[0] | (bytes[1] << 8)); }
+
+}  // namespace
+
 void ProjectSection::Find(uint16_t wantedTag) {
-  file_->Seek(kFirstRecordOffset);
+  std::vector<uint8_t> block(kChainBlockSize);
+  uint32_t recordOffset = kFirstRecordOffset;
   for (;;) {
-    uint32_t recordOffset = file_->Offset();
-    uint8_t head[kRecordHeadSize];
-    if (file_->Read(head, kRecordHeadSize) != 0)
+    // A failed move leaves nothing to read there: the read decides.
+    file_->Seek(recordOffset);
+    uint32_t blockStart = recordOffset;
+    size_t blockSize = file_->ReadUpTo(block.data(), block.size());
+    if (blockSize < kRecordHeadSize)
       return;  // the file ended before a terminator: not found
-    uint16_t tag = *ReadWord(head, kRecordTagOffset);
-    uint16_t length = *ReadWord(head, kRecordLengthOffset);
-    // A failed move does not end the scan: the next head read decides.
-    file_->Skip(length);
-    if (tag == wantedTag) {
-      tag_ = tag;
-      length_ = length;
-      recordOffset_ = recordOffset;
-      return;
+    // Every head that lies whole in the block is read from it.
+    while (uint64_t(recordOffset - blockStart) + kRecordHeadSize <= blockSize) {
+      const uint8_t* head = block.data() + (recordOffset - blockStart);
+      uint16_t tag = WordAt(head + kRecordTagOffset);
+      uint16_t length = WordAt(head + kRecordLengthOffset);
+      // The record's end, in the 32 bits of the file's offset.
+      uint32_t next = recordOffset + uint32_t(kRecordHeadSize) + length;
+      if (tag == wantedTag) {
+        tag_ = tag;
+        length_ = length;
+        recordOffset_ = recordOffset;
+        file_->Seek(next);  // the file stands behind the record found
+        return;
+      }
+      // A chain that runs past 4 GiB would wrap round to records already
+      // passed, and never end.
+      if (tag == SECTION_END || next < recordOffset)
+        return;
+      recordOffset = next;
     }
-    if (tag == SECTION_END)
-      return;
   }
 }
 

@@ -1,9 +1,16 @@
 #include "project/project_section.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
+
+#include "platform/host_file_stream.h"
+#include "platform/host_test_directory.h"
 
 #include "platform/memory_stream.h"
 #include "project/project_file_builder.h"
@@ -42,6 +49,40 @@ TEST(ProjectSectionTest, FindsTheRecordPassingOverOthersAndStandsBehindIt) {
   EXPECT_FALSE(section.HasPayload());
   EXPECT_EQ(section.Load(), 0);
   EXPECT_EQ(PayloadOf(section), Filled(5, 10));
+}
+
+// A project file padded with 64 MiB of empty records (tag 0, length 0),
+// held by the host as a sparse file of a few blocks: finding the records
+// behind the padding, and finding that one is missing, takes a moment, not
+// a move of the stream for each of the 16 million records.
+TEST(ProjectSectionTest, AChainOfMillionsOfEmptyRecordsIsScannedQuickly) {
+  constexpr off_t kPadding = 64 << 20;
+  HostTestDirectory tree;
+  tree.WriteFile("padded.prj", "");
+  ByteVector head = ProjectFileBuilder().Header().Bytes();
+  ByteVector tail = ProjectFileBuilder().Record(kOtherTag, Filled(3, 7)).End().Bytes();
+  int descriptor = open(tree.PathOf("padded.prj").c_str(), O_WRONLY);
+  ASSERT_GE(descriptor, 0);
+  ASSERT_EQ(pwrite(descriptor, head.data(), head.size(), 0), ssize_t(head.size()));
+  ASSERT_EQ(ftruncate(descriptor, off_t(head.size()) + kPadding), 0);
+  ASSERT_EQ(pwrite(descriptor, tail.data(), tail.size(), off_t(head.size()) + kPadding), ssize_t(tail.size()));
+  close(descriptor);
+
+  TrackedFile file;
+  file.Attach(HostFileStream::Open(tree.PathOf("padded.prj"), "rb"));
+  auto start = std::chrono::steady_clock::now();
+  ProjectSection found(file, kOtherTag);
+  ProjectSection missing(file, kFileListTag);
+  auto elapsed = std::chrono::steady_clock::now() - start;
+
+  EXPECT_TRUE(found.IsFound());
+  EXPECT_EQ(found.RecordOffset(), head.size() + kPadding);
+  EXPECT_EQ(found.Load(), 0);
+  EXPECT_EQ(PayloadOf(found), Filled(3, 7));
+  EXPECT_FALSE(missing.IsFound());
+  // About 0.1 s in an optimized build and under 1 s with the sanitizers;
+  // a system call per record took half a minute.
+  EXPECT_LT(elapsed, std::chrono::seconds(3)) << "two scans of the padded chain";
 }
 
 struct MissingCase {

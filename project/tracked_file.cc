@@ -33,6 +33,14 @@ int TrackedFile::Read(void* buffer, uint16_t count) {
   return 0;
 }
 
+size_t TrackedFile::ReadUpTo(void* buffer, size_t count) {
+  if (!stream_)
+    return 0;
+  size_t got = stream_->Read(buffer, count);
+  offset_ += uint32_t(got);
+  return got;
+}
+
 int TrackedFile::Write(const void* buffer, uint16_t count) {
   if (!stream_)
     return 1;

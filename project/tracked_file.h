@@ -1,6 +1,7 @@
 #ifndef TREMVALE_PROJECT_TRACKED_FILE_H_
 #define TREMVALE_PROJECT_TRACKED_FILE_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -38,6 +39,9 @@ class TrackedFile {
 
   // Exactly `count` bytes, or 1 with the offset unchanged.
   int Read(void* buffer, uint16_t count);
+  // Up to `count` bytes, fewer at the end of the file or on a read error.
+  // Returns how many arrived; the offset moves on by that many.
+  size_t ReadUpTo(void* buffer, size_t count);
   int Write(const void* buffer, uint16_t count);
 
   // Adds `count` to the offset, then moves the stream that far forward.

@@ -1,0 +1,26 @@
+#ifndef TREMVALE_PLATFORM_HOST_DIRECTORY_BENEATH_H_
+#define TREMVALE_PLATFORM_HOST_DIRECTORY_BENEATH_H_
+
+#include <string>
+
+namespace tremvale {
+
+// Opens host directory `directory` as a descriptor (O_PATH) for making
+// entries in it, when it lies beneath host directory `root` (a drive's
+// root) after every symbolic link on the way is followed. Links that stay
+// beneath the root are followed; a link that leads elsewhere is not.
+// Every change then made through the descriptor lands in the directory
+// that was checked, whatever is renamed or linked meanwhile.
+// Returns the descriptor, or -1 with errno set: EXDEV when the directory
+// lies outside the root, ENOENT or ENOTDIR when it is missing.
+int OpenDirectoryBeneath(const std::string& root, const std::string& directory);
+
+// The same, with the root already open as `rootDescriptor` (O_PATH).
+int OpenDirectoryBeneath(int rootDescriptor, const std::string& root, const std::string& directory);
+
+// Opens `root` as OpenDirectoryBeneath wants it; -1 with errno set.
+int OpenRootDirectory(const std::string& root);
+
+}  // namespace tremvale
+
+#endif  // TREMVALE_PLATFORM_HOST_DIRECTORY_BENEATH_H_
