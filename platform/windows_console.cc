@@ -75,6 +75,8 @@ WindowsConsole::WindowsConsole(HANDLE input, FILE* output)
 
 void WindowsConsole::Write(std::string_view text) { fwrite(text.data(), 1, text.size(), output_); }
 
+bool WindowsConsole::Flush() { return fflush(output_) == 0 && !ferror(output_); }
+
 bool WindowsConsole::KeyAvailable() {
   fflush(output_);
   return Fetch(kKeyWaitMilliseconds) != Next::NOTHING;

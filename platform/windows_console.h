@@ -18,6 +18,9 @@ class WindowsConsole {
   WindowsConsole(HANDLE input, FILE* output);
 
   void Write(std::string_view text);
+  // Writes out what is buffered. False when any write of the run failed
+  // (the stream keeps its error once set).
+  bool Flush();
 
   // True when a key, or the end of the input, waits. Waits a moment for
   // one; a key found stays unread for ReadKeyEcho.

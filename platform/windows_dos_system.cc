@@ -234,4 +234,12 @@ int WindowsDosSystem::ReadKeyEcho() {
   return key;
 }
 
+int WindowsDosSystem::EndRun(int status) {
+  if (console_.Flush())
+    return status;
+  fputs("tremvale: cannot write to standard output\n", stderr);
+  fflush(stderr);
+  return 1;
+}
+
 }  // namespace tremvale

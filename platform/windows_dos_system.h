@@ -45,6 +45,10 @@ class WindowsDosSystem : public DosSystem {
   std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view path, int& error) override;
 
   void Write(std::string_view text) override { console_.Write(text); }
+  // Ends a run that would end with `status`: flushes the console, and when
+  // any of the run's output could not be written, says so in one line on
+  // standard error and gives 1.
+  int EndRun(int status);
   // The user may change any file while the program waits for a key: the
   // kept listings are dropped once the wait is over.
   bool KeyAvailable() override;

@@ -1,7 +1,9 @@
 #include "project/project_section.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,7 @@ TEST(ProjectSectionTest, FindsTheRecordPassingOverOthersAndStandsBehindIt) {
   EXPECT_EQ(PayloadOf(section), Filled(5, 10));
 }
 
+#ifndef _WIN32  // the padding is a sparse POSIX file
 // A project file padded with 64 MiB of empty records (tag 0, length 0),
 // held by the host as a sparse file of a few blocks: finding the records
 // behind the padding, and finding that one is missing, takes a moment, not
@@ -84,6 +87,8 @@ TEST(ProjectSectionTest, AChainOfMillionsOfEmptyRecordsIsScannedQuickly) {
   // a system call per record took half a minute.
   EXPECT_LT(elapsed, std::chrono::seconds(3)) << "two scans of the padded chain";
 }
+
+#endif  // _WIN32
 
 struct MissingCase {
   const char* name;
