@@ -9,6 +9,8 @@
 //
 //   outside-output     every target written, and every directory made, lies
 //                      on or beneath the output path;
+//   mirrored           every target is the output path followed by its
+//                      source's directory and name, none of them cut;
 //   two-sources        no target is written from two different sources
 //                      (two names of one file are one source);
 //   torn-copy          every written target was read whole from its source
@@ -53,13 +55,14 @@ namespace {
 
 // ---- Reporting -------------------------------------------------------------
 
-enum Invariant { OUTSIDE_OUTPUT, TWO_SOURCES, TORN_COPY, CHANGED_FILE, NO_END, kInvariantCount };
-constexpr std::array<const char*, kInvariantCount> kInvariantNames = {"outside-output", "two-sources", "torn-copy",
-                                                                      "changed-file", "no-end"};
+enum Invariant { OUTSIDE_OUTPUT, MIRRORED, TWO_SOURCES, TORN_COPY, CHANGED_FILE, NO_END, kInvariantCount };
+constexpr std::array<const char*, kInvariantCount> kInvariantNames = {"outside-output", "mirrored", "two-sources",
+                                                                      "torn-copy", "changed-file", "no-end"};
 
 struct Reports {
   std::array<bool, kInvariantCount> counted{};
   std::array<uint64_t, kInvariantCount> counts{};
+  std::map<std::string, uint64_t> countsByKind;  // "invariant: kind"
   uint64_t runs = 0;
 };
 
@@ -72,9 +75,11 @@ void WriteCounts() {
   const Reports& reports = TheReports();
   for (int i = 0; i < kInvariantCount; ++i) {
     if (reports.counted[i])
-      std::fprintf(stderr, "project copy fuzzer: %s broken in %llu of %llu runs\n", kInvariantNames[i],
+      std::fprintf(stderr, "project copy fuzzer: %s broken %llu times in %llu runs\n", kInvariantNames[i],
                    static_cast<unsigned long long>(reports.counts[i]), static_cast<unsigned long long>(reports.runs));
   }
+  for (const auto& [kind, count] : reports.countsByKind)
+    std::fprintf(stderr, "project copy fuzzer:   %s: %llu\n", kind.c_str(), static_cast<unsigned long long>(count));
 }
 
 void ReadCountedInvariants() {
@@ -101,18 +106,42 @@ std::string scenario;
 
 void Describe(const std::string& line) { scenario += "  " + line + "\n"; }
 
-// A counted invariant is written in full the first few times only.
-void Broken(Invariant invariant, const std::string& details) {
+// A counted invariant is written in full the first few times of each
+// `kind` (a short name of how it broke) only.
+void Broken(Invariant invariant, const std::string& details, const std::string& kind = "") {
   Reports& reports = TheReports();
-  uint64_t count = ++reports.counts[invariant];
+  ++reports.counts[invariant];
+  std::string kindName = std::string(kInvariantNames[invariant]) + (kind.empty() ? "" : ": " + kind);
+  uint64_t count = ++reports.countsByKind[kindName];
   if (!reports.counted[invariant] || count <= 3)
-    std::fprintf(stderr, "project copy fuzzer: invariant %s broken: %s\nscenario:\n%s\n", kInvariantNames[invariant],
+    std::fprintf(stderr, "project copy fuzzer: invariant %s broken: %s\nscenario:\n%s\n", kindName.c_str(),
                  details.c_str(), scenario.c_str());
   if (!reports.counted[invariant])
     std::abort();
 }
 
 std::string Upper(std::string_view text) { return AsciiUpper(text); }
+
+// Whether a full path holds a component longer than a DOS name allows.
+bool HasLongComponent(std::string_view path) {
+  for (std::string_view component : SplitAtDelimiters(path.substr(std::min<size_t>(path.size(), 2)), "\\")) {
+    size_t dot = component.rfind('.');
+    std::string_view name = component.substr(0, dot);
+    std::string_view extension = dot == std::string_view::npos ? std::string_view() : component.substr(dot + 1);
+    if (name.size() > 8 || extension.size() > 3)
+      return true;
+  }
+  return false;
+}
+
+// How two sources of one target came to share it.
+std::string HowTheyMeet(const std::string& first, const std::string& second) {
+  if (first.size() > 2 && second.size() > 2 && first.substr(2) == second.substr(2))
+    return "one path on two drives";
+  if (HasLongComponent(first) || HasLongComponent(second))
+    return "names cut to 8.3";
+  return "other";
+}
 
 // ---- The watched system ------------------------------------------------------
 
@@ -268,6 +297,10 @@ class WatchedSystem : public DosSystem {
   void Committed(const std::string& target, const std::shared_ptr<SourceRead>& source, const std::string& written) {
     if (!target.starts_with(outputKey_))
       Broken(OUTSIDE_OUTPUT, "wrote " + target + " outside the output path " + outputKey_);
+    if (source && target != outputKey_ + source->key.substr(3))
+      Broken(MIRRORED, "wrote " + target + " from " + source->key + ", which mirrors to " + outputKey_ +
+                           source->key.substr(3),
+             HasLongComponent(source->key) ? "names cut to 8.3" : "other");
     if (!source) {
       Broken(TORN_COPY, "wrote " + target + " without having opened a source");
       return;
@@ -279,8 +312,10 @@ class WatchedSystem : public DosSystem {
                             (written == source->bytes ? "" : ", bytes differ"));
     auto [earlier, first] = writtenFrom_.emplace(target, Written{source->file, source->key});
     if (!first && earlier->second.file != source->file)
-      Broken(TWO_SOURCES, "wrote " + target + " from " + earlier->second.key + " and then from " + source->key +
-                              ", two different files");
+      Broken(TWO_SOURCES,
+             "wrote " + target + " from " + earlier->second.key + " and then from " + source->key +
+                 ", two different files",
+             HowTheyMeet(earlier->second.key, source->key));
     // The copy is now a name of its source's bytes.
     fileOfKey_[target] = source->file;
     committed_.insert(target);

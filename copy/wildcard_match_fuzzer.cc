@@ -106,8 +106,9 @@ void Check(std::string_view text, std::string_view pattern) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
-  std::string text = input.ConsumeRandomLengthString(4096);
-  std::string pattern = input.ConsumeRemainingBytesAsString();
+  // Long enough for a pattern of many stars to cost text times pattern.
+  std::string text = input.ConsumeRandomLengthString(1024);
+  std::string pattern = input.ConsumeRemainingBytesAsString().substr(0, 1024);
   tremvale::Check(text, pattern);
   return 0;
 }

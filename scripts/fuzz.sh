@@ -66,9 +66,10 @@ configure_and_build() {
   cmake --build "$build" --target "$@" -j"$(nproc 2>/dev/null || echo 2)" >/dev/null
 }
 
-# run TARGET LIMIT JOBS: LIMIT is -runs=N or -max_total_time=S.
+# run TARGET LIMIT JOBS [FLAG...]: LIMIT is -runs=N or -max_total_time=S.
 run() {
   local name=$1 limit=$2 jobs=$3
+  shift 3
   local entry directory
   entry=$(lookup "$name")
   directory=$(echo "$entry" | cut -d: -f2)
@@ -90,7 +91,7 @@ run() {
   fi
   local absolute=()
   for dir in "${corpora[@]}"; do absolute+=("$(realpath "$dir")"); done
-  local flags=("$limit" -timeout=10 -artifact_prefix="$(realpath "$artifacts")/" -print_final_stats=1)
+  local flags=("$limit" "$@" -timeout=10 -artifact_prefix="$(realpath "$artifacts")/" -print_final_stats=1)
   if [ -f "$directory/$name.dict" ]; then
     flags+=(-dict="$(realpath "$directory/$name.dict")")
   fi
@@ -110,7 +111,9 @@ all_names() {
 
 smoke_runs() { lookup "$1" | cut -d: -f3; }
 
-# Every target's smoke run at once; each logs to fuzz-logs/TARGET/smoke.log.
+# Every target's smoke run at once, each stopped after 40 seconds at the
+# latest, whatever its corpus has grown to; each logs to
+# fuzz-logs/TARGET/smoke.log.
 smoke_all() {
   local names
   mapfile -t names < <(all_names)
@@ -118,7 +121,7 @@ smoke_all() {
   local pids=() failed=0 started=$SECONDS
   for name in "${names[@]}"; do
     mkdir -p "$build/fuzz-logs/$name"
-    run "$name" -runs="$(smoke_runs "$name")" 1 >"$build/fuzz-logs/$name/smoke.log" 2>&1 &
+    run "$name" -runs="$(smoke_runs "$name")" 1 -max_total_time=40 >"$build/fuzz-logs/$name/smoke.log" 2>&1 &
     pids+=($!)
   done
   for i in "${!names[@]}"; do
