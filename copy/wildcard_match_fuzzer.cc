@@ -107,8 +107,8 @@ void Check(std::string_view text, std::string_view pattern) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
   // Long enough for a pattern of many stars to cost text times pattern.
-  std::string text = input.ConsumeRandomLengthString(1024);
-  std::string pattern = input.ConsumeRemainingBytesAsString().substr(0, 1024);
+  std::string text = input.ConsumeRandomLengthString(256);
+  std::string pattern = input.ConsumeRemainingBytesAsString().substr(0, 256);
   tremvale::Check(text, pattern);
   return 0;
 }

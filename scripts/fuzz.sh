@@ -38,8 +38,8 @@ targets=(
   project_fuzzer:project:200000
   switch_list_fuzzer:switches:15000
   driver_fuzzer:driver:25000
-  wildcard_match_fuzzer:copy:40000
-  file_list_match_fuzzer:copy:100000
+  wildcard_match_fuzzer:copy:100000
+  file_list_match_fuzzer:copy:200000
   project_copy_fuzzer:copy:30000
 )
 build=${TREMVALE_FUZZ_BUILD_DIR:-build-fuzz}
