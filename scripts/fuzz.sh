@@ -33,7 +33,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# target:directory:smoke runs (each smoke run takes some 10 to 25 seconds)
+# target:directory:smoke runs (a smoke run stops after 40 seconds at the latest)
 targets=(
   project_fuzzer:project:200000
   switch_list_fuzzer:switches:15000
