@@ -18,8 +18,34 @@ struct Filespec {
   std::string extensionPattern;  // without its dot
 };
 
+// The parts of `path` as SplitPath finds them, but each kept whole: a
+// host name longer than a DOS name's fields ('PARSER_TABLE.C') cut to
+// them would match the item of another file ('PARSER_TOOLS.C').
+PathParts SplitWhole(std::string_view path) {
+  PathParts parts;
+  size_t start = path.find_first_not_of(' ');
+  std::string_view rest = start == std::string_view::npos ? std::string_view() : path.substr(start);
+  rest = rest.substr(0, rest.find('\0'));
+  if (rest.size() >= 2 && rest[1] == ':') {
+    parts.drive = rest.substr(0, 2);
+    rest.remove_prefix(2);
+  }
+  size_t lastSeparator = rest.find_last_of("\\/");
+  if (lastSeparator != std::string_view::npos) {
+    parts.directory = rest.substr(0, lastSeparator + 1);
+    rest.remove_prefix(lastSeparator + 1);
+  }
+  size_t dot = rest.rfind('.');
+  if (dot != std::string_view::npos) {
+    parts.extension = rest.substr(dot);
+    rest = rest.substr(0, dot);
+  }
+  parts.name = rest;
+  return parts;
+}
+
 Filespec ReadFilespec(std::string_view item, int currentDrive) {
-  PathParts parts = SplitPath(item);
+  PathParts parts = SplitWhole(item);
   Filespec filespec;
   filespec.drive = parts.drive.empty() ? std::string{char('A' + currentDrive), ':'} : parts.drive;
   filespec.directory = parts.directory;
@@ -45,7 +71,7 @@ bool Matches(const Filespec& filespec, const PathParts& path) {
 }  // namespace
 
 int16_t MatchesFileList(std::string_view path, std::string_view list, int currentDrive) {
-  PathParts parts = SplitPath(path);
+  PathParts parts = SplitWhole(path);
   for (std::string_view item : SplitAtDelimiters(list, ";")) {
     if (Matches(ReadFilespec(item, currentDrive), parts))
       return 1;

@@ -16,7 +16,8 @@ namespace tremvale {
 // matches only paths without one, so '*.OBJ' matches no full path; a
 // missing name is "*", a missing extension matches any extension or none,
 // and a lone dot matches only a path without an extension. Letter case
-// never matters.
+// never matters. Parts are compared whole, also where a host name is
+// longer than a DOS name's eight and three characters.
 int16_t MatchesFileList(std::string_view path, std::string_view list, int currentDrive);
 
 }  // namespace tremvale
