@@ -18,7 +18,7 @@ namespace tremvale {
 // the first do not search again only to skip.
 //
 // A file is settled once the filter removes it or it is found up to date:
-// a later visit of the same name for the same output path (an include file
+// a later visit of the same name (an include file
 // that hundreds of sources record) is skipped at once, searching and
 // writing nothing. A file just copied is settled at its next visit, when
 // its copy is found up to date; so a source dated in the future is copied
@@ -33,16 +33,13 @@ namespace tremvale {
 // so that another drive letter on its folder is no way round.
 class CopyMemo {
  public:
-  // True when `source` (the name as the walk hands it over) was settled
-  // for `outputPath`.
-  bool IsSettled(std::string_view source, std::string_view outputPath) const;
+  // True when `source` (the name as the walk hands it over) was settled.
+  bool IsSettled(std::string_view source) const;
 
-  // Settles `source` for `outputPath`; `sourcePath` is its full path and
-  // `sourceFile` its identity; `targetPath` and `targetFile` are those of
-  // the copy found up to date (none for a file that the filter removed). A
-  // run has one output path: settling for another forgets the files
-  // settled for the one before.
-  void Settle(std::string_view source, std::string_view outputPath, const std::string& sourcePath,
+  // Settles `source`; `sourcePath` is its full path and `sourceFile` its
+  // identity; `targetPath` and `targetFile` are those of the copy found up
+  // to date (none for a file that the filter removed).
+  void Settle(std::string_view source, const std::string& sourcePath,
               FileIdentity sourceFile = {}, std::string_view targetPath = {}, FileIdentity targetFile = {});
 
   // A copy has written `targetPath` (a full path; letter case does not
@@ -70,7 +67,6 @@ class CopyMemo {
 
   using IdentitySet = std::set<std::pair<uint64_t, uint64_t>>;
 
-  std::string outputPath_;    // what the settled files were settled for
   TextSet settled_;           // their names as handed over
   TextSet settledFiles_;      // their full paths and their copies', upper-cased
   IdentitySet settledIdentities_;  // the files of both, where known

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "copy/copy_memo.h"
-#include "copy/target_origins.h"
 #include "copy/copy_observer.h"
+#include "copy/file_list_match.h"
+#include "copy/mirror_path.h"
+#include "copy/target_origins.h"
 #include "platform/dos_system.h"
 
 namespace tremvale {
@@ -16,15 +18,18 @@ namespace tremvale {
 inline constexpr size_t kFileListBufferSize = 1024;
 inline constexpr size_t kMaxFileListLength = kFileListBufferSize - 1;
 
-// The settings and counters of one copy run. The driver fills the two lists
-// once, before the walk; the file copier only reads them and raises the
-// counters. One object per run, so that tests can run copies side by side.
+// The settings and counters of one copy run. The driver sets the settings
+// once, before the walk, already in the form the files need; the walk and
+// the file copier only read them and raise the counters. One object per
+// run, so that tests can run copies side by side.
 struct CopyRun {
   explicit CopyRun(DosSystem& dos) : system(dos) {}
 
   DosSystem& system;
-  std::string IncludeList;   // at most kMaxFileListLength characters
-  std::string ExcludeList;   // at most kMaxFileListLength characters
+  OutputRoot output;              // the root of the output tree
+  bool copyDependencies = true;   // the walk copies each file's include files
+  FileList includes;              // takes back what the exclude list removed
+  FileList excludes;              // both read from at most kMaxFileListLength characters
   int16_t FilesCopied = 0;   // files copied in this run
   int filesRefused = 0;      // files refused (a path that cannot be formed or
                              // is too long, a name DOS would cut, a target

@@ -42,7 +42,7 @@ struct Stamp {
 // steps between them.
 class FileCopier {
  public:
-  FileCopier(CopyRun& run, std::string_view outputPath) : run_(run), outputPath_(outputPath) {}
+  explicit FileCopier(CopyRun& run) : run_(run) {}
 
   CopyOutcome Copy(std::string_view source);
 
@@ -52,7 +52,7 @@ class FileCopier {
   CopyOutcome Refuse(std::string_view message);
   CopyOutcome Fail(std::string_view message);
 
-  WorkingDirectories DirectoriesFor(std::string_view source);
+  std::optional<std::string> FullSourcePath(std::string_view source);
   bool FormSourcePath(std::string_view source, std::string& message);
   bool PassesFilter();
   bool FormTargetPath(std::string& message);
@@ -71,7 +71,6 @@ class FileCopier {
   CopyOutcome Planned();
 
   CopyRun& run_;
-  std::string_view outputPath_;
   std::string sourcePath_;
   std::string targetPath_;
   std::optional<Stamp> sourceStamp_;  // none when the search failed oddly
@@ -84,7 +83,7 @@ class FileCopier {
 CopyOutcome FileCopier::Copy(std::string_view source) {
   // An include file that many sources record is settled at an early visit.
   name_ = source;
-  if (run_.memo.IsSettled(source, outputPath_)) {
+  if (run_.memo.IsSettled(source)) {
     Tell(DECISION_SETTLED);
     return COPY_SKIPPED;
   }
@@ -134,9 +133,9 @@ void FileCopier::Settle(std::string_view source) {
   if (prompted_)
     return;
   if (sourceStamp_)
-    run_.memo.Settle(source, outputPath_, sourcePath_, sourceStamp_->identity, targetPath_, targetFile_);
+    run_.memo.Settle(source, sourcePath_, sourceStamp_->identity, targetPath_, targetFile_);
   else
-    run_.memo.Settle(source, outputPath_, sourcePath_);
+    run_.memo.Settle(source, sourcePath_);
 }
 
 // The user may change any file while the prompt waits: nothing that the
@@ -175,17 +174,20 @@ CopyOutcome FileCopier::Fail(std::string_view message) {
   return COPY_FATAL;
 }
 
-// The working directories for making `source` full. A path from the root
+// The full path of `source`. A path from the root
 // of a drive that is not mapped needs no current directory, so it is given
 // the root: its search then fails for the drive, and the prompt names it,
 // where a refusal would only say that the path is invalid.
-WorkingDirectories FileCopier::DirectoriesFor(std::string_view source) {
-  WorkingDirectories directories = System().Directories();
+// The system's own directories serve every other name, without a copy.
+std::optional<std::string> FileCopier::FullSourcePath(std::string_view source) {
+  const WorkingDirectories& directories = System().Directories();
   int drive = DriveOfPath(source);
   bool fromRoot = source.size() > 2 && (source[2] == '\\' || source[2] == '/');
-  if (drive >= 0 && fromRoot && !directories.directory[drive])
-    directories.directory[drive] = "\\";
-  return directories;
+  if (drive < 0 || !fromRoot || directories.directory[drive])
+    return FullPath(source, directories, kUnboundedPathSize);
+  WorkingDirectories rooted = directories;
+  rooted.directory[drive] = "\\";
+  return FullPath(source, rooted, kUnboundedPathSize);
 }
 
 // A source is only ever copied by its full path: a name that cannot be
@@ -201,7 +203,7 @@ bool FileCopier::FormSourcePath(std::string_view source, std::string& message) {
     message = "\n\nPath too long, file not copied: " + VisibleText(source) + "\n";
     return false;
   }
-  std::optional<std::string> full = FullPath(source, DirectoriesFor(source), kUnboundedPathSize);
+  std::optional<std::string> full = FullSourcePath(source);
   if (!full || HasAsciiControl(*full) || HasWildcards(*full)) {
     message = "\n\nInvalid path, file not copied: " + VisibleText(source) + "\n";
     return false;
@@ -217,9 +219,9 @@ bool FileCopier::FormSourcePath(std::string_view source, std::string& message) {
 // The include list only takes back what the exclude list removed.
 bool FileCopier::PassesFilter() {
   int drive = System().CurrentDrive();
-  if (run_.ExcludeList.empty() || !MatchesFileList(sourcePath_, run_.ExcludeList, drive))
+  if (!run_.excludes.Matches(sourcePath_, drive))
     return true;
-  return !run_.IncludeList.empty() && MatchesFileList(sourcePath_, run_.IncludeList, drive);
+  return run_.includes.Matches(sourcePath_, drive);
 }
 
 // True when the name or extension of `path` (a full path) is longer than
@@ -238,7 +240,7 @@ bool FileCopier::FormTargetPath(std::string& message) {
     message = "\n\nName too long, file not copied: " + sourcePath_ + "\n";
     return false;
   }
-  std::optional<std::string> mirrored = MirrorPath(outputPath_, sourcePath_);
+  std::optional<std::string> mirrored = MirrorPath(run_.output, sourcePath_);
   std::optional<std::string> full;
   if (mirrored)
     full = FullPath(*mirrored, System().Directories(), kUnboundedPathSize);
@@ -434,8 +436,8 @@ Answer FileCopier::ReadAnswer() {
 
 }  // namespace
 
-CopyOutcome CopyFile(CopyRun& run, std::string_view source, std::string_view outputPath) {
-  return FileCopier(run, outputPath).Copy(source);
+CopyOutcome CopyFile(CopyRun& run, std::string_view source) {
+  return FileCopier(run).Copy(source);
 }
 
 }  // namespace tremvale

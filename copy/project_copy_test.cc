@@ -53,11 +53,15 @@ ByteVector ProjectBytes(const FileListBuilder& list, const NodeTableBuilder& dep
 
 class ProjectCopyTest : public testing::Test {
  protected:
-  ProjectCopyTest() : run(dos) { dos.MapDrive('D'); }
+  ProjectCopyTest() : run(dos) {
+    dos.MapDrive('D');
+    run.output = OutputRoot(kOutput);
+  }
 
   CopyOutcome CopyBytes(const ByteVector& bytes, bool copyDependencies = true) {
     project.Attach(std::make_unique<MemoryStream>(bytes));
-    return CopyProject(run, project, kOutput, copyDependencies);
+    run.copyDependencies = copyDependencies;
+    return CopyProject(run, project);
   }
 
   void AddFiles(const Lines& paths) {

@@ -152,9 +152,11 @@ int CopyOpenProject(const RunSettings& settings, DosSystem& system) {
     return kExitFailure;
   }
   CopyRun run(system);
-  run.IncludeList = settings.includeList;
-  run.ExcludeList = settings.excludeList;
-  if (CopyProject(run, project, settings.outputPath, settings.copyDependencies) == COPY_FATAL)
+  run.output = OutputRoot(settings.outputPath);
+  run.copyDependencies = settings.copyDependencies;
+  run.includes = FileList(settings.includeList);
+  run.excludes = FileList(settings.excludeList);
+  if (CopyProject(run, project) == COPY_FATAL)
     return kExitFailure;
   project.Close();
   WriteSummary(run, system);
