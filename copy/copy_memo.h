@@ -26,7 +26,8 @@ namespace tremvale {
 //
 // What a prompt decided is never settled: the user may restore or change
 // files while the program waits for an answer, so every prompt forgets
-// everything known before it. A copy onto a file that was settled, as a
+// everything known before it (RunKnowledge, which holds the memo, keeps
+// that rule). A copy onto a file that was settled, as a
 // source or as the target found up to date for one, forgets everything
 // too, since that source is newer now or its copy is no longer its copy;
 // the file is known by its path in any letter case and by its identity,
@@ -54,7 +55,7 @@ class CopyMemo {
   // Someone removed it meanwhile: it is to be made again.
   void ForgetDirectory(std::string_view targetPath);
 
-  // Forgets everything.
+  // Forgets everything (at every wait for the user).
   void Clear();
 
  private:

@@ -5,11 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "copy/copy_memo.h"
 #include "copy/copy_observer.h"
 #include "copy/file_list_match.h"
 #include "copy/mirror_path.h"
-#include "copy/target_origins.h"
+#include "copy/run_knowledge.h"
 #include "platform/dos_system.h"
 
 namespace tremvale {
@@ -35,10 +34,8 @@ struct CopyRun {
                              // is too long, a name DOS would cut, a target
                              // that is the copy of another source); the run
                              // then ends with status 1
-  // What this run knows already, so that a later visit costs nothing.
-  CopyMemo memo;
-  // Which source each target of the run is the copy of.
-  TargetOrigins origins;
+  // What this run knows about the disk, and how long it holds.
+  RunKnowledge knowledge;
 
   // A planning run: each file stops at its decision, which goes to the
   // observer; nothing is asked, no directory is made, nothing is written.

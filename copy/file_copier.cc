@@ -60,8 +60,6 @@ class FileCopier {
   StepResult CompareWithTarget(std::string& message);
   bool IsCopyOfAnotherSource(FileIdentity target, std::string& message);
   void NoteWritten();
-  bool MakeTargetDirectory();
-  std::unique_ptr<ReplacementFile> CreateReplacement(int& error);
   StepResult OpenSource(std::unique_ptr<BinaryStream>& input);
   CopyOutcome CopyContents(BinaryStream& input);
   Answer ReadAnswer();
@@ -75,7 +73,7 @@ class FileCopier {
   std::string targetPath_;
   std::optional<Stamp> sourceStamp_;  // none when the search failed oddly
   FileIdentity targetFile_;  // the file at the target's name before the copy, where known
-  bool prompted_ = false;  // this call asked the user something
+  uint64_t visitBegan_ = 0;  // the run's generation when this visit began
   std::string_view name_;     // the name as the walk handed it over
   bool targetFound_ = false;  // the copy exists: a copy would replace it
 };
@@ -83,7 +81,8 @@ class FileCopier {
 CopyOutcome FileCopier::Copy(std::string_view source) {
   // An include file that many sources record is settled at an early visit.
   name_ = source;
-  if (run_.memo.IsSettled(source)) {
+  visitBegan_ = run_.knowledge.Generation();
+  if (run_.knowledge.IsSettled(source)) {
     Tell(DECISION_SETTLED);
     return COPY_SKIPPED;
   }
@@ -113,7 +112,7 @@ CopyOutcome FileCopier::Copy(std::string_view source) {
     }
     return compared == STEP_SKIP ? COPY_SKIPPED : COPY_FATAL;
   }
-  if (!run_.dryRun && !MakeTargetDirectory())
+  if (!run_.dryRun && run_.knowledge.MakeTargetDirectory(System(), targetPath_) != 0)
     return COPY_FATAL;
 
   std::unique_ptr<BinaryStream> input;
@@ -130,21 +129,13 @@ CopyOutcome FileCopier::Copy(std::string_view source) {
 // visit, when its copy is found up to date: a source dated in the future
 // is copied anew at every visit, as without the run's memory.
 void FileCopier::Settle(std::string_view source) {
-  if (prompted_)
-    return;
   if (sourceStamp_)
-    run_.memo.Settle(source, sourcePath_, sourceStamp_->identity, targetPath_, targetFile_);
+    run_.knowledge.Settle(visitBegan_, source, sourcePath_, sourceStamp_->identity, targetPath_, targetFile_);
   else
-    run_.memo.Settle(source, sourcePath_);
+    run_.knowledge.Settle(visitBegan_, source, sourcePath_);
 }
 
-// The user may change any file while the prompt waits: nothing that the
-// run knew before it holds any longer.
-void FileCopier::Prompt(std::string_view text) {
-  prompted_ = true;
-  run_.memo.Clear();
-  System().Write(text);
-}
+void FileCopier::Prompt(std::string_view text) { System().Write(text); }
 
 // The run's observer, if it has one, learns what is decided for the file.
 void FileCopier::Tell(CopyDecision decision, std::string_view detail) {
@@ -157,7 +148,7 @@ void FileCopier::Tell(CopyDecision decision, std::string_view detail) {
 // source of the same target is planned as the refusal a run would make.
 CopyOutcome FileCopier::Planned() {
   Tell(DECISION_COPY, targetFound_ ? "older" : "missing");
-  run_.origins.Record(targetPath_, targetFile_, sourcePath_, sourceStamp_ ? sourceStamp_->identity : FileIdentity());
+  run_.knowledge.origins.Record(targetPath_, targetFile_, sourcePath_, sourceStamp_ ? sourceStamp_->identity : FileIdentity());
   return COPY_SKIPPED;
 }
 
@@ -314,7 +305,7 @@ StepResult FileCopier::CompareWithTarget(std::string& message) {
   // copy is tried, and refused with the reason where it would be written.
   if (System().LeavesItsDrive(targetPath_) || !IsUpToDate(target, *sourceStamp_))
     return STEP_GO_ON;
-  run_.origins.Record(targetPath_, target.identity, sourcePath_, sourceStamp_->identity);
+  run_.knowledge.origins.Record(targetPath_, target.identity, sourcePath_, sourceStamp_->identity);
   return STEP_SKIP;
 }
 
@@ -325,7 +316,7 @@ StepResult FileCopier::CompareWithTarget(std::string& message) {
 bool FileCopier::IsCopyOfAnotherSource(FileIdentity target, std::string& message) {
   FileIdentity source = sourceStamp_ ? sourceStamp_->identity : FileIdentity();
   std::string otherName;
-  std::optional<std::string> other = run_.origins.OtherSource(targetPath_, target, sourcePath_, source, &otherName);
+  std::optional<std::string> other = run_.knowledge.origins.OtherSource(targetPath_, target, sourcePath_, source, &otherName);
   if (!other)
     return false;
   FindRecord record;
@@ -345,30 +336,8 @@ void FileCopier::NoteWritten() {
   FileIdentity written;
   if (System().FindFirstEntry(targetPath_, 0, record) == DOS_OK)
     written = record.entry.identity;
-  run_.origins.Replaced(targetFile_, written);
-  run_.origins.Record(targetPath_, written, sourcePath_, sourceStamp_ ? sourceStamp_->identity : FileIdentity());
-}
-
-// A directory that this run made or found already is not made again.
-bool FileCopier::MakeTargetDirectory() {
-  if (run_.memo.IsDirectoryMade(targetPath_))
-    return true;
-  if (CreateTargetDirectory(System(), targetPath_) != 0)
-    return false;
-  run_.memo.DirectoryMade(targetPath_);
-  return true;
-}
-
-// Someone may have removed a directory that the run made earlier: then it
-// is made again, as it would have been without the run's memory of it.
-std::unique_ptr<ReplacementFile> FileCopier::CreateReplacement(int& error) {
-  std::unique_ptr<ReplacementFile> output = System().CreateReplacement(targetPath_, error);
-  if (!output && error == DOS_FILE_NOT_FOUND && run_.memo.IsDirectoryMade(targetPath_)) {
-    run_.memo.ForgetDirectory(targetPath_);
-    if (MakeTargetDirectory())
-      output = System().CreateReplacement(targetPath_, error);
-  }
-  return output;
+  run_.knowledge.origins.Replaced(targetFile_, written);
+  run_.knowledge.origins.Record(targetPath_, written, sourcePath_, sourceStamp_ ? sourceStamp_->identity : FileIdentity());
 }
 
 StepResult FileCopier::OpenSource(std::unique_ptr<BinaryStream>& input) {
@@ -379,8 +348,6 @@ StepResult FileCopier::OpenSource(std::unique_ptr<BinaryStream>& input) {
       return STEP_SKIP;
     }
     Prompt(prompt);
-    while (!System().KeyAvailable()) {
-    }
     Answer answer = ReadAnswer();
     if (answer == ANSWER_FAIL)
       return STEP_SKIP;
@@ -395,7 +362,7 @@ StepResult FileCopier::OpenSource(std::unique_ptr<BinaryStream>& input) {
 // dropped, the earlier copy stays as it was and the file is not counted.
 CopyOutcome FileCopier::CopyContents(BinaryStream& input) {
   int error = DOS_OK;
-  std::unique_ptr<ReplacementFile> output = CreateReplacement(error);
+  std::unique_ptr<ReplacementFile> output = run_.knowledge.CreateReplacement(System(), targetPath_, error);
   if (!output)
     return Fail("\n\nUnable to create file: " + VisibleText(targetPath_) + " (" + DosErrorText(error) + ")\n");
 
@@ -410,7 +377,7 @@ CopyOutcome FileCopier::CopyContents(BinaryStream& input) {
     return Fail("\n\nUnable to write file: " + VisibleText(targetPath_) + " (" + DosErrorText(error) + ")\n");
   input.Close();
   error = output->Commit();
-  run_.memo.Written(targetPath_, targetFile_);
+  run_.knowledge.Written(targetPath_, targetFile_);
   if (error != DOS_OK)
     return Fail("\n\nUnable to write file: " + VisibleText(targetPath_) + " (" + DosErrorText(error) + ")\n");
   NoteWritten();
@@ -419,7 +386,7 @@ CopyOutcome FileCopier::CopyContents(BinaryStream& input) {
 }
 
 Answer FileCopier::ReadAnswer() {
-  int key = System().ReadKeyEcho();
+  int key = run_.knowledge.AwaitKey(System());
   if (key == DosSystem::END_OF_INPUT) {
     System().Write("\nNo answer could be read (end of input)  process aborted!\n");
     return ANSWER_NONE;
