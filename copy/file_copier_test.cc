@@ -9,6 +9,7 @@
 #include "platform/dos_error.h"
 #include "platform/find_record.h"
 #include "platform/virtual_dos_system.h"
+#include "testing/copying_block.h"
 
 namespace tremvale {
 namespace {
@@ -18,10 +19,6 @@ using Lines = std::vector<std::string>;
 constexpr char kOutput[] = "D:\\OUT\\";
 constexpr char kSource[] = "C:\\SRC\\MAIN.C";
 constexpr char kTarget[] = "D:\\OUT\\SRC\\MAIN.C";
-
-std::string CopyingBlock(std::string_view from, std::string_view to) {
-  return "\nCopying file \n  From: " + std::string(from) + "\n  To  : " + std::string(to) + "\n";
-}
 
 std::string FindPrompt(std::string_view source) {
   return "\n\nUnable to open file: " + std::string(source) + "\n  A)bort, R)etry, F)ail ";

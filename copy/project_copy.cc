@@ -62,7 +62,8 @@ void LocateProjectFile(CopyRun& run, std::string& name,
   // is not in the current directory is looked for.
   if (!libraryDirectories || !IsBareLibraryName(name) || run.system.PathExists(name) == 0)
     return;
-  for (std::string_view directory : SplitAtDelimiters(*libraryDirectories, ";")) {
+  constexpr std::string_view kSeparator(&kLibraryDirectorySeparator, 1);
+  for (std::string_view directory : SplitAtDelimiters(*libraryDirectories, kSeparator)) {
     std::string candidate = Candidate(directory, name);
     // A candidate that no path holds is passed over: a later directory
     // may hold the library.
