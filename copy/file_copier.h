@@ -8,9 +8,8 @@
 namespace tremvale {
 
 // Copies one file of the project into the output tree under run.output,
-// at the place that mirrors the
-// source's directory. A relative `source` is taken from the current
-// directory.
+// at the place that mirrors the source's directory. A relative `source` is
+// taken from the current directory.
 //
 // The file is skipped (COPY_SKIPPED, nothing written) when the exclude
 // list removes it and the include list does not take it back, when its
