@@ -559,12 +559,14 @@ void FuzzOne(const uint8_t* data, size_t size) {
     outputKey += '\\';
   WatchedSystem watched(system, outputKey, Upper(projectPath), hostNames);
   CopyRun watchedRun(watched);
-  watchedRun.ExcludeList = exclude;
-  watchedRun.IncludeList = include;
+  watchedRun.output = OutputRoot(outputPath);
+  watchedRun.copyDependencies = copyDependencies;
+  watchedRun.excludes = FileList(exclude);
+  watchedRun.includes = FileList(include);
   TrackedFile file;
   if (!file.Open(watched, projectPath, "rb"))
     std::abort();
-  CopyProject(watchedRun, file, outputPath, copyDependencies);
+  CopyProject(watchedRun, file);
   file.Close();
   watched.CheckUnchanged();
   if (std::getenv("TREMVALE_FUZZ_SHOW"))
