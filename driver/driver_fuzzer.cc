@@ -152,9 +152,14 @@ void FuzzOne(const uint8_t* data, size_t size) {
     return;
   }
 
+  // An output path that no full path can be formed from is still given:
+  // a run whose every file is filtered out never needs one, and ends with
+  // status 0. What it must not do is make or write anything.
   std::optional<std::string> outputKey = OutputKey(switches, directories);
-  if (status == 0 && (!outputKey || (output.find("File(s) copied.") == std::string::npos &&
-                                     output.find("Nothing to copy.") == std::string::npos)))
+  const SwitchEntry* outputSwitch = switches.Find('o');
+  if (status == 0 && (!outputSwitch || outputSwitch->Value().empty() ||
+                      (output.find("File(s) copied.") == std::string::npos &&
+                       output.find("Nothing to copy.") == std::string::npos)))
     Violated("status 0 without an output path or without the closing count", system);
 
   for (const std::string& made : system.DirectoriesMade()) {
