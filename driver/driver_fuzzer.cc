@@ -13,6 +13,7 @@
 //     output path that -o names;
 //   - the project file and the sources are never changed.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -103,6 +104,31 @@ std::optional<std::string> OutputKey(const SwitchList& switches, const WorkingDi
   return key;
 }
 
+// Every directory that the output path names on its way, each as a full
+// path ending in a backslash, upper case: the text up to each separator.
+std::vector<std::string> SpelledDirectories(const SwitchList& switches, const WorkingDirectories& directories) {
+  std::vector<std::string> spelled;
+  const SwitchEntry* entry = switches.Find('o');
+  if (!entry)
+    return spelled;
+  std::string path = AsciiUpper(entry->Value());
+  for (size_t at = 0; at < path.size(); ++at) {
+    if (path[at] != '\\' && path[at] != '/')
+      continue;
+    std::string prefix = path.substr(0, at);
+    size_t start = prefix.find_first_not_of(' ');
+    if (start == std::string::npos)
+      continue;
+    if (std::optional<std::string> full = FullPath(prefix.substr(start), directories, 64 * 1024)) {
+      std::string key = AsciiUpper(*full);
+      if (key.back() != '\\')
+        key += '\\';
+      spelled.push_back(key);
+    }
+  }
+  return spelled;
+}
+
 // The path of a "mkdir" or "commit" line of the system's log, upper case.
 std::optional<std::string> LoggedPath(const std::string& line, std::string_view verb) {
   if (!line.starts_with(verb))
@@ -162,9 +188,14 @@ void FuzzOne(const uint8_t* data, size_t size) {
                        output.find("Nothing to copy.") == std::string::npos)))
     Violated("status 0 without an output path or without the closing count", system);
 
+  // The output path's own directories are made as it spells them, also
+  // those that a later '..' of it leaves ('-oD:\\A\\..\\B' makes D:\\A): they
+  // are the user's, not the project's.
+  std::vector<std::string> spelled = SpelledDirectories(switches, directories);
   for (const std::string& made : system.DirectoriesMade()) {
     std::string key = AsciiUpper(made) + "\\";
-    if (!outputKey || (!key.starts_with(*outputKey) && !outputKey->starts_with(key)))
+    bool named = std::find(spelled.begin(), spelled.end(), key) != spelled.end();
+    if (!named && (!outputKey || (!key.starts_with(*outputKey) && !outputKey->starts_with(key))))
       Violated("a directory was made outside the output path: " + made, system);
   }
   for (const std::string& line : system.log) {
