@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/memory_stream.h"
-#include "platform/virtual_dos_system.h"
-#include "project/project_file_builder.h"
+#include "testing/virtual_dos_system.h"
+#include "testing/project_file_builder.h"
 #include "project/project_format.h"
 
 namespace tremvale {

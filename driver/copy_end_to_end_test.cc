@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/program_runner.h"
-#include "platform/host_test_directory.h"
+#include "testing/program_runner.h"
+#include "testing/host_test_directory.h"
 #include "platform/ascii.h"
-#include "project/project_file_builder.h"
+#include "testing/project_file_builder.h"
 
 #ifdef _WIN32
 #include <windows.h>

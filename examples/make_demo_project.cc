@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "project/project_file_builder.h"
+#include "testing/project_file_builder.h"
 #include "project/project_format.h"
 
 namespace tremvale {

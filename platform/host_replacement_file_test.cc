@@ -14,7 +14,7 @@
 #include "platform/dos_error.h"
 #include "platform/host_dos_system.h"
 #include "platform/host_signal_cleanup.h"
-#include "platform/host_test_directory.h"
+#include "testing/host_test_directory.h"
 
 namespace tremvale {
 namespace {

@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "platform/dos_error.h"
-#include "platform/host_test_directory.h"
+#include "testing/host_test_directory.h"
 #include "platform/windows_host_path.h"
 #include "platform/windows_name_resolver.h"
 #include "platform/windows_text.h"

@@ -4,7 +4,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/host_file_io.h"
-#include "platform/host_test_directory.h"
+#include "testing/host_test_directory.h"
 #include "platform/memory_stream.h"
 #include "platform/windows_host_path.h"
 

@@ -1,5 +1,5 @@
-#ifndef TREMVALE_PLATFORM_VIRTUAL_DOS_SYSTEM_H_
-#define TREMVALE_PLATFORM_VIRTUAL_DOS_SYSTEM_H_
+#ifndef TREMVALE_TESTING_VIRTUAL_DOS_SYSTEM_H_
+#define TREMVALE_TESTING_VIRTUAL_DOS_SYSTEM_H_
 
 #include <cstdint>
 #include <functional>
@@ -187,4 +187,4 @@ class VirtualDosSystem : public DosSystem {
 
 }  // namespace tremvale
 
-#endif  // TREMVALE_PLATFORM_VIRTUAL_DOS_SYSTEM_H_
+#endif  // TREMVALE_TESTING_VIRTUAL_DOS_SYSTEM_H_

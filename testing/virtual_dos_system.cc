@@ -1,4 +1,4 @@
-#include "platform/virtual_dos_system.h"
+#include "testing/virtual_dos_system.h"
 
 #include <algorithm>
 #include <cstdio>
