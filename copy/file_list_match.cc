@@ -21,7 +21,7 @@ struct Filespec {
 Filespec ReadFilespec(std::string_view item, int currentDrive) {
   PathParts parts = SplitPath(item);
   Filespec filespec;
-  filespec.drive = parts.drive.empty() ? std::string{char('A' + currentDrive), ':'} : parts.drive;
+  filespec.drive = parts.drive.empty() ? std::string{char('A' + currentDrive), ':'} : std::string(parts.drive);
   filespec.directory = parts.directory;
   filespec.name = parts.name.empty() ? "*" : parts.name;
   filespec.extensionPattern = parts.extension.empty() ? "*" : parts.extension.substr(1);

@@ -216,7 +216,7 @@ std::unique_ptr<ReplacementFile> WindowsDosSystem::CreateReplacement(std::string
     error = DOS_FILE_NOT_FOUND;
     return nullptr;
   }
-  std::unique_ptr<WindowsReplacementFile> replacement = WindowsReplacementFile::Create(where.Full(), *root, error);
+  std::unique_ptr<WindowsReplacementFile> replacement = WindowsReplacementFile::Create(where.directory, where.name, *root, error);
   if (replacement && !where.found)
     replacement->OnCommit([this, where] { resolver_.NoteAdded(where.directory, where.name); });
   return replacement;

@@ -7,6 +7,7 @@
 
 #include "platform/ascii.h"
 #include "platform/dos_error.h"
+#include "platform/dos_path.h"
 #include "platform/memory_stream.h"
 #include "platform/short_name.h"
 
@@ -64,12 +65,12 @@ ModificationTime ModificationTimeOf(int64_t secondsSince1980) {
 
 bool IsRootKey(const std::string& key) { return key.size() == 3; }  // "C:\"
 
+// The key of the directory that holds `key`; a drive's root keeps its
+// backslash.
 std::string ParentKey(const std::string& key) {
-  size_t separator = key.rfind('\\');
-  return separator == 2 ? key.substr(0, 3) : key.substr(0, separator);
+  std::string parent(ParentPath(key));
+  return parent.size() == 2 ? parent + '\\' : parent;
 }
-
-std::string_view LastComponent(std::string_view full) { return full.substr(full.rfind('\\') + 1); }
 
 std::string RootPath(int drive) { return std::string(1, char('A' + drive)) + ":\\"; }
 
@@ -301,7 +302,7 @@ int VirtualDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attribute
   const Entry* directory = Find(directoryKey);
   if (!directory || !directory->node->isDirectory)
     return DOS_FILE_NOT_FOUND;
-  record.matches = SearchDirectory(directoryKey, LastComponent(resolved.full), attributeMask);
+  record.matches = SearchDirectory(directoryKey, FileName(resolved.full), attributeMask);
   return FindNextEntry(record);
 }
 
@@ -474,7 +475,7 @@ VirtualDosSystem::Entry& VirtualDosSystem::AddEntry(const std::string& full, std
   if (!IsRootKey(key)) {
     const Entry* parent = Find(ParentKey(key));
     path = IsRootKey(ParentKey(key)) ? parent->path : parent->path + "\\";
-    path += LastComponent(full);
+    path += FileName(full);
   }
   return entries_[key] = Entry{std::move(path), std::move(node)};
 }
@@ -510,7 +511,7 @@ std::vector<FindEntry> VirtualDosSystem::SearchDirectory(const std::string& dire
 
 FindEntry VirtualDosSystem::EntryAsFound(const Entry& entry) const {
   FindEntry found;
-  found.name = LastComponent(entry.path);
+  found.name = FileName(entry.path);
   found.date = entry.node->date;
   found.time = entry.node->time;
   found.attributes = entry.node->attributes;
