@@ -360,17 +360,18 @@ bool FileCopier::MakeTargetDirectory() {
 // Someone may have removed a directory that the run made earlier: then it
 // is made again, as it would have been without the run's memory of it.
 std::unique_ptr<ReplacementFile> FileCopier::CreateReplacement(int& error) {
-  std::unique_ptr<ReplacementFile> output = System().CreateReplacement(targetPath_, error);
+  std::unique_ptr<ReplacementFile> output;
+  error = System().CreateReplacement(targetPath_, output);
   if (!output && error == DOS_FILE_NOT_FOUND && run_.memo.IsDirectoryMade(targetPath_)) {
     run_.memo.ForgetDirectory(targetPath_);
     if (MakeTargetDirectory())
-      output = System().CreateReplacement(targetPath_, error);
+      error = System().CreateReplacement(targetPath_, output);
   }
   return output;
 }
 
 StepResult FileCopier::OpenSource(std::unique_ptr<BinaryStream>& input) {
-  while (!(input = System().OpenFile(sourcePath_, "rb"))) {
+  while (System().OpenFile(sourcePath_, "rb", input) != DOS_OK) {
     std::string prompt = "\n\nUnable to open file: " + sourcePath_ + " \n  A)bort, R)etry, F)ail ";
     if (run_.dryRun) {
       Tell(DECISION_MISSING, prompt);

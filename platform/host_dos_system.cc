@@ -231,33 +231,39 @@ int HostDosSystem::PathExists(std::string_view path) {
   HostPath where;
   struct stat status;
   if (HostPathOf(path, where) != DOS_OK || IsKnownMissing(where) || stat(where.Full().c_str(), &status) != 0)
-    return -1;
-  return 0;
+    return DOS_FILE_NOT_FOUND;
+  return DOS_OK;
 }
 
-std::unique_ptr<BinaryStream> HostDosSystem::OpenFile(std::string_view path, std::string_view mode) {
+int HostDosSystem::OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) {
+  stream.reset();
   HostPath where;
-  if (HostPathOf(path, where) != DOS_OK || where.name.empty())
-    return nullptr;
-  std::unique_ptr<HostFileStream> stream = HostFileStream::Open(where.Full(), mode);
-  if (stream && !IsOpenForReadingOnly(mode))
+  if (HostPathOf(path, where) != DOS_OK)
+    return DOS_FILE_NOT_FOUND;
+  if (where.name.empty())
+    return DOS_ACCESS_DENIED;  // a drive's root
+  std::unique_ptr<HostFileStream> opened = HostFileStream::Open(where.Full(), mode);
+  if (!opened)
+    return DosErrorOfOpen(errno);
+  if (!IsOpenForReadingOnly(mode))
     NoteChange(where.directory);
-  return stream;
+  stream = std::move(opened);
+  return DOS_OK;
 }
 
-std::unique_ptr<ReplacementFile> HostDosSystem::CreateReplacement(std::string_view path, int& error) {
+int HostDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) {
+  file.reset();
   HostPath where;
-  error = HostPathOf(path, where);
+  int error = HostPathOf(path, where);
   if (error != DOS_OK)
-    return nullptr;
-  if (where.name.empty()) {
-    error = DOS_ACCESS_DENIED;
-    return nullptr;
-  }
+    return error;
+  if (where.name.empty())
+    return DOS_ACCESS_DENIED;
   int directory = OpenDirectoryToWrite(path, where.directory, error);
   if (directory < 0)
-    return nullptr;
-  return HostReplacementFile::Create(directory, where.directory, where.name, cache_, error);
+    return error;
+  file = HostReplacementFile::Create(directory, where.directory, where.name, cache_, error);
+  return error;
 }
 
 int HostDosSystem::EndRun(int status) {
