@@ -97,13 +97,14 @@ HANDLE CreateTemporaryFile(const std::string& directory, std::string& path, int&
   return INVALID_HANDLE_VALUE;
 }
 
-}  // namespace
-
+// True when host file `path` carries the read-only attribute.
 bool IsReadOnlyFile(const std::string& path) {
   DWORD attributes = GetFileAttributesW(ApiPath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
          !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
+
+}  // namespace
 
 std::unique_ptr<WindowsReplacementFile> WindowsReplacementFile::Create(const std::string& directory,
                                                                        const std::string& name,

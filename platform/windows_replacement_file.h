@@ -34,8 +34,6 @@ class WindowsReplacementFile : public ReplacementFile {
   int Write(const void* buffer, size_t count) override;
   int Commit() override;
 
-  const std::string& TemporaryPath() const { return temporary_; }
-
   // Called once the file has taken the target's name.
   void OnCommit(std::function<void()> committed) { committed_ = std::move(committed); }
 
@@ -52,9 +50,6 @@ class WindowsReplacementFile : public ReplacementFile {
   int error_ = 0;
   bool finished_ = false;  // committed, or failed and discarded
 };
-
-// True when host file `path` carries the read-only attribute.
-bool IsReadOnlyFile(const std::string& path);
 
 }  // namespace tremvale
 
