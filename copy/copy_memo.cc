@@ -5,18 +5,12 @@
 
 namespace tremvale {
 
-bool CopyMemo::IsSettled(std::string_view source, std::string_view outputPath) const {
-  return !settled_.empty() && outputPath == outputPath_ && settled_.find(source) != settled_.end();
+bool CopyMemo::IsSettled(std::string_view source) const {
+  return !settled_.empty() && settled_.find(source) != settled_.end();
 }
 
-void CopyMemo::Settle(std::string_view source, std::string_view outputPath, const std::string& sourcePath,
-                      FileIdentity sourceFile, std::string_view targetPath, FileIdentity targetFile) {
-  if (outputPath != outputPath_) {
-    settled_.clear();
-    settledFiles_.clear();
-    settledIdentities_.clear();
-    outputPath_ = outputPath;
-  }
+void CopyMemo::Settle(std::string_view source, const std::string& sourcePath, FileIdentity sourceFile,
+                      std::string_view targetPath, FileIdentity targetFile) {
   settled_.emplace(source);
   settledFiles_.insert(AsciiUpper(sourcePath));
   if (!targetPath.empty())

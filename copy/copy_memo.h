@@ -18,7 +18,7 @@ namespace tremvale {
 // the first do not search again only to skip.
 //
 // A file is settled once the filter removes it or it is found up to date:
-// a later visit of the same name for the same output path (an include file
+// a later visit of the same name (an include file
 // that hundreds of sources record) is skipped at once, searching and
 // writing nothing. A file just copied is settled at its next visit, when
 // its copy is found up to date; so a source dated in the future is copied
@@ -26,23 +26,21 @@ namespace tremvale {
 //
 // What a prompt decided is never settled: the user may restore or change
 // files while the program waits for an answer, so every prompt forgets
-// everything known before it. A copy onto a file that was settled, as a
+// everything known before it (RunKnowledge, which holds the memo, keeps
+// that rule). A copy onto a file that was settled, as a
 // source or as the target found up to date for one, forgets everything
 // too, since that source is newer now or its copy is no longer its copy;
 // the file is known by its path in any letter case and by its identity,
 // so that another drive letter on its folder is no way round.
 class CopyMemo {
  public:
-  // True when `source` (the name as the walk hands it over) was settled
-  // for `outputPath`.
-  bool IsSettled(std::string_view source, std::string_view outputPath) const;
+  // True when `source` (the name as the walk hands it over) was settled.
+  bool IsSettled(std::string_view source) const;
 
-  // Settles `source` for `outputPath`; `sourcePath` is its full path and
-  // `sourceFile` its identity; `targetPath` and `targetFile` are those of
-  // the copy found up to date (none for a file that the filter removed). A
-  // run has one output path: settling for another forgets the files
-  // settled for the one before.
-  void Settle(std::string_view source, std::string_view outputPath, const std::string& sourcePath,
+  // Settles `source`; `sourcePath` is its full path and `sourceFile` its
+  // identity; `targetPath` and `targetFile` are those of the copy found up
+  // to date (none for a file that the filter removed).
+  void Settle(std::string_view source, const std::string& sourcePath,
               FileIdentity sourceFile = {}, std::string_view targetPath = {}, FileIdentity targetFile = {});
 
   // A copy has written `targetPath` (a full path; letter case does not
@@ -57,7 +55,7 @@ class CopyMemo {
   // Someone removed it meanwhile: it is to be made again.
   void ForgetDirectory(std::string_view targetPath);
 
-  // Forgets everything.
+  // Forgets everything (at every wait for the user).
   void Clear();
 
  private:
@@ -70,7 +68,6 @@ class CopyMemo {
 
   using IdentitySet = std::set<std::pair<uint64_t, uint64_t>>;
 
-  std::string outputPath_;    // what the settled files were settled for
   TextSet settled_;           // their names as handed over
   TextSet settledFiles_;      // their full paths and their copies', upper-cased
   IdentitySet settledIdentities_;  // the files of both, where known

@@ -5,16 +5,13 @@
 namespace tremvale {
 namespace {
 
-constexpr char kOut[] = "D:\\OUT\\";
-
-TEST(CopyMemoTest, AFileIsSettledByItsNameForOneOutputPath) {
+TEST(CopyMemoTest, AFileIsSettledByItsName) {
   CopyMemo memo;
-  EXPECT_FALSE(memo.IsSettled("C:\\INC\\A.H", kOut));
-  memo.Settle("C:\\INC\\A.H", kOut, "C:\\INC\\A.H");
-  EXPECT_TRUE(memo.IsSettled("C:\\INC\\A.H", kOut));
-  EXPECT_FALSE(memo.IsSettled("C:\\INC\\B.H", kOut));
-  EXPECT_FALSE(memo.IsSettled("C:\\INC\\A.H", "E:\\"));
-  EXPECT_FALSE(memo.IsSettled("c:\\inc\\a.h", kOut));  // another name: searched on its own
+  EXPECT_FALSE(memo.IsSettled("C:\\INC\\A.H"));
+  memo.Settle("C:\\INC\\A.H", "C:\\INC\\A.H");
+  EXPECT_TRUE(memo.IsSettled("C:\\INC\\A.H"));
+  EXPECT_FALSE(memo.IsSettled("C:\\INC\\B.H"));
+  EXPECT_FALSE(memo.IsSettled("c:\\inc\\a.h"));  // another name: searched on its own
 }
 
 TEST(CopyMemoTest, ACopyOntoASettledSourceForgetsEverything) {
@@ -24,11 +21,11 @@ TEST(CopyMemoTest, ACopyOntoASettledSourceForgetsEverything) {
   } const cases[] = {{"D:\\OUT\\INC\\A.H", true}, {"C:\\INC\\A.H", false}, {"c:\\Inc\\a.H", false}};
   for (const auto& c : cases) {
     CopyMemo memo;
-    memo.Settle("\\INC\\A.H", kOut, "C:\\INC\\A.H");
-    memo.Settle("C:\\INC\\B.H", kOut, "C:\\INC\\B.H");
+    memo.Settle("\\INC\\A.H", "C:\\INC\\A.H");
+    memo.Settle("C:\\INC\\B.H", "C:\\INC\\B.H");
     memo.Written(c.written);
-    EXPECT_EQ(memo.IsSettled("\\INC\\A.H", kOut), c.stillSettled) << c.written;
-    EXPECT_EQ(memo.IsSettled("C:\\INC\\B.H", kOut), c.stillSettled) << c.written;
+    EXPECT_EQ(memo.IsSettled("\\INC\\A.H"), c.stillSettled) << c.written;
+    EXPECT_EQ(memo.IsSettled("C:\\INC\\B.H"), c.stillSettled) << c.written;
   }
 }
 
@@ -50,9 +47,9 @@ TEST(CopyMemoTest, ACopyOntoASettledFileByItsTargetOrItsIdentityForgetsEverythin
                      {"E:\\A.H", {}, true}};
   for (const auto& c : cases) {
     CopyMemo memo;
-    memo.Settle("\\INC\\A.H", kOut, "C:\\INC\\A.H", source, "D:\\OUT\\INC\\A.H", target);
+    memo.Settle("\\INC\\A.H", "C:\\INC\\A.H", source, "D:\\OUT\\INC\\A.H", target);
     memo.Written(c.written, c.replaced);
-    EXPECT_EQ(memo.IsSettled("\\INC\\A.H", kOut), c.stillSettled) << c.written;
+    EXPECT_EQ(memo.IsSettled("\\INC\\A.H"), c.stillSettled) << c.written;
   }
 }
 
@@ -67,10 +64,10 @@ TEST(CopyMemoTest, DirectoriesMadeAreKeptByTheTargetsDirectory) {
 
 TEST(CopyMemoTest, ClearForgetsFilesAndDirectories) {
   CopyMemo memo;
-  memo.Settle("C:\\INC\\A.H", kOut, "C:\\INC\\A.H");
+  memo.Settle("C:\\INC\\A.H", "C:\\INC\\A.H");
   memo.DirectoryMade("D:\\OUT\\INC\\A.H");
   memo.Clear();
-  EXPECT_FALSE(memo.IsSettled("C:\\INC\\A.H", kOut));
+  EXPECT_FALSE(memo.IsSettled("C:\\INC\\A.H"));
   EXPECT_FALSE(memo.IsDirectoryMade("D:\\OUT\\INC\\A.H"));
 }
 

@@ -66,8 +66,9 @@ class CopyObserverTest : public testing::Test {
                            .Bytes();
     project.Attach(std::make_unique<MemoryStream>(bytes));
     run.dryRun = dryRun;
-    run.ExcludeList = "C:\\SRC\\*.BAK";
-    return CopyProject(run, project, "D:\\OUT\\", true);
+    run.excludes = FileList("C:\\SRC\\*.BAK");
+    run.output = OutputRoot("D:\\OUT\\");
+    return CopyProject(run, project);
   }
 
   void MakeTree() {
@@ -138,7 +139,8 @@ TEST_F(CopyObserverTest, CopyOntoItselfIsRefusedAndEndsThePlan) {
           .End()
           .Bytes()));
   run.dryRun = true;
-  EXPECT_EQ(CopyProject(run, project, "C:\\", true), COPY_FATAL);
+  run.output = OutputRoot("C:\\");
+  EXPECT_EQ(CopyProject(run, project), COPY_FATAL);
   ASSERT_EQ(observer.seen.size(), 1u);
   EXPECT_EQ(observer.seen[0].decision, DECISION_REFUSED);
   EXPECT_EQ(observer.seen[0].detail, "Cannot copy a file onto itself!\n");
@@ -155,7 +157,8 @@ TEST_F(CopyObserverTest, SecondSourceOfOnePlannedTargetIsPlannedAsRefused) {
           .End()
           .Bytes()));
   run.dryRun = true;
-  EXPECT_EQ(CopyProject(run, project, "D:\\OUT\\", true), COPY_DONE);
+  run.output = OutputRoot("D:\\OUT\\");
+  EXPECT_EQ(CopyProject(run, project), COPY_DONE);
   ASSERT_EQ(observer.seen.size(), 2u);
   EXPECT_EQ(observer.seen[0].decision, DECISION_COPY);
   EXPECT_EQ(observer.seen[1].decision, DECISION_REFUSED);

@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "copy/copy_memo.h"
-#include "copy/target_origins.h"
 #include "copy/copy_observer.h"
+#include "copy/file_list_match.h"
+#include "copy/mirror_path.h"
+#include "copy/run_knowledge.h"
 #include "platform/dos_system.h"
 
 namespace tremvale {
@@ -16,24 +17,25 @@ namespace tremvale {
 inline constexpr size_t kFileListBufferSize = 1024;
 inline constexpr size_t kMaxFileListLength = kFileListBufferSize - 1;
 
-// The settings and counters of one copy run. The driver fills the two lists
-// once, before the walk; the file copier only reads them and raises the
-// counters. One object per run, so that tests can run copies side by side.
+// The settings and counters of one copy run. The driver sets the settings
+// once, before the walk, already in the form the files need; the walk and
+// the file copier only read them and raise the counters. One object per
+// run, so that tests can run copies side by side.
 struct CopyRun {
   explicit CopyRun(DosSystem& dos) : system(dos) {}
 
   DosSystem& system;
-  std::string IncludeList;   // at most kMaxFileListLength characters
-  std::string ExcludeList;   // at most kMaxFileListLength characters
+  OutputRoot output;              // the root of the output tree
+  bool copyDependencies = true;   // the walk copies each file's include files
+  FileList includes;              // takes back what the exclude list removed
+  FileList excludes;              // both read from at most kMaxFileListLength characters
   int16_t FilesCopied = 0;   // files copied in this run
   int filesRefused = 0;      // files refused (a path that cannot be formed or
                              // is too long, a name DOS would cut, a target
                              // that is the copy of another source); the run
                              // then ends with status 1
-  // What this run knows already, so that a later visit costs nothing.
-  CopyMemo memo;
-  // Which source each target of the run is the copy of.
-  TargetOrigins origins;
+  // What this run knows about the disk, and how long it holds.
+  RunKnowledge knowledge;
 
   // A planning run: each file stops at its decision, which goes to the
   // observer; nothing is asked, no directory is made, nothing is written.

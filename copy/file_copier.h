@@ -7,10 +7,9 @@
 
 namespace tremvale {
 
-// Copies one file of the project into the output tree under `outputPath`
-// (upper case, ending in a backslash), at the place that mirrors the
-// source's directory. A relative `source` is taken from the current
-// directory.
+// Copies one file of the project into the output tree under run.output,
+// at the place that mirrors the source's directory. A relative `source` is
+// taken from the current directory.
 //
 // The file is skipped (COPY_SKIPPED, nothing written) when the exclude
 // list removes it and the include list does not take it back, when its
@@ -28,7 +27,7 @@ namespace tremvale {
 // onto the source itself, a directory that cannot be made and a copy that
 // cannot be written end the run (COPY_FATAL); every message is written
 // before returning, and an earlier copy of the target is left as it was.
-CopyOutcome CopyFile(CopyRun& run, std::string_view source, std::string_view outputPath);
+CopyOutcome CopyFile(CopyRun& run, std::string_view source);
 
 }  // namespace tremvale
 

@@ -9,6 +9,7 @@
 #include "platform/dos_error.h"
 #include "platform/find_record.h"
 #include "testing/virtual_dos_system.h"
+#include "testing/copying_block.h"
 
 namespace tremvale {
 namespace {
@@ -18,10 +19,6 @@ using Lines = std::vector<std::string>;
 constexpr char kOutput[] = "D:\\OUT\\";
 constexpr char kSource[] = "C:\\SRC\\MAIN.C";
 constexpr char kTarget[] = "D:\\OUT\\SRC\\MAIN.C";
-
-std::string CopyingBlock(std::string_view from, std::string_view to) {
-  return "\nCopying file \n  From: " + std::string(from) + "\n  To  : " + std::string(to) + "\n";
-}
 
 std::string FindPrompt(std::string_view source) {
   return "\n\nUnable to open file: " + std::string(source) + "\n  A)bort, R)etry, F)ail ";
@@ -35,9 +32,12 @@ const std::string kNoAnswer = "\nNo answer could be read (end of input)  process
 
 class FileCopierTest : public testing::Test {
  protected:
-  FileCopierTest() : run(dos) { dos.MapDrive('D'); }
+  FileCopierTest() : run(dos) {
+    dos.MapDrive('D');
+    run.output = OutputRoot(kOutput);
+  }
 
-  CopyOutcome Copy(std::string_view source = kSource) { return CopyFile(run, source, kOutput); }
+  CopyOutcome Copy(std::string_view source = kSource) { return CopyFile(run, source); }
 
   VirtualDosSystem dos;
   CopyRun run;
@@ -85,8 +85,9 @@ TEST_F(FileCopierTest, ACopyIsUpToDateForTheNextRun) {
   EXPECT_EQ(Copy(), COPY_DONE);
   dos.AdvanceClock(60);
   CopyRun nextRun(dos);
+  nextRun.output = OutputRoot(kOutput);
   dos.log.clear();
-  EXPECT_EQ(CopyFile(nextRun, kSource, kOutput), COPY_SKIPPED);
+  EXPECT_EQ(CopyFile(nextRun, kSource), COPY_SKIPPED);
   EXPECT_EQ(dos.log, (Lines{"find C:\\SRC\\MAIN.C", "find D:\\OUT\\SRC\\MAIN.C"}));
   EXPECT_EQ(dos.Output(), CopyingBlock(kSource, kTarget));
   EXPECT_EQ(nextRun.FilesCopied, 0);
@@ -99,7 +100,7 @@ TEST_F(FileCopierTest, AFileSettledEarlierInTheRunCostsNothingOnALaterVisit) {
   dos.AddFile("C:\\SRC\\UP.C", "up");
   dos.AddFile("D:\\OUT\\SRC\\UP.C", "up");
   dos.AddFile("C:\\SRC\\OLD.BAK", "old");
-  run.ExcludeList = "C:\\SRC\\*.BAK";
+  run.excludes = FileList("C:\\SRC\\*.BAK");
   EXPECT_EQ(Copy(), COPY_DONE);
   dos.log.clear();
   EXPECT_EQ(Copy(), COPY_SKIPPED);  // a copy is settled once it is found up to date
@@ -252,8 +253,8 @@ class FilterTest : public FileCopierTest, public testing::WithParamInterface<Fil
 
 TEST_P(FilterTest, TheIncludeListOnlyTakesBackWhatTheExcludeListRemoved) {
   const FilterCase& c = GetParam();
-  run.ExcludeList = c.exclude;
-  run.IncludeList = c.include;
+  run.excludes = FileList(c.exclude);
+  run.includes = FileList(c.include);
   dos.AddFile(kSource, "main");
   EXPECT_EQ(Copy(), c.expected) << "-e" << c.exclude << " -i" << c.include;
   if (c.expected == COPY_SKIPPED) {
@@ -276,7 +277,8 @@ INSTANTIATE_TEST_SUITE_P(Lists, FilterTest,
 
 TEST_F(FileCopierTest, AnOutputPathAtTheSourcesRootEndsTheRunBeforeAnySearch) {
   dos.AddFile(kSource, "main");
-  EXPECT_EQ(CopyFile(run, kSource, "C:\\"), COPY_FATAL);
+  run.output = OutputRoot("C:\\");
+  EXPECT_EQ(CopyFile(run, kSource), COPY_FATAL);
   EXPECT_EQ(dos.Output(), "Cannot copy a file onto itself!\n");
   EXPECT_EQ(dos.log, Lines{});
   EXPECT_EQ(dos.Contents(kSource), "main");
@@ -450,7 +452,8 @@ TEST_F(FileCopierTest, ATargetWhoseFullDirectoryIsTooLongIsRefusedAndNothingIsMa
   const char* source = "C:\\LONGDIRN\\SUBDIRNN\\A.C";
   dos.AddFile(source, "a");
   ASSERT_EQ(("C:" + deep + "\\OUT\\LONGDIRN\\SUBDIRNN\\A.C").size(), 73u);
-  EXPECT_EQ(CopyFile(run, source, "OUT\\"), COPY_REFUSED);
+  run.output = OutputRoot("OUT\\");
+  EXPECT_EQ(CopyFile(run, source), COPY_REFUSED);
   EXPECT_EQ(dos.Output(), "\n\nPath of the copy too long, file not copied: C:\\LONGDIRN\\SUBDIRNN\\A.C\n");
   EXPECT_EQ(dos.DirectoriesMade(), Lines{});
   EXPECT_EQ(run.filesRefused, 1);

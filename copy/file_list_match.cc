@@ -1,7 +1,5 @@
 #include "copy/file_list_match.h"
 
-#include <string>
-
 #include "copy/wildcard_match.h"
 #include "platform/ascii.h"
 #include "platform/dos_path.h"
@@ -9,24 +7,6 @@
 namespace tremvale {
 
 namespace {
-
-// An item of the list with its lacking parts filled in.
-struct Filespec {
-  std::string drive;
-  std::string directory;
-  std::string name;              // a wildcard pattern
-  std::string extensionPattern;  // without its dot
-};
-
-Filespec ReadFilespec(std::string_view item, int currentDrive) {
-  PathParts parts = SplitPath(item);
-  Filespec filespec;
-  filespec.drive = parts.drive.empty() ? std::string{char('A' + currentDrive), ':'} : std::string(parts.drive);
-  filespec.directory = parts.directory;
-  filespec.name = parts.name.empty() ? "*" : parts.name;
-  filespec.extensionPattern = parts.extension.empty() ? "*" : parts.extension.substr(1);
-  return filespec;
-}
 
 // The extension of a split path without its dot; empty when there is none.
 std::string_view ExtensionText(const PathParts& parts) {
@@ -36,21 +16,42 @@ std::string_view ExtensionText(const PathParts& parts) {
   return extension;
 }
 
-bool Matches(const Filespec& filespec, const PathParts& path) {
-  return EqualsNoCase(path.drive, filespec.drive) && EqualsNoCase(path.directory, filespec.directory) &&
-         WildMatchNoCase(path.name, filespec.name) == 1 &&
-         WildMatchNoCase(ExtensionText(path), filespec.extensionPattern) == 1;
+// The drive that an item without one stands for.
+bool IsDrive(std::string_view drive, int currentDrive) {
+  return drive.size() == 2 && drive[1] == ':' && AsciiUpper(drive[0]) == char('A' + currentDrive);
 }
 
 }  // namespace
 
-int16_t MatchesFileList(std::string_view path, std::string_view list, int currentDrive) {
-  PathParts parts = SplitPath(path);
+FileList::FileList(std::string_view list) {
   for (std::string_view item : SplitAtDelimiters(list, ";")) {
-    if (Matches(ReadFilespec(item, currentDrive), parts))
-      return 1;
+    // Each part kept whole: a host name longer than a DOS name's fields
+    // ('PARSER_TABLE.C') cut to them would match the item of another file
+    // ('PARSER_TOOLS.C').
+    PathParts parts = SplitPathAsWritten(item);
+    filespecs_.push_back({std::string(parts.drive), std::string(parts.directory),
+                          std::string(parts.name.empty() ? "*" : parts.name),
+                          std::string(parts.extension.empty() ? "*" : parts.extension.substr(1))});
   }
-  return 0;
+}
+
+bool FileList::Matches(std::string_view path, int currentDrive) const {
+  if (filespecs_.empty())
+    return false;
+  PathParts parts = SplitPathAsWritten(path);
+  for (const Filespec& filespec : filespecs_) {
+    bool drive = filespec.drive.empty() ? IsDrive(parts.drive, currentDrive)
+                                        : EqualsNoCase(parts.drive, filespec.drive);
+    if (drive && EqualsNoCase(parts.directory, filespec.directory) &&
+        WildMatchNoCase(parts.name, filespec.name) == 1 &&
+        WildMatchNoCase(ExtensionText(parts), filespec.extensionPattern) == 1)
+      return true;
+  }
+  return false;
+}
+
+int16_t MatchesFileList(std::string_view path, std::string_view list, int currentDrive) {
+  return FileList(list).Matches(path, currentDrive) ? 1 : 0;
 }
 
 }  // namespace tremvale

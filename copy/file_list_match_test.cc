@@ -52,7 +52,13 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"C:\\*\\MAIN.C", "C:\\*\\MAIN.C", 1},
         // Blanks before an item are skipped; others belong to it.
         ListCase{"C:\\INC\\*.H;  C:\\SRC\\*.C", "C:\\SRC\\MAIN.C", 1},
-        ListCase{"C:\\SRC\\*.C ", "C:\\SRC\\MAIN.C", 0}));
+        ListCase{"C:\\SRC\\*.C ", "C:\\SRC\\MAIN.C", 0},
+        // Host names longer than 8.3 are compared whole, never by their cut parts.
+        ListCase{"C:\\SRC\\PARSER_TABLE.C", "C:\\SRC\\PARSER_TOOLS.C", 0},
+        ListCase{"C:\\SRC\\PARSER_TABLE.C", "C:\\SRC\\PARSER_TABLE.C", 1},
+        ListCase{"C:\\SRC\\PARSER.CPP", "C:\\SRC\\PARSER.CPPX", 0},
+        ListCase{"C:\\SRC\\PARSER_*.C", "C:\\SRC\\PARSER_TABLE.C", 1},
+        ListCase{"C:\\SRC\\*.CPP", "C:\\SRC\\MAIN.CPPBAK", 0}));
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, MatchesFileListTest,

@@ -4,22 +4,27 @@
 
 namespace tremvale {
 
-std::optional<std::string> MirrorPath(std::string_view outputPath, std::string_view source) {
+OutputRoot::OutputRoot(std::string_view path) : text_(path) {
+  PathParts parts = SplitPath(path);
+  drive_ = parts.drive;
+  directory_ = parts.directory;
   // Measured as written, before a split would cut the directory to the
   // longest one a DOS path holds.
-  if (SplitPathAsWritten(outputPath).directory.size() > kMaxDirectoryLength ||
-      SplitPathAsWritten(source).directory.size() > kMaxDirectoryLength)
+  fits_ = SplitPathAsWritten(path).directory.size() <= kMaxDirectoryLength;
+}
+
+std::optional<std::string> MirrorPath(const OutputRoot& output, std::string_view source) {
+  if (!output.Fits() || SplitPathAsWritten(source).directory.size() > kMaxDirectoryLength)
     return std::nullopt;
-  PathParts output = SplitPath(outputPath);
   PathParts from = SplitPath(source);
   if (from.cut)
     return std::nullopt;
-  std::string directory(output.directory);
+  std::string directory = output.Directory();
   if (!from.directory.empty())
     directory += from.directory.substr(1);
   if (directory.size() > kMaxDirectoryLength)
     return std::nullopt;
-  std::string target = MergePath(output.drive, directory, from.name, from.extension);
+  std::string target = MergePath(output.Drive(), directory, from.name, from.extension);
   if (target.size() > kMaxPathLength)
     return std::nullopt;
   return target;

@@ -7,18 +7,39 @@
 
 namespace tremvale {
 
+// The output path of a run, split once for all its files: its drive and
+// directory (anything after its last backslash is dropped).
+class OutputRoot {
+ public:
+  OutputRoot() = default;
+  explicit OutputRoot(std::string_view path);
+
+  // The path as given (upper case, ending in a backslash).
+  const std::string& Text() const { return text_; }
+  const std::string& Drive() const { return drive_; }
+  const std::string& Directory() const { return directory_; }
+  // False when its directory is longer than a DOS directory: no copy can
+  // be placed under it.
+  bool Fits() const { return fits_; }
+
+ private:
+  std::string text_;
+  std::string drive_;
+  std::string directory_;
+  bool fits_ = true;
+};
+
 // The place of `source` (a full path) in the output tree: the drive and
-// directory of `outputPath` (which ends in a backslash; anything after its
-// last backslash is dropped), then the source's directory without its
-// leading backslash, its name and its extension. The source's drive is not
-// used, so 'C:\INC\STDIO.H' and 'E:\INC\STDIO.H' share one target.
+// directory of `output`, then the source's directory without its leading
+// backslash, its name and its extension. The source's drive is not used,
+// so 'C:\INC\STDIO.H' and 'E:\INC\STDIO.H' share one target.
 //
 // None when a part of the source would not survive the split whole (a
 // name longer than 8 characters, an extension longer than 3, a directory
 // longer than 65), when the output path's directory is longer than 65,
 // when the joined directory exceeds 65 characters or the target 79: a cut
 // path would put the copy somewhere else.
-std::optional<std::string> MirrorPath(std::string_view outputPath, std::string_view source);
+std::optional<std::string> MirrorPath(const OutputRoot& output, std::string_view source);
 
 }  // namespace tremvale
 

@@ -8,6 +8,10 @@
 namespace tremvale {
 namespace {
 
+std::optional<std::string> Mirror(std::string_view output, std::string_view source) {
+  return MirrorPath(OutputRoot(output), source);
+}
+
 struct MirrorCase {
   const char* output;
   const char* source;
@@ -18,7 +22,7 @@ class MirrorPathTest : public testing::TestWithParam<MirrorCase> {};
 
 TEST_P(MirrorPathTest, PutsTheSourceUnderTheOutputPath) {
   const MirrorCase& c = GetParam();
-  EXPECT_EQ(MirrorPath(c.output, c.source), c.expected) << c.output << " + " << c.source;
+  EXPECT_EQ(Mirror(c.output, c.source), c.expected) << c.output << " + " << c.source;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -42,21 +46,21 @@ const std::string kLongDirectory = "\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EE
 TEST(MirrorPathLimitTest, AJoinedDirectoryOfUpTo65CharactersIsKept) {
   ASSERT_EQ(kLongDirectory.size(), 64u);
   // "D:" + 64 + "X\" makes a directory of 66 characters: too long.
-  EXPECT_EQ(MirrorPath("D:" + kLongDirectory, "C:\\X\\A.C"), std::nullopt);
-  EXPECT_EQ(MirrorPath("D:" + kLongDirectory, "C:\\A.C"), "D:" + kLongDirectory + "A.C");
-  EXPECT_EQ(MirrorPath("D:" + kLongDirectory.substr(0, 62) + "\\", "C:\\X\\A.C"),
+  EXPECT_EQ(Mirror("D:" + kLongDirectory, "C:\\X\\A.C"), std::nullopt);
+  EXPECT_EQ(Mirror("D:" + kLongDirectory, "C:\\A.C"), "D:" + kLongDirectory + "A.C");
+  EXPECT_EQ(Mirror("D:" + kLongDirectory.substr(0, 62) + "\\", "C:\\X\\A.C"),
             "D:" + kLongDirectory.substr(0, 62) + "\\X\\A.C");
 }
 
 TEST(MirrorPathLimitTest, ASourceDirectoryLongerThanASplitKeepsIsNotCut) {
   std::string source = "C:" + kLongDirectory + "HHHHHHHH\\A.C";
   ASSERT_LE(source.size(), 79u);
-  EXPECT_EQ(MirrorPath("D:\\", source), std::nullopt);
+  EXPECT_EQ(Mirror("D:\\", source), std::nullopt);
 }
 
 TEST(MirrorPathLimitTest, ATargetOfExactly79CharactersIsKept) {
   std::string output = "D:" + kLongDirectory.substr(0, 62) + "\\";
-  std::string target = MirrorPath(output, "C:\\X\\ABCDEFGH.ABC").value_or("");
+  std::string target = Mirror(output, "C:\\X\\ABCDEFGH.ABC").value_or("");
   EXPECT_EQ(target, output + "X\\ABCDEFGH.ABC");
   EXPECT_EQ(target.size(), 79u);
 }

@@ -40,20 +40,19 @@ std::string Candidate(std::string_view directory, std::string_view name) {
 
 // One entry of the file list: the file, then its include files.
 CopyOutcome CopyEntry(CopyRun& run, const FileEntryView& entry, const DependencySection& dependencies,
-                      std::optional<std::string_view> libraryDirectories, std::string_view outputPath,
-                      bool copyDependencies) {
+                      std::optional<std::string_view> libraryDirectories) {
   std::string_view path = entry.Path();
   if (path.size() > kMaxPathLength) {
     RefuseName(run, "Path too long, file not copied: ", path);
   } else {
     std::string name(path);
     LocateProjectFile(run, name, libraryDirectories);
-    if (CopyFile(run, name, outputPath) == COPY_FATAL)
+    if (CopyFile(run, name) == COPY_FATAL)
       return COPY_FATAL;
   }
-  if (!copyDependencies || entry.DependencyNode() == kNoDependencyNode)
+  if (!run.copyDependencies || entry.DependencyNode() == kNoDependencyNode)
     return COPY_DONE;
-  return CopyDependencies(run, dependencies.GetNode(entry.DependencyNode()), dependencies, outputPath);
+  return CopyDependencies(run, dependencies.GetNode(entry.DependencyNode()), dependencies);
 }
 
 }  // namespace
@@ -64,7 +63,8 @@ void LocateProjectFile(CopyRun& run, std::string& name,
   // is not in the current directory is looked for.
   if (!libraryDirectories || !IsBareLibraryName(name) || run.system.PathExists(name) == DOS_OK)
     return;
-  for (std::string_view directory : SplitAtDelimiters(*libraryDirectories, ";")) {
+  constexpr std::string_view kSeparator(&kLibraryDirectorySeparator, 1);
+  for (std::string_view directory : SplitAtDelimiters(*libraryDirectories, kSeparator)) {
     std::string candidate = Candidate(directory, name);
     // A candidate that no path holds is passed over: a later directory
     // may hold the library.
@@ -81,16 +81,15 @@ void LocateProjectFile(CopyRun& run, std::string& name,
 }
 
 CopyOutcome CopyDependencies(CopyRun& run, const std::optional<NodeView>& node,
-                             const DependencySection& dependencies, std::string_view outputPath) {
+                             const DependencySection& dependencies) {
   for (std::string_view path : dependencies.DependencyPaths(node)) {
-    if (CopyFile(run, path, outputPath) == COPY_FATAL)
+    if (CopyFile(run, path) == COPY_FATAL)
       return COPY_FATAL;
   }
   return COPY_DONE;
 }
 
-CopyOutcome CopyProject(CopyRun& run, TrackedFile& project, std::string_view outputPath,
-                        bool copyDependencies) {
+CopyOutcome CopyProject(CopyRun& run, TrackedFile& project) {
   FileListSection fileList(project);
   DependencySection dependencies(project);
   OptionSection options(project);
@@ -106,8 +105,7 @@ CopyOutcome CopyProject(CopyRun& run, TrackedFile& project, std::string_view out
     std::optional<FileEntryView> entry = fileList.GetEntry(index);
     if (!entry || entry->EndFlag())
       break;
-    if (CopyEntry(run, *entry, dependencies, libraryDirectories, outputPath, copyDependencies) ==
-        COPY_FATAL)
+    if (CopyEntry(run, *entry, dependencies, libraryDirectories) == COPY_FATAL)
       return COPY_FATAL;
   }
   return COPY_DONE;

@@ -13,8 +13,8 @@
 namespace tremvale {
 
 // Copies the files of the open project file into the output tree under
-// `outputPath`: each file of the file list in order, up to the entry with
-// the end flag, and after each one, when `copyDependencies` is on, the
+// run.output: each file of the file list in order, up to the entry with
+// the end flag, and after each one, when run.copyDependencies is on, the
 // include files that the dependency table records for it. Libraries named
 // without a directory are looked for along the project's library
 // directories. The walk writes nothing itself but refusals of names that
@@ -23,15 +23,14 @@ namespace tremvale {
 // Returns COPY_FATAL as soon as a file's copy ends the run, COPY_DONE
 // otherwise (refused files are counted in run.filesRefused). The project
 // file stays open.
-CopyOutcome CopyProject(CopyRun& run, TrackedFile& project, std::string_view outputPath,
-                        bool copyDependencies);
+CopyOutcome CopyProject(CopyRun& run, TrackedFile& project);
 
 // Copies the include files of one dependency list node: the name nodes of
 // its cells from the second on, up to the cell count or a cell that ends
 // the list. Nothing for no node or a node that is not a dependency list;
 // cells naming no node are passed over. Returns as CopyProject does.
 CopyOutcome CopyDependencies(CopyRun& run, const std::optional<NodeView>& node,
-                             const DependencySection& dependencies, std::string_view outputPath);
+                             const DependencySection& dependencies);
 
 // Resolves a name of the file list before it is copied. A library named
 // without a directory ('GRAPH.LIB', the extension in capitals) that is not

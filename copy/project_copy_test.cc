@@ -9,6 +9,7 @@
 
 #include "platform/memory_stream.h"
 #include "testing/virtual_dos_system.h"
+#include "testing/copying_block.h"
 #include "testing/project_file_builder.h"
 #include "project/project_format.h"
 
@@ -18,10 +19,6 @@ namespace {
 using Lines = std::vector<std::string>;
 
 constexpr char kOutput[] = "D:\\OUT\\";
-
-std::string CopyingBlock(std::string_view from, std::string_view to) {
-  return "\nCopying file \n  From: " + std::string(from) + "\n  To  : " + std::string(to) + "\n";
-}
 
 // The "Copying file" blocks of sources on C: copied under D:\OUT.
 std::string BlocksFor(const Lines& sources) {
@@ -53,11 +50,15 @@ ByteVector ProjectBytes(const FileListBuilder& list, const NodeTableBuilder& dep
 
 class ProjectCopyTest : public testing::Test {
  protected:
-  ProjectCopyTest() : run(dos) { dos.MapDrive('D'); }
+  ProjectCopyTest() : run(dos) {
+    dos.MapDrive('D');
+    run.output = OutputRoot(kOutput);
+  }
 
   CopyOutcome CopyBytes(const ByteVector& bytes, bool copyDependencies = true) {
     project.Attach(std::make_unique<MemoryStream>(bytes));
-    return CopyProject(run, project, kOutput, copyDependencies);
+    run.copyDependencies = copyDependencies;
+    return CopyProject(run, project);
   }
 
   void AddFiles(const Lines& paths) {

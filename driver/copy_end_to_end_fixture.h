@@ -15,6 +15,7 @@
 #include "testing/program_runner.h"
 #include "testing/host_test_directory.h"
 #include "testing/project_file_builder.h"
+#include "testing/copying_block.h"
 
 namespace tremvale {
 
@@ -23,10 +24,6 @@ inline const std::string kEndToEndUpToDate = "\n\nAll files in project file are 
 
 // A time well in the past, so that copies made now are newer than their sources.
 inline std::time_t DaysAgo(int days) { return std::time(nullptr) - static_cast<std::time_t>(days) * 86400; }
-
-inline std::string CopyingBlockOf(const std::string& from, const std::string& to) {
-  return "\nCopying file \n  From: " + from + "\n  To  : " + to + "\n";
-}
 
 // A project whose files record their include files.
 struct EndToEndProject {

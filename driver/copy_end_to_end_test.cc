@@ -13,10 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/program_runner.h"
-#include "testing/host_test_directory.h"
+#include "driver/copy_end_to_end_fixture.h"
 #include "platform/ascii.h"
-#include "testing/project_file_builder.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -27,74 +25,11 @@
 namespace tremvale {
 namespace {
 
-const std::string kBannerText = "\nTremvale V1.2 \n\n";
-const std::string kUpToDate = "\n\nAll files in project file are up to date. Nothing to copy.\n";
-
-// A time well in the past, so that copies made now are newer than their sources.
-std::time_t PastTime(int daysAgo = 400) { return std::time(nullptr) - static_cast<std::time_t>(daysAgo) * 86400; }
-
-std::string CopyBlock(const std::string& from, const std::string& to) {
-  return "\nCopying file \n  From: " + from + "\n  To  : " + to + "\n";
-}
-
 std::string MissingPrompt(const std::string& path) {
   return "\n\nUnable to open file: " + path + "\n  A)bort, R)etry, F)ail ";
 }
 
-// A project whose files record their include files, written into the tree.
-struct TestProject {
-  struct File {
-    std::string path;
-    std::vector<std::string> dependencies;
-  };
-  TestProject(std::vector<File> fileList, std::string libraries = "")
-      : files(std::move(fileList)), libraryDirectories(std::move(libraries)) {}
-
-  std::vector<File> files;
-  std::string libraryDirectories;
-
-  ByteVector Bytes() const {
-    NodeTableBuilder nodes;
-    FileListBuilder list;
-    for (const File& file : files) {
-      std::vector<uint16_t> names;
-      for (const std::string& dependency : file.dependencies)
-        names.push_back(nodes.NameNode(dependency));
-      list.Entry(file.path, names.empty() ? kNoDependencyNode : nodes.DependencyList(names));
-    }
-    list.Entry("", kNoDependencyNode, true);
-    ProjectFileBuilder project;
-    project.Header();
-    if (!libraryDirectories.empty())
-      project.Record(kOptionTag, OptionChainBuilder().Text(kOptionLibraryDirectories, libraryDirectories, 128).End().Bytes());
-    project.Record(kFileListTag, list.Bytes()).Record(kDependencyTag, nodes.Bytes()).End();
-    return project.Bytes();
-  }
-};
-
-class CopyEndToEnd : public ::testing::Test {
- protected:
-  void SetUp() override { tree.MakeDirectory("d"); }
-
-  // A source file dated in the past, so that copies made now are newer.
-  void Source(const std::string& relative, const std::string& bytes) { tree.WriteFile("c/" + relative, bytes, PastTime()); }
-  void Project(const std::string& relative, const TestProject& project) {
-    ByteVector bytes = project.Bytes();
-    tree.WriteFile("c/" + relative, std::string(bytes.begin(), bytes.end()), PastTime());
-  }
-
-  ProgramOptions Options(const std::string& directory = "proj") const {
-    ProgramOptions options;
-    options.directory = tree.PathOf("c/" + directory);
-    options.environment = {{"TREMVALE_DRIVE_C", tree.PathOf("c")}, {"TREMVALE_DRIVE_D", tree.PathOf("d")}};
-    return options;
-  }
-  ProgramResult Run(const std::vector<std::string>& arguments, std::string_view input = "") {
-    return RunProgram(arguments, Options(), input);
-  }
-
-  HostTestDirectory tree;
-};
+class CopyEndToEnd : public CopyEndToEndFixture {};
 
 TEST_F(CopyEndToEnd, CopiesAMixedCaseTreeUnderDosNamesAndASecondRunCopiesNothing) {
   Source("proj/main.c", "int main(void) { return 0; }\n");
@@ -103,9 +38,9 @@ TEST_F(CopyEndToEnd, CopiesAMixedCaseTreeUnderDosNamesAndASecondRunCopiesNothing
   Project("proj/demo.prj", {{{"MAIN.C", {"MAIN.H", "C:\\TC\\INCLUDE\\STDIO.H"}}}});
 
   ProgramResult first = Run({"-oD:\\OUT"});
-  EXPECT_EQ(first.output, kBannerText + CopyBlock("C:\\PROJ\\MAIN.C", "D:\\OUT\\PROJ\\MAIN.C") +
-                              CopyBlock("C:\\PROJ\\MAIN.H", "D:\\OUT\\PROJ\\MAIN.H") +
-                              CopyBlock("C:\\TC\\INCLUDE\\STDIO.H", "D:\\OUT\\TC\\INCLUDE\\STDIO.H") +
+  EXPECT_EQ(first.output, kEndToEndBanner + CopyingBlock("C:\\PROJ\\MAIN.C", "D:\\OUT\\PROJ\\MAIN.C") +
+                              CopyingBlock("C:\\PROJ\\MAIN.H", "D:\\OUT\\PROJ\\MAIN.H") +
+                              CopyingBlock("C:\\TC\\INCLUDE\\STDIO.H", "D:\\OUT\\TC\\INCLUDE\\STDIO.H") +
                               "\n\n3 File(s) copied.\n");
   EXPECT_EQ(first.status, 0);
   EXPECT_EQ(tree.Files(), (std::vector<std::string>{"c/proj/Main.h", "c/proj/demo.prj", "c/proj/main.c",
@@ -114,7 +49,7 @@ TEST_F(CopyEndToEnd, CopiesAMixedCaseTreeUnderDosNamesAndASecondRunCopiesNothing
   EXPECT_EQ(tree.ReadFile("d/OUT/PROJ/MAIN.H"), "#define A 1\n");
 
   ProgramResult second = Run({"-oD:\\OUT"});
-  EXPECT_EQ(second.output, kBannerText + kUpToDate);
+  EXPECT_EQ(second.output, kEndToEndBanner + kEndToEndUpToDate);
   EXPECT_EQ(second.status, 0);
 }
 
@@ -133,11 +68,11 @@ TEST_F(CopyEndToEnd, TheCopyIsByteExactWithEveryByteValue) {
 TEST_F(CopyEndToEnd, AnOlderCopyIsReplacedAndANewerOneKept) {
   Source("proj/A.C", "new source");
   Source("proj/B.C", "source b");
-  tree.WriteFile("d/PROJ/A.C", "stale copy that is longer than the source", PastTime(800));
-  tree.WriteFile("d/PROJ/B.C", "newer copy", PastTime(10));
+  tree.WriteFile("d/PROJ/A.C", "stale copy that is longer than the source", DaysAgo(800));
+  tree.WriteFile("d/PROJ/B.C", "newer copy", DaysAgo(10));
   Project("proj/P.PRJ", {{{"A.C", {}}, {"B.C", {}}}});
   ProgramResult result = Run({"-oD:\\"});
-  EXPECT_EQ(result.output, kBannerText + CopyBlock("C:\\PROJ\\A.C", "D:\\PROJ\\A.C") + "\n\n1 File(s) copied.\n");
+  EXPECT_EQ(result.output, kEndToEndBanner + CopyingBlock("C:\\PROJ\\A.C", "D:\\PROJ\\A.C") + "\n\n1 File(s) copied.\n");
   EXPECT_EQ(tree.ReadFile("d/PROJ/A.C"), "new source");
   EXPECT_EQ(tree.ReadFile("d/PROJ/B.C"), "newer copy");
 }
@@ -149,9 +84,9 @@ TEST_F(CopyEndToEnd, LibrariesAreFoundAlongTheLibraryDirectories) {
   Source("lib3/GRAPH.LIB", "not this one");
   Project("proj/P.PRJ", {{{"MAIN.C", {}}, {"GRAPH.LIB", {}}, {"MOUSE.LIB", {}}}, "C:\\LIB1;C:\\LIB2\\;;C:\\LIB3"});
   ProgramResult result = Run({"-oD:\\"});
-  EXPECT_EQ(result.output, kBannerText + CopyBlock("C:\\PROJ\\MAIN.C", "D:\\PROJ\\MAIN.C") +
-                               CopyBlock("C:\\LIB2\\GRAPH.LIB", "D:\\LIB2\\GRAPH.LIB") +
-                               CopyBlock("C:\\LIB3\\MOUSE.LIB", "D:\\LIB3\\MOUSE.LIB") + "\n\n3 File(s) copied.\n");
+  EXPECT_EQ(result.output, kEndToEndBanner + CopyingBlock("C:\\PROJ\\MAIN.C", "D:\\PROJ\\MAIN.C") +
+                               CopyingBlock("C:\\LIB2\\GRAPH.LIB", "D:\\LIB2\\GRAPH.LIB") +
+                               CopyingBlock("C:\\LIB3\\MOUSE.LIB", "D:\\LIB3\\MOUSE.LIB") + "\n\n3 File(s) copied.\n");
   EXPECT_EQ(tree.ReadFile("d/LIB2/GRAPH.LIB"), "second");
 }
 
@@ -163,12 +98,12 @@ TEST_F(CopyEndToEnd, ExcludeAndIncludeListsAndDashDNarrowTheCopy) {
   Project("proj/P.PRJ", {{{"MAIN.C", {"MAIN.H", "C:\\INC\\STDIO.H"}}, {"OLD.BAK", {}}}});
 
   ProgramResult filtered = Run({"-oD:\\A", "-e\\PROJ\\*.BAK;c:\\inc\\*.*;\\PROJ\\*.H", "-iC:\\PROJ\\MAIN.H"});
-  EXPECT_EQ(filtered.output, kBannerText + CopyBlock("C:\\PROJ\\MAIN.C", "D:\\A\\PROJ\\MAIN.C") +
-                                 CopyBlock("C:\\PROJ\\MAIN.H", "D:\\A\\PROJ\\MAIN.H") + "\n\n2 File(s) copied.\n");
+  EXPECT_EQ(filtered.output, kEndToEndBanner + CopyingBlock("C:\\PROJ\\MAIN.C", "D:\\A\\PROJ\\MAIN.C") +
+                                 CopyingBlock("C:\\PROJ\\MAIN.H", "D:\\A\\PROJ\\MAIN.H") + "\n\n2 File(s) copied.\n");
 
   ProgramResult noDependencies = Run({"-oD:\\B", "-d"});
-  EXPECT_EQ(noDependencies.output, kBannerText + CopyBlock("C:\\PROJ\\MAIN.C", "D:\\B\\PROJ\\MAIN.C") +
-                                       CopyBlock("C:\\PROJ\\OLD.BAK", "D:\\B\\PROJ\\OLD.BAK") +
+  EXPECT_EQ(noDependencies.output, kEndToEndBanner + CopyingBlock("C:\\PROJ\\MAIN.C", "D:\\B\\PROJ\\MAIN.C") +
+                                       CopyingBlock("C:\\PROJ\\OLD.BAK", "D:\\B\\PROJ\\OLD.BAK") +
                                        "\n\n2 File(s) copied.\n");
 }
 
@@ -188,7 +123,7 @@ TEST_P(MissingSourceAnswers, EndTheRunOrGoOnAsTheUserSays) {
   Source("proj/B.C", "b");
   Project("proj/P.PRJ", {{{"A.C", {}}, {"B.C", {}}}});
   ProgramResult result = Run({"-oD:\\"}, c.keys);
-  EXPECT_EQ(result.output, kBannerText + MissingPrompt("C:\\PROJ\\A.C") + c.afterPrompt);
+  EXPECT_EQ(result.output, kEndToEndBanner + MissingPrompt("C:\\PROJ\\A.C") + c.afterPrompt);
   EXPECT_EQ(result.status, c.status);
 }
 
@@ -213,8 +148,8 @@ TEST_F(CopyEndToEnd, RetryAfterTheFileWasRestoredCopiesIt) {
   Source("proj/a.c", "restored");
   program.SendInput("r");
   EXPECT_EQ(program.Finish(), 0);
-  EXPECT_EQ(program.Output(), kBannerText + MissingPrompt("C:\\PROJ\\A.C") + "r" +
-                                  CopyBlock("C:\\PROJ\\A.C", "D:\\PROJ\\A.C") + "\n\n1 File(s) copied.\n");
+  EXPECT_EQ(program.Output(), kEndToEndBanner + MissingPrompt("C:\\PROJ\\A.C") + "r" +
+                                  CopyingBlock("C:\\PROJ\\A.C", "D:\\PROJ\\A.C") + "\n\n1 File(s) copied.\n");
   EXPECT_EQ(tree.ReadFile("d/PROJ/A.C"), "restored");
 }
 
@@ -222,12 +157,12 @@ TEST_F(CopyEndToEnd, RetryAfterTheFileWasRestoredCopiesIt) {
 TEST_F(CopyEndToEnd, AFailedWriteLeavesTheEarlierCopyAndEndsTheRun) {
   Source("proj/BIG.DAT", std::string(100000, 'x'));
   Source("proj/NEXT.C", "next");
-  tree.WriteFile("d/PROJ/BIG.DAT", "earlier copy", PastTime(800));
+  tree.WriteFile("d/PROJ/BIG.DAT", "earlier copy", DaysAgo(800));
   Project("proj/P.PRJ", {{{"BIG.DAT", {}}, {"NEXT.C", {}}}});
   ProgramOptions options = Options();
   options.fileSizeLimit = 50000;
   ProgramResult result = RunProgram({"-oD:\\"}, options);
-  EXPECT_EQ(result.output, kBannerText + CopyBlock("C:\\PROJ\\BIG.DAT", "D:\\PROJ\\BIG.DAT") +
+  EXPECT_EQ(result.output, kEndToEndBanner + CopyingBlock("C:\\PROJ\\BIG.DAT", "D:\\PROJ\\BIG.DAT") +
                                "\n\nUnable to write file: D:\\PROJ\\BIG.DAT (file too large)\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(tree.ReadFile("d/PROJ/BIG.DAT"), "earlier copy");
@@ -241,7 +176,7 @@ TEST_F(CopyEndToEnd, TwoDriveLettersOnOneFolderAreNoWayToCopyAFileOntoItself) {
   ProgramOptions options = Options();
   options.environment["TREMVALE_DRIVE_E"] = tree.PathOf("c");
   ProgramResult result = RunProgram({"-oE:\\"}, options);
-  EXPECT_EQ(result.output, kBannerText + "Cannot copy a file onto itself!\n");
+  EXPECT_EQ(result.output, kEndToEndBanner + "Cannot copy a file onto itself!\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(tree.ReadFile("c/proj/MAIN.C"), "precious");
 }
@@ -251,9 +186,9 @@ TEST_F(CopyEndToEnd, PathsThatCannotBeFormedAreRefusedAndTheRunEndsWithStatusOne
   std::string longName = "C:\\" + std::string(70, 'D') + "\\LONGFILE.C";
   Project("proj/P.PRJ", {{{"..\\..\\ESCAPE.C", {}}, {longName, {}}, {"MAIN.C", {}}}});
   ProgramResult result = Run({"-oD:\\OUT"});
-  EXPECT_EQ(result.output, kBannerText + "\n\nInvalid path, file not copied: ..\\..\\ESCAPE.C\n" +
+  EXPECT_EQ(result.output, kEndToEndBanner + "\n\nInvalid path, file not copied: ..\\..\\ESCAPE.C\n" +
                                "\n\nPath too long, file not copied: " + longName + "\n" +
-                               CopyBlock("C:\\PROJ\\MAIN.C", "D:\\OUT\\PROJ\\MAIN.C") + "\n\n1 File(s) copied.\n");
+                               CopyingBlock("C:\\PROJ\\MAIN.C", "D:\\OUT\\PROJ\\MAIN.C") + "\n\n1 File(s) copied.\n");
   EXPECT_EQ(result.status, 1);
 }
 
@@ -292,7 +227,7 @@ TEST_F(CopyEndToEnd, AKilledCopyNeverLeavesAPartialFileUnderTheTargetsName) {
 // target that cannot be written, and stays whole.
 TEST_F(CopyEndToEnd, ATargetHeldOpenByAnotherProgramIsReportedAndLeftWhole) {
   Source("proj/A.C", "new");
-  tree.WriteFile("d/PROJ/A.C", "held", PastTime(800));
+  tree.WriteFile("d/PROJ/A.C", "held", DaysAgo(800));
   Project("proj/P.PRJ", {{{"A.C", {}}}});
   // Held as an editor holds a file: shared for reading and writing, not
   // for deleting.
@@ -301,7 +236,7 @@ TEST_F(CopyEndToEnd, ATargetHeldOpenByAnotherProgramIsReportedAndLeftWhole) {
   ASSERT_NE(other, INVALID_HANDLE_VALUE);
   ProgramResult result = Run({"-oD:\\"});
   CloseHandle(other);
-  EXPECT_EQ(result.output, kBannerText + CopyBlock("C:\\PROJ\\A.C", "D:\\PROJ\\A.C") +
+  EXPECT_EQ(result.output, kEndToEndBanner + CopyingBlock("C:\\PROJ\\A.C", "D:\\PROJ\\A.C") +
                                "\n\nUnable to write file: D:\\PROJ\\A.C (access denied)\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(tree.ReadFile("d/PROJ/A.C"), "held");
@@ -310,11 +245,11 @@ TEST_F(CopyEndToEnd, ATargetHeldOpenByAnotherProgramIsReportedAndLeftWhole) {
 
 TEST_F(CopyEndToEnd, AReadOnlyTargetIsNotReplaced) {
   Source("proj/A.C", "new");
-  tree.WriteFile("d/PROJ/A.C", "read-only", PastTime(800));
+  tree.WriteFile("d/PROJ/A.C", "read-only", DaysAgo(800));
   ASSERT_TRUE(SetFileAttributesW(ApiPath(tree.PathOf("d/PROJ/A.C")).c_str(), FILE_ATTRIBUTE_READONLY));
   Project("proj/P.PRJ", {{{"A.C", {}}}});
   ProgramResult result = Run({"-oD:\\"});
-  EXPECT_EQ(result.output, kBannerText + "\n\nUnable to create file: D:\\PROJ\\A.C (access denied)\n");
+  EXPECT_EQ(result.output, kEndToEndBanner + "\n\nUnable to create file: D:\\PROJ\\A.C (access denied)\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(tree.ReadFile("d/PROJ/A.C"), "read-only");
   EXPECT_EQ(tree.Listing("d/PROJ"), "A.C");
@@ -340,7 +275,7 @@ TEST_P(SampleProjects, CopyWhatExistsAndAskForTheRest) {
   std::ifstream in(std::filesystem::path(samples ? samples : "") / c.project, std::ios::binary);
   if (!in)
     GTEST_SKIP() << "The IDE's sample project " << c.project << " is not there: set TREMVALE_SAMPLES_DIR.";
-  tree.WriteFile(std::string("c/work/proj/") + c.project, std::string(std::istreambuf_iterator<char>(in), {}), PastTime());
+  tree.WriteFile(std::string("c/work/proj/") + c.project, std::string(std::istreambuf_iterator<char>(in), {}), DaysAgo(400));
   for (const std::string& file : c.present)
     Source(file, "contents of " + file);
 
@@ -357,7 +292,7 @@ TEST_P(SampleProjects, CopyWhatExistsAndAskForTheRest) {
     std::string prompted = result.output.substr(at + 21, result.output.find('\n', at) - at - 21);
     EXPECT_EQ(std::find(copied.begin(), copied.end(), prompted), copied.end()) << prompted;
   }
-  std::string summary = c.copied.empty() ? kUpToDate : "\n\n" + std::to_string(c.copied.size()) + " File(s) copied.\n";
+  std::string summary = c.copied.empty() ? kEndToEndUpToDate : "\n\n" + std::to_string(c.copied.size()) + " File(s) copied.\n";
   EXPECT_TRUE(result.output.ends_with(summary)) << result.output;
 }
 

@@ -36,7 +36,7 @@ TEST_F(CopyHardening, ANameWithControlCharactersIsRefusedAndShownEscapedEvenWher
   Project("proj/P.PRJ", {{{hostile, {}}, {"MAIN.C", {}}}});
   ProgramResult result = Run({"-oD:\\"});
   EXPECT_EQ(result.output, kEndToEndBanner + "\n\nInvalid path, file not copied: \\x1B]0;owned\\x07\\x1B[2J.C\n" +
-                               CopyingBlockOf("C:\\PROJ\\MAIN.C", "D:\\PROJ\\MAIN.C") + "\n\n1 File(s) copied.\n");
+                               CopyingBlock("C:\\PROJ\\MAIN.C", "D:\\PROJ\\MAIN.C") + "\n\n1 File(s) copied.\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(tree.Listing("d/PROJ"), "MAIN.C");
 }
@@ -108,7 +108,7 @@ TEST_P(CopyIsOlder, SoTheSourceIsCopiedAgain) {
   ProgramOptions options = Options();
   options.environment["TZ"] = c.timeZone;
   ProgramResult result = RunProgram({"-oD:\\"}, options);
-  EXPECT_EQ(result.output, kEndToEndBanner + CopyingBlockOf("C:\\PROJ\\MAIN.C", "D:\\PROJ\\MAIN.C") +
+  EXPECT_EQ(result.output, kEndToEndBanner + CopyingBlock("C:\\PROJ\\MAIN.C", "D:\\PROJ\\MAIN.C") +
                                "\n\n1 File(s) copied.\n");
   EXPECT_EQ(tree.ReadFile("d/PROJ/MAIN.C"), "changed since its copy");
   // Once copied, the copy is the later file.
@@ -139,7 +139,7 @@ TEST_F(CopyHardening, TwoSourcesOnTwoDrivesNeverShareOneCopy) {
   const std::string refusal = "\n\nSame target as C:\\INC\\A.H, file not copied: E:\\INC\\A.H\n";
 
   ProgramResult first = RunProgram({"-oD:\\OUT"}, options);
-  EXPECT_EQ(first.output, kEndToEndBanner + CopyingBlockOf("C:\\INC\\A.H", "D:\\OUT\\INC\\A.H") + refusal +
+  EXPECT_EQ(first.output, kEndToEndBanner + CopyingBlock("C:\\INC\\A.H", "D:\\OUT\\INC\\A.H") + refusal +
                               "\n\n1 File(s) copied.\n");
   EXPECT_EQ(first.status, 1);
   ProgramResult second = RunProgram({"-oD:\\OUT"}, options);
@@ -157,7 +157,7 @@ TEST_F(CopyHardening, TwoTargetsThatAreOneFileThroughALinkAreNeverShared) {
   ASSERT_EQ(symlink("INC", tree.PathOf("d/OUT/SRC").c_str()), 0);
   Project("proj/P.PRJ", {{{"C:\\INC\\A.H", {}}, {"C:\\SRC\\A.H", {}}}});
   ProgramResult result = Run({"-oD:\\OUT"});
-  EXPECT_EQ(result.output, kEndToEndBanner + CopyingBlockOf("C:\\INC\\A.H", "D:\\OUT\\INC\\A.H") +
+  EXPECT_EQ(result.output, kEndToEndBanner + CopyingBlock("C:\\INC\\A.H", "D:\\OUT\\INC\\A.H") +
                                "\n\nSame target as C:\\INC\\A.H, file not copied: C:\\SRC\\A.H\n" +
                                "\n\n1 File(s) copied.\n");
   EXPECT_EQ(result.status, 1);
@@ -178,9 +178,9 @@ TEST_F(CopyHardening, ASourceOverwrittenThroughAnotherDriveIsCopiedAgainAtItsNex
   ProgramOptions options = Options();
   options.environment["TREMVALE_DRIVE_E"] = tree.PathOf("d/OUT/SRC");
   ProgramResult result = RunProgram({"-oD:\\OUT"}, options);
-  EXPECT_EQ(result.output, kEndToEndBanner + CopyingBlockOf("C:\\SRC\\INC\\A.H", "D:\\OUT\\SRC\\INC\\A.H") +
-                               CopyingBlockOf("C:\\PROJ\\MAIN.C", "D:\\OUT\\PROJ\\MAIN.C") +
-                               CopyingBlockOf("E:\\INC\\A.H", "D:\\OUT\\INC\\A.H") + "\n\n3 File(s) copied.\n");
+  EXPECT_EQ(result.output, kEndToEndBanner + CopyingBlock("C:\\SRC\\INC\\A.H", "D:\\OUT\\SRC\\INC\\A.H") +
+                               CopyingBlock("C:\\PROJ\\MAIN.C", "D:\\OUT\\PROJ\\MAIN.C") +
+                               CopyingBlock("E:\\INC\\A.H", "D:\\OUT\\INC\\A.H") + "\n\n3 File(s) copied.\n");
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(tree.ReadFile("d/OUT/INC/A.H"), "new header");
 }

@@ -32,6 +32,14 @@ struct RunSettings {
   std::string outputPath;
 };
 
+// Refuses a value longer than the run's buffer for it, naming the switch;
+// `qualified` says how the length was counted, where that needs saying.
+void RefuseTooLong(DosSystem& system, std::string_view what, char letter, size_t maxLength,
+                   std::string_view qualified = {}) {
+  system.Write("The " + std::string(what) + " given with -" + letter + " is longer than " +
+               std::to_string(maxLength) + " characters" + std::string(qualified) + ".\n");
+}
+
 // Reads switch `letter` into a text of at most `maxLength` characters.
 // A longer value is refused with a message naming the switch: the run's
 // buffers are sized, and a cut path would name another file.
@@ -40,8 +48,7 @@ std::optional<std::string> ReadBoundedText(const SwitchList& switches, char lett
                                            const char* what, DosSystem& system,
                                            SwitchState* state = nullptr) {
   if (const SwitchEntry* entry = switches.Find(letter); entry && entry->Value().size() > maxLength) {
-    system.Write(std::string("The ") + what + " given with -" + letter + " is longer than " +
-                 std::to_string(maxLength) + " characters.\n");
+    RefuseTooLong(system, what, letter, maxLength);
     return std::nullopt;
   }
   std::array<char, kFileListBufferSize> buffer{};
@@ -82,8 +89,7 @@ bool FindProjectFile(const SwitchList& switches, RunSettings& settings, DosSyste
     return false;
   std::string projectName = ApplyDefaultExtension(*name, ".PRJ");
   if (projectName.size() > kMaxPathLength) {
-    system.Write("The project file name given with -p is longer than " + std::to_string(kMaxPathLength) +
-                 " characters.\n");
+    RefuseTooLong(system, "project file name", 'p', kMaxPathLength);
     return false;
   }
 
@@ -130,8 +136,7 @@ bool ReadOutputPath(const SwitchList& switches, RunSettings& settings, DosSystem
   if (outputPath.back() != '\\')
     outputPath += '\\';
   if (outputPath.size() > kMaxPathLength) {
-    system.Write("The output path given with -o is longer than " + std::to_string(kMaxPathLength) +
-                 " characters with its closing backslash.\n");
+    RefuseTooLong(system, "output path", 'o', kMaxPathLength, " with its closing backslash");
     return false;
   }
   settings.outputPath = outputPath;
@@ -152,9 +157,11 @@ int CopyOpenProject(const RunSettings& settings, DosSystem& system) {
     return kExitFailure;
   }
   CopyRun run(system);
-  run.IncludeList = settings.includeList;
-  run.ExcludeList = settings.excludeList;
-  if (CopyProject(run, project, settings.outputPath, settings.copyDependencies) == COPY_FATAL)
+  run.output = OutputRoot(settings.outputPath);
+  run.copyDependencies = settings.copyDependencies;
+  run.includes = FileList(settings.includeList);
+  run.excludes = FileList(settings.excludeList);
+  if (CopyProject(run, project) == COPY_FATAL)
     return kExitFailure;
   project.Close();
   WriteSummary(run, system);

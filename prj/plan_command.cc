@@ -109,9 +109,11 @@ int RunPlan(const PlanSettings& settings, DosSystem& system, const PrjOutput& ou
   CopyRun run(quiet);
   run.dryRun = true;
   run.observer = &plan;
-  run.ExcludeList = settings.excludeList;
-  run.IncludeList = settings.includeList;
-  bool ends = CopyProject(run, image->File(), *outputPath, settings.dependencies) == COPY_FATAL;
+  run.output = OutputRoot(*outputPath);
+  run.copyDependencies = settings.dependencies;
+  run.excludes = FileList(settings.excludeList);
+  run.includes = FileList(settings.includeList);
+  bool ends = CopyProject(run, image->File()) == COPY_FATAL;
 
   std::array<int, 7> counts{};
   for (const PlannedFile& file : plan.Files())

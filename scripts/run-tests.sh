@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a short run of the project file fuzzer, the
+# Builds and runs every test: a short run of every fuzz target, the
 # normal build's suite, what the normal build installs and packages, and
 # the suite again in a build with address and undefined-behaviour
 # sanitizers.
@@ -7,13 +7,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 
-echo "== fuzz smoke run of the project file reader"
+echo "== fuzz smoke runs of every fuzz target"
 mkdir -p build-fuzz
-if project/fuzz.sh smoke >build-fuzz/smoke.log 2>&1; then
-  grep -E "^Done [0-9]+ runs" build-fuzz/smoke.log || true
+if scripts/fuzz.sh smoke >build-fuzz/smoke.log 2>&1; then
+  grep -E "^[a-z_]+: Done|^fuzz smoke" build-fuzz/smoke.log || true
 else
-  tail -40 build-fuzz/smoke.log
-  echo "The fuzzer found a failure; see build-fuzz/smoke.log and build-fuzz/fuzz-artifacts/."
+  tail -80 build-fuzz/smoke.log
+  echo "A fuzzer found a failure; see build-fuzz/smoke.log and build-fuzz/fuzz-artifacts/."
   exit 1
 fi
 

@@ -1,0 +1,75 @@
+#ifndef TREMVALE_COPY_RUN_KNOWLEDGE_H_
+#define TREMVALE_COPY_RUN_KNOWLEDGE_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "copy/copy_memo.h"
+#include "copy/target_origins.h"
+#include "platform/dos_system.h"
+#include "platform/find_record.h"
+#include "platform/replacement_file.h"
+
+namespace tremvale {
+
+// Everything one copy run remembers about the disk between its files, and
+// the one rule for how long it holds: a wait for the user forgets it.
+//
+// Until the next wait the run keeps the files it settled (see CopyMemo:
+// found up to date or removed by the filter, skipped at once at a later
+// visit) and the directories of targets made or found. The user may
+// change any file while the program waits for a key, so every wait
+// forgets all of it, and nothing decided in a visit that waited is kept:
+// each decision carries the generation it was taken in (the number of
+// waits before it), and a decision from an earlier generation is dropped.
+// The host keeps its own directory listings behind DosSystem and forgets
+// them at the same moment, in its ReadKeyEcho and KeyAvailable.
+//
+// Kept for the whole run, waits or not: which source each target is the
+// copy of (`origins`), since what the run wrote stays written.
+class RunKnowledge {
+ public:
+  // The number of waits for the user so far in this run.
+  uint64_t Generation() const { return generation_; }
+
+  // Waits until a key (or the end of the input) is there and reads it with
+  // its echo, as DosSystem::ReadKeyEcho does, and forgets everything kept
+  // until a wait. The copy layer waits for the user here and nowhere else.
+  int AwaitKey(DosSystem& system);
+
+  // True when the name `source`, as the walk hands it over, was settled.
+  bool IsSettled(std::string_view source) const { return memo_.IsSettled(source); }
+
+  // Settles `source` as CopyMemo::Settle does, unless a wait came after
+  // `decidedAt` (the generation when its visit began).
+  void Settle(uint64_t decidedAt, std::string_view source, const std::string& sourcePath,
+              FileIdentity sourceFile = {}, std::string_view targetPath = {}, FileIdentity targetFile = {});
+
+  // A copy has written `targetPath` in place of the file `replaced` (see
+  // CopyMemo::Written).
+  void Written(const std::string& targetPath, FileIdentity replaced) { memo_.Written(targetPath, replaced); }
+
+  // Makes the directory that holds `target` as CreateTargetDirectory does
+  // (its message written on failure), unless this run made or found it
+  // since the last wait. Returns 0 when it is there, -1 when the run must end.
+  int MakeTargetDirectory(DosSystem& system, std::string_view target);
+
+  // Starts the replacement of `target` (DosSystem::CreateReplacement).
+  // Someone may have removed a directory that the run remembers as made:
+  // then it is made again, as it would have been without the memory of it,
+  // and the replacement tried once more.
+  std::unique_ptr<ReplacementFile> CreateReplacement(DosSystem& system, std::string_view target, int& error);
+
+  // Which source each target of the run is the copy of.
+  TargetOrigins origins;
+
+ private:
+  uint64_t generation_ = 0;
+  CopyMemo memo_;
+};
+
+}  // namespace tremvale
+
+#endif  // TREMVALE_COPY_RUN_KNOWLEDGE_H_
