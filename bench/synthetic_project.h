@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "project/project_file_builder.h"
+#include "testing/project_file_builder.h"
 
 namespace tremvale {
 

@@ -1,17 +1,9 @@
 #include "copy/copy_memo.h"
 
 #include "platform/ascii.h"
+#include "platform/dos_path.h"
 
 namespace tremvale {
-
-namespace {
-
-std::string_view DirectoryOf(std::string_view targetPath) {
-  size_t backslash = targetPath.rfind('\\');
-  return targetPath.substr(0, backslash == std::string_view::npos ? 0 : backslash);
-}
-
-}  // namespace
 
 bool CopyMemo::IsSettled(std::string_view source) const {
   return !settled_.empty() && settled_.find(source) != settled_.end();
@@ -40,13 +32,13 @@ void CopyMemo::Written(const std::string& targetPath, FileIdentity replaced) {
 }
 
 bool CopyMemo::IsDirectoryMade(std::string_view targetPath) const {
-  return madeDirectories_.find(DirectoryOf(targetPath)) != madeDirectories_.end();
+  return madeDirectories_.find(ParentPath(targetPath)) != madeDirectories_.end();
 }
 
-void CopyMemo::DirectoryMade(std::string_view targetPath) { madeDirectories_.emplace(DirectoryOf(targetPath)); }
+void CopyMemo::DirectoryMade(std::string_view targetPath) { madeDirectories_.emplace(ParentPath(targetPath)); }
 
 void CopyMemo::ForgetDirectory(std::string_view targetPath) {
-  if (auto made = madeDirectories_.find(DirectoryOf(targetPath)); made != madeDirectories_.end())
+  if (auto made = madeDirectories_.find(ParentPath(targetPath)); made != madeDirectories_.end())
     madeDirectories_.erase(made);
 }
 

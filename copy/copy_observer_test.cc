@@ -12,8 +12,8 @@
 
 #include "copy/project_copy.h"
 #include "platform/memory_stream.h"
-#include "platform/virtual_dos_system.h"
-#include "project/project_file_builder.h"
+#include "testing/virtual_dos_system.h"
+#include "testing/project_file_builder.h"
 #include "project/project_format.h"
 
 namespace tremvale {

@@ -168,7 +168,7 @@ bool FileCopier::PassesFilter() {
 // sources would share one copy ('PARSER_TABLE.C' and 'PARSER_TOOLS.C'
 // both 'PARSER_T.C') or a copy would land on a sibling source.
 bool NameWouldBeCut(std::string_view path) {
-  std::string_view written = path.substr(path.find_last_of("\\/") + 1);
+  std::string_view written = FileName(path);
   PathParts parts = SplitPath(path);
   return parts.name.size() + parts.extension.size() != written.size();
 }
@@ -276,7 +276,7 @@ Step FileCopier::MakeTargetDirectory() {
 }
 
 Step FileCopier::OpenSource(std::unique_ptr<BinaryStream>& input) {
-  while (!(input = System().OpenFile(sourcePath_, "rb"))) {
+  while (System().OpenFile(sourcePath_, "rb", input) != DOS_OK) {
     if (Step end = AskAbortRetryFail("\n\nUnable to open file: " + sourcePath_ + " \n  A)bort, R)etry, F)ail "))
       return end;
   }

@@ -8,7 +8,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/find_record.h"
-#include "platform/virtual_dos_system.h"
+#include "testing/virtual_dos_system.h"
 #include "testing/copying_block.h"
 
 namespace tremvale {

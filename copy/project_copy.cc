@@ -2,6 +2,7 @@
 
 #include "copy/file_copier.h"
 #include "platform/ascii.h"
+#include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "project/file_list_section.h"
 #include "project/option_section.h"
@@ -60,7 +61,7 @@ void LocateProjectFile(CopyRun& run, std::string& name,
                        std::optional<std::string_view> libraryDirectories) {
   // The tests that need no disk come first: only a bare library name that
   // is not in the current directory is looked for.
-  if (!libraryDirectories || !IsBareLibraryName(name) || run.system.PathExists(name) == 0)
+  if (!libraryDirectories || !IsBareLibraryName(name) || run.system.PathExists(name) == DOS_OK)
     return;
   constexpr std::string_view kSeparator(&kLibraryDirectorySeparator, 1);
   for (std::string_view directory : SplitAtDelimiters(*libraryDirectories, kSeparator)) {
@@ -71,7 +72,7 @@ void LocateProjectFile(CopyRun& run, std::string& name,
       RefuseName(run, "Library path too long, file not copied: ", candidate);
       continue;
     }
-    if (run.system.PathExists(candidate) == 0) {
+    if (run.system.PathExists(candidate) == DOS_OK) {
       Tell(run, DECISION_LIBRARY_FOUND, name, directory);
       name = candidate;
       return;

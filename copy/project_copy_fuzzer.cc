@@ -48,8 +48,8 @@
 #include "platform/ascii.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
-#include "platform/virtual_dos_system.h"
-#include "project/project_file_builder.h"
+#include "testing/virtual_dos_system.h"
+#include "testing/project_file_builder.h"
 #include "project/project_format.h"
 #include "project/tracked_file.h"
 
@@ -256,31 +256,33 @@ class WatchedSystem : public DosSystem {
     return inner_.PathExists(path);
   }
 
-  std::unique_ptr<BinaryStream> OpenFile(std::string_view path, std::string_view mode) override {
+  int OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) override {
     Call();
-    std::unique_ptr<BinaryStream> stream = inner_.OpenFile(path, mode);
+    int error = inner_.OpenFile(path, mode, stream);
     std::optional<std::string> full = FullPath(path, Directories());
     if (!stream || !full || Upper(*full) == projectKey_)
-      return stream;
+      return error;
     if (mode != "rb") {
       Broken(CHANGED_FILE, "opened " + *full + " for writing with mode " + std::string(mode));
-      return stream;
+      return error;
     }
     auto source = std::make_shared<SourceRead>();
     source->key = Upper(*full);
     source->file = FileOf(source->key);
     source->bytes = *inner_.Contents(path);
     lastSource_ = source;
-    return std::make_unique<WatchedStream>(std::move(stream), source);
+    stream = std::make_unique<WatchedStream>(std::move(stream), source);
+    return error;
   }
 
-  std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view path, int& error) override {
+  int CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) override {
     Call();
-    std::unique_ptr<ReplacementFile> inner = inner_.CreateReplacement(path, error);
+    int error = inner_.CreateReplacement(path, file);
     std::optional<std::string> full = FullPath(path, Directories());
-    if (!inner || !full)
-      return inner;
-    return std::make_unique<WatchedReplacement>(*this, std::move(inner), Upper(*full), lastSource_);
+    if (!file || !full)
+      return error;
+    file = std::make_unique<WatchedReplacement>(*this, std::move(file), Upper(*full), lastSource_);
+    return error;
   }
 
   void Write(std::string_view text) override {

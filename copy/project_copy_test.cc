@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/memory_stream.h"
-#include "platform/virtual_dos_system.h"
+#include "testing/virtual_dos_system.h"
 #include "testing/copying_block.h"
-#include "project/project_file_builder.h"
+#include "testing/project_file_builder.h"
 #include "project/project_format.h"
 
 namespace tremvale {

@@ -31,11 +31,12 @@ int RunKnowledge::MakeTargetDirectory(DosSystem& system, std::string_view target
 
 std::unique_ptr<ReplacementFile> RunKnowledge::CreateReplacement(DosSystem& system, std::string_view target,
                                                                  int& error) {
-  std::unique_ptr<ReplacementFile> output = system.CreateReplacement(target, error);
+  std::unique_ptr<ReplacementFile> output;
+  error = system.CreateReplacement(target, output);
   if (!output && error == DOS_FILE_NOT_FOUND && memo_.IsDirectoryMade(target)) {
     memo_.ForgetDirectory(target);
     if (MakeTargetDirectory(system, target) == 0)
-      output = system.CreateReplacement(target, error);
+      error = system.CreateReplacement(target, output);
   }
   return output;
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/dos_error.h"
-#include "platform/virtual_dos_system.h"
+#include "testing/virtual_dos_system.h"
 
 namespace tremvale {
 namespace {

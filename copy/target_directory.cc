@@ -22,12 +22,7 @@ int MakeLevel(DosSystem& system, std::string_view level, int& error) {
 // Taken from the text as it stands, never from a split, which would cut a
 // directory longer than 65 characters and make a stray directory of the
 // cut name.
-std::string TargetDirectoryOf(std::string_view target) {
-  size_t separator = target.find_last_of("\\/");
-  if (separator != std::string_view::npos)
-    return std::string(target.substr(0, separator));
-  return std::string(target.size() >= 2 && target[1] == ':' ? target.substr(0, 2) : std::string_view());
-}
+std::string TargetDirectoryOf(std::string_view target) { return std::string(ParentPath(target)); }
 
 int MakePath(DosSystem& system, std::string_view path, int& error) {
   error = DOS_OK;

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/dos_error.h"
-#include "platform/virtual_dos_system.h"
+#include "testing/virtual_dos_system.h"
 
 namespace tremvale {
 namespace {
@@ -71,47 +72,56 @@ TEST_F(TargetDirectoryTest, LevelsMadeBeforeAFailureStayMade) {
   EXPECT_EQ(dos.Output(), "Cannot create directory D:\\OUT\\SRC\\SUB  process aborted!\n");
 }
 
-TEST_F(TargetDirectoryTest, MakePathStartsAtALeadingBackslashOnTheCurrentDrive) {
-  int error = -1;
-  EXPECT_EQ(MakePath(dos, "\\OUT\\SRC", error), 0);
-  EXPECT_EQ(error, DOS_OK);
-  EXPECT_EQ(dos.DirectoriesMade(), (Lines{"C:\\OUT", "C:\\OUT\\SRC"}));
+struct MakePathCase {
+  const char* name;
+  const char* path;
+  int result;
+  int error;
+  std::optional<Lines> made;  // the directories made, where the case says
+  std::optional<Lines> log;   // the calls, where the case says
+  const char* existing = nullptr;  // a directory there before
+  const char* failing = nullptr;   // a level that cannot be made
+  int errorBefore = DOS_OK;        // what `error` holds before the call
+};
+
+class MakePathTest : public testing::TestWithParam<MakePathCase> {};
+
+TEST_P(MakePathTest, MakesEachLevelInTurn) {
+  const MakePathCase& c = GetParam();
+  VirtualDosSystem dos;
+  dos.MapDrive('D');
+  if (c.existing)
+    dos.AddDirectory(c.existing);
+  if (c.failing)
+    dos.FailMakeDirectory(c.failing, DOS_CANNOT_MAKE);
+  int error = c.errorBefore;
+  EXPECT_EQ(MakePath(dos, c.path, error), c.result);
+  EXPECT_EQ(error, c.error);
+  if (c.made) {
+    EXPECT_EQ(dos.DirectoriesMade(), *c.made);
+  }
+  if (c.log) {
+    EXPECT_EQ(dos.log, *c.log);
+  }
 }
 
-TEST_F(TargetDirectoryTest, MakePathDoesNotMakeAFirstLevelWithADrive) {
-  int error = DOS_OK;
-  EXPECT_EQ(MakePath(dos, "D:OUT\\SRC", error), -1);
-  EXPECT_EQ(error, DOS_FILE_NOT_FOUND);
-  EXPECT_EQ(dos.log, Lines{"mkdir D:\\OUT\\SRC"});
-
-  dos.log.clear();
-  EXPECT_EQ(MakePath(dos, "D:", error), 0);
-  EXPECT_EQ(dos.log, Lines{});
-}
-
-TEST_F(TargetDirectoryTest, MakePathSaysWhenTheLastLevelWasThereAlready) {
-  dos.AddDirectory("D:\\OUT\\SRC");
-  int error = DOS_OK;
-  EXPECT_EQ(MakePath(dos, "D:\\OUT\\SRC", error), -1);
-  EXPECT_EQ(error, DOS_ACCESS_DENIED);
-  EXPECT_EQ(MakePath(dos, "D:\\OUT\\SRC\\NEW", error), 0);
-  EXPECT_EQ(error, DOS_OK);
-  EXPECT_EQ(dos.DirectoriesMade(), Lines{"D:\\OUT\\SRC\\NEW"});
-}
-
-TEST_F(TargetDirectoryTest, MakePathTakesRunsOfBackslashesAsOne) {
-  int error = DOS_OK;
-  EXPECT_EQ(MakePath(dos, "D:\\\\OUT\\\\\\SRC\\", error), 0);
-  EXPECT_EQ(dos.DirectoriesMade(), (Lines{"D:\\OUT", "D:\\OUT\\SRC"}));
-}
-
-TEST_F(TargetDirectoryTest, MakePathStopsAtTheFirstLevelThatCannotBeMade) {
-  dos.FailMakeDirectory("C:\\OUT", DOS_CANNOT_MAKE);
-  int error = DOS_OK;
-  EXPECT_EQ(MakePath(dos, "\\OUT\\SRC", error), -1);
-  EXPECT_EQ(error, DOS_CANNOT_MAKE);
-  EXPECT_EQ(dos.log, Lines{"mkdir C:\\OUT"});
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MakePathTest,
+    testing::Values(
+        MakePathCase{"StartsAtALeadingBackslashOnTheCurrentDrive", "\\OUT\\SRC", 0, DOS_OK,
+                     Lines{"C:\\OUT", "C:\\OUT\\SRC"}, std::nullopt, nullptr, nullptr, -1},
+        MakePathCase{"DoesNotMakeAFirstLevelWithADrive", "D:OUT\\SRC", -1, DOS_FILE_NOT_FOUND, std::nullopt,
+                     Lines{"mkdir D:\\OUT\\SRC"}},
+        MakePathCase{"MakesNothingForADriveAlone", "D:", 0, DOS_OK, std::nullopt, Lines{}},
+        MakePathCase{"SaysWhenTheLastLevelWasThereAlready", "D:\\OUT\\SRC", -1, DOS_ACCESS_DENIED, Lines{},
+                     std::nullopt, "D:\\OUT\\SRC"},
+        MakePathCase{"GoesOnPastALevelThatWasThereAlready", "D:\\OUT\\SRC\\NEW", 0, DOS_OK,
+                     Lines{"D:\\OUT\\SRC\\NEW"}, std::nullopt, "D:\\OUT\\SRC"},
+        MakePathCase{"TakesRunsOfBackslashesAsOne", "D:\\\\OUT\\\\\\SRC\\", 0, DOS_OK,
+                     Lines{"D:\\OUT", "D:\\OUT\\SRC"}, std::nullopt},
+        MakePathCase{"StopsAtTheFirstLevelThatCannotBeMade", "\\OUT\\SRC", -1, DOS_CANNOT_MAKE, std::nullopt,
+                     Lines{"mkdir C:\\OUT"}, nullptr, "C:\\OUT"}),
+    [](const testing::TestParamInfo<MakePathCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tremvale

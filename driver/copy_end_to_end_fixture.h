@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/program_runner.h"
-#include "platform/host_test_directory.h"
-#include "project/project_file_builder.h"
+#include "testing/program_runner.h"
+#include "testing/host_test_directory.h"
+#include "testing/project_file_builder.h"
 #include "testing/copying_block.h"
 
 namespace tremvale {

@@ -27,8 +27,8 @@
 #include "driver/help_text.h"
 #include "platform/ascii.h"
 #include "platform/dos_path.h"
-#include "platform/virtual_dos_system.h"
-#include "project/project_file_builder.h"
+#include "testing/virtual_dos_system.h"
+#include "testing/project_file_builder.h"
 #include "switches/switch_list.h"
 
 namespace tremvale {

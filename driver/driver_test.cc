@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "driver/help_text.h"
-#include "platform/virtual_dos_system.h"
-#include "project/project_file_builder.h"
+#include "testing/virtual_dos_system.h"
+#include "testing/project_file_builder.h"
 
 namespace tremvale {
 namespace {

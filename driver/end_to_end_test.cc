@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/program_runner.h"
-#include "platform/host_test_directory.h"
+#include "testing/program_runner.h"
+#include "testing/host_test_directory.h"
 
 namespace tremvale {
 namespace {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/program_runner.h"
-#include "platform/host_test_directory.h"
-#include "project/project_file_builder.h"
+#include "testing/program_runner.h"
+#include "testing/host_test_directory.h"
+#include "testing/project_file_builder.h"
 
 namespace tremvale {
 namespace {

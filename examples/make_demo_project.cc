@@ -7,7 +7,8 @@
 
 #include <cstdio>
 
-#include "project/project_file_builder.h"
+#include "testing/byte_file.h"
+#include "testing/project_file_builder.h"
 #include "project/project_format.h"
 
 namespace tremvale {
@@ -52,11 +53,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_demo_project OUTPUT.PRJ\n");
     return 2;
   }
-  tremvale::ByteVector bytes = tremvale::DemoProject();
-  std::FILE* out = std::fopen(argv[1], "wb");
-  if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fclose(out) != 0) {
-    std::perror(argv[1]);
-    return 1;
-  }
-  return 0;
+  return tremvale::WriteByteFile(argv[1], tremvale::DemoProject()) ? 0 : 1;
 }

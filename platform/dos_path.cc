@@ -29,6 +29,29 @@ std::string_view Cut(std::string_view text, size_t limit, bool& cut) {
   return text.substr(0, limit);
 }
 
+// True when FullPath would give `path` back as it stands: a capital drive
+// letter of a mapped drive, a backslash, and components that are neither
+// empty, "." nor "..", with no slash anywhere.
+bool IsFullAlready(std::string_view path, const WorkingDirectories& directories) {
+  if (path.size() < 3 || path[0] < 'A' || path[0] > 'Z' || path[1] != ':' || path[2] != '\\' ||
+      !directories.directory[path[0] - 'A'])
+    return false;
+  if (path.size() == 3)
+    return true;
+  std::string_view rest = path.substr(3);
+  if (rest.find('/') != std::string_view::npos)
+    return false;
+  for (size_t start = 0;;) {
+    size_t end = rest.find('\\', start);
+    std::string_view component = rest.substr(start, end == std::string_view::npos ? end : end - start);
+    if (component.empty() || component == "." || component == "..")
+      return false;
+    if (end == std::string_view::npos)
+      return true;
+    start = end + 1;
+  }
+}
+
 // The components of `path` between separators, empty ones dropped.
 std::vector<std::string_view> Components(std::string_view path) {
   return SplitAtDelimiters(path, "\\/");
@@ -36,25 +59,49 @@ std::vector<std::string_view> Components(std::string_view path) {
 
 }  // namespace
 
-PathParts SplitPath(std::string_view path) {
+PathParts SplitPathAsWritten(std::string_view path) {
   PathParts parts;
-  std::string_view rest = Cut(ReadablePart(path), kPathBufferSize, parts.cut);
+  std::string_view rest = ReadablePart(path);
   if (rest.size() >= 2 && rest[1] == ':') {
     parts.drive = rest.substr(0, 2);
     rest.remove_prefix(2);
   }
   size_t lastSeparator = rest.find_last_of("\\/");
   if (lastSeparator != std::string_view::npos) {
-    parts.directory = Cut(rest.substr(0, lastSeparator + 1), kMaxDirectoryLength, parts.cut);
+    parts.directory = rest.substr(0, lastSeparator + 1);
     rest.remove_prefix(lastSeparator + 1);
   }
   size_t dot = rest.rfind('.');
   if (dot != std::string_view::npos) {
-    parts.extension = Cut(rest.substr(dot), kMaxExtensionLength, parts.cut);
+    parts.extension = rest.substr(dot);
     rest = rest.substr(0, dot);
   }
-  parts.name = Cut(rest, kMaxNameLength, parts.cut);
+  parts.name = rest;
   return parts;
+}
+
+PathParts SplitPath(std::string_view path) {
+  bool cut = false;
+  PathParts parts = SplitPathAsWritten(Cut(ReadablePart(path), kPathBufferSize, cut));
+  parts.directory = Cut(parts.directory, kMaxDirectoryLength, cut);
+  parts.extension = Cut(parts.extension, kMaxExtensionLength, cut);
+  parts.name = Cut(parts.name, kMaxNameLength, cut);
+  parts.cut = cut;
+  return parts;
+}
+
+std::string_view ParentPath(std::string_view path) {
+  size_t separator = path.find_last_of("\\/");
+  if (separator != std::string_view::npos)
+    return path.substr(0, separator);
+  return path.size() >= 2 && path[1] == ':' ? path.substr(0, 2) : std::string_view();
+}
+
+std::string_view FileName(std::string_view path) {
+  size_t separator = path.find_last_of("\\/");
+  if (separator != std::string_view::npos)
+    return path.substr(separator + 1);
+  return path.size() >= 2 && path[1] == ':' ? path.substr(2) : path;
 }
 
 std::string MergePath(std::string_view drive, std::string_view directory, std::string_view name,
@@ -82,6 +129,8 @@ int DriveOfPath(std::string_view path) {
 
 std::optional<std::string> FullPath(std::string_view path, const WorkingDirectories& directories,
                                     size_t size) {
+  if (IsFullAlready(path, directories))
+    return path.size() + 1 > size ? std::nullopt : std::optional<std::string>(path);
   int drive = directories.currentDrive;
   char letter = char('A' + drive);
   if (path.size() >= 2 && path[1] == ':') {

@@ -24,12 +24,13 @@ inline constexpr size_t kMaxExtensionLength = 4;  // the dot included
 
 inline constexpr int kDriveCount = 26;  // A: to Z:
 
-// The four parts of a path. Missing parts are empty.
+// The four parts of a path, as views into the text that was split (valid
+// while it is). Missing parts are empty.
 struct PathParts {
-  std::string drive;      // letter and colon ("C:")
-  std::string directory;  // up to and including the last \ or /, a leading one kept
-  std::string name;       // at most 8 characters
-  std::string extension;  // from the last dot after the directory, at most 4 with it
+  std::string_view drive;      // letter and colon ("C:")
+  std::string_view directory;  // up to and including the last \ or /, a leading one kept
+  std::string_view name;       // at most 8 characters
+  std::string_view extension;  // from the last dot after the directory, at most 4 with it
   // True when the path was longer than 80 characters or a part longer than
   // its field: the parts then name another file than the path did.
   bool cut = false;
@@ -38,6 +39,22 @@ struct PathParts {
 // Splits `path` after skipping leading blanks; at most 80 characters are
 // read, and parts longer than their fields are cut to them.
 PathParts SplitPath(std::string_view path);
+
+// The same four parts of the whole path as written (after the leading
+// blanks, up to a zero byte), with nothing cut: what a split would cut is
+// measured on these. `cut` stays false.
+PathParts SplitPathAsWritten(std::string_view path);
+
+// The directory that holds the last component of `path`, as written: the
+// text before the last \ or /, or a drive alone where there is none.
+// "D:\OUT\MAIN.C" gives "D:\OUT", "D:\MAIN.C" and "D:MAIN.C" give "D:",
+// "\MAIN.C" and "MAIN.C" give "".
+std::string_view ParentPath(std::string_view path);
+
+// The last component of `path`: the text after the last \ or /, or after
+// the drive where there is none. "D:\OUT\MAIN.C" and "D:MAIN.C" give
+// "MAIN.C"; "D:\OUT\" gives "".
+std::string_view FileName(std::string_view path);
 
 // Joins the parts: a non-empty drive's first character and a colon; the
 // directory, with a backslash added when it is non-empty and ends in
@@ -65,7 +82,11 @@ int DriveOfPath(std::string_view path);
 // removes the component before it; \ and / both separate; a trailing
 // backslash goes except at the root; letter case is kept. None when the
 // result with its terminating zero would exceed `size`, when ".." climbs
-// above the root, or when the drive has no current directory.
+// above the root, or when the drive has no current directory. A path that
+// is full already (a capital letter of a mapped drive, a backslash, and
+// components that are neither empty, "." nor "..", no slash) comes back as
+// it stands without being taken apart: the copy engine hands over most
+// paths in that form.
 std::optional<std::string> FullPath(std::string_view path, const WorkingDirectories& directories,
                                     size_t size = kPathBufferSize);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace tremvale {
@@ -58,6 +59,57 @@ INSTANTIATE_TEST_SUITE_P(
         // The longest parts that fit are not cut.
         SplitCase{"C:" + std::string(65, '\\') + "ABCDEFGH.XYZ", "C:", std::string(65, '\\'), "ABCDEFGH",
                   ".XYZ"}));
+
+class SplitPathAsWrittenTest : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitPathAsWrittenTest, GivesTheFourPartsUncut) {
+  const SplitCase& c = GetParam();
+  PathParts parts = SplitPathAsWritten(c.path);
+  EXPECT_EQ(parts.drive, c.drive);
+  EXPECT_EQ(parts.directory, c.directory);
+  EXPECT_EQ(parts.name, c.name);
+  EXPECT_EQ(parts.extension, c.extension);
+  EXPECT_FALSE(parts.cut);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SplitPathAsWrittenTest,
+    testing::Values(
+        SplitCase{"C:\\SRC\\MAIN.C", "C:", "\\SRC\\", "MAIN", ".C"},
+        SplitCase{"   d:main.c", "d:", "", "main", ".c"},
+        SplitCase{"LONGPROJECT.LONGEXT", "", "", "LONGPROJECT", ".LONGEXT"},
+        SplitCase{"C:\\" + k70 + "\\N.E", "C:", "\\" + k70 + "\\", "N", ".E"},
+        // Past the 80 characters that a split reads.
+        SplitCase{std::string(80, 'X') + "\\NAME.C", "", std::string(80, 'X') + "\\", "NAME", ".C"},
+        SplitCase{std::string("AB\0\\CD", 5), "", "", "AB", ""},
+        SplitCase{"", "", "", "", ""}));
+
+struct ComponentCase {
+  std::string path;
+  std::string parent, name;
+};
+
+class PathComponentTest : public testing::TestWithParam<ComponentCase> {};
+
+TEST_P(PathComponentTest, ParentPathAndFileNameAreTheTextAroundTheLastSeparator) {
+  const ComponentCase& c = GetParam();
+  EXPECT_EQ(ParentPath(c.path), c.parent) << c.path;
+  EXPECT_EQ(FileName(c.path), c.name) << c.path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PathComponentTest,
+    testing::Values(ComponentCase{"D:\\OUT\\SRC\\MAIN.C", "D:\\OUT\\SRC", "MAIN.C"},
+                    ComponentCase{"D:\\MAIN.C", "D:", "MAIN.C"},
+                    ComponentCase{"D:MAIN.C", "D:", "MAIN.C"},
+                    ComponentCase{"D:", "D:", ""},
+                    ComponentCase{"D:\\", "D:", ""},
+                    ComponentCase{"D:\\OUT\\", "D:\\OUT", ""},
+                    ComponentCase{"\\MAIN.C", "", "MAIN.C"},
+                    ComponentCase{"MAIN.C", "", "MAIN.C"},
+                    ComponentCase{"OUT\\SRC/MAIN.C", "OUT\\SRC", "MAIN.C"},
+                    ComponentCase{"C:\\A/B", "C:\\A", "B"},
+                    ComponentCase{"", "", ""}));
 
 struct MergeCase {
   std::string drive, directory, name, extension;
@@ -136,6 +188,27 @@ TEST_F(FullPathTest, MakesPathsFullFromTheRightDrive) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(FullPath(c.path, directories), c.full) << c.path;
+}
+
+TEST_F(FullPathTest, GivesAFullPathBackAsItStands) {
+  struct Case {
+    std::string path;
+    std::optional<std::string> full;
+  } cases[] = {
+      {"C:\\SRC\\MAIN.C", "C:\\SRC\\MAIN.C"},
+      {"D:\\", "D:\\"},
+      {"D:\\A", "D:\\A"},
+      {"E:\\A", std::nullopt},  // not mapped
+      {"C:\\SRC\\.", "C:\\SRC"},
+      {"C:\\SRC\\..\\A", "C:\\A"},
+      {"C:\\SRC\\\\A", "C:\\SRC\\A"},
+      {"C:\\SRC/A", "C:\\SRC\\A"},
+      {"C:\\SRC\\", "C:\\SRC"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FullPath(c.path, directories), c.full) << c.path;
+  EXPECT_EQ(FullPath("C:\\SRC\\MAIN.C", directories, 14), "C:\\SRC\\MAIN.C");
+  EXPECT_EQ(FullPath("C:\\SRC\\MAIN.C", directories, 13), std::nullopt);
 }
 
 TEST_F(FullPathTest, FailsWhenItCannotBeMade) {

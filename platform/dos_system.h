@@ -24,6 +24,14 @@ namespace tremvale {
 // VirtualDosSystem keeps everything in memory for tests. Nothing outside
 // platform/ touches the host file system or the terminal.
 //
+// One rule for errors: every call that can fail returns a DOS error number
+// (platform/dos_error.h), DOS_OK when it did what it says and otherwise
+// the reason, and hands what it gives through its last parameter (a search
+// record, a stream, a replacement), which holds nothing useful unless the
+// call returned DOS_OK. The calls that cannot fail (the drive table and
+// the working directories, LeavesItsDrive, HostPathFor, which are
+// questions for reports and checks, and the console) return their answer.
+//
 // "Missing" is not an error of the interface: a search that finds nothing
 // reports DOS_FILE_NOT_FOUND, and callers decide what that means.
 class DosSystem {
@@ -77,19 +85,27 @@ class DosSystem {
     return false;
   }
 
-  // 0 when a file or directory of that name exists, -1 otherwise.
+  // Returns DOS_OK when a file or directory of that name exists, and
+  // DOS_FILE_NOT_FOUND otherwise (also where the path leads nowhere or its
+  // drive is not mapped).
   virtual int PathExists(std::string_view path) = 0;
 
-  // Opens a file with a C stream mode text ("rb", "wb", "r+b"). A file that
-  // is created gets the spelling of the path wherever no entry matched.
-  // Returns none when the file cannot be opened.
-  virtual std::unique_ptr<BinaryStream> OpenFile(std::string_view path, std::string_view mode) = 0;
+  // Opens a file with a C stream mode text ("rb", "wb", "r+b") into
+  // `stream`. A file that is created gets the spelling of the path wherever
+  // no entry matched. Returns DOS_OK, or why the file cannot be opened:
+  // DOS_FILE_NOT_FOUND for no such file or path (or a drive not mapped),
+  // DOS_ACCESS_DENIED for a directory or another entry that is no file, a
+  // read-only file opened for writing or a host that refuses it,
+  // DOS_LINK_LEAVES_DRIVE where a link takes a file opened for writing off
+  // its drive, DOS_GENERAL_FAILURE for anything else.
+  virtual int OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) = 0;
 
-  // Starts writing a file that will replace `path` (see ReplacementFile).
-  // Returns none and sets `error` when the temporary file cannot be made:
-  // DOS_ACCESS_DENIED for a target that is read-only, DOS_LINK_LEAVES_DRIVE
-  // when a link takes its directory outside the path's drive.
-  virtual std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view path, int& error) = 0;
+  // Starts writing, into `file`, a file that will replace `path` (see
+  // ReplacementFile). Returns DOS_OK, or why the temporary file cannot be
+  // made: DOS_ACCESS_DENIED for a target that is read-only,
+  // DOS_LINK_LEAVES_DRIVE when a link takes its directory outside the
+  // path's drive.
+  virtual int CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) = 0;
 
   // The host file or directory that DOS path `path` stands for, whether or
   // not it exists, for reports that name both; none where the system has

@@ -50,30 +50,6 @@ std::optional<FindEntry> SearchEntry(const std::string& path, std::string_view n
   return entry;
 }
 
-// True when FullPath would give `path` back as it stands: a capital drive
-// letter of a mapped drive, a backslash, and components that are neither
-// empty, "." nor "..", with no slash anywhere. The copy engine hands over
-// every path in this form, so most lookups need not form it again.
-bool IsFullAlready(std::string_view path, const WorkingDirectories& directories) {
-  if (path.size() < 3 || path.size() >= kPathBufferSize || path[0] < 'A' || path[0] > 'Z' ||
-      path[1] != ':' || path[2] != '\\' || !directories.directory[path[0] - 'A'])
-    return false;
-  if (path.size() == 3)
-    return true;
-  std::string_view rest = path.substr(3);
-  if (rest.find('/') != std::string_view::npos)
-    return false;
-  for (size_t start = 0;;) {
-    size_t end = rest.find('\\', start);
-    std::string_view component = rest.substr(start, end == std::string_view::npos ? end : end - start);
-    if (component.empty() || component == "." || component == "..")
-      return false;
-    if (end == std::string_view::npos)
-      return true;
-    start = end + 1;
-  }
-}
-
 // The resolution read the directory and found no such entry in it: asking
 // the host again would only cost a system call.
 bool IsKnownMissing(const HostPath& where) { return where.listed && !where.found; }
@@ -131,11 +107,7 @@ int HostDosSystem::HostPathOf(std::string_view path, HostPath& where, std::strin
   int drive = DriveFor(path);
   if (!drives_.Root(drive))
     return DOS_INVALID_DRIVE;
-  std::optional<std::string> full;
-  if (IsFullAlready(path, Directories()))
-    full.emplace(path);
-  else
-    full = FullPath(path, Directories());
+  std::optional<std::string> full = FullPath(path, Directories());
   if (!full)
     return DOS_FILE_NOT_FOUND;
   std::optional<HostPath> resolved = resolver_.Resolve(*drives_.Root(drive), std::string_view(*full).substr(2));
@@ -259,33 +231,39 @@ int HostDosSystem::PathExists(std::string_view path) {
   HostPath where;
   struct stat status;
   if (HostPathOf(path, where) != DOS_OK || IsKnownMissing(where) || stat(where.Full().c_str(), &status) != 0)
-    return -1;
-  return 0;
+    return DOS_FILE_NOT_FOUND;
+  return DOS_OK;
 }
 
-std::unique_ptr<BinaryStream> HostDosSystem::OpenFile(std::string_view path, std::string_view mode) {
+int HostDosSystem::OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) {
+  stream.reset();
   HostPath where;
-  if (HostPathOf(path, where) != DOS_OK || where.name.empty())
-    return nullptr;
-  std::unique_ptr<HostFileStream> stream = HostFileStream::Open(where.Full(), mode);
-  if (stream && !IsOpenForReadingOnly(mode))
+  if (HostPathOf(path, where) != DOS_OK)
+    return DOS_FILE_NOT_FOUND;
+  if (where.name.empty())
+    return DOS_ACCESS_DENIED;  // a drive's root
+  std::unique_ptr<HostFileStream> opened = HostFileStream::Open(where.Full(), mode);
+  if (!opened)
+    return DosErrorOfOpen(errno);
+  if (!IsOpenForReadingOnly(mode))
     NoteChange(where.directory);
-  return stream;
+  stream = std::move(opened);
+  return DOS_OK;
 }
 
-std::unique_ptr<ReplacementFile> HostDosSystem::CreateReplacement(std::string_view path, int& error) {
+int HostDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) {
+  file.reset();
   HostPath where;
-  error = HostPathOf(path, where);
+  int error = HostPathOf(path, where);
   if (error != DOS_OK)
-    return nullptr;
-  if (where.name.empty()) {
-    error = DOS_ACCESS_DENIED;
-    return nullptr;
-  }
+    return error;
+  if (where.name.empty())
+    return DOS_ACCESS_DENIED;
   int directory = OpenDirectoryToWrite(path, where.directory, error);
   if (directory < 0)
-    return nullptr;
-  return HostReplacementFile::Create(directory, where.directory, where.name, cache_, error);
+    return error;
+  file = HostReplacementFile::Create(directory, where.directory, where.name, cache_, error);
+  return error;
 }
 
 int HostDosSystem::EndRun(int status) {

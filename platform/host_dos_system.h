@@ -46,8 +46,8 @@ class HostDosSystem : public DosSystem {
   int MakeDirectory(std::string_view path) override;
   int PathExists(std::string_view path) override;
   bool LeavesItsDrive(std::string_view path) override;
-  std::unique_ptr<BinaryStream> OpenFile(std::string_view path, std::string_view mode) override;
-  std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view path, int& error) override;
+  int OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) override;
+  int CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) override;
   std::optional<std::string> HostPathFor(std::string_view path) override;
 
   void Write(std::string_view text) override { console_.Write(text); }

@@ -11,7 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos_error.h"
-#include "platform/host_test_directory.h"
+#include "testing/host_test_directory.h"
+#include "testing/dos_system_calls.h"
 
 namespace tremvale {
 namespace {
@@ -46,7 +47,7 @@ class HostDosSystemTest : public testing::Test {
   }
 
   std::string ReadAll(std::string_view path) {
-    std::unique_ptr<BinaryStream> stream = system.OpenFile(path, "rb");
+    std::unique_ptr<BinaryStream> stream = OpenedFile(system, path, "rb");
     if (!stream)
       return "(cannot open)";
     std::string contents;
@@ -147,8 +148,8 @@ TEST_F(HostDosSystemTest, RelativePathsStartAtTheCurrentDirectory) {
   EXPECT_EQ(inSource.Directories().directory[4], "\\");
   FindRecord record;
   EXPECT_EQ(inSource.FindFirstEntry("MAIN.C", 0, record), DOS_OK);
-  EXPECT_EQ(inSource.PathExists("..\\SRC\\Main.C"), 0);
-  EXPECT_EQ(inSource.PathExists("E:MAIN.C"), -1);  // E:'s current directory is its root
+  EXPECT_EQ(inSource.PathExists("..\\SRC\\Main.C"), DOS_OK);
+  EXPECT_EQ(inSource.PathExists("E:MAIN.C"), DOS_FILE_NOT_FOUND);  // E:'s current directory is its root
 }
 
 TEST_F(HostDosSystemTest, MakeDirectoryTellsAnExistingNameFromAMissingParent) {
@@ -204,10 +205,10 @@ TEST_F(HostDosSystemTest, PathExistsAndFileIdentityFollowTheResolution) {
   tree.WriteFile("Src/Main.c", "");
   tree.WriteFile("Src/other.c", "");
   ASSERT_EQ(link(tree.PathOf("Src/Main.c").c_str(), tree.PathOf("alias.c").c_str()), 0);
-  EXPECT_EQ(system.PathExists("D:\\SRC\\MAIN.C"), 0);
-  EXPECT_EQ(system.PathExists("D:\\src"), 0);
-  EXPECT_EQ(system.PathExists("D:\\SRC\\GONE.C"), -1);
-  EXPECT_EQ(system.PathExists("Q:\\SRC"), -1);
+  EXPECT_EQ(system.PathExists("D:\\SRC\\MAIN.C"), DOS_OK);
+  EXPECT_EQ(system.PathExists("D:\\src"), DOS_OK);
+  EXPECT_EQ(system.PathExists("D:\\SRC\\GONE.C"), DOS_FILE_NOT_FOUND);
+  EXPECT_EQ(system.PathExists("Q:\\SRC"), DOS_FILE_NOT_FOUND);
   auto identity = [&](std::string_view path) {
     FindRecord record;
     return system.FindFirstEntry(path, 0, record) == DOS_OK ? record.entry.identity : FileIdentity{};
@@ -224,11 +225,11 @@ TEST_F(HostDosSystemTest, CreatedFilesTakeTheDosSpellingWhereNothingMatched) {
   tree.MakeDirectory("out");
   tree.WriteFile("out/Old.C", "old");
   mode_t oldMask = umask(022);
-  std::unique_ptr<BinaryStream> created = system.OpenFile("D:\\OUT\\NewFile.C", "wb");
+  std::unique_ptr<BinaryStream> created = OpenedFile(system, "D:\\OUT\\NewFile.C", "wb");
   ASSERT_TRUE(created);
   EXPECT_EQ(created->Write("new", 3), 3u);
   EXPECT_EQ(created->Close(), 0);
-  std::unique_ptr<BinaryStream> rewritten = system.OpenFile("D:\\OUT\\OLD.C", "wb");
+  std::unique_ptr<BinaryStream> rewritten = OpenedFile(system, "D:\\OUT\\OLD.C", "wb");
   ASSERT_TRUE(rewritten);
   EXPECT_EQ(rewritten->Close(), 0);
   umask(oldMask);
@@ -244,11 +245,42 @@ TEST_F(HostDosSystemTest, CreatedFilesTakeTheDosSpellingWhereNothingMatched) {
 
 TEST_F(HostDosSystemTest, OnlyFilesOpen) {
   tree.MakeDirectory("dir");
-  EXPECT_FALSE(system.OpenFile("D:\\DIR", "rb"));
-  EXPECT_FALSE(system.OpenFile("D:\\", "rb"));
-  EXPECT_FALSE(system.OpenFile("D:\\MISSING.C", "rb"));
-  EXPECT_FALSE(system.OpenFile("D:\\MISSING\\NEW.C", "wb"));
-  EXPECT_FALSE(system.OpenFile("Q:\\X.C", "rb"));
+  EXPECT_FALSE(OpenedFile(system, "D:\\DIR", "rb"));
+  EXPECT_FALSE(OpenedFile(system, "D:\\", "rb"));
+  EXPECT_FALSE(OpenedFile(system, "D:\\MISSING.C", "rb"));
+  EXPECT_FALSE(OpenedFile(system, "D:\\MISSING\\NEW.C", "wb"));
+  EXPECT_FALSE(OpenedFile(system, "Q:\\X.C", "rb"));
+}
+
+TEST_F(HostDosSystemTest, OpenFileSaysWhyAFileDoesNotOpen) {
+  tree.MakeDirectory("dir");
+  tree.WriteFile("RO.C", "x");
+  chmod(tree.PathOf("RO.C").c_str(), 0444);
+  mkfifo(tree.PathOf("PIPE").c_str(), 0600);
+  struct Case {
+    const char* path;
+    const char* mode;
+    int error;
+  } cases[] = {
+      {"D:\\DIR", "rb", DOS_ACCESS_DENIED},
+      {"D:\\DIR", "r+b", DOS_ACCESS_DENIED},
+      {"D:\\", "rb", DOS_ACCESS_DENIED},
+      {"D:\\PIPE", "rb", DOS_ACCESS_DENIED},
+      {"D:\\MISSING.C", "rb", DOS_FILE_NOT_FOUND},
+      {"D:\\MISSING\\NEW.C", "wb", DOS_FILE_NOT_FOUND},
+      {"Q:\\X.C", "rb", DOS_FILE_NOT_FOUND},
+      {"D:\\RO.C", "rb", DOS_OK},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<BinaryStream> stream;
+    EXPECT_EQ(system.OpenFile(c.path, c.mode, stream), c.error) << c.path << " " << c.mode;
+    EXPECT_EQ(stream != nullptr, c.error == DOS_OK) << c.path << " " << c.mode;
+  }
+  // Root may write any file: only where permissions hold is the refusal seen.
+  std::unique_ptr<BinaryStream> stream;
+  if (geteuid() != 0) {
+    EXPECT_EQ(system.OpenFile("D:\\RO.C", "r+b", stream), DOS_ACCESS_DENIED);
+  }
 }
 
 TEST_F(HostDosSystemTest, SearchesSeeFilesThatOthersAddOrRemoveMeanwhile) {
@@ -258,7 +290,7 @@ TEST_F(HostDosSystemTest, SearchesSeeFilesThatOthersAddOrRemoveMeanwhile) {
   EXPECT_EQ(Search("D:\\*.C"), "A.C B.C");
   ASSERT_EQ(unlink(tree.PathOf("a.c").c_str()), 0);
   EXPECT_EQ(Search("D:\\*.C"), "B.C");
-  EXPECT_EQ(system.PathExists("D:\\A.C"), -1);
+  EXPECT_EQ(system.PathExists("D:\\A.C"), DOS_FILE_NOT_FOUND);
   tree.WriteFile("a.c", "restored");
   EXPECT_EQ(ReadAll("D:\\A.C"), "restored");
 }
@@ -282,7 +314,7 @@ TEST_F(HostDosSystemTest, WhatTheUserChangesWhileTheProgramWaitsForAKeyIsSeen) {
   tree.WriteFile("MAIN.C", "restored");
   EXPECT_EQ(waiting.ReadKeyEcho(), 'r');
   EXPECT_EQ(waiting.FindFirstEntry("D:\\MAIN.C", 0, record), DOS_OK);
-  std::unique_ptr<BinaryStream> stream = waiting.OpenFile("D:\\MAIN.C", "rb");
+  std::unique_ptr<BinaryStream> stream = OpenedFile(waiting, "D:\\MAIN.C", "rb");
   ASSERT_TRUE(stream);
   char buffer[16];
   EXPECT_EQ(std::string(buffer, stream->Read(buffer, sizeof buffer)), "restored");

@@ -30,6 +30,15 @@ int DosErrorOfMakeDirectory(int hostError) {
   return DOS_CANNOT_MAKE;
 }
 
+int DosErrorOfOpen(int hostError) {
+  if (hostError == ENOENT || hostError == ENOTDIR || hostError == ENAMETOOLONG || hostError == ELOOP)
+    return DOS_FILE_NOT_FOUND;
+  if (IsDenied(hostError) || hostError == EISDIR || hostError == ENODEV || hostError == ENXIO ||
+      hostError == ETXTBSY)
+    return DOS_ACCESS_DENIED;
+  return DOS_GENERAL_FAILURE;
+}
+
 int DosErrorOfCreate(int hostError) {
   if (hostError == ENOENT || hostError == ENOTDIR)
     return DOS_FILE_NOT_FOUND;

@@ -12,6 +12,10 @@ int DosErrorOfWrite(int hostError);
 // existing name, so that a denied directory is never taken for either.
 int DosErrorOfMakeDirectory(int hostError);
 
+// Opening a file failed: 2 for no such file or path, 5 for an entry that
+// is no regular file or that the host refuses, 31 for anything else.
+int DosErrorOfOpen(int hostError);
+
 // Creating a file failed.
 int DosErrorOfCreate(int hostError);
 

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <limits>
 
@@ -29,13 +30,23 @@ std::unique_ptr<HostFileStream> OpenRegularFileForReading(const std::string& pat
     return nullptr;
   // O_NONBLOCK is the only status flag the open set.
   struct stat status;
-  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || fcntl(descriptor, F_SETFL, 0) != 0) {
+  int reason = 0;
+  if (fstat(descriptor, &status) != 0)
+    reason = errno;
+  else if (!S_ISREG(status.st_mode))
+    reason = S_ISDIR(status.st_mode) ? EISDIR : ENODEV;
+  else if (fcntl(descriptor, F_SETFL, 0) != 0)
+    reason = errno;
+  if (reason != 0) {
     close(descriptor);
+    errno = reason;
     return nullptr;
   }
   FILE* file = fdopen(descriptor, "rb");
   if (file == nullptr) {
+    int reason = errno;
     close(descriptor);
+    errno = reason;
     return nullptr;
   }
   return std::make_unique<HostFileStream>(file, status);
@@ -51,8 +62,10 @@ std::unique_ptr<HostFileStream> HostFileStream::Open(const std::string& path, st
     return nullptr;
   // A directory opens on the host, but it is no file to read or write.
   struct stat status;
-  if (fstat(fileno(file), &status) != 0 || S_ISDIR(status.st_mode)) {
+  int reason = fstat(fileno(file), &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
+  if (reason != 0) {
     fclose(file);
+    errno = reason;
     return nullptr;
   }
   return std::make_unique<HostFileStream>(file, status);

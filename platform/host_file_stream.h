@@ -16,9 +16,10 @@ namespace tremvale {
 class HostFileStream : public BinaryStream {
  public:
   // Opens host file `path` with C stream mode `mode`; a created file gets
-  // read-write permission for all, less the process's umask. None when the
-  // file cannot be opened, or when it is opened for reading only and is
-  // not a regular file (the open never waits for a FIFO or a device).
+  // read-write permission for all, less the process's umask. None, with
+  // errno saying why, when the file cannot be opened (EISDIR for a
+  // directory), or when it is opened for reading only and is not a
+  // regular file (ENODEV; the open never waits for a FIFO or a device).
   static std::unique_ptr<HostFileStream> Open(const std::string& path, std::string_view mode);
 
   // `opened` is what the open descriptor showed when the file was opened.

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/host_test_directory.h"
+#include "testing/host_test_directory.h"
 
 namespace tremvale {
 namespace {

@@ -14,7 +14,8 @@
 #include "platform/dos_error.h"
 #include "platform/host_dos_system.h"
 #include "platform/host_signal_cleanup.h"
-#include "platform/host_test_directory.h"
+#include "testing/host_test_directory.h"
+#include "testing/dos_system_calls.h"
 
 namespace tremvale {
 namespace {
@@ -28,7 +29,7 @@ class HostReplacementFileTest : public testing::Test {
 
   std::unique_ptr<ReplacementFile> Replace(std::string_view path) {
     int error = -1;
-    std::unique_ptr<ReplacementFile> replacement = system.CreateReplacement(path, error);
+    std::unique_ptr<ReplacementFile> replacement = CreatedReplacement(system, path, error);
     EXPECT_EQ(error, DOS_OK);
     return replacement;
   }
@@ -59,7 +60,7 @@ TEST_F(HostReplacementFileTest, CopiesAWholeFileAndTheRestOfAStreamAlreadyRead) 
   } const cases[] = {{"untouched: the kernel copies", 0}, {"read already: the program copies the rest", 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::unique_ptr<BinaryStream> source = system.OpenFile("D:\\SRC\\BIG.DAT", "rb");
+    std::unique_ptr<BinaryStream> source = OpenedFile(system, "D:\\SRC\\BIG.DAT", "rb");
     ASSERT_TRUE(source);
     std::string head(c.readFirst, '\0');
     ASSERT_EQ(source->Read(head.data(), head.size()), c.readFirst);
@@ -110,7 +111,7 @@ TEST_F(HostReplacementFileTest, ASourceThatChangesWhileItIsCopiedIsReported) {
   tree.WriteFile("src/live.c", std::string(10000, 'a'));
   for (bool byKernel : {true, false}) {
     SCOPED_TRACE(byKernel ? "copied by the kernel" : "written by the program");
-    std::unique_ptr<BinaryStream> source = system.OpenFile("D:\\SRC\\LIVE.C", "rb");
+    std::unique_ptr<BinaryStream> source = OpenedFile(system, "D:\\SRC\\LIVE.C", "rb");
     ASSERT_TRUE(source);
     char first = 0;
     if (!byKernel) {
@@ -132,7 +133,7 @@ TEST_F(HostReplacementFileTest, ASourceThatChangesWhileItIsCopiedIsReported) {
 TEST_F(HostReplacementFileTest, AReadOnlyTargetIsNotReplaced) {
   ASSERT_EQ(chmod(tree.PathOf("out/Main.c").c_str(), 0444), 0);
   int error = DOS_OK;
-  EXPECT_FALSE(system.CreateReplacement("D:\\OUT\\MAIN.C", error));
+  EXPECT_FALSE(CreatedReplacement(system, "D:\\OUT\\MAIN.C", error));
   EXPECT_EQ(error, DOS_ACCESS_DENIED);
   EXPECT_EQ(tree.ReadFile("out/Main.c"), "old contents");
   EXPECT_EQ(tree.Listing("out"), "Main.c");
@@ -191,14 +192,14 @@ TEST_F(HostReplacementFileTest, ANewTargetTakesTheDosSpellingAndIsFoundAtOnce) {
   ASSERT_TRUE(replacement);
   ASSERT_EQ(replacement->Commit(), DOS_OK);
   EXPECT_EQ(tree.Listing("out"), "Main.c New.C");
-  EXPECT_EQ(system.PathExists("D:\\OUT\\NEW.C"), 0);
+  EXPECT_EQ(system.PathExists("D:\\OUT\\NEW.C"), DOS_OK);
 }
 
 TEST_F(HostReplacementFileTest, FailuresLeaveTheTargetAndNoTemporaryFile) {
   int error = DOS_OK;
-  EXPECT_FALSE(system.CreateReplacement("D:\\MISSING\\MAIN.C", error));
+  EXPECT_FALSE(CreatedReplacement(system, "D:\\MISSING\\MAIN.C", error));
   EXPECT_EQ(error, DOS_FILE_NOT_FOUND);
-  EXPECT_FALSE(system.CreateReplacement("Q:\\MAIN.C", error));
+  EXPECT_FALSE(CreatedReplacement(system, "Q:\\MAIN.C", error));
   EXPECT_EQ(error, DOS_INVALID_DRIVE);
 
   tree.MakeDirectory("out/Dir/inside");
@@ -218,7 +219,7 @@ TEST_F(HostReplacementFileTest, AWriteBeyondTheFileSizeLimitReportsFileTooLarge)
       setrlimit(RLIMIT_FSIZE, &limit);
       std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\MAIN.C");
       std::string block(4096, 'x');
-      int error = byKernel ? replacement->CopyFrom(*system.OpenFile("D:\\SRC\\BIG.DAT", "rb"))
+      int error = byKernel ? replacement->CopyFrom(*OpenedFile(system, "D:\\SRC\\BIG.DAT", "rb"))
                            : replacement->Write(block.data(), block.size());
       return error != DOS_OK ? error : replacement->Commit();
     });

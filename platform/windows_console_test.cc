@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_test_directory.h"
+#include "testing/host_test_directory.h"
 #include "platform/windows_host_path.h"
 
 namespace tremvale {

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <cerrno>
+
 #include "platform/ascii.h"
 #include "platform/dos_error.h"
 #include "platform/short_name.h"
@@ -187,39 +189,50 @@ int WindowsDosSystem::PathExists(std::string_view path) {
   WindowsPath where;
   int drive;
   if (HostPathOf(path, where, drive) != DOS_OK || !where.found)
-    return -1;
-  return GetFileAttributesW(ApiPath(where.Full()).c_str()) != INVALID_FILE_ATTRIBUTES ? 0 : -1;
+    return DOS_FILE_NOT_FOUND;
+  return GetFileAttributesW(ApiPath(where.Full()).c_str()) != INVALID_FILE_ATTRIBUTES ? DOS_OK : DOS_FILE_NOT_FOUND;
 }
 
-std::unique_ptr<BinaryStream> WindowsDosSystem::OpenFile(std::string_view path, std::string_view mode) {
+int WindowsDosSystem::OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) {
+  stream.reset();
   WindowsPath where;
   int drive;
-  if (HostPathOf(path, where, drive) != DOS_OK || where.name.empty())
-    return nullptr;
+  if (HostPathOf(path, where, drive) != DOS_OK)
+    return DOS_FILE_NOT_FOUND;
+  if (where.name.empty())
+    return DOS_ACCESS_DENIED;  // a drive's root
   if (!IsOpenForReadingOnly(mode) && !StaysOnDrive(where.directory, drive))
-    return nullptr;
-  return WindowsFileStream::Open(where.Full(), mode);
+    return DOS_LINK_LEAVES_DRIVE;
+  errno = 0;
+  stream = WindowsFileStream::Open(where.Full(), mode);
+  if (stream)
+    return DOS_OK;
+  // The C runtime's reason; a folder or device opened is no disk file.
+  if (errno == ENOENT)
+    return DOS_FILE_NOT_FOUND;
+  if (errno == EACCES || errno == 0)
+    return DOS_ACCESS_DENIED;
+  return DOS_GENERAL_FAILURE;
 }
 
-std::unique_ptr<ReplacementFile> WindowsDosSystem::CreateReplacement(std::string_view path, int& error) {
+int WindowsDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) {
+  file.reset();
   WindowsPath where;
   int drive;
-  error = HostPathOf(path, where, drive);
+  int error = HostPathOf(path, where, drive);
   if (error != DOS_OK)
-    return nullptr;
-  if (where.name.empty()) {
-    error = DOS_ACCESS_DENIED;
-    return nullptr;
-  }
+    return error;
+  if (where.name.empty())
+    return DOS_ACCESS_DENIED;
   const std::optional<std::string>& root = FinalRoot(drive);
-  if (!root) {
-    error = DOS_FILE_NOT_FOUND;
-    return nullptr;
-  }
-  std::unique_ptr<WindowsReplacementFile> replacement = WindowsReplacementFile::Create(where.Full(), *root, error);
+  if (!root)
+    return DOS_FILE_NOT_FOUND;
+  std::unique_ptr<WindowsReplacementFile> replacement =
+      WindowsReplacementFile::Create(where.directory, where.name, *root, error);
   if (replacement && !where.found)
     replacement->OnCommit([this, where] { resolver_.NoteAdded(where.directory, where.name); });
-  return replacement;
+  file = std::move(replacement);
+  return error;
 }
 
 bool WindowsDosSystem::KeyAvailable() {

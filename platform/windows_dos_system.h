@@ -41,8 +41,8 @@ class WindowsDosSystem : public DosSystem {
   int FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) override;
   int MakeDirectory(std::string_view path) override;
   int PathExists(std::string_view path) override;
-  std::unique_ptr<BinaryStream> OpenFile(std::string_view path, std::string_view mode) override;
-  std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view path, int& error) override;
+  int OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) override;
+  int CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) override;
 
   void Write(std::string_view text) override { console_.Write(text); }
   // Ends a run that would end with `status`: flushes the console, and when

@@ -5,10 +5,11 @@
 #include <ctime>
 
 #include "platform/dos_error.h"
-#include "platform/host_test_directory.h"
+#include "testing/host_test_directory.h"
 #include "platform/windows_host_path.h"
 #include "platform/windows_name_resolver.h"
 #include "platform/windows_text.h"
+#include "testing/dos_system_calls.h"
 
 namespace tremvale {
 namespace {
@@ -155,7 +156,7 @@ TEST(WindowsNameResolverKeptListingsTest, ListingsAreKeptAndReadAnewOnlyForAName
 
 TEST_F(WindowsDosSystemTest, ADirectoryThatOthersRemovedIsMadeAgain) {
   EXPECT_EQ(system_->MakeDirectory("C:\\OUT"), DOS_OK);
-  EXPECT_EQ(system_->PathExists("C:\\OUT"), 0);
+  EXPECT_EQ(system_->PathExists("C:\\OUT"), DOS_OK);
   ASSERT_TRUE(RemoveDirectoryW(ApiPath(tree.PathOf("OUT")).c_str()));
   EXPECT_EQ(system_->MakeDirectory("C:\\OUT"), DOS_OK);
   EXPECT_EQ(tree.Listing(), "OUT d");
@@ -163,17 +164,17 @@ TEST_F(WindowsDosSystemTest, ADirectoryThatOthersRemovedIsMadeAgain) {
 
 TEST_F(WindowsDosSystemTest, NamesResolveIgnoringCaseAndComponentsThatCouldLeadElsewhereAreRefused) {
   tree.WriteFile("Src/Main.c", "main");
-  std::unique_ptr<BinaryStream> stream = system_->OpenFile("C:\\SRC\\MAIN.C", "rb");
+  std::unique_ptr<BinaryStream> stream = OpenedFile(*system_, "C:\\SRC\\MAIN.C", "rb");
   ASSERT_TRUE(stream);
   char bytes[8] = {};
   EXPECT_EQ(stream->Read(bytes, sizeof bytes), 4u);
   EXPECT_EQ(std::string(bytes), "main");
-  EXPECT_EQ(system_->PathExists("c:\\src\\main.c"), 0);
-  EXPECT_EQ(system_->PathExists("C:\\SRC\\MAIN.C."), 0) << "DOS takes NAME. for NAME";
-  EXPECT_EQ(system_->PathExists("C:\\SRC\\MAIN.H"), -1);
+  EXPECT_EQ(system_->PathExists("c:\\src\\main.c"), DOS_OK);
+  EXPECT_EQ(system_->PathExists("C:\\SRC\\MAIN.C."), DOS_OK) << "DOS takes NAME. for NAME";
+  EXPECT_EQ(system_->PathExists("C:\\SRC\\MAIN.H"), DOS_FILE_NOT_FOUND);
   // A stream of a file, and the folder itself opened as a file.
-  EXPECT_FALSE(system_->OpenFile("C:\\SRC\\MAIN.C:HIDDEN", "wb"));
-  EXPECT_FALSE(system_->OpenFile("C:\\SRC", "rb"));
+  EXPECT_FALSE(OpenedFile(*system_, "C:\\SRC\\MAIN.C:HIDDEN", "wb"));
+  EXPECT_FALSE(OpenedFile(*system_, "C:\\SRC", "rb"));
   EXPECT_EQ(tree.Listing("Src"), "Main.c");
 }
 
@@ -196,16 +197,16 @@ TEST_F(WindowsDosSystemTest, NothingIsWrittenThroughALinkThatLeadsOffTheDrive) {
                            SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
     GTEST_SKIP() << "this host makes no directory links (error " << GetLastError() << ")";
   tree.WriteFile("outside/SEEN.C", "");
-  if (system_->PathExists("D:\\LINK\\SEEN.C") != 0)
+  if (system_->PathExists("D:\\LINK\\SEEN.C") != DOS_OK)
     GTEST_SKIP() << "this host does not follow the directory links it makes";
   int error = DOS_OK;
-  EXPECT_FALSE(system_->CreateReplacement("D:\\LINK\\A.C", error));
+  EXPECT_FALSE(CreatedReplacement(*system_, "D:\\LINK\\A.C", error));
   EXPECT_EQ(error, DOS_ACCESS_DENIED);
   EXPECT_NE(system_->MakeDirectory("D:\\LINK\\SUB"), DOS_OK);
-  EXPECT_FALSE(system_->OpenFile("D:\\LINK\\B.C", "wb"));
+  EXPECT_FALSE(OpenedFile(*system_, "D:\\LINK\\B.C", "wb"));
   EXPECT_EQ(tree.Listing("outside"), "SEEN.C");
   // Drive C: holds the other folder: there the same link stays on the drive.
-  std::unique_ptr<ReplacementFile> onC = system_->CreateReplacement("C:\\D\\LINK\\A.C", error);
+  std::unique_ptr<ReplacementFile> onC = CreatedReplacement(*system_, "C:\\D\\LINK\\A.C", error);
   ASSERT_TRUE(onC) << error;
   EXPECT_EQ(onC->Write("a", 1), DOS_OK);
   EXPECT_EQ(onC->Commit(), DOS_OK);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ascii.h"
-#include "platform/host_test_directory.h"
+#include "testing/host_test_directory.h"
 
 namespace tremvale {
 namespace {

@@ -1,6 +1,7 @@
 #include "platform/host_file_io.h"
 
 #include "platform/dos_error.h"
+#include "platform/dos_path.h"
 #include "platform/windows_file_stream.h"
 #include "platform/windows_host_path.h"
 #include "platform/windows_replacement_file.h"
@@ -15,12 +16,13 @@ std::unique_ptr<BinaryStream> OpenHostFile(const std::string& path, std::string_
 // for a junction while the file is made is caught.
 std::unique_ptr<ReplacementFile> CreateHostReplacement(const std::string& path, int& error) {
   std::string absolute = AbsoluteWindowsPath(path);
-  std::optional<std::string> folder = FinalPathOf(WindowsDirectoryOf(absolute));
+  std::string directory = WindowsDirectoryOf(absolute);
+  std::optional<std::string> folder = FinalPathOf(directory);
   if (!folder) {
     error = DOS_FILE_NOT_FOUND;
     return nullptr;
   }
-  return WindowsReplacementFile::Create(absolute, *folder, error);
+  return WindowsReplacementFile::Create(directory, std::string(FileName(absolute)), *folder, error);
 }
 
 }  // namespace tremvale

@@ -97,16 +97,19 @@ HANDLE CreateTemporaryFile(const std::string& directory, std::string& path, int&
   return INVALID_HANDLE_VALUE;
 }
 
-}  // namespace
-
+// True when host file `path` carries the read-only attribute.
 bool IsReadOnlyFile(const std::string& path) {
   DWORD attributes = GetFileAttributesW(ApiPath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
          !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::unique_ptr<WindowsReplacementFile> WindowsReplacementFile::Create(const std::string& target,
+}  // namespace
+
+std::unique_ptr<WindowsReplacementFile> WindowsReplacementFile::Create(const std::string& directory,
+                                                                       const std::string& name,
                                                                        const std::string& root, int& error) {
+  std::string target = JoinWindowsPath(directory, name);
   DWORD attributes = GetFileAttributesW(ApiPath(target).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
@@ -114,7 +117,7 @@ std::unique_ptr<WindowsReplacementFile> WindowsReplacementFile::Create(const std
     return nullptr;
   }
   std::string temporary;
-  HANDLE handle = CreateTemporaryFile(WindowsDirectoryOf(target), temporary, error);
+  HANDLE handle = CreateTemporaryFile(directory, temporary, error);
   if (handle == INVALID_HANDLE_VALUE)
     return nullptr;
   std::unique_ptr<WindowsReplacementFile> file(new WindowsReplacementFile(target, temporary, handle));

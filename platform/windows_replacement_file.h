@@ -20,21 +20,19 @@ namespace tremvale {
 // DOS_ACCESS_DENIED.
 class WindowsReplacementFile : public ReplacementFile {
  public:
-  // Starts the replacement of host file `target`, which must lie below
-  // host directory `root` (both without junctions or links on the way):
-  // a folder on the way that leads elsewhere through a junction or link
-  // is refused with DOS_ACCESS_DENIED. None, with `error` set, when the
-  // file cannot be made.
-  static std::unique_ptr<WindowsReplacementFile> Create(const std::string& target, const std::string& root,
-                                                        int& error);
+  // Starts the replacement of the file `name` in host folder `directory`,
+  // which must lie below host directory `root` (both without junctions or
+  // links on the way): a folder on the way that leads elsewhere through a
+  // junction or link is refused with DOS_ACCESS_DENIED. None, with `error`
+  // set, when the file cannot be made.
+  static std::unique_ptr<WindowsReplacementFile> Create(const std::string& directory, const std::string& name,
+                                                        const std::string& root, int& error);
   ~WindowsReplacementFile() override;
   WindowsReplacementFile(const WindowsReplacementFile&) = delete;
   WindowsReplacementFile& operator=(const WindowsReplacementFile&) = delete;
 
   int Write(const void* buffer, size_t count) override;
   int Commit() override;
-
-  const std::string& TemporaryPath() const { return temporary_; }
 
   // Called once the file has taken the target's name.
   void OnCommit(std::function<void()> committed) { committed_ = std::move(committed); }
@@ -52,9 +50,6 @@ class WindowsReplacementFile : public ReplacementFile {
   int error_ = 0;
   bool finished_ = false;  // committed, or failed and discarded
 };
-
-// True when host file `path` carries the read-only attribute.
-bool IsReadOnlyFile(const std::string& path);
 
 }  // namespace tremvale
 

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos_error.h"
+#include "platform/dos_path.h"
 #include "platform/host_file_io.h"
-#include "platform/host_test_directory.h"
+#include "testing/host_test_directory.h"
 #include "platform/memory_stream.h"
 #include "platform/windows_host_path.h"
 
@@ -14,7 +15,9 @@ namespace {
 class WindowsReplacementFileTest : public testing::Test {
  protected:
   std::unique_ptr<WindowsReplacementFile> Create(std::string_view relative, int& error) {
-    return WindowsReplacementFile::Create(tree.PathOf(relative), tree.Path(), error);
+    std::string target = tree.PathOf(relative);
+    return WindowsReplacementFile::Create(WindowsDirectoryOf(target), std::string(FileName(target)), tree.Path(),
+                                          error);
   }
 
   HostTestDirectory tree;
@@ -92,7 +95,7 @@ TEST_F(WindowsReplacementFileTest, AFolderThatIsMissingOrOffTheRootIsReported) {
   EXPECT_EQ(error, DOS_FILE_NOT_FOUND);
   tree.MakeDirectory("inside");
   tree.MakeDirectory("outside");
-  EXPECT_FALSE(WindowsReplacementFile::Create(tree.PathOf("outside/A.C"), tree.PathOf("inside"), error));
+  EXPECT_FALSE(WindowsReplacementFile::Create(tree.PathOf("outside"), "A.C", tree.PathOf("inside"), error));
   EXPECT_EQ(error, DOS_ACCESS_DENIED);
   EXPECT_EQ(tree.Listing("outside"), "");
 }

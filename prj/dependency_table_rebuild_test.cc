@@ -7,7 +7,7 @@
 
 #include "platform/memory_stream.h"
 #include "project/dependency_section.h"
-#include "project/project_file_builder.h"
+#include "testing/project_file_builder.h"
 #include "project/project_format.h"
 
 namespace tremvale {

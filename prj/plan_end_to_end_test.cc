@@ -16,9 +16,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/host_test_directory.h"
-#include "prj/executable_runner.h"
-#include "project/project_file_builder.h"
+#include "testing/host_test_directory.h"
+#include "testing/executable_runner.h"
+#include "testing/project_file_builder.h"
 #include "project/project_format.h"
 
 namespace tremvale {

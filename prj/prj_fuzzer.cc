@@ -20,7 +20,7 @@
 #include "project/dependency_section.h"
 #include "project/file_list_section.h"
 #include "project/option_section.h"
-#include "project/project_file_builder.h"
+#include "testing/project_file_builder.h"
 #include "project/project_format.h"
 
 namespace tremvale {

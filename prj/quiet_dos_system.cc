@@ -4,12 +4,13 @@
 
 namespace tremvale {
 
-std::unique_ptr<BinaryStream> QuietDosSystem::OpenFile(std::string_view path, std::string_view mode) {
+int QuietDosSystem::OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) {
   if (mode != "rb") {
+    stream.reset();
     ++refused;
-    return nullptr;
+    return DOS_ACCESS_DENIED;
   }
-  return real_.OpenFile(path, mode);
+  return real_.OpenFile(path, mode, stream);
 }
 
 int QuietDosSystem::MakeDirectory(std::string_view) {
@@ -17,10 +18,10 @@ int QuietDosSystem::MakeDirectory(std::string_view) {
   return DOS_ACCESS_DENIED;
 }
 
-std::unique_ptr<ReplacementFile> QuietDosSystem::CreateReplacement(std::string_view, int& error) {
+int QuietDosSystem::CreateReplacement(std::string_view, std::unique_ptr<ReplacementFile>& file) {
+  file.reset();
   ++refused;
-  error = DOS_ACCESS_DENIED;
-  return nullptr;
+  return DOS_ACCESS_DENIED;
 }
 
 // An answer to a prompt that a plan never shows: the end of the input.

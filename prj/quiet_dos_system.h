@@ -26,9 +26,9 @@ class QuietDosSystem : public DosSystem {
   }
   int PathExists(std::string_view path) override { return real_.PathExists(path); }
   std::optional<std::string> HostPathFor(std::string_view path) override { return real_.HostPathFor(path); }
-  std::unique_ptr<BinaryStream> OpenFile(std::string_view path, std::string_view mode) override;
+  int OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) override;
   int MakeDirectory(std::string_view path) override;
-  std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view path, int& error) override;
+  int CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) override;
   void Write(std::string_view) override {}
   bool KeyAvailable() override { return true; }
   int ReadKeyEcho() override;

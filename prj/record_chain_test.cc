@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "project/project_file_builder.h"
+#include "testing/project_file_builder.h"
 #include "project/project_format.h"
 
 namespace tremvale {

@@ -14,13 +14,13 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host_test_directory.h"
+#include "testing/host_test_directory.h"
 #include "platform/memory_stream.h"
-#include "prj/executable_runner.h"
+#include "testing/executable_runner.h"
 #include "project/dependency_section.h"
 #include "project/file_list_section.h"
 #include "project/option_section.h"
-#include "project/project_file_builder.h"
+#include "testing/project_file_builder.h"
 #include "project/project_format.h"
 
 namespace tremvale {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "project/project_file_builder.h"
-#include "project/memory_project_file.h"
+#include "testing/project_file_builder.h"
+#include "testing/memory_project_file.h"
 
 namespace tremvale {
 namespace {

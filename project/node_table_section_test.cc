@@ -8,8 +8,8 @@
 
 #include "project/dependency_section.h"
 #include "project/offset_table_section.h"
-#include "project/project_file_builder.h"
-#include "project/memory_project_file.h"
+#include "testing/project_file_builder.h"
+#include "testing/memory_project_file.h"
 
 namespace tremvale {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/memory_stream.h"
-#include "project/project_file_builder.h"
-#include "project/memory_project_file.h"
+#include "testing/project_file_builder.h"
+#include "testing/memory_project_file.h"
 
 namespace tremvale {
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/memory_stream.h"
-#include "project/project_file_builder.h"
+#include "testing/project_file_builder.h"
 
 namespace tremvale {
 namespace {

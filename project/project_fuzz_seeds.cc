@@ -5,11 +5,11 @@
 //   project_fuzz_seeds DIRECTORY
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "project/project_file_builder.h"
+#include "testing/byte_file.h"
+#include "testing/project_file_builder.h"
 
 namespace tremvale {
 namespace {
@@ -88,13 +88,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (const tremvale::Seed& seed : tremvale::Seeds()) {
-    std::string path = std::string(argv[1]) + "/" + seed.name + ".prj";
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(seed.bytes.data()), static_cast<std::streamsize>(seed.bytes.size()));
-    if (!out) {
-      std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    if (!tremvale::WriteByteFile(std::string(argv[1]) + "/" + seed.name + ".prj", seed.bytes))
       return 1;
-    }
   }
   return 0;
 }

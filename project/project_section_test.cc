@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "platform/host_file_stream.h"
-#include "platform/host_test_directory.h"
+#include "testing/host_test_directory.h"
 
 #include "platform/memory_stream.h"
-#include "project/project_file_builder.h"
+#include "testing/project_file_builder.h"
 #include "project/single_record_section.h"
-#include "project/memory_project_file.h"
+#include "testing/memory_project_file.h"
 
 namespace tremvale {
 namespace {

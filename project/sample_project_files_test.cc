@@ -24,7 +24,7 @@
 #include "project/project_format_check.h"
 #include "project/single_record_section.h"
 #include "project/word_pair_section.h"
-#include "project/memory_project_file.h"
+#include "testing/memory_project_file.h"
 
 namespace tremvale {
 namespace {

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/dos_error.h"
+
 namespace tremvale {
 
 TrackedFile::~TrackedFile() {
@@ -13,8 +15,7 @@ bool TrackedFile::Open(DosSystem& system, std::string_view name, std::string_vie
   if (stream_)
     Close();
   offset_ = 0;
-  stream_ = system.OpenFile(name, mode);
-  return stream_ != nullptr;
+  return system.OpenFile(name, mode, stream_) == DOS_OK;
 }
 
 void TrackedFile::Attach(std::unique_ptr<BinaryStream> stream) {

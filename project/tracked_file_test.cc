@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/memory_stream.h"
-#include "platform/virtual_dos_system.h"
+#include "testing/virtual_dos_system.h"
 
 namespace tremvale {
 namespace {

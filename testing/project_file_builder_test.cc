@@ -1,4 +1,4 @@
-#include "project/project_file_builder.h"
+#include "testing/project_file_builder.h"
 
 #include <gtest/gtest.h>
 

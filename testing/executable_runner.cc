@@ -1,4 +1,4 @@
-#include "prj/executable_runner.h"
+#include "testing/executable_runner.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "platform/host_test_directory.h"
+#include "testing/host_test_directory.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -9,7 +9,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/host_dos_system.h"
-#include "platform/host_test_directory.h"
+#include "testing/host_test_directory.h"
 
 namespace tremvale {
 namespace {
@@ -50,9 +50,8 @@ void MeasureCopiesIntoAGrowingDirectory(HostDosSystem& system) {
     char target[32];
     snprintf(target, sizeof target, "D:\\OUT\\FILE%04d.C", file);
     system.FindFirstEntry(target, 0, record);  // the up-to-date test
-    int error = DOS_OK;
-    std::unique_ptr<ReplacementFile> replacement = system.CreateReplacement(target, error);
-    if (replacement && replacement->Write("x", 1) == DOS_OK && replacement->Commit() == DOS_OK)
+    std::unique_ptr<ReplacementFile> replacement;
+    if (system.CreateReplacement(target, replacement) == DOS_OK && replacement->Write("x", 1) == DOS_OK && replacement->Commit() == DOS_OK)
       ++copied;
   }
   double seconds = Seconds(std::chrono::steady_clock::now() - start);

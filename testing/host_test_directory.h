@@ -1,5 +1,5 @@
-#ifndef TREMVALE_PLATFORM_HOST_TEST_DIRECTORY_H_
-#define TREMVALE_PLATFORM_HOST_TEST_DIRECTORY_H_
+#ifndef TREMVALE_TESTING_HOST_TEST_DIRECTORY_H_
+#define TREMVALE_TESTING_HOST_TEST_DIRECTORY_H_
 
 #include <ctime>
 #include <string>
@@ -39,4 +39,4 @@ class HostTestDirectory {
 
 }  // namespace tremvale
 
-#endif  // TREMVALE_PLATFORM_HOST_TEST_DIRECTORY_H_
+#endif  // TREMVALE_TESTING_HOST_TEST_DIRECTORY_H_

@@ -1,5 +1,5 @@
-#ifndef TREMVALE_PRJ_EXECUTABLE_RUNNER_H_
-#define TREMVALE_PRJ_EXECUTABLE_RUNNER_H_
+#ifndef TREMVALE_TESTING_EXECUTABLE_RUNNER_H_
+#define TREMVALE_TESTING_EXECUTABLE_RUNNER_H_
 
 // Runs a built program in a child process, for the end-to-end tests of
 // tremvale-prj: its own working directory and TREMVALE_DRIVE_* set, its
@@ -37,4 +37,4 @@ int WaitExecutable(pid_t pid);
 
 }  // namespace tremvale
 
-#endif  // TREMVALE_PRJ_EXECUTABLE_RUNNER_H_
+#endif  // TREMVALE_TESTING_EXECUTABLE_RUNNER_H_

@@ -1,4 +1,4 @@
-#include "platform/virtual_dos_system.h"
+#include "testing/virtual_dos_system.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dos_error.h"
+#include "testing/dos_system_calls.h"
 
 namespace tremvale {
 namespace {
@@ -35,9 +36,9 @@ TEST(VirtualDosSystemTest, NamesAreCaseBlindAndKeepTheirSpelling) {
   EXPECT_TRUE(dos.Exists("c:\\SRC\\MAIN.C"));
   EXPECT_EQ(dos.Contents("C:\\src\\main.C"), "int main;");
   EXPECT_EQ(dos.Entries(), (Lines{"C:\\Src\\", "C:\\Src\\Main.c"}));
-  EXPECT_EQ(dos.PathExists("c:\\sRc"), 0);
-  EXPECT_EQ(dos.PathExists("C:\\SRC\\OTHER.C"), -1);
-  EXPECT_EQ(dos.PathExists("E:\\SRC"), -1);
+  EXPECT_EQ(dos.PathExists("c:\\sRc"), DOS_OK);
+  EXPECT_EQ(dos.PathExists("C:\\SRC\\OTHER.C"), DOS_FILE_NOT_FOUND);
+  EXPECT_EQ(dos.PathExists("E:\\SRC"), DOS_FILE_NOT_FOUND);
 }
 
 TEST(VirtualDosSystemTest, RelativePathsStartAtTheDrivesCurrentDirectory) {
@@ -140,7 +141,7 @@ class VirtualReplacementTest : public testing::Test {
   }
   std::unique_ptr<ReplacementFile> Replace(std::string_view path) {
     int error = -1;
-    auto replacement = dos.CreateReplacement(path, error);
+    auto replacement = CreatedReplacement(dos, path, error);
     EXPECT_EQ(error, DOS_OK);
     return replacement;
   }
@@ -193,37 +194,65 @@ TEST_F(VirtualReplacementTest, AnAbandonedOrFailedReplacementLeavesTheTargetAsIt
 
 TEST_F(VirtualReplacementTest, CannotBeMadeWhereTheDirectoryIsMissing) {
   int error = DOS_OK;
-  EXPECT_EQ(dos.CreateReplacement("D:\\NONE\\MAIN.C", error), nullptr);
+  EXPECT_EQ(CreatedReplacement(dos, "D:\\NONE\\MAIN.C", error), nullptr);
   EXPECT_EQ(error, DOS_FILE_NOT_FOUND);
-  EXPECT_EQ(dos.CreateReplacement("E:\\MAIN.C", error), nullptr);
+  EXPECT_EQ(CreatedReplacement(dos, "E:\\MAIN.C", error), nullptr);
   EXPECT_EQ(error, DOS_INVALID_DRIVE);
   dos.FailReplacement("D:\\OUT\\MAIN.C", DOS_CANNOT_MAKE);
-  EXPECT_EQ(dos.CreateReplacement("D:\\OUT\\MAIN.C", error), nullptr);
+  EXPECT_EQ(CreatedReplacement(dos, "D:\\OUT\\MAIN.C", error), nullptr);
   EXPECT_EQ(error, DOS_CANNOT_MAKE);
 }
 
 TEST(VirtualDosSystemTest, OpenFileFollowsTheModes) {
   VirtualDosSystem dos;
   dos.AddFile("C:\\SRC\\MAIN.C", "main");
-  auto reading = dos.OpenFile("c:\\src\\main.c", "rb");
+  auto reading = OpenedFile(dos, "c:\\src\\main.c", "rb");
   ASSERT_NE(reading, nullptr);
   EXPECT_EQ(reading->Write("x", 1), 0u);  // opened for reading only
   EXPECT_EQ(ReadAll(*reading), "main");
-  EXPECT_EQ(dos.OpenFile("C:\\SRC\\NONE.C", "rb"), nullptr);
-  EXPECT_EQ(dos.OpenFile("C:\\SRC", "rb"), nullptr);
-  EXPECT_EQ(dos.OpenFile("C:\\NONE\\A.C", "wb"), nullptr);
+  EXPECT_EQ(OpenedFile(dos, "C:\\SRC\\NONE.C", "rb"), nullptr);
+  EXPECT_EQ(OpenedFile(dos, "C:\\SRC", "rb"), nullptr);
+  EXPECT_EQ(OpenedFile(dos, "C:\\NONE\\A.C", "wb"), nullptr);
 
-  auto writing = dos.OpenFile("C:\\SRC\\New.c", "wb");
+  auto writing = OpenedFile(dos, "C:\\SRC\\New.c", "wb");
   ASSERT_NE(writing, nullptr);
   EXPECT_EQ(writing->Write("abc", 3), 3u);
   EXPECT_EQ(writing->Close(), 0);
   EXPECT_EQ(dos.Contents("C:\\SRC\\NEW.C"), "abc");
   EXPECT_EQ(dos.Stamp("C:\\SRC\\NEW.C")->name, "New.c");
 
-  auto truncating = dos.OpenFile("C:\\SRC\\MAIN.C", "wb");
+  auto truncating = OpenedFile(dos, "C:\\SRC\\MAIN.C", "wb");
   ASSERT_NE(truncating, nullptr);
   EXPECT_EQ(dos.Contents("C:\\SRC\\MAIN.C"), "");
   EXPECT_EQ(dos.log[0], "open rb C:\\src\\main.c");
+}
+
+TEST(VirtualDosSystemTest, OpenFileSaysWhyAFileDoesNotOpen) {
+  VirtualDosSystem dos;
+  dos.AddFile("C:\\SRC\\MAIN.C", "main");
+  dos.AddFile("C:\\RO.C", "x");
+  dos.SetAttributes("C:\\RO.C", ATTRIBUTE_READ_ONLY);
+  struct Case {
+    const char* path;
+    const char* mode;
+    int error;
+  } cases[] = {
+      {"C:\\SRC", "rb", DOS_ACCESS_DENIED},
+      {"C:\\", "wb", DOS_ACCESS_DENIED},
+      {"C:\\RO.C", "wb", DOS_ACCESS_DENIED},
+      {"C:\\SRC\\NONE.C", "rb", DOS_FILE_NOT_FOUND},
+      {"C:\\NONE\\A.C", "wb", DOS_FILE_NOT_FOUND},
+      {"E:\\A.C", "rb", DOS_FILE_NOT_FOUND},
+      {"C:\\SRC\\MAIN.C", "rb", DOS_OK},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<BinaryStream> stream;
+    EXPECT_EQ(dos.OpenFile(c.path, c.mode, stream), c.error) << c.path << " " << c.mode;
+    EXPECT_EQ(stream != nullptr, c.error == DOS_OK) << c.path << " " << c.mode;
+  }
+  dos.FailOpen("C:\\SRC\\MAIN.C");
+  std::unique_ptr<BinaryStream> stream;
+  EXPECT_EQ(dos.OpenFile("C:\\SRC\\MAIN.C", "rb", stream), DOS_GENERAL_FAILURE);
 }
 
 TEST(VirtualDosSystemTest, OpenFileFailuresCanBeInjected) {
@@ -231,19 +260,19 @@ TEST(VirtualDosSystemTest, OpenFileFailuresCanBeInjected) {
   dos.AddFile("C:\\A.C", "abcdef");
   dos.AddFile("C:\\RO.C", "x");
   dos.SetAttributes("C:\\RO.C", ATTRIBUTE_READ_ONLY);
-  EXPECT_EQ(dos.OpenFile("C:\\RO.C", "wb"), nullptr);
-  EXPECT_NE(dos.OpenFile("C:\\RO.C", "rb"), nullptr);
+  EXPECT_EQ(OpenedFile(dos, "C:\\RO.C", "wb"), nullptr);
+  EXPECT_NE(OpenedFile(dos, "C:\\RO.C", "rb"), nullptr);
 
   dos.FailReadAfter("C:\\A.C", 2);
-  auto stream = dos.OpenFile("C:\\A.C", "rb");
+  auto stream = OpenedFile(dos, "C:\\A.C", "rb");
   ASSERT_NE(stream, nullptr);
   EXPECT_EQ(ReadAll(*stream), "ab");
   EXPECT_TRUE(stream->HasError());
 
   dos.FailOpen("c:\\a.c");
-  EXPECT_EQ(dos.OpenFile("C:\\A.C", "rb"), nullptr);
+  EXPECT_EQ(OpenedFile(dos, "C:\\A.C", "rb"), nullptr);
   dos.ClearFailures();
-  EXPECT_NE(dos.OpenFile("C:\\A.C", "rb"), nullptr);
+  EXPECT_NE(OpenedFile(dos, "C:\\A.C", "rb"), nullptr);
 }
 
 FileIdentity IdentityOf(VirtualDosSystem& dos, std::string_view path) {

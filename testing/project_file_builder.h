@@ -1,5 +1,5 @@
-#ifndef TREMVALE_PROJECT_PROJECT_FILE_BUILDER_H_
-#define TREMVALE_PROJECT_PROJECT_FILE_BUILDER_H_
+#ifndef TREMVALE_TESTING_PROJECT_FILE_BUILDER_H_
+#define TREMVALE_TESTING_PROJECT_FILE_BUILDER_H_
 
 // Writers of project file bytes, for tests, fuzz seeds and the example
 // project: a whole file, a file list payload, a node table payload and an
@@ -120,4 +120,4 @@ class OptionChainBuilder {
 
 }  // namespace tremvale
 
-#endif  // TREMVALE_PROJECT_PROJECT_FILE_BUILDER_H_
+#endif  // TREMVALE_TESTING_PROJECT_FILE_BUILDER_H_

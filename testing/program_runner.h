@@ -1,5 +1,5 @@
-#ifndef TREMVALE_DRIVER_PROGRAM_RUNNER_H_
-#define TREMVALE_DRIVER_PROGRAM_RUNNER_H_
+#ifndef TREMVALE_TESTING_PROGRAM_RUNNER_H_
+#define TREMVALE_TESTING_PROGRAM_RUNNER_H_
 
 // Runs the built tremvale executable in a child process, for the
 // end-to-end tests: its own working directory, environment, standard input
@@ -76,4 +76,4 @@ ProgramResult RunProgram(const std::vector<std::string>& arguments, const Progra
 
 }  // namespace tremvale
 
-#endif  // TREMVALE_DRIVER_PROGRAM_RUNNER_H_
+#endif  // TREMVALE_TESTING_PROGRAM_RUNNER_H_

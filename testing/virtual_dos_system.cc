@@ -1,4 +1,4 @@
-#include "platform/virtual_dos_system.h"
+#include "testing/virtual_dos_system.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,6 +7,7 @@
 
 #include "platform/ascii.h"
 #include "platform/dos_error.h"
+#include "platform/dos_path.h"
 #include "platform/memory_stream.h"
 #include "platform/short_name.h"
 
@@ -64,12 +65,12 @@ ModificationTime ModificationTimeOf(int64_t secondsSince1980) {
 
 bool IsRootKey(const std::string& key) { return key.size() == 3; }  // "C:\"
 
+// The key of the directory that holds `key`; a drive's root keeps its
+// backslash.
 std::string ParentKey(const std::string& key) {
-  size_t separator = key.rfind('\\');
-  return separator == 2 ? key.substr(0, 3) : key.substr(0, separator);
+  std::string parent(ParentPath(key));
+  return parent.size() == 2 ? parent + '\\' : parent;
 }
-
-std::string_view LastComponent(std::string_view full) { return full.substr(full.rfind('\\') + 1); }
 
 std::string RootPath(int drive) { return std::string(1, char('A' + drive)) + ":\\"; }
 
@@ -301,7 +302,7 @@ int VirtualDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attribute
   const Entry* directory = Find(directoryKey);
   if (!directory || !directory->node->isDirectory)
     return DOS_FILE_NOT_FOUND;
-  record.matches = SearchDirectory(directoryKey, LastComponent(resolved.full), attributeMask);
+  record.matches = SearchDirectory(directoryKey, FileName(resolved.full), attributeMask);
   return FindNextEntry(record);
 }
 
@@ -324,29 +325,34 @@ int VirtualDosSystem::MakeDirectory(std::string_view path) {
 int VirtualDosSystem::PathExists(std::string_view path) {
   Resolved resolved = Resolve(path);
   log.push_back("exists " + LogPath(resolved, path));
-  return resolved.error == DOS_OK && Find(resolved.key) ? 0 : -1;
+  return resolved.error == DOS_OK && Find(resolved.key) ? DOS_OK : DOS_FILE_NOT_FOUND;
 }
 
-std::unique_ptr<BinaryStream> VirtualDosSystem::OpenFile(std::string_view path, std::string_view mode) {
+int VirtualDosSystem::OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& opened) {
+  opened.reset();
   Resolved resolved = Resolve(path);
   log.push_back("open " + std::string(mode) + " " + LogPath(resolved, path));
   char kind = mode.empty() ? '\0' : mode.front();
   bool update = mode.find('+') != std::string_view::npos;
-  if (resolved.error != DOS_OK || (kind != 'r' && kind != 'w' && kind != 'a'))
-    return nullptr;
+  if (resolved.error != DOS_OK)
+    return DOS_FILE_NOT_FOUND;
+  if (kind != 'r' && kind != 'w' && kind != 'a')
+    return DOS_GENERAL_FAILURE;
   if (std::find(failures_.open.begin(), failures_.open.end(), resolved.key) != failures_.open.end())
-    return nullptr;
+    return DOS_GENERAL_FAILURE;
   bool reads = kind == 'r' || update;
   bool writes = kind != 'r' || update;
 
   Entry* entry = Find(resolved.key);
   if (entry && entry->node->isDirectory)
-    return nullptr;
+    return DOS_ACCESS_DENIED;
   if (entry && writes && (entry->node->attributes & ATTRIBUTE_READ_ONLY))
-    return nullptr;
+    return DOS_ACCESS_DENIED;
   if (!entry) {
-    if (kind == 'r' || IsRootKey(resolved.key) || !FindParentDirectory(resolved.key))
-      return nullptr;
+    if (IsRootKey(resolved.key))
+      return DOS_ACCESS_DENIED;
+    if (kind == 'r' || !FindParentDirectory(resolved.key))
+      return DOS_FILE_NOT_FOUND;
     auto node = std::make_shared<Node>();
     node->attributes = ATTRIBUTE_ARCHIVE;
     entry = &AddEntry(resolved.full, std::move(node));
@@ -372,13 +378,15 @@ std::unique_ptr<BinaryStream> VirtualDosSystem::OpenFile(std::string_view path, 
   const std::vector<std::string>& changing = failures_.changeWhileOpen;
   if (std::find(changing.begin(), changing.end(), resolved.key) != changing.end())
     stream->ReportChanged();
-  return stream;
+  opened = std::move(stream);
+  return DOS_OK;
 }
 
-std::unique_ptr<ReplacementFile> VirtualDosSystem::CreateReplacement(std::string_view path, int& error) {
+int VirtualDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) {
+  file.reset();
   Resolved resolved = Resolve(path);
   log.push_back("replace " + LogPath(resolved, path));
-  error = resolved.error;
+  int error = resolved.error;
   if (error == DOS_OK) {
     if (auto failure = failures_.replacement.find(resolved.key); failure != failures_.replacement.end())
       error = failure->second;
@@ -389,11 +397,12 @@ std::unique_ptr<ReplacementFile> VirtualDosSystem::CreateReplacement(std::string
       error = DOS_ACCESS_DENIED;
   }
   if (error != DOS_OK)
-    return nullptr;
+    return error;
   std::optional<std::pair<uint64_t, int>> writeLimit;
   if (auto limit = failures_.writeAfter.find(resolved.key); limit != failures_.writeAfter.end())
     writeLimit = limit->second;
-  return std::make_unique<Replacement>(*this, resolved.key, resolved.full, writeLimit);
+  file = std::make_unique<Replacement>(*this, resolved.key, resolved.full, writeLimit);
+  return DOS_OK;
 }
 
 // ---- Console ---------------------------------------------------------------
@@ -474,7 +483,7 @@ VirtualDosSystem::Entry& VirtualDosSystem::AddEntry(const std::string& full, std
   if (!IsRootKey(key)) {
     const Entry* parent = Find(ParentKey(key));
     path = IsRootKey(ParentKey(key)) ? parent->path : parent->path + "\\";
-    path += LastComponent(full);
+    path += FileName(full);
   }
   return entries_[key] = Entry{std::move(path), std::move(node)};
 }
@@ -510,7 +519,7 @@ std::vector<FindEntry> VirtualDosSystem::SearchDirectory(const std::string& dire
 
 FindEntry VirtualDosSystem::EntryAsFound(const Entry& entry) const {
   FindEntry found;
-  found.name = LastComponent(entry.path);
+  found.name = FileName(entry.path);
   found.date = entry.node->date;
   found.time = entry.node->time;
   found.attributes = entry.node->attributes;

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/host_test_directory.h"
+#include "testing/host_test_directory.h"
 #include "platform/windows_host_path.h"
 #include "platform/windows_text.h"
 

@@ -1,5 +1,5 @@
-#ifndef TREMVALE_PLATFORM_VIRTUAL_DOS_SYSTEM_H_
-#define TREMVALE_PLATFORM_VIRTUAL_DOS_SYSTEM_H_
+#ifndef TREMVALE_TESTING_VIRTUAL_DOS_SYSTEM_H_
+#define TREMVALE_TESTING_VIRTUAL_DOS_SYSTEM_H_
 
 #include <cstdint>
 #include <functional>
@@ -77,7 +77,7 @@ class VirtualDosSystem : public DosSystem {
   void FailMakeDirectory(std::string_view path, int error);
   // A search for exactly this pattern.
   void FailFind(std::string_view pattern, int error);
-  // Every open of the file, in any mode.
+  // Every open of the file, in any mode (DOS_GENERAL_FAILURE).
   void FailOpen(std::string_view path);
   // CreateReplacement fails with `error`.
   void FailReplacement(std::string_view path, int error);
@@ -121,8 +121,8 @@ class VirtualDosSystem : public DosSystem {
   int FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) override;
   int MakeDirectory(std::string_view path) override;
   int PathExists(std::string_view path) override;
-  std::unique_ptr<BinaryStream> OpenFile(std::string_view path, std::string_view mode) override;
-  std::unique_ptr<ReplacementFile> CreateReplacement(std::string_view path, int& error) override;
+  int OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) override;
+  int CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) override;
   void Write(std::string_view text) override;
   bool KeyAvailable() override;
   int ReadKeyEcho() override;
@@ -187,4 +187,4 @@ class VirtualDosSystem : public DosSystem {
 
 }  // namespace tremvale
 
-#endif  // TREMVALE_PLATFORM_VIRTUAL_DOS_SYSTEM_H_
+#endif  // TREMVALE_TESTING_VIRTUAL_DOS_SYSTEM_H_

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/program_runner.h"
+#include "testing/program_runner.h"
 #include "platform/windows_text.h"
 
 #ifndef TREMVALE_EXECUTABLE

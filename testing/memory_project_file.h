@@ -1,5 +1,5 @@
-#ifndef TREMVALE_PROJECT_MEMORY_PROJECT_FILE_H_
-#define TREMVALE_PROJECT_MEMORY_PROJECT_FILE_H_
+#ifndef TREMVALE_TESTING_MEMORY_PROJECT_FILE_H_
+#define TREMVALE_TESTING_MEMORY_PROJECT_FILE_H_
 
 // Project files kept in memory, for the tests of the project file library:
 // one to read from, one to write sections into.
@@ -33,4 +33,4 @@ class MemoryOutput {
 
 }  // namespace tremvale
 
-#endif  // TREMVALE_PROJECT_MEMORY_PROJECT_FILE_H_
+#endif  // TREMVALE_TESTING_MEMORY_PROJECT_FILE_H_
