@@ -29,8 +29,7 @@ void CopyMemo::InsertUpper(TextSet& set, std::string_view text) {
   upper_.assign(text);
   for (char& c : upper_)
     c = AsciiUpper(c);
-  if (set.find(std::string_view(upper_)) == set.end())
-    set.emplace(upper_);
+  set.emplace(upper_);
 }
 
 bool CopyMemo::ContainsUpper(const TextSet& set, std::string_view text) const {

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -67,9 +66,14 @@ class CopyMemo {
   };
   using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
 
-  using IdentitySet = std::set<std::pair<uint64_t, uint64_t>>;
+  struct IdentityHash {
+    size_t operator()(const std::pair<uint64_t, uint64_t>& file) const {
+      return std::hash<uint64_t>{}(file.first * 0x9E3779B97F4A7C15ull ^ file.second);
+    }
+  };
+  using IdentitySet = std::unordered_set<std::pair<uint64_t, uint64_t>, IdentityHash>;
 
-  // Inserts `text` upper-cased into `set`, forming it in upper_.
+  // Inserts `text` upper-cased into `set`, formed in upper_.
   void InsertUpper(TextSet& set, std::string_view text);
   bool ContainsUpper(const TextSet& set, std::string_view text) const;
 
