@@ -15,7 +15,11 @@ bool IsSafeComponent(std::string_view component) {
 std::string HostPath::Full() const { return name.empty() ? directory : JoinHostPath(directory, name); }
 
 std::string JoinHostPath(std::string_view directory, std::string_view name) {
-  std::string path(directory);
+  // Sized once: a path grown from the directory's copy would be
+  // allocated twice.
+  std::string path;
+  path.reserve(directory.size() + 1 + name.size());
+  path += directory;
   if (path.empty() || path.back() != '/')
     path += '/';
   path += name;
