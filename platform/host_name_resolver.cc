@@ -6,6 +6,8 @@ namespace tremvale {
 
 namespace {
 
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
 bool IsSafeComponent(std::string_view component) {
   return component != "." && component != ".." && component.find('\0') == std::string_view::npos;
 }
@@ -27,15 +29,20 @@ std::string JoinHostPath(std::string_view directory, std::string_view name) {
 }
 
 std::optional<HostPath> HostNameResolver::Resolve(const std::string& root, std::string_view path) {
-  size_t last = path.find_last_not_of("\\/");
-  if (last == std::string_view::npos)
+  // The last component: scanned by hand, as a search for either
+  // separator would look each character up in the pair.
+  size_t end = path.size();
+  while (end > 0 && IsSeparator(path[end - 1]))
+    --end;
+  if (end == 0)
     return HostPath{root, "", true, true};
-  size_t start = path.find_last_of("\\/", last);
-  start = start == std::string_view::npos ? 0 : start + 1;
+  size_t start = end - 1;
+  while (start > 0 && !IsSeparator(path[start - 1]))
+    --start;
   std::optional<HostPath> where(std::in_place);
   if (!ResolveDirectory(root, path.substr(0, start), where->directory))
     return std::nullopt;
-  std::string_view component = path.substr(start, last + 1 - start);
+  std::string_view component = path.substr(start, end - start);
   if (!IsSafeComponent(component))
     return std::nullopt;
   HostName(where->directory, component, where->name, where->found, where->listed);
