@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -66,9 +66,24 @@ class CopyMemo {
   };
   using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
 
-  using IdentitySet = std::set<std::pair<uint64_t, uint64_t>>;
+  struct IdentityHash {
+    size_t operator()(const std::pair<uint64_t, uint64_t>& file) const {
+      return std::hash<uint64_t>{}(file.first * 0x9E3779B97F4A7C15ull ^ file.second);
+    }
+  };
+  using IdentitySet = std::unordered_set<std::pair<uint64_t, uint64_t>, IdentityHash>;
+
+  // Inserts `text` upper-cased into `set`, formed in upper_.
+  void InsertUpper(TextSet& set, std::string_view text);
+  bool ContainsUpper(const TextSet& set, std::string_view text) const;
 
   TextSet settled_;           // their names as handed over
+  // Where the walk's names lie in memory -> the settled name there: the
+  // walk hands over views into the project file, so that a later visit of
+  // a name is known by its address and one comparison, without hashing
+  // its text. A hit is taken only when the texts are equal.
+  mutable std::unordered_map<const char*, const std::string*> settledAt_;
+  mutable std::string upper_;  // an upper-cased path being looked up, its buffer kept
   TextSet settledFiles_;      // their full paths and their copies', upper-cased
   IdentitySet settledIdentities_;  // the files of both, where known
   TextSet madeDirectories_;   // directories of targets

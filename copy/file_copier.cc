@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "copy/mirror_path.h"
 #include "platform/ascii.h"
@@ -151,7 +152,7 @@ Step FileCopier::FormSourcePath(std::string_view source) {
     return Refuse("\n\nInvalid path, file not copied: " + VisibleText(source) + "\n");
   if (full->size() > kMaxPathLength)
     return Refuse("\n\nPath too long, file not copied: " + *full + "\n");
-  sourcePath_ = *full;
+  sourcePath_ = std::move(*full);
   return kGoOn;
 }
 
@@ -186,7 +187,7 @@ Step FileCopier::FormTargetPath() {
   // directory).
   if (!mirrored || (full && (full->size() > kMaxPathLength || SplitPath(*full).cut)))
     return Refuse("\n\nPath of the copy too long, file not copied: " + sourcePath_ + "\n");
-  targetPath_ = full ? *full : *mirrored;
+  targetPath_ = full ? std::move(*full) : std::move(*mirrored);
   return kGoOn;
 }
 

@@ -34,7 +34,9 @@ void TargetOrigins::Record(std::string_view targetPath, FileIdentity target, std
     if (auto byFile = targetPathOf_.find(KeyOf(origin.target)); byFile != targetPathOf_.end() && byFile->second == key)
       targetPathOf_.erase(byFile);
   }
-  origin = Origin{std::string(sourcePath), source, target};
+  origin.sourcePath.assign(sourcePath);
+  origin.source = source;
+  origin.target = target;
   if (target.Known())
     targetPathOf_[KeyOf(target)] = key;
 }

@@ -2,7 +2,6 @@
 #define TREMVALE_COPY_TARGET_ORIGINS_H_
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,7 +54,13 @@ class TargetOrigins {
   static IdentityKey KeyOf(FileIdentity identity) { return {identity.device, identity.file}; }
 
   std::unordered_map<std::string, Origin> byTarget_;  // by upper-case target path
-  std::map<IdentityKey, std::string> targetPathOf_;    // known target files, to their key in byTarget_
+  struct IdentityHash {
+    size_t operator()(const IdentityKey& file) const {
+      return std::hash<uint64_t>{}(file.first * 0x9E3779B97F4A7C15ull ^ file.second);
+    }
+  };
+  // Known target files, to their key in byTarget_.
+  std::unordered_map<IdentityKey, std::string, IdentityHash> targetPathOf_;
 };
 
 }  // namespace tremvale

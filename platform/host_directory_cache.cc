@@ -64,10 +64,22 @@ std::optional<std::vector<std::string>> ReadNames(const std::string& path) {
 
 }  // namespace
 
+size_t HostDirectoryListing::NoCaseHash::operator()(std::string_view name) const {
+  // FNV-1a over the upper-cased bytes.
+  uint64_t hash = 14695981039346656037ull;
+  for (char c : name)
+    hash = (hash ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ull;
+  return static_cast<size_t>(hash);
+}
+
+bool HostDirectoryListing::NoCaseEqual::operator()(std::string_view a, std::string_view b) const {
+  return EqualsNoCase(a, b);
+}
+
 HostDirectoryListing::HostDirectoryListing(std::vector<std::string> names) : names_(std::move(names)) {
   byUpperName_.reserve(names_.size());
   for (const std::string& name : names_) {
-    auto [kept, added] = byUpperName_.try_emplace(AsciiUpper(name), name);
+    auto [kept, added] = byUpperName_.try_emplace(name, name);
     if (!added && name < kept->second)
       kept->second = name;
   }
@@ -82,12 +94,12 @@ const std::vector<std::string>& HostDirectoryListing::Names() const {
 }
 
 const std::string* HostDirectoryListing::Find(std::string_view component) const {
-  auto found = byUpperName_.find(AsciiUpper(component));
+  auto found = byUpperName_.find(component);
   return found == byUpperName_.end() ? nullptr : &found->second;
 }
 
 void HostDirectoryListing::Add(const std::string& name) {
-  auto [kept, added] = byUpperName_.try_emplace(AsciiUpper(name), name);
+  auto [kept, added] = byUpperName_.try_emplace(name, name);
   if (!added) {
     if (std::find(names_.begin(), names_.end(), name) != names_.end())
       return;
@@ -99,8 +111,7 @@ void HostDirectoryListing::Add(const std::string& name) {
 }
 
 void HostDirectoryListing::Remove(const std::string& name) {
-  std::string upper = AsciiUpper(name);
-  auto kept = byUpperName_.find(upper);
+  auto kept = byUpperName_.find(name);
   auto at = std::find(names_.begin(), names_.end(), name);
   if (kept == byUpperName_.end() || at == names_.end())
     return;
@@ -110,7 +121,7 @@ void HostDirectoryListing::Remove(const std::string& name) {
   // The first spelling went: the next one in byte order, if any, stands in.
   const std::string* next = nullptr;
   for (const std::string& other : names_)
-    if (AsciiUpper(other) == upper && (!next || other < *next))
+    if (EqualsNoCase(other, name) && (!next || other < *next))
       next = &other;
   if (next)
     kept->second = *next;

@@ -36,8 +36,18 @@ class HostDirectoryListing {
  private:
   mutable std::vector<std::string> names_;
   mutable bool sorted_ = false;
-  // Upper-cased name -> its first spelling in byte order.
-  std::unordered_map<std::string, std::string> byUpperName_;
+  // Names that are equal ignoring ASCII case hash and compare as one, so
+  // that a lookup needs no upper-cased copy of its name.
+  struct NoCaseHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const;
+  };
+  struct NoCaseEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+  // A name in any letter case -> its first spelling in byte order.
+  std::unordered_map<std::string, std::string, NoCaseHash, NoCaseEqual> byUpperName_;
 };
 
 // What a lookup of one name in a host directory found.

@@ -1,5 +1,6 @@
 #include "platform/host_dos_stamp.h"
 
+
 #include "platform/find_record.h"
 
 namespace tremvale {
@@ -9,20 +10,154 @@ namespace {
 constexpr int kFirstYear = 1980;
 constexpr int kLastYear = 1980 + 127;  // seven bits of year
 
+// A local date and time of day, as the calendar shows it.
+struct LocalTime {
+  int64_t year = 0;
+  int month = 0, day = 0, hours = 0, minutes = 0, seconds = 0;
+  bool operator==(const LocalTime&) const = default;
+};
+
+LocalTime LocalTimeOf(const tm& local) {
+  return {int64_t(local.tm_year) + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+          local.tm_sec};
+}
+
+// The calendar date and time of `seconds` counted from 1970-01-01 00:00:00
+// (the proleptic Gregorian calendar, days of 86,400 seconds).
+LocalTime CalendarTime(int64_t seconds) {
+  int64_t days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
+  int64_t second = seconds - days * 86400;
+  // From the days since 1970 by eras of 400 years from 0000-03-01.
+  days += 719468;
+  int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  int64_t dayOfEra = days - era * 146097;
+  int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
+  LocalTime time;
+  time.day = int(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
+  time.month = int(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
+  time.year = yearOfEra + era * 400 + (time.month <= 2 ? 1 : 0);
+  time.hours = int(second / 3600);
+  time.minutes = int(second / 60 % 60);
+  time.seconds = int(second % 60);
+  return time;
+}
+
+// The local time of the host times in a few hours of host time, each
+// known from the host's conversion at both ends of its hour: where both
+// ends read as the host time plus one offset, every time between them does
+// (the offset changes at most once in an hour, for daylight saving or a
+// leap second, and then shows at the end after the change). The host's
+// conversion costs hundreds of instructions, and the files of one run
+// were mostly written within a few hours: the sources long ago, their
+// copies lately. Kept for the time zone (TZ) that they were taken in.
+class LocalHours {
+ public:
+  // True, with `time` set, when `hostTime` lies in a kept hour.
+  bool Convert(time_t hostTime, LocalTime& time) {
+    FollowZone();
+    for (const Hour& hour : hours_) {
+      if (hour.known && hostTime >= hour.first && hostTime <= hour.last) {
+        time = CalendarTime(int64_t(hostTime) + hour.offset);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Keeps the hour around `hostTime`, which the host converted to `local`,
+  // in place of the hour kept longest.
+  void Learn(time_t hostTime, const LocalTime& local) {
+    // Far from 1970 an hour is not worth keeping: no sum may overflow.
+    constexpr int64_t kReach = int64_t(1) << 40;
+    if (hostTime < -kReach || hostTime > kReach)
+      return;
+    int64_t first = hostTime - ((hostTime % 3600) + 3600) % 3600;
+    int64_t last = first + 3599;
+    int64_t offset = CalendarSeconds(local) - int64_t(hostTime);
+    for (int64_t end : {first, last}) {
+      time_t endTime = time_t(end);
+      tm converted{};
+      if (!localtime_r(&endTime, &converted) || LocalTimeOf(converted) != CalendarTime(end + offset))
+        return;
+    }
+    FollowZone();  // the host's first conversion sets the zone up
+    hours_[next_] = {true, time_t(first), time_t(last), offset};
+    next_ = (next_ + 1) % kHours;
+  }
+
+ private:
+  static constexpr size_t kHours = 4;
+  struct Hour {
+    bool known = false;
+    time_t first = 0;
+    time_t last = 0;
+    int64_t offset = 0;  // local time minus host time, in seconds
+  };
+
+  // The seconds from 1970-01-01 00:00:00 to `time` on the calendar.
+  static int64_t CalendarSeconds(const LocalTime& time) {
+    // Days from the calendar date, the inverse of CalendarTime's.
+    int64_t year = time.year - (time.month <= 2 ? 1 : 0);
+    int64_t era = (year >= 0 ? year : year - 399) / 400;
+    int64_t yearOfEra = year - era * 400;
+    int64_t dayOfYear = (153 * (time.month > 2 ? time.month - 3 : time.month + 9) + 2) / 5 + time.day - 1;
+    int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    int64_t days = era * 146097 + dayOfEra - 719468;
+    return days * 86400 + time.hours * 3600 + time.minutes * 60 + time.seconds;
+  }
+
+  // A change of time zone forgets every kept hour. The zone is the one
+  // that tzset last took, which the host's conversion goes on using (it
+  // does not read TZ again by itself), and tzset leaves its names and
+  // offsets in tzname, timezone and daylight: reading those costs nothing
+  // beside reading TZ at every call.
+  void FollowZone() {
+    Zone now{tzname[0], tzname[1], timezone, daylight};
+    if (now == zone_)
+      return;
+    zone_ = now;
+    for (Hour& hour : hours_)
+      hour = Hour();
+  }
+
+  struct Zone {
+    const char* standardName = nullptr;  // kept by tzset for the whole run
+    const char* daylightName = nullptr;
+    long offset = 0;
+    int daylight = 0;
+    bool operator==(const Zone&) const = default;
+  };
+
+  Hour hours_[kHours];
+  size_t next_ = 0;
+  Zone zone_;
+};
+
+thread_local LocalHours keptHours;
+
 }  // namespace
 
 DosStamp DosStampOfHostTime(time_t hostTime) {
-  tm local{};
-  // A time too far out for the calendar lies beyond one end or the other.
-  int year = localtime_r(&hostTime, &local) ? local.tm_year + 1900 : hostTime < 0 ? 0 : kLastYear + 1;
-  if (year < kFirstYear)
+  LocalTime local;
+  if (!keptHours.Convert(hostTime, local)) {
+    tm converted{};
+    // A time too far out for the calendar lies beyond one end or the other.
+    if (!localtime_r(&hostTime, &converted))
+      local.year = hostTime < 0 ? 0 : kLastYear + 1;
+    else {
+      local = LocalTimeOf(converted);
+      keptHours.Learn(hostTime, local);
+    }
+  }
+  if (local.year < kFirstYear)
     return {PackDosDate(kFirstYear, 1, 1), PackDosTime(0, 0, 0)};
-  if (year > kLastYear)
+  if (local.year > kLastYear)
     return {PackDosDate(kLastYear, 12, 31), PackDosTime(23, 59, 58)};
   // A leap second reads as the second before it.
-  int seconds = local.tm_sec > 59 ? 59 : local.tm_sec;
-  return {PackDosDate(year, local.tm_mon + 1, local.tm_mday),
-          PackDosTime(local.tm_hour, local.tm_min, seconds)};
+  int seconds = local.seconds > 59 ? 59 : local.seconds;
+  return {PackDosDate(int(local.year), local.month, local.day), PackDosTime(local.hours, local.minutes, seconds)};
 }
 
 }  // namespace tremvale

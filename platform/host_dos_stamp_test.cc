@@ -64,5 +64,53 @@ TEST(DosStampOfHostTimeTest, PacksLocalTimeAndClampsToTheDosCalendar) {
   }
 }
 
+// The local time of every second around a change of the offset, as the
+// host converts it: times of one hour are converted from a kept offset,
+// which must not outlast a change inside the hour or a change of zone.
+TEST(DosStampOfHostTimeTest, FollowsDaylightSavingChangesSecondBySecond) {
+  struct Change {
+    const char* zone;
+    time_t at;  // the first second of the new offset
+  };
+  const Change changes[] = {
+      {"CET-1CEST,M3.5.0,M10.5.0/3", 1616893200},   // 2021-03-28 02:00 CET -> 03:00 CEST
+      {"CET-1CEST,M3.5.0,M10.5.0/3", 1635642000},   // 2021-10-31 03:00 CEST -> 02:00 CET
+      {"AAA0BBB-1,M3.5.0/1:17,M10.5.0/3", 1616894220},  // at 01:17, within an hour of host time
+      {"XST-9:30XDT,M10.1.0/2,M4.1.0/3", 1633192200},  // 2021-10-03, half-hour offsets
+  };
+  for (const Change& change : changes) {
+    TimeZone zone(change.zone);
+    for (time_t t = change.at - 2 * 3600; t < change.at + 2 * 3600; ++t) {
+      tm local{};
+      ASSERT_NE(localtime_r(&t, &local), nullptr);
+      DosStamp stamp = DosStampOfHostTime(t);
+      ASSERT_EQ(stamp.date, PackDosDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday))
+          << change.zone << " " << t;
+      ASSERT_EQ(stamp.time, PackDosTime(local.tm_hour, local.tm_min, local.tm_sec)) << change.zone << " " << t;
+    }
+  }
+}
+
+TEST(DosStampOfHostTimeTest, ReadsTheSecondsOnEachSideOfAChange) {
+  const StampCase cases[] = {
+      {"CET-1CEST,M3.5.0,M10.5.0/3", 1616893199, 2021, 3, 28, 1, 59, 58},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", 1616893200, 2021, 3, 28, 3, 0, 0},
+      {"UTC0", 1616893200, 2021, 3, 28, 1, 0, 0},  // the same second in another zone
+      {"CET-1CEST,M3.5.0,M10.5.0/3", 1635641999, 2021, 10, 31, 2, 59, 58},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", 1635642000, 2021, 10, 31, 2, 0, 0},
+      {"AAA0BBB-1,M3.5.0/1:17,M10.5.0/3", 1616894219, 2021, 3, 28, 1, 16, 58},
+      {"AAA0BBB-1,M3.5.0/1:17,M10.5.0/3", 1616894220, 2021, 3, 28, 2, 17, 0},
+  };
+  for (const StampCase& c : cases) {
+    TimeZone zone(c.zone);
+    // Twice: once converted by the host, once from what it kept.
+    for (int pass = 0; pass < 2; ++pass) {
+      DosStamp stamp = DosStampOfHostTime(c.hostTime);
+      EXPECT_EQ(stamp.date, PackDosDate(c.year, c.month, c.day)) << c.zone << " " << c.hostTime;
+      EXPECT_EQ(stamp.time, PackDosTime(c.hours, c.minutes, c.seconds)) << c.zone << " " << c.hostTime;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tremvale

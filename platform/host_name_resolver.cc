@@ -6,6 +6,8 @@ namespace tremvale {
 
 namespace {
 
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
 bool IsSafeComponent(std::string_view component) {
   return component != "." && component != ".." && component.find('\0') == std::string_view::npos;
 }
@@ -15,7 +17,11 @@ bool IsSafeComponent(std::string_view component) {
 std::string HostPath::Full() const { return name.empty() ? directory : JoinHostPath(directory, name); }
 
 std::string JoinHostPath(std::string_view directory, std::string_view name) {
-  std::string path(directory);
+  // Sized once: a path grown from the directory's copy would be
+  // allocated twice.
+  std::string path;
+  path.reserve(directory.size() + 1 + name.size());
+  path += directory;
   if (path.empty() || path.back() != '/')
     path += '/';
   path += name;
@@ -23,39 +29,43 @@ std::string JoinHostPath(std::string_view directory, std::string_view name) {
 }
 
 std::optional<HostPath> HostNameResolver::Resolve(const std::string& root, std::string_view path) {
-  size_t last = path.find_last_not_of("\\/");
-  if (last == std::string_view::npos)
+  // The last component: scanned by hand, as a search for either
+  // separator would look each character up in the pair.
+  size_t end = path.size();
+  while (end > 0 && IsSeparator(path[end - 1]))
+    --end;
+  if (end == 0)
     return HostPath{root, "", true, true};
-  size_t start = path.find_last_of("\\/", last);
-  start = start == std::string_view::npos ? 0 : start + 1;
-  HostPath where;
-  if (!ResolveDirectory(root, path.substr(0, start), where))
+  size_t start = end - 1;
+  while (start > 0 && !IsSeparator(path[start - 1]))
+    --start;
+  std::optional<HostPath> where(std::in_place);
+  if (!ResolveDirectory(root, path.substr(0, start), where->directory))
     return std::nullopt;
-  std::string_view component = path.substr(start, last + 1 - start);
+  std::string_view component = path.substr(start, end - start);
   if (!IsSafeComponent(component))
     return std::nullopt;
-  if (!where.name.empty())
-    where.directory = JoinHostPath(where.directory, where.name);
-  where.name = HostName(where.directory, component, where.found, where.listed);
+  HostName(where->directory, component, where->name, where->found, where->listed);
   return where;
 }
 
 bool HostNameResolver::ResolveDirectory(const std::string& root, std::string_view directoryPart,
-                                        HostPath& where) {
+                                        std::string& hostDirectory) {
   if (cache_.Generation() != generation_) {
     directories_.clear();
     generation_ = cache_.Generation();
   }
-  std::string key = root;
-  key += '\0';
-  key += directoryPart;
-  if (auto kept = directories_.find(key); kept != directories_.end()) {
-    where = kept->second;
+  key_.assign(root);
+  key_ += '\0';
+  key_ += directoryPart;
+  if (auto kept = directories_.find(key_); kept != directories_.end()) {
+    hostDirectory = kept->second;
     return true;
   }
 
-  where = HostPath{root, "", true, true};
+  hostDirectory = root;
   bool everyComponentFound = true;
+  std::string name;
   // Components one by one; runs of separators count as one.
   for (size_t start = directoryPart.find_first_not_of("\\/"); start != std::string_view::npos;
        start = directoryPart.find_first_not_of("\\/", start)) {
@@ -64,23 +74,29 @@ bool HostNameResolver::ResolveDirectory(const std::string& root, std::string_vie
     start = end;
     if (!IsSafeComponent(component))
       return false;
-    if (!where.name.empty())
-      where.directory = JoinHostPath(where.directory, where.name);
-    where.name = HostName(where.directory, component, where.found, where.listed);
-    everyComponentFound = everyComponentFound && where.found;
+    bool found = false;
+    bool listed = false;
+    HostName(hostDirectory, component, name, found, listed);
+    if (hostDirectory.empty() || hostDirectory.back() != '/')
+      hostDirectory += '/';
+    hostDirectory += name;
+    everyComponentFound = everyComponentFound && found;
   }
   // Resolving may have changed the listings it went through.
   if (everyComponentFound && cache_.Generation() == generation_)
-    directories_.emplace(std::move(key), where);
+    directories_.emplace(key_, hostDirectory);
   return true;
 }
 
-std::string HostNameResolver::HostName(const std::string& directory, std::string_view component,
-                                       bool& found, bool& listed) {
+void HostNameResolver::HostName(const std::string& directory, std::string_view component, std::string& name,
+                                bool& found, bool& listed) {
   HostLookup lookup = cache_.Find(directory, component);
   found = lookup.name != nullptr;
   listed = lookup.listed;
-  return found ? *lookup.name : std::string(component);
+  if (found)
+    name = *lookup.name;
+  else
+    name = component;
 }
 
 }  // namespace tremvale

@@ -46,19 +46,21 @@ class HostNameResolver {
   std::optional<HostPath> Resolve(const std::string& root, std::string_view path);
 
  private:
-  // The host name that `component` takes in host directory `directory`;
-  // `found` tells whether it names an entry there.
-  std::string HostName(const std::string& directory, std::string_view component, bool& found,
-                       bool& listed);
+  // The host name that `component` takes in host directory `directory`,
+  // written into `name`; `found` tells whether it names an entry there.
+  void HostName(const std::string& directory, std::string_view component, std::string& name, bool& found,
+                bool& listed);
 
-  // Resolves the components of `directoryPart` below `root` into `where`
-  // (its directory and name, as Resolve gives them). False for a component
-  // that could lead out of the root.
-  bool ResolveDirectory(const std::string& root, std::string_view directoryPart, HostPath& where);
+  // Resolves the components of `directoryPart` below `root` into
+  // `hostDirectory`, the host directory they lead to. False for a
+  // component that could lead out of the root.
+  bool ResolveDirectory(const std::string& root, std::string_view directoryPart, std::string& hostDirectory);
 
   HostDirectoryCache& cache_;
-  // Directories whose every component was found, by root and DOS text.
-  std::unordered_map<std::string, HostPath> directories_;
+  // The host directories that directory parts lead to, kept where every
+  // component was found, by root and DOS text (joined by a zero byte).
+  std::unordered_map<std::string, std::string> directories_;
+  std::string key_;  // the key being looked up, its buffer kept between calls
   uint64_t generation_ = 0;  // of the cache when directories_ was filled
 };
 

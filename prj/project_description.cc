@@ -1,6 +1,7 @@
 #include "prj/project_description.h"
 
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -90,14 +91,15 @@ Json DescribeFileList(const FileListSection& fileList, const DependencySection& 
   bool ended = false;
   for (int index = 0; index < fileList.Count(); ++index) {
     FileEntryView entry = *fileList.GetEntry(index);
-    std::vector<std::string_view> paths;
-    if (entry.DependencyNode() != kNoDependencyNode)
-      paths = dependencies.DependencyPaths(dependencies.GetNode(entry.DependencyNode()));
+    // An entry without a dependency node lists nothing.
+    DependencyPathRange paths = dependencies.DependencyPaths(
+        entry.DependencyNode() != kNoDependencyNode ? dependencies.GetNode(entry.DependencyNode()) : std::nullopt);
+    size_t dependencyCount = static_cast<size_t>(std::distance(paths.begin(), paths.end()));
     Json item;
     item["index"] = index;
     item["path"] = JsonText(entry.Path());
     item["dependencyNode"] = entry.DependencyNode();
-    item["dependencyCount"] = paths.size();
+    item["dependencyCount"] = dependencyCount;
     item["endFlag"] = entry.EndFlag();
     item["behindEnd"] = ended;
     entries.push_back(item);

@@ -4,19 +4,27 @@
 
 namespace tremvale {
 
-std::vector<std::string_view> DependencySection::DependencyPaths(const std::optional<NodeView>& list) const {
-  std::vector<std::string_view> paths;
-  if (!list || !list->IsDependencyList())
-    return paths;
-  for (int i = 1; i < list->CellCount(); ++i) {
-    std::optional<uint16_t> cell = list->CellNode(i);
+void DependencyPathRange::Iterator::Advance() {
+  int count = list_.CellCount();
+  for (int i = cell_ + 1; i < count; ++i) {
+    std::optional<uint16_t> cell = list_.CellNode(i);
     if (!cell || *cell == kDependencyListEnd)
       break;
-    std::optional<NodeView> name = GetNode(*cell);
-    if (std::optional<std::string_view> path = name ? name->NamePath() : std::nullopt)
-      paths.push_back(*path);
+    std::optional<NodeView> name = table_->GetNode(*cell);
+    if (std::optional<std::string_view> path = name ? name->NamePath() : std::nullopt) {
+      cell_ = i;
+      path_ = *path;
+      return;
+    }
   }
-  return paths;
+  cell_ = 0;
+  path_ = {};
+}
+
+DependencyPathRange DependencySection::DependencyPaths(const std::optional<NodeView>& list) const {
+  if (!list || !list->IsDependencyList())
+    return DependencyPathRange(this, std::nullopt);
+  return DependencyPathRange(this, list);
 }
 
 }  // namespace tremvale

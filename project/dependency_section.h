@@ -1,13 +1,68 @@
 #ifndef TREMVALE_PROJECT_DEPENDENCY_SECTION_H_
 #define TREMVALE_PROJECT_DEPENDENCY_SECTION_H_
 
+#include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "project/node_table_section.h"
 
 namespace tremvale {
+
+class DependencySection;
+
+// The include file paths of one dependency list, walked in place: each
+// step reads the next cell and its name node, so that walking a list
+// builds nothing. Valid as long as its section's views.
+class DependencyPathRange {
+ public:
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = std::string_view;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const std::string_view*;
+    using reference = std::string_view;
+
+    Iterator() = default;  // the end of every list
+    std::string_view operator*() const { return path_; }
+    Iterator& operator++() {
+      Advance();
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator before = *this;
+      Advance();
+      return before;
+    }
+    // Iterators of one list: equal when at the same cell.
+    bool operator==(const Iterator& other) const { return cell_ == other.cell_; }
+
+   private:
+    friend class DependencyPathRange;
+    Iterator(const DependencySection* table, NodeView list) : table_(table), list_(list) { Advance(); }
+    // On to the next cell that names a name node; the end at the cell
+    // count, at kDependencyListEnd or at the payload's end.
+    void Advance();
+
+    const DependencySection* table_ = nullptr;
+    NodeView list_{{}};
+    int cell_ = 0;  // the cell that path_ came from; 0 at the end
+    std::string_view path_;
+  };
+
+  Iterator begin() const { return list_ ? Iterator(table_, *list_) : Iterator(); }
+  Iterator end() const { return Iterator(); }
+  bool empty() const { return begin() == end(); }
+
+ private:
+  friend class DependencySection;
+  DependencyPathRange(const DependencySection* table, std::optional<NodeView> list) : table_(table), list_(list) {}
+
+  const DependencySection* table_;
+  std::optional<NodeView> list_;  // none for no dependency list
+};
 
 // The tag 54 record: the dependency table. A file entry's dependency node
 // is a dependency list whose cells name name nodes, each holding the path
@@ -21,7 +76,7 @@ class DependencySection : public NodeTableSection {
   // cell count, at a cell of kDependencyListEnd or at the payload's end; a
   // cell whose number names no name node is passed over. Views into the
   // payload, valid as long as the section's own views.
-  std::vector<std::string_view> DependencyPaths(const std::optional<NodeView>& list) const;
+  DependencyPathRange DependencyPaths(const std::optional<NodeView>& list) const;
 };
 
 }  // namespace tremvale

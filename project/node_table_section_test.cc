@@ -20,7 +20,7 @@ ByteVector WithDependencies(const ByteVector& payload) {
 
 // The include files that node `nodeNumber` lists, as the copy walk reads them.
 std::vector<std::string> DependenciesOf(const DependencySection& table, uint16_t nodeNumber) {
-  std::vector<std::string_view> paths = table.DependencyPaths(table.GetNode(nodeNumber));
+  DependencyPathRange paths = table.DependencyPaths(table.GetNode(nodeNumber));
   return std::vector<std::string>(paths.begin(), paths.end());
 }
 

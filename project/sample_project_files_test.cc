@@ -113,7 +113,7 @@ std::optional<ByteVector> ReadSample(const char* name) {
 }
 
 std::vector<std::string> DependenciesOf(const DependencySection& table, uint16_t nodeNumber) {
-  std::vector<std::string_view> paths = table.DependencyPaths(table.GetNode(nodeNumber));
+  DependencyPathRange paths = table.DependencyPaths(table.GetNode(nodeNumber));
   return std::vector<std::string>(paths.begin(), paths.end());
 }
 
