@@ -70,6 +70,31 @@ bool ProcNamesFiles() {
 
 std::string SelfPath(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
 
+// Whether the kernel has refused to link a file by its descriptor alone,
+// which it allows only to a process that may search every directory
+// (CAP_DAC_READ_SEARCH): from then on /proc names the file instead.
+bool descriptorLinksRefused = false;
+
+// Links the unnamed file open as `descriptor` into `directory` under
+// `name`: by the descriptor itself where the kernel allows it, which
+// spares the walk of a /proc path, else through /proc. 0, or -1 with
+// errno set (EEXIST when the name is taken).
+int LinkUnnamedFile(int descriptor, int directory, const char* name) {
+  if (!descriptorLinksRefused) {
+    if (linkat(descriptor, "", directory, name, AT_EMPTY_PATH) == 0)
+      return 0;
+    // ENOENT is how the kernel refuses the link to a process without the
+    // right; any other failure is the link's own.
+    if (errno != ENOENT)
+      return -1;
+  }
+  std::string self = SelfPath(descriptor);
+  if (linkat(AT_FDCWD, self.c_str(), directory, name, AT_SYMLINK_FOLLOW) != 0)
+    return -1;
+  descriptorLinksRefused = true;
+  return 0;
+}
+
 // A named temporary file in `directory`, readable by its owner only until
 // Commit gives it its bits.
 int CreateTemporaryFile(int directory, std::string& name) {
@@ -86,10 +111,9 @@ int CreateTemporaryFile(int directory, std::string& name) {
 // Gives the unnamed file open as `descriptor` a temporary name in
 // `directory`.
 bool LinkUnderTemporaryName(int descriptor, int directory, std::string& name) {
-  std::string self = SelfPath(descriptor);
   for (unsigned attempt = 0; attempt < kNameAttempts; ++attempt) {
     name = TemporaryName(attempt);
-    if (linkat(AT_FDCWD, self.c_str(), directory, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    if (LinkUnnamedFile(descriptor, directory, name.c_str()) == 0)
       return true;
     if (errno != EEXIST)
       break;
@@ -149,6 +173,8 @@ std::unique_ptr<HostReplacementFile> HostReplacementFile::Create(int directory, 
   error = DOS_OK;
   return file;
 }
+
+void HostReplacementFile::LinkThroughProcOnly(bool only) { descriptorLinksRefused = only; }
 
 HostReplacementFile::HostReplacementFile(int directory, std::string directoryPath, std::string name, int descriptor,
                                          bool unnamed, mode_t permissions, std::shared_ptr<HostDirectoryCache> cache)
@@ -301,8 +327,7 @@ int HostReplacementFile::Commit() {
   fchmod(descriptor_, permissions_ & sourceLimit_);
   if (!unnamed_)
     return Rename();
-  std::string self = SelfPath(descriptor_);
-  if (linkat(AT_FDCWD, self.c_str(), directory_, name_.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+  if (LinkUnnamedFile(descriptor_, directory_, name_.c_str()) != 0) {
     if (errno != EEXIST)
       return Fail(DosErrorOfReplace(errno));
     return NameAndReplace();

@@ -38,6 +38,11 @@ class HostReplacementFile : public ReplacementFile {
   static std::unique_ptr<HostReplacementFile> Create(int directory, const std::string& directoryPath,
                                                      const std::string& name,
                                                      std::shared_ptr<HostDirectoryCache> cache, int& error);
+  // Links unnamed files through /proc only, as a process does that the
+  // kernel does not let link a file by its descriptor: for the tests of
+  // that way, which a privileged process would otherwise never take.
+  static void LinkThroughProcOnly(bool only);
+
   ~HostReplacementFile() override;
   HostReplacementFile(const HostReplacementFile&) = delete;
   HostReplacementFile& operator=(const HostReplacementFile&) = delete;

@@ -176,6 +176,28 @@ TEST_F(HostReplacementFileTest, ANewTargetThatSomeoneMakesMeanwhileIsReplacedWho
   EXPECT_EQ(tree.Listing("out"), "Main.c NEW.C");
 }
 
+// A process that may link a file by its descriptor does so; any other
+// names the unnamed file through /proc. Both ways give the same files.
+TEST_F(HostReplacementFileTest, BothWaysOfLinkingGiveTheSameFiles) {
+  for (bool throughProc : {false, true}) {
+    SCOPED_TRACE(throughProc ? "through /proc" : "by descriptor where allowed");
+    HostReplacementFile::LinkThroughProcOnly(throughProc);
+    std::string name = throughProc ? "PROC" : "FD";
+    std::unique_ptr<ReplacementFile> fresh = Replace("D:\\OUT\\" + name + ".C");
+    std::unique_ptr<ReplacementFile> raced = Replace("D:\\OUT\\" + name + ".H");
+    ASSERT_TRUE(fresh && raced);
+    ASSERT_EQ(fresh->Write("fresh", 5), DOS_OK);
+    ASSERT_EQ(raced->Write("mine", 4), DOS_OK);
+    tree.WriteFile("out/" + name + ".H", "theirs, and longer");  // made meanwhile
+    EXPECT_EQ(fresh->Commit(), DOS_OK);
+    EXPECT_EQ(raced->Commit(), DOS_OK);
+    EXPECT_EQ(tree.ReadFile("out/" + name + ".C"), "fresh");
+    EXPECT_EQ(tree.ReadFile("out/" + name + ".H"), "mine");
+  }
+  HostReplacementFile::LinkThroughProcOnly(false);
+  EXPECT_EQ(tree.Listing("out"), "FD.C FD.H Main.c PROC.C PROC.H");
+}
+
 TEST_F(HostReplacementFileTest, AKilledWriteOfANewTargetLeavesNothing) {
   int status = InChild([this] {
     std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\NEW.C");
