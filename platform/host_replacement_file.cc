@@ -53,13 +53,6 @@ std::string TemporaryName(unsigned attempt) {
 
 constexpr unsigned kNameAttempts = 100;
 
-// The process's umask, which a new file's permission bits leave out.
-mode_t CurrentUmask() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return mask;
-}
-
 // /proc names a process's open files, which is how a file without a name
 // is linked into a directory, and how a signal handler reaches a
 // directory by its descriptor.
@@ -133,8 +126,15 @@ int CreateUnnamedFile(int directory) {
 
 }  // namespace
 
+mode_t HostReplacementFile::NewFilePermissions() {
+  // The umask can only be read by setting it.
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
 std::unique_ptr<HostReplacementFile> HostReplacementFile::Create(int directory, const std::string& directoryPath,
-                                                                 const std::string& name,
+                                                                 const std::string& name, mode_t newFilePermissions,
                                                                  std::shared_ptr<HostDirectoryCache> cache,
                                                                  int& error) {
   struct stat existing;
@@ -146,7 +146,7 @@ std::unique_ptr<HostReplacementFile> HostReplacementFile::Create(int directory, 
     error = DOS_ACCESS_DENIED;
     return nullptr;
   }
-  mode_t permissions = replacesFile ? existing.st_mode & 0777 : 0666 & ~CurrentUmask();
+  mode_t permissions = replacesFile ? existing.st_mode & 0777 : newFilePermissions & 0777;
 
   int descriptor = CreateUnnamedFile(directory);
   bool unnamed = descriptor >= 0;

@@ -22,10 +22,12 @@ namespace {
 
 class HostReplacementFileTest : public testing::Test {
  protected:
+  // The DosSystem takes the umask at its first replacement.
   HostReplacementFileTest()
-      : system(HostDriveTable({{"TREMVALE_DRIVE_D", tree.Path()}}, tree.Path())) {
+      : oldMask(umask(022)), system(HostDriveTable({{"TREMVALE_DRIVE_D", tree.Path()}}, tree.Path())) {
     tree.WriteFile("out/Main.c", "old contents");
   }
+  ~HostReplacementFileTest() override { umask(oldMask); }
 
   std::unique_ptr<ReplacementFile> Replace(std::string_view path) {
     int error = -1;
@@ -45,6 +47,7 @@ class HostReplacementFileTest : public testing::Test {
     return status;
   }
 
+  mode_t oldMask;
   HostTestDirectory tree;
   HostDosSystem system;
 };
@@ -77,7 +80,6 @@ TEST_F(HostReplacementFileTest, CopiesAWholeFileAndTheRestOfAStreamAlreadyRead) 
 // SIGKILL, can leave it behind. It keeps the bits of the copy it replaces.
 TEST_F(HostReplacementFileTest, TheTargetChangesOnlyOnCommit) {
   ASSERT_EQ(chmod(tree.PathOf("out/Main.c").c_str(), 0640), 0);
-  mode_t oldMask = umask(022);
   std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\MAIN.C");
   ASSERT_TRUE(replacement);
   ASSERT_EQ(replacement->Write("new ", 4), DOS_OK);
@@ -85,7 +87,6 @@ TEST_F(HostReplacementFileTest, TheTargetChangesOnlyOnCommit) {
   EXPECT_EQ(tree.ReadFile("out/Main.c"), "old contents");
   EXPECT_EQ(tree.Listing("out"), "Main.c");
   EXPECT_EQ(replacement->Commit(), DOS_OK);
-  umask(oldMask);
   EXPECT_EQ(tree.ReadFile("out/Main.c"), "new contents");
   EXPECT_EQ(tree.Listing("out"), "Main.c");
   struct stat status;
@@ -152,9 +153,7 @@ TEST_F(HostReplacementFileTest, AReplacementNotCommittedLeavesNothingBehind) {
 // A target that does not exist yet is written without a name and appears
 // only once complete, under its own name and no other.
 TEST_F(HostReplacementFileTest, ANewTargetAppearsOnlyOnCommit) {
-  mode_t oldMask = umask(022);
   std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\NEW.C");
-  umask(oldMask);
   ASSERT_TRUE(replacement);
   ASSERT_EQ(replacement->Write("new", 3), DOS_OK);
   EXPECT_EQ(tree.Listing("out"), "Main.c");
