@@ -241,11 +241,16 @@ int HostReplacementFile::CopyFrom(BinaryStream& source) {
   off_t size = file->Opened().st_size;
   off_t copiedEnd = 0;
   bool inKernel = true;
+  // A file that takes as many blocks on disk as its size needs has no
+  // holes worth keeping: all of it is data, without asking where the data
+  // lies. (Blocks held beyond its end may hide a small hole, which is then
+  // copied as the zeros it reads as.)
+  bool mayHaveHoles = off_t(file->Opened().st_blocks) * 512 < size;
   for (off_t position = 0; position < size;) {
-    off_t data = lseek(input, position, SEEK_DATA);
+    off_t data = mayHaveHoles ? lseek(input, position, SEEK_DATA) : position;
     if (data < 0 && errno == ENXIO)
       break;  // nothing but a hole up to the end
-    off_t hole = data < 0 ? size : lseek(input, data, SEEK_HOLE);
+    off_t hole = !mayHaveHoles || data < 0 ? size : lseek(input, data, SEEK_HOLE);
     if (data < 0)
       data = position;  // the file system cannot tell: all of it is data
     if (hole < 0 || hole > size)
