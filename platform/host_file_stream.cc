@@ -23,20 +23,17 @@ bool IsForReadingOnly(std::string_view mode) {
 // search showed before: the open never waits (a FIFO with no writer, a
 // device), and whatever is not a regular file (a FIFO, /dev/zero, a
 // terminal, a directory) is closed again unread. Blocking reads come back
-// once the file is known to be a regular file.
+// with the C stream (see UntouchedDescriptor for the descriptor's own).
 std::unique_ptr<HostFileStream> OpenRegularFileForReading(const std::string& path) {
   int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (descriptor < 0)
     return nullptr;
-  // O_NONBLOCK is the only status flag the open set.
   struct stat status;
   int reason = 0;
   if (fstat(descriptor, &status) != 0)
     reason = errno;
   else if (!S_ISREG(status.st_mode))
     reason = S_ISDIR(status.st_mode) ? EISDIR : ENODEV;
-  else if (fcntl(descriptor, F_SETFL, 0) != 0)
-    reason = errno;
   if (reason != 0) {
     close(descriptor);
     errno = reason;
@@ -66,9 +63,14 @@ std::unique_ptr<HostFileStream> HostFileStream::Open(const std::string& path, st
 
 HostFileStream::~HostFileStream() { Close(); }
 
+bool MakeBlocking(int descriptor) {
+  // O_NONBLOCK is the only status flag the open set.
+  return fcntl(descriptor, F_SETFL, 0) == 0;
+}
+
 FILE* HostFileStream::Stream() {
   if (file_ == nullptr && descriptor_ >= 0) {
-    file_ = fdopen(descriptor_, "rb");
+    file_ = MakeBlocking(descriptor_) ? fdopen(descriptor_, "rb") : nullptr;
     if (file_ == nullptr)
       close(descriptor_);
     descriptor_ = -1;

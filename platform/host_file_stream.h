@@ -12,6 +12,10 @@
 
 namespace tremvale {
 
+// Makes reads of open host file `descriptor` wait again, as opening a
+// file for reading without waiting left it; false when it cannot.
+bool MakeBlocking(int descriptor);
+
 // A BinaryStream over a C stream of a host file. A file opened for
 // reading only gets its C stream at its first read or move: a copy that
 // takes the bytes through the descriptor never pays for one.
@@ -49,7 +53,10 @@ class HostFileStream : public BinaryStream {
 
   // The host file's descriptor, when the stream has neither read, written
   // nor moved yet, so that the file may be read through it directly; -1
-  // otherwise.
+  // otherwise. It may still be non-blocking, as the open made it so as
+  // never to wait: a regular file reads the same either way, except on a
+  // file system that honours the flag, where a read that fails with
+  // EAGAIN is to MakeBlocking and read again.
   int UntouchedDescriptor() const;
 
  private:

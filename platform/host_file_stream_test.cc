@@ -59,10 +59,15 @@ TEST(HostFileStreamTest, AFileOpenForReadingLendsItsDescriptorOnlyUntilItIsRead)
   EXPECT_EQ(unread->UntouchedDescriptor(), -1);
   EXPECT_TRUE(unread->HasError());
 
+  // Opened so as never to wait, it waits again once read as a stream.
   std::unique_ptr<HostFileStream> read = HostFileStream::Open(tree.PathOf("data.bin"), "rb");
   ASSERT_TRUE(read);
+  int descriptor = read->UntouchedDescriptor();
+  ASSERT_GE(descriptor, 0);
+  EXPECT_NE(fcntl(descriptor, F_GETFL) & O_NONBLOCK, 0);
   char buffer[4] = {};
   EXPECT_EQ(read->Read(buffer, 3), 3u);
+  EXPECT_EQ(fcntl(descriptor, F_GETFL) & O_NONBLOCK, 0);
   EXPECT_EQ(std::string(buffer, 3), "012");
   EXPECT_EQ(read->UntouchedDescriptor(), -1);
   EXPECT_TRUE(read->Seek(9));

@@ -282,7 +282,7 @@ int HostReplacementFile::CopyRange(int input, off_t from, off_t to, bool& inKern
     }
     if (copied == 0)
       return DOS_OK;
-    if (errno == EINTR)
+    if (errno == EINTR || (errno == EAGAIN && MakeBlocking(input)))
       continue;
     // Where the kernel cannot copy between these two files, the bytes go
     // through the program instead.
@@ -302,7 +302,7 @@ int HostReplacementFile::CopyThroughProgram(int input, off_t from, off_t to) {
   std::vector<char> block(kProgramCopyBlock);
   while (from < to) {
     ssize_t got = pread(input, block.data(), std::min(block.size(), size_t(to - from)), from);
-    if (got < 0 && errno == EINTR)
+    if (got < 0 && (errno == EINTR || (errno == EAGAIN && MakeBlocking(input))))
       continue;
     if (got < 0)
       return DOS_READ_FAULT;
