@@ -64,8 +64,9 @@ bool ProcNamesFiles() {
 std::string SelfPath(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
 
 // Whether the kernel has refused to link a file by its descriptor alone,
-// which it allows only to a process that may search every directory
-// (CAP_DAC_READ_SEARCH): from then on /proc names the file instead.
+// which older kernels allow only to a process that may search every
+// directory (CAP_DAC_READ_SEARCH), newer ones also to the process that
+// opened the file: from then on /proc names the file instead.
 bool descriptorLinksRefused = false;
 
 // Links the unnamed file open as `descriptor` into `directory` under
