@@ -262,7 +262,9 @@ int HostDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<Repl
   int directory = OpenDirectoryToWrite(path, where.directory, error);
   if (directory < 0)
     return error;
-  file = HostReplacementFile::Create(directory, where.directory, where.name, cache_, error);
+  if (!newFilePermissions_)
+    newFilePermissions_ = HostReplacementFile::NewFilePermissions();
+  file = HostReplacementFile::Create(directory, where.directory, where.name, *newFilePermissions_, cache_, error);
   return error;
 }
 

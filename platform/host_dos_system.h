@@ -81,6 +81,9 @@ class HostDosSystem : public DosSystem {
   std::shared_ptr<HostDirectoryCache> cache_;
   HostNameResolver resolver_;
   HostConsole console_;
+  // What a new copy gets: read-write less the umask, read at the first
+  // replacement (the program never changes it).
+  std::optional<mode_t> newFilePermissions_;
   // Host directories of targets found, and whether links take them off
   // their drive; forgotten at every wait for the user.
   std::unordered_map<std::string, bool> directoriesLeaving_;

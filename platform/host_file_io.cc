@@ -26,7 +26,8 @@ std::unique_ptr<ReplacementFile> CreateHostReplacement(const std::string& path, 
     error = DosErrorOfCreate(errno);
     return nullptr;
   }
-  return HostReplacementFile::Create(directory, directoryPath, name, nullptr, error);
+  return HostReplacementFile::Create(directory, directoryPath, name, HostReplacementFile::NewFilePermissions(),
+                                     nullptr, error);
 }
 
 }  // namespace tremvale

@@ -23,33 +23,23 @@ bool IsForReadingOnly(std::string_view mode) {
 // search showed before: the open never waits (a FIFO with no writer, a
 // device), and whatever is not a regular file (a FIFO, /dev/zero, a
 // terminal, a directory) is closed again unread. Blocking reads come back
-// once the file is known to be a regular file.
+// with the C stream (see UntouchedDescriptor for the descriptor's own).
 std::unique_ptr<HostFileStream> OpenRegularFileForReading(const std::string& path) {
   int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (descriptor < 0)
     return nullptr;
-  // O_NONBLOCK is the only status flag the open set.
   struct stat status;
   int reason = 0;
   if (fstat(descriptor, &status) != 0)
     reason = errno;
   else if (!S_ISREG(status.st_mode))
     reason = S_ISDIR(status.st_mode) ? EISDIR : ENODEV;
-  else if (fcntl(descriptor, F_SETFL, 0) != 0)
-    reason = errno;
   if (reason != 0) {
     close(descriptor);
     errno = reason;
     return nullptr;
   }
-  FILE* file = fdopen(descriptor, "rb");
-  if (file == nullptr) {
-    int reason = errno;
-    close(descriptor);
-    errno = reason;
-    return nullptr;
-  }
-  return std::make_unique<HostFileStream>(file, status);
+  return std::make_unique<HostFileStream>(descriptor, status);
 }
 
 }  // namespace
@@ -73,30 +63,54 @@ std::unique_ptr<HostFileStream> HostFileStream::Open(const std::string& path, st
 
 HostFileStream::~HostFileStream() { Close(); }
 
+bool MakeBlocking(int descriptor) {
+  // O_NONBLOCK is the only status flag the open set.
+  return fcntl(descriptor, F_SETFL, 0) == 0;
+}
+
+FILE* HostFileStream::Stream() {
+  if (file_ == nullptr && descriptor_ >= 0) {
+    file_ = MakeBlocking(descriptor_) ? fdopen(descriptor_, "rb") : nullptr;
+    if (file_ == nullptr)
+      close(descriptor_);
+    descriptor_ = -1;
+  }
+  return file_;
+}
+
 int HostFileStream::UntouchedDescriptor() const {
-  if (file_ == nullptr || ftello(file_) != 0)
+  // Without a C stream nothing has moved the descriptor since the open.
+  if (file_ == nullptr)
+    return descriptor_;
+  if (ftello(file_) != 0)
     return -1;
   int descriptor = fileno(file_);
   return lseek(descriptor, 0, SEEK_CUR) == 0 ? descriptor : -1;
 }
 
 size_t HostFileStream::Read(void* buffer, size_t count) {
-  return file_ ? fread(buffer, 1, count, file_) : 0;
+  FILE* file = Stream();
+  return file ? fread(buffer, 1, count, file) : 0;
 }
 
 size_t HostFileStream::Write(const void* buffer, size_t count) {
-  return file_ ? fwrite(buffer, 1, count, file_) : 0;
+  FILE* file = Stream();
+  return file ? fwrite(buffer, 1, count, file) : 0;
 }
 
 bool HostFileStream::Seek(uint64_t position) {
-  return file_ && FitsOffset(position) && fseeko(file_, off_t(position), SEEK_SET) == 0;
+  FILE* file = Stream();
+  return file && FitsOffset(position) && fseeko(file, off_t(position), SEEK_SET) == 0;
 }
 
 bool HostFileStream::Skip(uint64_t count) {
-  return file_ && FitsOffset(count) && fseeko(file_, off_t(count), SEEK_CUR) == 0;
+  FILE* file = Stream();
+  return file && FitsOffset(count) && fseeko(file, off_t(count), SEEK_CUR) == 0;
 }
 
-bool HostFileStream::HasError() const { return file_ == nullptr || ferror(file_) != 0; }
+bool HostFileStream::HasError() const {
+  return file_ == nullptr ? descriptor_ < 0 : ferror(file_) != 0;
+}
 
 bool HostFileStream::AtEnd() const { return file_ != nullptr && feof(file_) != 0; }
 
@@ -106,6 +120,11 @@ void HostFileStream::ClearError() {
 }
 
 int HostFileStream::Close() {
+  if (file_ == nullptr && descriptor_ >= 0) {
+    int descriptor = descriptor_;
+    descriptor_ = -1;
+    return close(descriptor) != 0 ? EOF : 0;
+  }
   if (file_ == nullptr)
     return EOF;
   FILE* file = file_;
@@ -120,7 +139,7 @@ namespace tremvale {
 
 bool HostFileStream::ChangedSinceOpen() const {
   struct stat now;
-  if (file_ == nullptr || fstat(fileno(file_), &now) != 0)
+  if (Descriptor() < 0 || fstat(Descriptor(), &now) != 0)
     return true;
   return now.st_dev != opened_.st_dev || now.st_ino != opened_.st_ino || now.st_size != opened_.st_size ||
          now.st_mtim.tv_sec != opened_.st_mtim.tv_sec || now.st_mtim.tv_nsec != opened_.st_mtim.tv_nsec;

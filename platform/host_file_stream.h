@@ -12,7 +12,13 @@
 
 namespace tremvale {
 
-// A BinaryStream over a C stream of a host file.
+// Makes reads of open host file `descriptor` wait again, as opening a
+// file for reading without waiting left it; false when it cannot.
+bool MakeBlocking(int descriptor);
+
+// A BinaryStream over a C stream of a host file. A file opened for
+// reading only gets its C stream at its first read or move: a copy that
+// takes the bytes through the descriptor never pays for one.
 class HostFileStream : public BinaryStream {
  public:
   // Opens host file `path` with C stream mode `mode`; a created file gets
@@ -24,6 +30,8 @@ class HostFileStream : public BinaryStream {
 
   // `opened` is what the open descriptor showed when the file was opened.
   HostFileStream(FILE* file, const struct stat& opened) : file_(file), opened_(opened) {}
+  // Over the descriptor of a file open for reading only, taken over.
+  HostFileStream(int descriptor, const struct stat& opened) : descriptor_(descriptor), opened_(opened) {}
   ~HostFileStream() override;
   HostFileStream(const HostFileStream&) = delete;
   HostFileStream& operator=(const HostFileStream&) = delete;
@@ -45,11 +53,20 @@ class HostFileStream : public BinaryStream {
 
   // The host file's descriptor, when the stream has neither read, written
   // nor moved yet, so that the file may be read through it directly; -1
-  // otherwise.
+  // otherwise. It may still be non-blocking, as the open made it so as
+  // never to wait: a regular file reads the same either way, except on a
+  // file system that honours the flag, where a read that fails with
+  // EAGAIN is to MakeBlocking and read again.
   int UntouchedDescriptor() const;
 
  private:
-  FILE* file_;
+  // The C stream, made now if it is not yet; null when closed or when it
+  // cannot be made (the file is then closed).
+  FILE* Stream();
+  int Descriptor() const { return file_ ? fileno(file_) : descriptor_; }
+
+  FILE* file_ = nullptr;
+  int descriptor_ = -1;  // the file's while it has no C stream yet
   struct stat opened_;
 };
 

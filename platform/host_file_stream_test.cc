@@ -43,6 +43,40 @@ TEST(HostFileStreamTest, AFailedWriteShowsAsAnErrorAndInClose) {
   EXPECT_NE(full->Close(), 0);
 }
 
+// A file open for reading lends its descriptor until the stream is used,
+// and then never again: the stream's position is no longer the file's.
+TEST(HostFileStreamTest, AFileOpenForReadingLendsItsDescriptorOnlyUntilItIsRead) {
+  HostTestDirectory tree;
+  tree.WriteFile("data.bin", "0123456789");
+  std::unique_ptr<HostFileStream> unread = HostFileStream::Open(tree.PathOf("data.bin"), "rb");
+  ASSERT_TRUE(unread);
+  EXPECT_GE(unread->UntouchedDescriptor(), 0);
+  EXPECT_FALSE(unread->HasError());
+  EXPECT_FALSE(unread->AtEnd());
+  EXPECT_FALSE(unread->ChangedSinceOpen());
+  EXPECT_EQ(unread->Close(), 0);
+  EXPECT_NE(unread->Close(), 0);
+  EXPECT_EQ(unread->UntouchedDescriptor(), -1);
+  EXPECT_TRUE(unread->HasError());
+
+  // Opened so as never to wait, it waits again once read as a stream.
+  std::unique_ptr<HostFileStream> read = HostFileStream::Open(tree.PathOf("data.bin"), "rb");
+  ASSERT_TRUE(read);
+  int descriptor = read->UntouchedDescriptor();
+  ASSERT_GE(descriptor, 0);
+  EXPECT_NE(fcntl(descriptor, F_GETFL) & O_NONBLOCK, 0);
+  char buffer[4] = {};
+  EXPECT_EQ(read->Read(buffer, 3), 3u);
+  EXPECT_EQ(fcntl(descriptor, F_GETFL) & O_NONBLOCK, 0);
+  EXPECT_EQ(std::string(buffer, 3), "012");
+  EXPECT_EQ(read->UntouchedDescriptor(), -1);
+  EXPECT_TRUE(read->Seek(9));
+  EXPECT_EQ(read->Read(buffer, 4), 1u);
+  EXPECT_EQ(buffer[0], '9');
+  EXPECT_FALSE(read->ChangedSinceOpen());
+  EXPECT_EQ(read->Close(), 0);
+}
+
 TEST(HostFileStreamTest, OnlyFilesOpen) {
   HostTestDirectory tree;
   EXPECT_FALSE(HostFileStream::Open(tree.Path(), "rb"));

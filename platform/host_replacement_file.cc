@@ -53,13 +53,6 @@ std::string TemporaryName(unsigned attempt) {
 
 constexpr unsigned kNameAttempts = 100;
 
-// The process's umask, which a new file's permission bits leave out.
-mode_t CurrentUmask() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return mask;
-}
-
 // /proc names a process's open files, which is how a file without a name
 // is linked into a directory, and how a signal handler reaches a
 // directory by its descriptor.
@@ -69,6 +62,32 @@ bool ProcNamesFiles() {
 }
 
 std::string SelfPath(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
+
+// Whether the kernel has refused to link a file by its descriptor alone,
+// which older kernels allow only to a process that may search every
+// directory (CAP_DAC_READ_SEARCH), newer ones also to the process that
+// opened the file: from then on /proc names the file instead.
+bool descriptorLinksRefused = false;
+
+// Links the unnamed file open as `descriptor` into `directory` under
+// `name`: by the descriptor itself where the kernel allows it, which
+// spares the walk of a /proc path, else through /proc. 0, or -1 with
+// errno set (EEXIST when the name is taken).
+int LinkUnnamedFile(int descriptor, int directory, const char* name) {
+  if (!descriptorLinksRefused) {
+    if (linkat(descriptor, "", directory, name, AT_EMPTY_PATH) == 0)
+      return 0;
+    // ENOENT is how the kernel refuses the link to a process without the
+    // right; any other failure is the link's own.
+    if (errno != ENOENT)
+      return -1;
+  }
+  std::string self = SelfPath(descriptor);
+  if (linkat(AT_FDCWD, self.c_str(), directory, name, AT_SYMLINK_FOLLOW) != 0)
+    return -1;
+  descriptorLinksRefused = true;
+  return 0;
+}
 
 // A named temporary file in `directory`, readable by its owner only until
 // Commit gives it its bits.
@@ -86,10 +105,9 @@ int CreateTemporaryFile(int directory, std::string& name) {
 // Gives the unnamed file open as `descriptor` a temporary name in
 // `directory`.
 bool LinkUnderTemporaryName(int descriptor, int directory, std::string& name) {
-  std::string self = SelfPath(descriptor);
   for (unsigned attempt = 0; attempt < kNameAttempts; ++attempt) {
     name = TemporaryName(attempt);
-    if (linkat(AT_FDCWD, self.c_str(), directory, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    if (LinkUnnamedFile(descriptor, directory, name.c_str()) == 0)
       return true;
     if (errno != EEXIST)
       break;
@@ -109,8 +127,15 @@ int CreateUnnamedFile(int directory) {
 
 }  // namespace
 
+mode_t HostReplacementFile::NewFilePermissions() {
+  // The umask can only be read by setting it.
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
 std::unique_ptr<HostReplacementFile> HostReplacementFile::Create(int directory, const std::string& directoryPath,
-                                                                 const std::string& name,
+                                                                 const std::string& name, mode_t newFilePermissions,
                                                                  std::shared_ptr<HostDirectoryCache> cache,
                                                                  int& error) {
   struct stat existing;
@@ -122,7 +147,7 @@ std::unique_ptr<HostReplacementFile> HostReplacementFile::Create(int directory, 
     error = DOS_ACCESS_DENIED;
     return nullptr;
   }
-  mode_t permissions = replacesFile ? existing.st_mode & 0777 : 0666 & ~CurrentUmask();
+  mode_t permissions = replacesFile ? existing.st_mode & 0777 : newFilePermissions & 0777;
 
   int descriptor = CreateUnnamedFile(directory);
   bool unnamed = descriptor >= 0;
@@ -149,6 +174,8 @@ std::unique_ptr<HostReplacementFile> HostReplacementFile::Create(int directory, 
   error = DOS_OK;
   return file;
 }
+
+void HostReplacementFile::LinkThroughProcOnly(bool only) { descriptorLinksRefused = only; }
 
 HostReplacementFile::HostReplacementFile(int directory, std::string directoryPath, std::string name, int descriptor,
                                          bool unnamed, mode_t permissions, std::shared_ptr<HostDirectoryCache> cache)
@@ -215,11 +242,16 @@ int HostReplacementFile::CopyFrom(BinaryStream& source) {
   off_t size = file->Opened().st_size;
   off_t copiedEnd = 0;
   bool inKernel = true;
+  // A file that takes as many blocks on disk as its size needs has no
+  // holes worth keeping: all of it is data, without asking where the data
+  // lies. (Blocks held beyond its end may hide a small hole, which is then
+  // copied as the zeros it reads as.)
+  bool mayHaveHoles = off_t(file->Opened().st_blocks) * 512 < size;
   for (off_t position = 0; position < size;) {
-    off_t data = lseek(input, position, SEEK_DATA);
+    off_t data = mayHaveHoles ? lseek(input, position, SEEK_DATA) : position;
     if (data < 0 && errno == ENXIO)
       break;  // nothing but a hole up to the end
-    off_t hole = data < 0 ? size : lseek(input, data, SEEK_HOLE);
+    off_t hole = !mayHaveHoles || data < 0 ? size : lseek(input, data, SEEK_HOLE);
     if (data < 0)
       data = position;  // the file system cannot tell: all of it is data
     if (hole < 0 || hole > size)
@@ -251,7 +283,7 @@ int HostReplacementFile::CopyRange(int input, off_t from, off_t to, bool& inKern
     }
     if (copied == 0)
       return DOS_OK;
-    if (errno == EINTR)
+    if (errno == EINTR || (errno == EAGAIN && MakeBlocking(input)))
       continue;
     // Where the kernel cannot copy between these two files, the bytes go
     // through the program instead.
@@ -271,7 +303,7 @@ int HostReplacementFile::CopyThroughProgram(int input, off_t from, off_t to) {
   std::vector<char> block(kProgramCopyBlock);
   while (from < to) {
     ssize_t got = pread(input, block.data(), std::min(block.size(), size_t(to - from)), from);
-    if (got < 0 && errno == EINTR)
+    if (got < 0 && (errno == EINTR || (errno == EAGAIN && MakeBlocking(input))))
       continue;
     if (got < 0)
       return DOS_READ_FAULT;
@@ -301,8 +333,7 @@ int HostReplacementFile::Commit() {
   fchmod(descriptor_, permissions_ & sourceLimit_);
   if (!unnamed_)
     return Rename();
-  std::string self = SelfPath(descriptor_);
-  if (linkat(AT_FDCWD, self.c_str(), directory_, name_.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+  if (LinkUnnamedFile(descriptor_, directory_, name_.c_str()) != 0) {
     if (errno != EEXIST)
       return Fail(DosErrorOfReplace(errno));
     return NameAndReplace();

@@ -32,12 +32,24 @@ class HostReplacementFile : public ReplacementFile {
  public:
   // Starts the replacement of the file `name` in the directory open as
   // `directory` (taken over, closed at the end), whose host path is
-  // `directoryPath`; `cache` (may be null) learns of the target once it is
-  // in place. None, with `error` set, when the file cannot be made, or
-  // with DOS_ACCESS_DENIED when the target has no write permission at all.
+  // `directoryPath`; a new target gets `newFilePermissions` (see
+  // NewFilePermissions); `cache` (may be null) learns of the target once
+  // it is in place. None, with `error` set, when the file cannot be made,
+  // or with DOS_ACCESS_DENIED when the target has no write permission at
+  // all.
   static std::unique_ptr<HostReplacementFile> Create(int directory, const std::string& directoryPath,
-                                                     const std::string& name,
+                                                     const std::string& name, mode_t newFilePermissions,
                                                      std::shared_ptr<HostDirectoryCache> cache, int& error);
+
+  // Read-write permission for all less the process's umask as it is now:
+  // what a new target gets. Read once for a run, as the program never
+  // changes its umask.
+  static mode_t NewFilePermissions();
+  // Links unnamed files through /proc only, as a process does that the
+  // kernel does not let link a file by its descriptor: for the tests of
+  // that way, which a privileged process would otherwise never take.
+  static void LinkThroughProcOnly(bool only);
+
   ~HostReplacementFile() override;
   HostReplacementFile(const HostReplacementFile&) = delete;
   HostReplacementFile& operator=(const HostReplacementFile&) = delete;

@@ -22,10 +22,12 @@ namespace {
 
 class HostReplacementFileTest : public testing::Test {
  protected:
+  // The DosSystem takes the umask at its first replacement.
   HostReplacementFileTest()
-      : system(HostDriveTable({{"TREMVALE_DRIVE_D", tree.Path()}}, tree.Path())) {
+      : oldMask(umask(022)), system(HostDriveTable({{"TREMVALE_DRIVE_D", tree.Path()}}, tree.Path())) {
     tree.WriteFile("out/Main.c", "old contents");
   }
+  ~HostReplacementFileTest() override { umask(oldMask); }
 
   std::unique_ptr<ReplacementFile> Replace(std::string_view path) {
     int error = -1;
@@ -45,6 +47,7 @@ class HostReplacementFileTest : public testing::Test {
     return status;
   }
 
+  mode_t oldMask;
   HostTestDirectory tree;
   HostDosSystem system;
 };
@@ -77,7 +80,6 @@ TEST_F(HostReplacementFileTest, CopiesAWholeFileAndTheRestOfAStreamAlreadyRead) 
 // SIGKILL, can leave it behind. It keeps the bits of the copy it replaces.
 TEST_F(HostReplacementFileTest, TheTargetChangesOnlyOnCommit) {
   ASSERT_EQ(chmod(tree.PathOf("out/Main.c").c_str(), 0640), 0);
-  mode_t oldMask = umask(022);
   std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\MAIN.C");
   ASSERT_TRUE(replacement);
   ASSERT_EQ(replacement->Write("new ", 4), DOS_OK);
@@ -85,7 +87,6 @@ TEST_F(HostReplacementFileTest, TheTargetChangesOnlyOnCommit) {
   EXPECT_EQ(tree.ReadFile("out/Main.c"), "old contents");
   EXPECT_EQ(tree.Listing("out"), "Main.c");
   EXPECT_EQ(replacement->Commit(), DOS_OK);
-  umask(oldMask);
   EXPECT_EQ(tree.ReadFile("out/Main.c"), "new contents");
   EXPECT_EQ(tree.Listing("out"), "Main.c");
   struct stat status;
@@ -152,9 +153,7 @@ TEST_F(HostReplacementFileTest, AReplacementNotCommittedLeavesNothingBehind) {
 // A target that does not exist yet is written without a name and appears
 // only once complete, under its own name and no other.
 TEST_F(HostReplacementFileTest, ANewTargetAppearsOnlyOnCommit) {
-  mode_t oldMask = umask(022);
   std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\NEW.C");
-  umask(oldMask);
   ASSERT_TRUE(replacement);
   ASSERT_EQ(replacement->Write("new", 3), DOS_OK);
   EXPECT_EQ(tree.Listing("out"), "Main.c");
@@ -174,6 +173,28 @@ TEST_F(HostReplacementFileTest, ANewTargetThatSomeoneMakesMeanwhileIsReplacedWho
   EXPECT_EQ(replacement->Commit(), DOS_OK);
   EXPECT_EQ(tree.ReadFile("out/NEW.C"), "mine");
   EXPECT_EQ(tree.Listing("out"), "Main.c NEW.C");
+}
+
+// A process that may link a file by its descriptor does so; any other
+// names the unnamed file through /proc. Both ways give the same files.
+TEST_F(HostReplacementFileTest, BothWaysOfLinkingGiveTheSameFiles) {
+  for (bool throughProc : {false, true}) {
+    SCOPED_TRACE(throughProc ? "through /proc" : "by descriptor where allowed");
+    HostReplacementFile::LinkThroughProcOnly(throughProc);
+    std::string name = throughProc ? "PROC" : "FD";
+    std::unique_ptr<ReplacementFile> fresh = Replace("D:\\OUT\\" + name + ".C");
+    std::unique_ptr<ReplacementFile> raced = Replace("D:\\OUT\\" + name + ".H");
+    ASSERT_TRUE(fresh && raced);
+    ASSERT_EQ(fresh->Write("fresh", 5), DOS_OK);
+    ASSERT_EQ(raced->Write("mine", 4), DOS_OK);
+    tree.WriteFile("out/" + name + ".H", "theirs, and longer");  // made meanwhile
+    EXPECT_EQ(fresh->Commit(), DOS_OK);
+    EXPECT_EQ(raced->Commit(), DOS_OK);
+    EXPECT_EQ(tree.ReadFile("out/" + name + ".C"), "fresh");
+    EXPECT_EQ(tree.ReadFile("out/" + name + ".H"), "mine");
+  }
+  HostReplacementFile::LinkThroughProcOnly(false);
+  EXPECT_EQ(tree.Listing("out"), "FD.C FD.H Main.c PROC.C PROC.H");
 }
 
 TEST_F(HostReplacementFileTest, AKilledWriteOfANewTargetLeavesNothing) {
