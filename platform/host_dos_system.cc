@@ -104,6 +104,14 @@ int HostDosSystem::OpenDirectoryToWrite(std::string_view path, const std::string
 }
 
 int HostDosSystem::HostPathOf(std::string_view path, HostPath& where, std::string* fullPath) {
+  for (const Resolved& kept : resolved_) {
+    if (kept.kept && kept.generation == cache_->Generation() && kept.path == path) {
+      where = kept.where;
+      if (fullPath)
+        *fullPath = kept.full;
+      return DOS_OK;
+    }
+  }
   int drive = DriveFor(path);
   if (!drives_.Root(drive))
     return DOS_INVALID_DRIVE;
@@ -113,6 +121,17 @@ int HostDosSystem::HostPathOf(std::string_view path, HostPath& where, std::strin
   std::optional<HostPath> resolved = resolver_.Resolve(*drives_.Root(drive), std::string_view(*full).substr(2));
   if (!resolved)
     return DOS_FILE_NOT_FOUND;
+  // Only an entry found is kept: a name that a listing lacks is looked for
+  // again, since its listing is brought up to date first.
+  if (resolved->found) {
+    Resolved& kept = resolved_[nextResolved_];
+    nextResolved_ ^= 1;
+    kept.path.assign(path);
+    kept.full = *full;
+    kept.where = *resolved;
+    kept.generation = cache_->Generation();
+    kept.kept = true;
+  }
   where = std::move(*resolved);
   if (fullPath)
     *fullPath = std::move(*full);

@@ -79,6 +79,19 @@ class HostDosSystem : public DosSystem {
 
   HostDriveTable drives_;
   std::shared_ptr<HostDirectoryCache> cache_;
+  // The last two DOS paths resolved to an entry found, with their full
+  // paths: a file's source and target are each asked for a few times in a
+  // row (the search, the check of the target, the open or the
+  // replacement), and resolve once while no listing changes.
+  struct Resolved {
+    std::string path;  // as the caller gave it
+    std::string full;
+    HostPath where;
+    uint64_t generation = 0;
+    bool kept = false;
+  };
+  Resolved resolved_[2];
+  int nextResolved_ = 0;
   HostNameResolver resolver_;
   HostConsole console_;
   // What a new copy gets: read-write less the umask, read at the first

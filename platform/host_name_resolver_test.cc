@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "testing/host_test_directory.h"
 
 namespace tremvale {
@@ -55,6 +57,30 @@ TEST_F(HostNameResolverTest, TheRootResolvesToItselfAndNothingLeadsOutOfIt) {
   EXPECT_FALSE(resolver.Resolve(tree.Path(), "\\SRC\\..\\..\\X"));
   EXPECT_FALSE(resolver.Resolve(tree.Path(), "\\.\\X"));
   EXPECT_FALSE(resolver.Resolve(tree.Path(), std::string_view("\\SRC\\A\0/B", 9)));
+}
+
+// A path resolved again while no listing changed gives the same entry;
+// once its listing is read anew, the entry as it is now.
+TEST_F(HostNameResolverTest, APathResolvedAgainFollowsItsListingOnceThatChanges) {
+  std::optional<HostPath> first = resolver.Resolve(tree.Path(), "\\SRC\\SUB\\UTIL.H");
+  std::optional<HostPath> other = resolver.Resolve(tree.Path(), "\\SRC\\SUB\\MAIN.C");
+  std::optional<HostPath> again = resolver.Resolve(tree.Path(), "\\SRC\\SUB\\UTIL.H");
+  ASSERT_TRUE(first && other && again);
+  EXPECT_EQ(again->Full(), first->Full());
+  EXPECT_EQ(other->name, "MAIN.c");
+
+  // Another program respells the file; the program learns of it.
+  ASSERT_EQ(std::rename(tree.PathOf("Src/Sub/util.h").c_str(), tree.PathOf("Src/Sub/UTIL.H").c_str()), 0);
+  cache.Forget(tree.PathOf("Src/Sub"));
+  std::optional<HostPath> respelled = resolver.Resolve(tree.Path(), "\\SRC\\SUB\\UTIL.H");
+  ASSERT_TRUE(respelled);
+  EXPECT_EQ(respelled->name, "UTIL.H");
+  EXPECT_TRUE(respelled->found);
+
+  // A name that was missing is looked for again, not remembered as missing.
+  EXPECT_FALSE(resolver.Resolve(tree.Path(), "\\SRC\\SUB\\LATE.C")->found);
+  tree.WriteFile("Src/Sub/late.c", "");
+  EXPECT_EQ(resolver.Resolve(tree.Path(), "\\SRC\\SUB\\LATE.C")->name, "late.c");
 }
 
 TEST(JoinHostPathTest, JoinsWithOneSlash) {
