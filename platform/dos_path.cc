@@ -158,17 +158,20 @@ std::optional<std::string> FullPath(std::string_view path, const WorkingDirector
     components.push_back(component);
   }
 
-  std::string full;
-  full += letter;
-  full += ':';
-  for (std::string_view component : components) {
-    full += '\\';
-    full += component;
-  }
-  if (components.empty())
-    full += '\\';
-  if (full.size() + 1 > size)
+  // Sized once, then filled: the text is never grown piece by piece.
+  size_t length = 2 + (components.empty() ? 1 : 0);
+  for (std::string_view component : components)
+    length += 1 + component.size();
+  if (length + 1 > size)
     return std::nullopt;
+  std::string full(length, '\\');
+  full[0] = letter;
+  full[1] = ':';
+  size_t at = 2;
+  for (std::string_view component : components) {
+    component.copy(full.data() + at + 1, component.size());
+    at += 1 + component.size();
+  }
   return full;
 }
 
