@@ -141,7 +141,7 @@ void WindowsDriveTable::MapFolders(const Environment& environment, const std::st
     if (!variable->second.empty())
       root = CanonicalPath(variable->second, workingDirectory);
     if (!root || !IsDirectory(*root)) {
-      problem_ += name + " names no existing directory: " + variable->second + "\n";
+      problem_ += name + " names no existing directory: " + VisibleText(variable->second) + "\n";
       continue;
     }
     roots_[drive] = root;
@@ -177,13 +177,13 @@ void WindowsDriveTable::FindCurrentDirectory(const std::string& workingDirectory
     }
   }
   if (current < 0) {
-    problem_ += "The current directory " + workingDirectory +
+    problem_ += "The current directory " + VisibleText(workingDirectory) +
                 " lies on no drive (TREMVALE_DRIVE_<letter> maps a drive to a directory)\n";
     return;
   }
   std::string directory = DosDirectory(below);
   if (directory.size() > kMaxCurrentDirectoryLength) {
-    problem_ += "The current directory " + workingDirectory + " is too deep for drive " +
+    problem_ += "The current directory " + VisibleText(workingDirectory) + " is too deep for drive " +
                 char('A' + current) + ": (more than 64 characters from its root)\n";
     return;
   }

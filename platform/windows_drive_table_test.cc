@@ -49,6 +49,10 @@ TEST(WindowsDriveTableTest, AWorkingDirectoryOffTheRealDrivesIsReported) {
             "The current directory C:\\" + std::string(70, 'y') +
                 " is too deep for drive C: (more than 64 characters from its root)\n");
   EXPECT_EQ(WindowsDriveTable({}, "", real).Problem(), "The current directory cannot be read\n");
+  // A folder's control characters are shown as escapes, never raw.
+  EXPECT_EQ(WindowsDriveTable({}, "D:\\x\x1B[2J", real).Problem(),
+            "The current directory D:\\x\\x1B[2J lies on no drive (TREMVALE_DRIVE_<letter> maps a drive to a "
+            "directory)\n");
 }
 
 class WindowsFolderDrivesTest : public testing::Test {
