@@ -13,6 +13,10 @@ namespace tremvale {
 // file, when it cannot be read.
 std::unique_ptr<ProjectImage> ReadProject(const std::string& path, const PrjOutput& output);
 
+// The same for a file that a command is to rewrite: also none, with a
+// message saying that nothing is written, when it is no project file.
+std::unique_ptr<ProjectImage> ReadProjectToRewrite(const std::string& path, const PrjOutput& output);
+
 }  // namespace tremvale
 
 #endif  // TREMVALE_PRJ_READ_PROJECT_H_

@@ -18,7 +18,6 @@
 #include "project/little_endian.h"
 #include "project/option_section.h"
 #include "project/project_format.h"
-#include "project/project_format_check.h"
 
 namespace tremvale {
 
@@ -146,13 +145,9 @@ int RunRelocate(const RelocateSettings& settings, const PrjOutput& output) {
     output.Error("relocate: --from must not be empty");
     return kPrjUsage;
   }
-  std::unique_ptr<ProjectImage> image = ReadProject(settings.file, output);
+  std::unique_ptr<ProjectImage> image = ReadProjectToRewrite(settings.file, output);
   if (!image)
     return kPrjFailure;
-  if (CheckProjectFormat(image->File()) == FORMAT_NOT_PROJECT_FILE) {
-    output.Error(settings.file + ": not a project file; nothing written");
-    return kPrjFailure;
-  }
   FileListSection fileList(image->File());
   DependencySection dependencies(image->File());
   OptionSection options(image->File());

@@ -9,7 +9,6 @@
 #include "prj/write_project.h"
 #include "project/option_section.h"
 #include "project/project_format.h"
-#include "project/project_format_check.h"
 
 namespace tremvale {
 
@@ -50,13 +49,9 @@ int RunSet(const SetSettings& settings, const PrjOutput& output) {
   std::vector<OptionAssignment> assignments;
   if (!Assignments(settings, assignments, output))
     return kPrjUsage;
-  std::unique_ptr<ProjectImage> image = ReadProject(settings.file, output);
+  std::unique_ptr<ProjectImage> image = ReadProjectToRewrite(settings.file, output);
   if (!image)
     return kPrjFailure;
-  if (CheckProjectFormat(image->File()) == FORMAT_NOT_PROJECT_FILE) {
-    output.Error(settings.file + ": not a project file; nothing written");
-    return kPrjFailure;
-  }
   OptionSection options(image->File());
   if (!options.IsFound() || options.Load() != 0) {
     output.Error(settings.file + (options.IsFound() ? ": the option record does not load" : ": the file holds no options") +
