@@ -8,6 +8,7 @@
 #include "platform/ascii.h"
 #include "platform/windows_host_path.h"
 #include "platform/windows_text.h"
+#include "platform/working_drive.h"
 
 namespace tremvale {
 
@@ -165,26 +166,16 @@ void WindowsDriveTable::MapRealDrives(const RealDrives& real) {
 }
 
 void WindowsDriveTable::FindCurrentDirectory(const std::string& workingDirectory) {
-  int current = -1;
-  std::string_view below;
-  for (int drive = 0; drive < kDriveCount; ++drive) {
-    if (!roots_[drive])
-      continue;
-    std::optional<std::string_view> rest = PathBelow(workingDirectory, *roots_[drive]);
-    if (rest && (current < 0 || roots_[drive]->size() > roots_[current]->size())) {
-      current = drive;
-      below = *rest;
-    }
-  }
-  if (current < 0) {
-    problem_ += "The current directory " + VisibleText(workingDirectory) +
-                " lies on no drive (TREMVALE_DRIVE_<letter> maps a drive to a directory)\n";
+  WorkingDrive working = FindWorkingDrive(roots_, workingDirectory, PathBelow);
+  if (working.drive < 0) {
+    problem_ += NoDriveProblem(workingDirectory);
     return;
   }
+  int current = working.drive;
+  std::string_view below = working.below;
   std::string directory = DosDirectory(below);
   if (directory.size() > kMaxCurrentDirectoryLength) {
-    problem_ += "The current directory " + VisibleText(workingDirectory) + " is too deep for drive " +
-                char('A' + current) + ": (more than 64 characters from its root)\n";
+    problem_ += TooDeepProblem(workingDirectory, current);
     return;
   }
   directories_.currentDrive = current;
