@@ -23,14 +23,21 @@ namespace tremvale {
 
 namespace {
 
+// `name` in capitals, in `upper`'s buffer.
+void UpperInto(std::string_view name, std::string& upper) {
+  upper.assign(name);
+  for (char& c : upper)
+    c = AsciiUpper(c);
+}
+
 // The entry that host file `path` shows a search with `attributeMask`
-// under DOS name `name`: ordinary files always, directories when asked
-// for; symbolic links count as what they lead to.
-std::optional<FindEntry> SearchEntry(const std::string& path, std::string_view name, uint8_t attributeMask) {
+// under DOS name `name`, written into `entry`: ordinary files always,
+// directories when asked for; symbolic links count as what they lead to.
+// False for none.
+bool SearchEntry(const std::string& path, std::string_view name, uint8_t attributeMask, FindEntry& entry) {
   struct stat status;
   if (stat(path.c_str(), &status) != 0)
-    return std::nullopt;
-  FindEntry entry;
+    return false;
   if (S_ISREG(status.st_mode)) {
     entry.attributes = ATTRIBUTE_ARCHIVE;
     if ((status.st_mode & S_IWUSR) == 0)
@@ -38,16 +45,17 @@ std::optional<FindEntry> SearchEntry(const std::string& path, std::string_view n
     entry.size = uint64_t(status.st_size);
   } else if (S_ISDIR(status.st_mode) && (attributeMask & ATTRIBUTE_DIRECTORY)) {
     entry.attributes = ATTRIBUTE_DIRECTORY;
+    entry.size = 0;
   } else {
-    return std::nullopt;
+    return false;
   }
-  entry.name = AsciiUpper(name);
+  UpperInto(name, entry.name);
   entry.identity = FileIdentity{uint64_t(status.st_dev), uint64_t(status.st_ino)};
   entry.modified = ModificationTime{int64_t(status.st_mtim.tv_sec), int64_t(status.st_mtim.tv_nsec)};
   DosStamp stamp = DosStampOfHostTime(status.st_mtime);
   entry.date = stamp.date;
   entry.time = stamp.time;
-  return entry;
+  return true;
 }
 
 // The resolution read the directory and found no such entry in it: asking
@@ -103,38 +111,55 @@ int HostDosSystem::OpenDirectoryToWrite(std::string_view path, const std::string
   return opened;
 }
 
-int HostDosSystem::HostPathOf(std::string_view path, HostPath& where, std::string* fullPath) {
-  for (const Resolved& kept : resolved_) {
-    if (kept.kept && kept.generation == cache_->Generation() && kept.path == path) {
-      where = kept.where;
-      if (fullPath)
-        *fullPath = kept.full;
-      return DOS_OK;
-    }
-  }
+HostDosSystem::Resolved* HostDosSystem::ResolvedPathOf(std::string_view path, int& error) {
+  error = DOS_OK;
+  for (Resolved& kept : resolved_)
+    if (kept.kept && kept.generation == cache_->Generation() && kept.path == path)
+      return &kept;
   int drive = DriveFor(path);
-  if (!drives_.Root(drive))
-    return DOS_INVALID_DRIVE;
-  std::optional<std::string> full = FullPath(path, Directories());
-  if (!full)
-    return DOS_FILE_NOT_FOUND;
-  std::optional<HostPath> resolved = resolver_.Resolve(*drives_.Root(drive), std::string_view(*full).substr(2));
-  if (!resolved)
-    return DOS_FILE_NOT_FOUND;
-  // Only an entry found is kept: a name that a listing lacks is looked for
-  // again, since its listing is brought up to date first.
-  if (resolved->found) {
-    Resolved& kept = resolved_[nextResolved_];
-    nextResolved_ ^= 1;
-    kept.path.assign(path);
-    kept.full = *full;
-    kept.where = *resolved;
-    kept.generation = cache_->Generation();
-    kept.kept = true;
+  const std::optional<std::string>& root = drives_.Root(drive);
+  if (!root) {
+    error = DOS_INVALID_DRIVE;
+    return nullptr;
   }
-  where = std::move(*resolved);
+  std::optional<std::string> full = FullPath(path, Directories());
+  if (!full) {
+    error = DOS_FILE_NOT_FOUND;
+    return nullptr;
+  }
+  // Made in the place of the older of the two kept; a name that a listing
+  // lacks is not kept, but looked for again, since its listing is brought
+  // up to date first.
+  Resolved& made = resolved_[nextResolved_];
+  made.kept = false;
+  if (!resolver_.Resolve(*root, std::string_view(*full).substr(2), made.where)) {
+    error = DOS_FILE_NOT_FOUND;
+    return nullptr;
+  }
+  made.path.assign(path);
+  made.full = std::move(*full);
+  made.host.assign(made.where.directory);
+  if (!made.where.name.empty()) {
+    if (made.host.empty() || made.host.back() != '/')
+      made.host += '/';
+    made.host += made.where.name;
+  }
+  made.generation = cache_->Generation();
+  if (made.where.found) {
+    made.kept = true;
+    nextResolved_ ^= 1;
+  }
+  return &made;
+}
+
+int HostDosSystem::HostPathOf(std::string_view path, HostPath& where, std::string* fullPath) {
+  int error = DOS_OK;
+  const Resolved* resolved = ResolvedPathOf(path, error);
+  if (!resolved)
+    return error;
+  where = resolved->where;
   if (fullPath)
-    *fullPath = std::move(*full);
+    *fullPath = resolved->full;
   return DOS_OK;
 }
 
@@ -147,21 +172,23 @@ std::optional<std::string> HostDosSystem::HostPathFor(std::string_view path) {
 
 int HostDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) {
   record = FindRecord();
-  HostPath where;
-  std::string full;
-  if (int error = HostPathOf(pattern, where, &full))
+  int error = DOS_OK;
+  const Resolved* resolved = ResolvedPathOf(pattern, error);
+  if (!resolved)
     return error;
+  const HostPath& where = resolved->where;
   if (where.name.empty())
     return DOS_FILE_NOT_FOUND;
-  std::string_view lastComponent = std::string_view(full).substr(full.find_last_of('\\') + 1);
+  std::string_view lastComponent = std::string_view(resolved->full).substr(resolved->full.find_last_of('\\') + 1);
   if (HasWildcards(lastComponent)) {
     FindMatches(where.directory, lastComponent, attributeMask, record);
-  } else if (IsKnownMissing(where)) {
-    return DOS_FILE_NOT_FOUND;
-  } else if (std::optional<FindEntry> entry = SearchEntry(where.Full(), where.name, attributeMask)) {
-    record.matches.push_back(std::move(*entry));
+    return FindNextEntry(record);
   }
-  return FindNextEntry(record);
+  if (IsKnownMissing(where))
+    return DOS_FILE_NOT_FOUND;
+  // A single match goes straight to the entry found: the search has no
+  // other to give next.
+  return SearchEntry(resolved->host, where.name, attributeMask, record.entry) ? DOS_OK : DOS_FILE_NOT_FOUND;
 }
 
 void HostDosSystem::FindMatches(const std::string& directory, std::string_view pattern, uint8_t attributeMask,
@@ -175,8 +202,8 @@ void HostDosSystem::FindMatches(const std::string& directory, std::string_view p
     // Of names that differ only in case, the program sees the first.
     if (*listing->Find(name) != name)
       continue;
-    if (std::optional<FindEntry> entry = SearchEntry(JoinHostPath(directory, name), name, attributeMask))
-      record.matches.push_back(std::move(*entry));
+    if (FindEntry entry; SearchEntry(JoinHostPath(directory, name), name, attributeMask, entry))
+      record.matches.push_back(std::move(entry));
   }
 }
 
@@ -213,23 +240,25 @@ int HostDosSystem::MakeDirectory(std::string_view path) {
 }
 
 bool HostDosSystem::LeavesItsDrive(std::string_view path) {
-  HostPath where;
-  if (HostPathOf(path, where) != DOS_OK)
+  int error = DOS_OK;
+  const Resolved* resolved = ResolvedPathOf(path, error);
+  if (!resolved)
     return false;
-  if (DirectoryLeavesItsDrive(path, where.directory))
+  if (DirectoryLeavesItsDrive(path, resolved->where.directory))
     return true;
   // The entry itself may be a link off the drive: a replacement would
   // replace the link, but what it leads to is no copy.
   struct stat entry;
-  if (where.name.empty() || lstat(where.Full().c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode))
+  const std::string& host = resolved->host;
+  if (resolved->where.name.empty() || lstat(host.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode))
     return false;
-  char resolved[PATH_MAX];
-  if (realpath(where.Full().c_str(), resolved) == nullptr)
+  char target[PATH_MAX];
+  if (realpath(host.c_str(), target) == nullptr)
     return false;
   const std::string& root = *drives_.Root(DriveFor(path));
-  std::string_view target(resolved);
-  return !(root == "/" || (target.substr(0, root.size()) == root && target.size() > root.size() &&
-                           target[root.size()] == '/'));
+  std::string_view within(target);
+  return !(root == "/" || (within.substr(0, root.size()) == root && within.size() > root.size() &&
+                           within[root.size()] == '/'));
 }
 
 // Many targets share a directory: it is looked at once until the next wait
@@ -247,25 +276,27 @@ bool HostDosSystem::DirectoryLeavesItsDrive(std::string_view path, const std::st
 }
 
 int HostDosSystem::PathExists(std::string_view path) {
-  HostPath where;
+  int error = DOS_OK;
+  const Resolved* resolved = ResolvedPathOf(path, error);
   struct stat status;
-  if (HostPathOf(path, where) != DOS_OK || IsKnownMissing(where) || stat(where.Full().c_str(), &status) != 0)
+  if (!resolved || IsKnownMissing(resolved->where) || stat(resolved->host.c_str(), &status) != 0)
     return DOS_FILE_NOT_FOUND;
   return DOS_OK;
 }
 
 int HostDosSystem::OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) {
   stream.reset();
-  HostPath where;
-  if (HostPathOf(path, where) != DOS_OK)
+  int error = DOS_OK;
+  const Resolved* resolved = ResolvedPathOf(path, error);
+  if (!resolved)
     return DOS_FILE_NOT_FOUND;
-  if (where.name.empty())
+  if (resolved->where.name.empty())
     return DOS_ACCESS_DENIED;  // a drive's root
-  std::unique_ptr<HostFileStream> opened = HostFileStream::Open(where.Full(), mode);
+  std::unique_ptr<HostFileStream> opened = HostFileStream::Open(resolved->host, mode);
   if (!opened)
     return DosErrorOfOpen(errno);
   if (!IsOpenForReadingOnly(mode))
-    NoteChange(where.directory);
+    NoteChange(resolved->where.directory);
   stream = std::move(opened);
   return DOS_OK;
 }

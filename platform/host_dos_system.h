@@ -82,14 +82,19 @@ class HostDosSystem : public DosSystem {
   // The last two DOS paths resolved to an entry found, with their full
   // paths: a file's source and target are each asked for a few times in a
   // row (the search, the check of the target, the open or the
-  // replacement), and resolve once while no listing changes.
+  // replacement), and resolve once while no listing changes. Their
+  // strings keep their buffers from one path to the next.
   struct Resolved {
     std::string path;  // as the caller gave it
     std::string full;
     HostPath where;
+    std::string host;  // where.Full()
     uint64_t generation = 0;
     bool kept = false;
   };
+  // The resolution of DOS path `path`, kept or made now; valid until the
+  // next one. Null, with `error` set, when it has none.
+  Resolved* ResolvedPathOf(std::string_view path, int& error);
   Resolved resolved_[2];
   int nextResolved_ = 0;
   HostNameResolver resolver_;

@@ -29,24 +29,35 @@ std::string JoinHostPath(std::string_view directory, std::string_view name) {
 }
 
 std::optional<HostPath> HostNameResolver::Resolve(const std::string& root, std::string_view path) {
+  std::optional<HostPath> where(std::in_place);
+  if (!Resolve(root, path, *where))
+    return std::nullopt;
+  return where;
+}
+
+bool HostNameResolver::Resolve(const std::string& root, std::string_view path, HostPath& where) {
   // The last component: scanned by hand, as a search for either
   // separator would look each character up in the pair.
   size_t end = path.size();
   while (end > 0 && IsSeparator(path[end - 1]))
     --end;
-  if (end == 0)
-    return HostPath{root, "", true, true};
+  if (end == 0) {
+    where.directory.assign(root);
+    where.name.clear();
+    where.found = true;
+    where.listed = true;
+    return true;
+  }
   size_t start = end - 1;
   while (start > 0 && !IsSeparator(path[start - 1]))
     --start;
-  std::optional<HostPath> where(std::in_place);
-  if (!ResolveDirectory(root, path.substr(0, start), where->directory))
-    return std::nullopt;
+  if (!ResolveDirectory(root, path.substr(0, start), where.directory))
+    return false;
   std::string_view component = path.substr(start, end - start);
   if (!IsSafeComponent(component))
-    return std::nullopt;
-  HostName(where->directory, component, where->name, where->found, where->listed);
-  return where;
+    return false;
+  HostName(where.directory, component, where.name, where.found, where.listed);
+  return true;
 }
 
 bool HostNameResolver::ResolveDirectory(const std::string& root, std::string_view directoryPart,

@@ -44,6 +44,10 @@ class HostNameResolver {
   // component could lead elsewhere than below the root ("." or "..") or
   // holds a zero byte.
   std::optional<HostPath> Resolve(const std::string& root, std::string_view path);
+  // The same, written into `where`, whose strings keep their buffers: a
+  // caller that resolves path after path allocates nothing once they have
+  // grown. False for none, `where` then being unspecified.
+  bool Resolve(const std::string& root, std::string_view path, HostPath& where);
 
  private:
   // The host name that `component` takes in host directory `directory`,
