@@ -33,10 +33,18 @@ void UpperInto(std::string_view name, std::string& upper) {
 // The entry that host file `path` shows a search with `attributeMask`
 // under DOS name `name`, written into `entry`: ordinary files always,
 // directories when asked for; symbolic links count as what they lead to.
-// False for none.
-bool SearchEntry(const std::string& path, std::string_view name, uint8_t attributeMask, FindEntry& entry) {
+// False for none. The entry itself is looked at first: only a link needs
+// a second look, at what it leads to; `link` tells which it was, once the
+// entry could be looked at.
+bool SearchEntry(const std::string& path, std::string_view name, uint8_t attributeMask, FindEntry& entry,
+                 std::optional<bool>* link = nullptr) {
   struct stat status;
-  if (stat(path.c_str(), &status) != 0)
+  if (fstatat(AT_FDCWD, path.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+    return false;
+  bool isLink = S_ISLNK(status.st_mode);
+  if (link)
+    *link = isLink;
+  if (isLink && stat(path.c_str(), &status) != 0)
     return false;
   if (S_ISREG(status.st_mode)) {
     entry.attributes = ATTRIBUTE_ARCHIVE;
@@ -145,6 +153,7 @@ HostDosSystem::Resolved* HostDosSystem::ResolvedPathOf(std::string_view path, in
     made.host += made.where.name;
   }
   made.generation = cache_->Generation();
+  made.entry = Resolved::ENTRY_UNSEEN;
   if (made.where.found) {
     made.kept = true;
     nextResolved_ ^= 1;
@@ -173,7 +182,7 @@ std::optional<std::string> HostDosSystem::HostPathFor(std::string_view path) {
 int HostDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) {
   record = FindRecord();
   int error = DOS_OK;
-  const Resolved* resolved = ResolvedPathOf(pattern, error);
+  Resolved* resolved = ResolvedPathOf(pattern, error);
   if (!resolved)
     return error;
   const HostPath& where = resolved->where;
@@ -188,7 +197,11 @@ int HostDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attributeMas
     return DOS_FILE_NOT_FOUND;
   // A single match goes straight to the entry found: the search has no
   // other to give next.
-  return SearchEntry(resolved->host, where.name, attributeMask, record.entry) ? DOS_OK : DOS_FILE_NOT_FOUND;
+  std::optional<bool> link;
+  bool found = SearchEntry(resolved->host, where.name, attributeMask, record.entry, &link);
+  if (link)
+    resolved->entry = *link ? Resolved::ENTRY_LINK : Resolved::ENTRY_NO_LINK;
+  return found ? DOS_OK : DOS_FILE_NOT_FOUND;
 }
 
 void HostDosSystem::FindMatches(const std::string& directory, std::string_view pattern, uint8_t attributeMask,
@@ -248,9 +261,11 @@ bool HostDosSystem::LeavesItsDrive(std::string_view path) {
     return true;
   // The entry itself may be a link off the drive: a replacement would
   // replace the link, but what it leads to is no copy.
-  struct stat entry;
   const std::string& host = resolved->host;
-  if (resolved->where.name.empty() || lstat(host.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode))
+  if (resolved->where.name.empty() || resolved->entry == Resolved::ENTRY_NO_LINK)
+    return false;
+  struct stat entry;
+  if (resolved->entry == Resolved::ENTRY_UNSEEN && (lstat(host.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)))
     return false;
   char target[PATH_MAX];
   if (realpath(host.c_str(), target) == nullptr)
@@ -318,6 +333,11 @@ int HostDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<Repl
   return error;
 }
 
+void HostDosSystem::ForgetEntriesSeen() {
+  for (Resolved& resolved : resolved_)
+    resolved.entry = Resolved::ENTRY_UNSEEN;
+}
+
 int HostDosSystem::EndRun(int status) {
   int error = 0;
   if (console_.Flush(error))
@@ -332,6 +352,7 @@ bool HostDosSystem::KeyAvailable() {
   bool available = console_.KeyAvailable();
   cache_->AfterWait();
   directoriesLeaving_.clear();
+  ForgetEntriesSeen();
   return available;
 }
 
@@ -339,6 +360,7 @@ int HostDosSystem::ReadKeyEcho() {
   int key = console_.ReadKeyEcho();
   cache_->AfterWait();
   directoriesLeaving_.clear();
+  ForgetEntriesSeen();
   return key;
 }
 

@@ -91,10 +91,16 @@ class HostDosSystem : public DosSystem {
     std::string host;  // where.Full()
     uint64_t generation = 0;
     bool kept = false;
+    // What the last search saw of the entry itself, so that the check of a
+    // target found asks the host no second time; forgotten at every wait
+    // for the user.
+    enum Entry { ENTRY_UNSEEN, ENTRY_NO_LINK, ENTRY_LINK } entry = ENTRY_UNSEEN;
   };
   // The resolution of DOS path `path`, kept or made now; valid until the
   // next one. Null, with `error` set, when it has none.
   Resolved* ResolvedPathOf(std::string_view path, int& error);
+  // The user may have changed any entry while the program waited.
+  void ForgetEntriesSeen();
   Resolved resolved_[2];
   int nextResolved_ = 0;
   HostNameResolver resolver_;

@@ -332,5 +332,45 @@ TEST_F(HostDosSystemTest, ADirectoryThatOthersRemovedIsMadeAgain) {
   EXPECT_TRUE(S_ISDIR(status.st_mode));
 }
 
+// Whether an entry leads off its drive does not depend on what the host
+// remembers of earlier searches: the answer is the same asked alone, right
+// after a search of the entry, after a search of another entry between,
+// and after the entry was pushed out of what is remembered.
+TEST_F(HostDosSystemTest, WhetherAnEntryLeavesItsDriveIsTheSameWhateverWasSearchedBefore) {
+  tree.WriteFile("d/REAL.C", "real");
+  tree.WriteFile("d/OTHER.C", "other");
+  tree.WriteFile("d/THIRD.C", "third");
+  tree.WriteFile("elsewhere/AWAY.C", "away");
+  ASSERT_EQ(symlink("REAL.C", tree.PathOf("d/INSIDE.C").c_str()), 0);
+  ASSERT_EQ(symlink(tree.PathOf("elsewhere/AWAY.C").c_str(), tree.PathOf("d/OUTSIDE.C").c_str()), 0);
+  ASSERT_EQ(symlink(tree.PathOf("elsewhere/NONE.C").c_str(), tree.PathOf("d/DANGLING.C").c_str()), 0);
+  ASSERT_EQ(symlink(tree.PathOf("elsewhere").c_str(), tree.PathOf("d/AWAY").c_str()), 0);
+  struct Case {
+    std::string_view path;
+    bool found;
+    bool leaves;
+  } cases[] = {
+      {"D:\\REAL.C", true, false},     {"D:\\INSIDE.C", true, false},  {"D:\\OUTSIDE.C", true, true},
+      {"D:\\DANGLING.C", false, false}, {"D:\\AWAY\\AWAY.C", true, true}, {"D:\\MISSING.C", false, false},
+  };
+  enum Before { NOTHING, THE_ENTRY, THE_ENTRY_THEN_ANOTHER, THE_ENTRY_THEN_TWO_OTHERS };
+  for (const Case& c : cases) {
+    for (Before before : {NOTHING, THE_ENTRY, THE_ENTRY_THEN_ANOTHER, THE_ENTRY_THEN_TWO_OTHERS}) {
+      HostDosSystem fresh(HostDriveTable({{"TREMVALE_DRIVE_D", tree.PathOf("d")}}, tree.PathOf("d")));
+      FindRecord record;
+      if (before != NOTHING) {
+        EXPECT_EQ(fresh.FindFirstEntry(c.path, 0, record) == DOS_OK, c.found) << c.path;
+      }
+      if (before == THE_ENTRY_THEN_ANOTHER || before == THE_ENTRY_THEN_TWO_OTHERS) {
+        EXPECT_EQ(fresh.FindFirstEntry("D:\\OTHER.C", 0, record), DOS_OK);
+      }
+      if (before == THE_ENTRY_THEN_TWO_OTHERS) {
+        EXPECT_EQ(fresh.FindFirstEntry("D:\\THIRD.C", 0, record), DOS_OK);
+      }
+      EXPECT_EQ(fresh.LeavesItsDrive(c.path), c.leaves) << c.path << " after " << before;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tremvale
