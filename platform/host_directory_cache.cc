@@ -239,6 +239,8 @@ const HostDirectoryListing* HostDirectoryCache::Read(const std::string& path, bo
   ++generation_;
   auto [entry, added] = entries_.insert_or_assign(
       path, Entry{*stamp, IsRacy(*stamp, readAt), HostDirectoryListing(std::move(*names)), watching});
+  if (!added)
+    ++pathsGeneration_;
   if (watching >= 0)
     followers_[watching].push_back(path);
   return &entry->second.listing;
@@ -259,6 +261,7 @@ void HostDirectoryCache::FollowChanges() {
 
 void HostDirectoryCache::FollowChange(const HostDirectoryWatch::Change& change) {
   ++generation_;
+  ++pathsGeneration_;
   if (change.kind == HostDirectoryWatch::CHANGE_OVERFLOW) {
     DropAll();
     return;
@@ -291,6 +294,7 @@ void HostDirectoryCache::FollowChange(const HostDirectoryWatch::Change& change) 
 
 HostDirectoryCache::Entries::iterator HostDirectoryCache::Drop(Entries::iterator entry) {
   ++generation_;
+  ++pathsGeneration_;
   if (int watch = entry->second.watch; watch >= 0) {
     std::vector<std::string>& paths = followers_[watch];
     std::erase(paths, entry->first);

@@ -137,6 +137,12 @@ class HostDirectoryCache {
   // notice: what was resolved through kept listings holds while it stays.
   uint64_t Generation() const { return generation_; }
 
+  // Changes whenever a kept listing is dropped, replaced or follows a
+  // notice, but not for a listing read for the first time or taking in
+  // one of the program's own additions: what was found of where host
+  // paths lead holds while it stays.
+  uint64_t PathsGeneration() const { return pathsGeneration_; }
+
   // How many directory readings the cache has made, for measurements.
   uint64_t Readings() const { return readings_; }
 
@@ -170,6 +176,7 @@ class HostDirectoryCache {
   std::unordered_map<int, std::vector<std::string>> followers_;
   uint64_t readings_ = 0;
   uint64_t generation_ = 0;
+  uint64_t pathsGeneration_ = 0;
 };
 
 }  // namespace tremvale

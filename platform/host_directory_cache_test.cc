@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -192,6 +193,38 @@ TEST_F(HostDirectoryCacheTest, UntilTheFirstWaitListingsAreCheckedByTheirStampsA
   LetTheDirectorySettle();
   EXPECT_EQ(*unwatched.Find(tree.Path(), "C.C").name, "c.c");
   EXPECT_EQ(unwatched.Readings(), 2u);
+}
+
+// Where host paths lead can have changed only when a kept listing was
+// dropped, read anew or followed a notice: not when a directory is first
+// read, nor when the program adds a name of its own.
+TEST_F(HostDirectoryCacheTest, ThePathsGenerationChangesOnlyWhereAPathMayLeadElsewhere) {
+  tree.WriteFile("sub/a.c", "");
+  HostDirectoryCache unwatched(HostDirectoryCache::SystemClock, HostDirectoryCache::WATCH_NONE);
+  uint64_t start = unwatched.PathsGeneration();
+  ASSERT_NE(unwatched.Listing(tree.Path()), nullptr);
+  ASSERT_NE(unwatched.Listing(tree.PathOf("sub")), nullptr);
+  EXPECT_EQ(unwatched.PathsGeneration(), start) << "first readings";
+  uint64_t generation = unwatched.Generation();
+  tree.WriteFile("sub/b.c", "");
+  unwatched.NoteAdded(tree.PathOf("sub"), "b.c");
+  EXPECT_NE(unwatched.Generation(), generation);
+  EXPECT_EQ(unwatched.PathsGeneration(), start) << "the program's own addition";
+  unwatched.Forget(tree.PathOf("sub"));
+  uint64_t forgotten = unwatched.PathsGeneration();
+  EXPECT_NE(forgotten, start) << "a listing dropped";
+  ASSERT_NE(unwatched.Listing(tree.PathOf("sub")), nullptr);
+  EXPECT_EQ(unwatched.PathsGeneration(), forgotten) << "read again after it was dropped";
+  unwatched.NoteChange(tree.Path());
+  EXPECT_NE(unwatched.PathsGeneration(), forgotten) << "a change of the program's own";
+
+  if (!watched)
+    GTEST_SKIP() << "no notices where the test directory lies";
+  ASSERT_NE(cache.Listing(tree.PathOf("sub")), nullptr);
+  uint64_t before = cache.PathsGeneration();
+  ASSERT_EQ(rename(tree.PathOf("sub/a.c").c_str(), tree.PathOf("sub/c.c").c_str()), 0);
+  cache.TakeNotices();
+  EXPECT_NE(cache.PathsGeneration(), before) << "a notice followed";
 }
 
 }  // namespace

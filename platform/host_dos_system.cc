@@ -35,16 +35,16 @@ void UpperInto(std::string_view name, std::string& upper) {
 // directories when asked for; symbolic links count as what they lead to.
 // False for none. The entry itself is looked at first: only a link needs
 // a second look, at what it leads to; `link` tells which it was, once the
-// entry could be looked at.
-bool SearchEntry(const std::string& path, std::string_view name, uint8_t attributeMask, FindEntry& entry,
+// entry could be looked at. `path` is relative to descriptor `at`.
+bool SearchEntry(int at, const char* path, std::string_view name, uint8_t attributeMask, FindEntry& entry,
                  std::optional<bool>* link = nullptr) {
   struct stat status;
-  if (fstatat(AT_FDCWD, path.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+  if (fstatat(at, path, &status, AT_SYMLINK_NOFOLLOW) != 0)
     return false;
   bool isLink = S_ISLNK(status.st_mode);
   if (link)
     *link = isLink;
-  if (isLink && stat(path.c_str(), &status) != 0)
+  if (isLink && fstatat(at, path, &status, 0) != 0)
     return false;
   if (S_ISREG(status.st_mode)) {
     entry.attributes = ATTRIBUTE_ARCHIVE;
@@ -198,7 +198,10 @@ int HostDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attributeMas
   // A single match goes straight to the entry found: the search has no
   // other to give next.
   std::optional<bool> link;
-  bool found = SearchEntry(resolved->host, where.name, attributeMask, record.entry, &link);
+  int directory = LookupDirectory(where.directory);
+  bool found = directory >= 0
+                   ? SearchEntry(directory, where.name.c_str(), where.name, attributeMask, record.entry, &link)
+                   : SearchEntry(AT_FDCWD, resolved->host.c_str(), where.name, attributeMask, record.entry, &link);
   if (link)
     resolved->entry = *link ? Resolved::ENTRY_LINK : Resolved::ENTRY_NO_LINK;
   return found ? DOS_OK : DOS_FILE_NOT_FOUND;
@@ -215,7 +218,7 @@ void HostDosSystem::FindMatches(const std::string& directory, std::string_view p
     // Of names that differ only in case, the program sees the first.
     if (*listing->Find(name) != name)
       continue;
-    if (FindEntry entry; SearchEntry(JoinHostPath(directory, name), name, attributeMask, entry))
+    if (FindEntry entry; SearchEntry(AT_FDCWD, JoinHostPath(directory, name).c_str(), name, attributeMask, entry))
       record.matches.push_back(std::move(entry));
   }
 }
@@ -265,7 +268,8 @@ bool HostDosSystem::LeavesItsDrive(std::string_view path) {
   if (resolved->where.name.empty() || resolved->entry == Resolved::ENTRY_NO_LINK)
     return false;
   struct stat entry;
-  if (resolved->entry == Resolved::ENTRY_UNSEEN && (lstat(host.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)))
+  if (resolved->entry == Resolved::ENTRY_UNSEEN && (!LookAt(resolved->where, resolved->host, entry, false) ||
+                                                    !S_ISLNK(entry.st_mode)))
     return false;
   char target[PATH_MAX];
   if (realpath(host.c_str(), target) == nullptr)
@@ -294,7 +298,7 @@ int HostDosSystem::PathExists(std::string_view path) {
   int error = DOS_OK;
   const Resolved* resolved = ResolvedPathOf(path, error);
   struct stat status;
-  if (!resolved || IsKnownMissing(resolved->where) || stat(resolved->host.c_str(), &status) != 0)
+  if (!resolved || IsKnownMissing(resolved->where) || !LookAt(resolved->where, resolved->host, status, true))
     return DOS_FILE_NOT_FOUND;
   return DOS_OK;
 }
@@ -307,7 +311,8 @@ int HostDosSystem::OpenFile(std::string_view path, std::string_view mode, std::u
     return DOS_FILE_NOT_FOUND;
   if (resolved->where.name.empty())
     return DOS_ACCESS_DENIED;  // a drive's root
-  std::unique_ptr<HostFileStream> opened = HostFileStream::Open(resolved->host, mode);
+  std::unique_ptr<HostFileStream> opened =
+      HostFileStream::Open(LookupDirectory(resolved->where.directory), resolved->where.name, resolved->host, mode);
   if (!opened)
     return DosErrorOfOpen(errno);
   if (!IsOpenForReadingOnly(mode))
@@ -336,6 +341,23 @@ int HostDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<Repl
 void HostDosSystem::ForgetEntriesSeen() {
   for (Resolved& resolved : resolved_)
     resolved.entry = Resolved::ENTRY_UNSEEN;
+  lookupDirectories_.CloseAll();
+}
+
+int HostDosSystem::LookupDirectory(const std::string& directory) {
+  if (cache_->PathsGeneration() != lookupGeneration_) {
+    lookupDirectories_.CloseAll();
+    lookupGeneration_ = cache_->PathsGeneration();
+  }
+  return lookupDirectories_.Of(directory);
+}
+
+bool HostDosSystem::LookAt(const HostPath& where, const std::string& host, struct stat& status, bool follow) {
+  int flags = follow ? 0 : AT_SYMLINK_NOFOLLOW;
+  int directory = where.name.empty() ? -1 : LookupDirectory(where.directory);
+  if (directory >= 0)
+    return fstatat(directory, where.name.c_str(), &status, flags) == 0;
+  return fstatat(AT_FDCWD, host.c_str(), &status, flags) == 0;
 }
 
 int HostDosSystem::EndRun(int status) {

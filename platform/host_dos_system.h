@@ -9,6 +9,8 @@ using HostDosSystem = WindowsDosSystem;
 }  // namespace tremvale
 #else  // the POSIX host
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -21,6 +23,7 @@ using HostDosSystem = WindowsDosSystem;
 #include "platform/host_console.h"
 #include "platform/host_directory_cache.h"
 #include "platform/host_drive_table.h"
+#include "platform/host_lookup_directories.h"
 #include "platform/host_name_resolver.h"
 
 namespace tremvale {
@@ -101,6 +104,15 @@ class HostDosSystem : public DosSystem {
   Resolved* ResolvedPathOf(std::string_view path, int& error);
   // The user may have changed any entry while the program waited.
   void ForgetEntriesSeen();
+  // A descriptor of host directory `directory` to look its entries up
+  // in, kept while no listing is dropped or changed by a notice and no
+  // wait for the user comes between; -1 when it has none.
+  int LookupDirectory(const std::string& directory);
+  // What the host shows of the entry at `where` (whose full path is
+  // `host`), its link followed or not; false when it shows nothing.
+  bool LookAt(const HostPath& where, const std::string& host, struct stat& status, bool follow);
+  HostLookupDirectories lookupDirectories_;
+  uint64_t lookupGeneration_ = 0;  // the cache's paths generation they were opened in
   Resolved resolved_[2];
   int nextResolved_ = 0;
   HostNameResolver resolver_;

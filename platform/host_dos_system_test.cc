@@ -322,6 +322,43 @@ TEST_F(HostDosSystemTest, WhatTheUserChangesWhileTheProgramWaitsForAKeyIsSeen) {
   close(keys[0]);
 }
 
+// Entries are looked up relative to directories kept open; a directory
+// that the user replaces at a prompt is the new one once the wait is over.
+TEST_F(HostDosSystemTest, ADirectoryReplacedWhileTheProgramWaitsForAKeyIsTheNewOne) {
+  int keys[2];
+  ASSERT_EQ(pipe(keys), 0);
+  ASSERT_EQ(write(keys[1], "rr", 2), 2);
+  close(keys[1]);
+  FILE* output = tmpfile();
+  ASSERT_NE(output, nullptr);
+  HostDosSystem waiting(Drives(""), keys[0], output);
+  tree.WriteFile("Src/main.c", "old");
+  tree.WriteFile("Src/gone.c", "gone");
+  FindRecord record;
+  ASSERT_EQ(waiting.FindFirstEntry("D:\\SRC\\MAIN.C", 0, record), DOS_OK);
+  EXPECT_EQ(waiting.PathExists("D:\\SRC\\GONE.C"), DOS_OK);
+
+  ASSERT_EQ(rename(tree.PathOf("Src").c_str(), tree.PathOf("Before").c_str()), 0);
+  tree.WriteFile("Src/main.c", "new!");
+  EXPECT_EQ(waiting.ReadKeyEcho(), 'r');
+  ASSERT_EQ(waiting.FindFirstEntry("D:\\SRC\\MAIN.C", 0, record), DOS_OK);
+  EXPECT_EQ(record.entry.size, 4u);
+  EXPECT_EQ(waiting.PathExists("D:\\SRC\\GONE.C"), DOS_FILE_NOT_FOUND);
+  std::unique_ptr<BinaryStream> stream = OpenedFile(waiting, "D:\\SRC\\MAIN.C", "rb");
+  ASSERT_TRUE(stream);
+  char buffer[16];
+  EXPECT_EQ(std::string(buffer, stream->Read(buffer, sizeof buffer)), "new!");
+
+  // The same once more, through a check of whether a key is there.
+  ASSERT_EQ(rename(tree.PathOf("Src").c_str(), tree.PathOf("Between").c_str()), 0);
+  tree.WriteFile("Src/main.c", "newest");
+  EXPECT_TRUE(waiting.KeyAvailable());
+  ASSERT_EQ(waiting.FindFirstEntry("D:\\SRC\\MAIN.C", 0, record), DOS_OK);
+  EXPECT_EQ(record.entry.size, 6u);
+  fclose(output);
+  close(keys[0]);
+}
+
 TEST_F(HostDosSystemTest, ADirectoryThatOthersRemovedIsMadeAgain) {
   EXPECT_EQ(system.MakeDirectory("D:\\OUT"), DOS_OK);
   EXPECT_EQ(system.MakeDirectory("D:\\OUT"), DOS_ACCESS_DENIED);
