@@ -116,6 +116,9 @@ class HostDirectoryCache {
   // a run that finds every name it looks for watches nothing.
   HostLookup Find(const std::string& path, std::string_view component);
 
+  // Whether a listing of directory `path` is kept (as it stands).
+  bool Keeps(const std::string& path) const { return entries_.contains(path); }
+
   // After the program waited for the user, who may have changed anything:
   // the watched listings take the notices, the others are dropped.
   void AfterWait();

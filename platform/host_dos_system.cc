@@ -35,11 +35,14 @@ void UpperInto(std::string_view name, std::string& upper) {
 // directories when asked for; symbolic links count as what they lead to.
 // False for none. The entry itself is looked at first: only a link needs
 // a second look, at what it leads to; `link` tells which it was, once the
-// entry could be looked at. `path` is relative to descriptor `at`.
+// entry could be looked at. `path` is relative to descriptor `at`;
+// `seen`, when given, is what the entry itself showed just now.
 bool SearchEntry(int at, const char* path, std::string_view name, uint8_t attributeMask, FindEntry& entry,
-                 std::optional<bool>* link = nullptr) {
+                 std::optional<bool>* link = nullptr, const struct stat* seen = nullptr) {
   struct stat status;
-  if (fstatat(at, path, &status, AT_SYMLINK_NOFOLLOW) != 0)
+  if (seen)
+    status = *seen;
+  else if (fstatat(at, path, &status, AT_SYMLINK_NOFOLLOW) != 0)
     return false;
   bool isLink = S_ISLNK(status.st_mode);
   if (link)
@@ -85,7 +88,8 @@ HostDosSystem::HostDosSystem(HostDriveTable drives, int input, FILE* output)
     : drives_(std::move(drives)),
       cache_(std::make_shared<HostDirectoryCache>(HostDirectoryCache::SystemClock,
                                                   HostDirectoryCache::WATCH_AFTER_FIRST_WAIT)),
-      resolver_(*cache_),
+      lookupDirectories_(cache_.get()),
+      resolver_(*cache_, &lookupDirectories_),
       console_(input, output) {
   rootDescriptors_.fill(-1);
 }
@@ -121,9 +125,12 @@ int HostDosSystem::OpenDirectoryToWrite(std::string_view path, const std::string
 
 HostDosSystem::Resolved* HostDosSystem::ResolvedPathOf(std::string_view path, int& error) {
   error = DOS_OK;
-  for (Resolved& kept : resolved_)
-    if (kept.kept && kept.generation == cache_->Generation() && kept.path == path)
+  for (Resolved& kept : resolved_) {
+    if (kept.kept && kept.generation == cache_->Generation() && kept.path == path) {
+      kept.where.seen = false;  // what the resolution saw is the past now
       return &kept;
+    }
+  }
   int drive = DriveFor(path);
   const std::optional<std::string>& root = drives_.Root(drive);
   if (!root) {
@@ -199,9 +206,12 @@ int HostDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attributeMas
   // other to give next.
   std::optional<bool> link;
   int directory = LookupDirectory(where.directory);
-  bool found = directory >= 0
-                   ? SearchEntry(directory, where.name.c_str(), where.name, attributeMask, record.entry, &link)
-                   : SearchEntry(AT_FDCWD, resolved->host.c_str(), where.name, attributeMask, record.entry, &link);
+  // The resolution may have just looked at the entry to find it.
+  const struct stat* seen = where.seen ? &where.status : nullptr;
+  bool found = directory >= 0 ? SearchEntry(directory, where.name.c_str(), where.name, attributeMask, record.entry,
+                                            &link, seen)
+                              : SearchEntry(AT_FDCWD, resolved->host.c_str(), where.name, attributeMask,
+                                            record.entry, &link, seen);
   if (link)
     resolved->entry = *link ? Resolved::ENTRY_LINK : Resolved::ENTRY_NO_LINK;
   return found ? DOS_OK : DOS_FILE_NOT_FOUND;
@@ -338,18 +348,11 @@ int HostDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<Repl
   return error;
 }
 
-void HostDosSystem::ForgetEntriesSeen() {
+void HostDosSystem::ForgetAfterWait() {
   for (Resolved& resolved : resolved_)
-    resolved.entry = Resolved::ENTRY_UNSEEN;
+    resolved.kept = false;
+  resolver_.ForgetDirectories();
   lookupDirectories_.CloseAll();
-}
-
-int HostDosSystem::LookupDirectory(const std::string& directory) {
-  if (cache_->PathsGeneration() != lookupGeneration_) {
-    lookupDirectories_.CloseAll();
-    lookupGeneration_ = cache_->PathsGeneration();
-  }
-  return lookupDirectories_.Of(directory);
 }
 
 bool HostDosSystem::LookAt(const HostPath& where, const std::string& host, struct stat& status, bool follow) {
@@ -374,7 +377,7 @@ bool HostDosSystem::KeyAvailable() {
   bool available = console_.KeyAvailable();
   cache_->AfterWait();
   directoriesLeaving_.clear();
-  ForgetEntriesSeen();
+  ForgetAfterWait();
   return available;
 }
 
@@ -382,7 +385,7 @@ int HostDosSystem::ReadKeyEcho() {
   int key = console_.ReadKeyEcho();
   cache_->AfterWait();
   directoriesLeaving_.clear();
-  ForgetEntriesSeen();
+  ForgetAfterWait();
   return key;
 }
 

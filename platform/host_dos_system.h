@@ -95,24 +95,23 @@ class HostDosSystem : public DosSystem {
     uint64_t generation = 0;
     bool kept = false;
     // What the last search saw of the entry itself, so that the check of a
-    // target found asks the host no second time; forgotten at every wait
-    // for the user.
+    // target found asks the host no second time.
     enum Entry { ENTRY_UNSEEN, ENTRY_NO_LINK, ENTRY_LINK } entry = ENTRY_UNSEEN;
   };
   // The resolution of DOS path `path`, kept or made now; valid until the
   // next one. Null, with `error` set, when it has none.
   Resolved* ResolvedPathOf(std::string_view path, int& error);
-  // The user may have changed any entry while the program waited.
-  void ForgetEntriesSeen();
-  // A descriptor of host directory `directory` to look its entries up
-  // in, kept while no listing is dropped or changed by a notice and no
-  // wait for the user comes between; -1 when it has none.
-  int LookupDirectory(const std::string& directory);
+  // The user may have changed any entry or directory while the program
+  // waited: what was resolved, seen and kept open is forgotten.
+  void ForgetAfterWait();
   // What the host shows of the entry at `where` (whose full path is
   // `host`), its link followed or not; false when it shows nothing.
   bool LookAt(const HostPath& where, const std::string& host, struct stat& status, bool follow);
+  // A descriptor of host directory `directory` to look its entries up
+  // in, kept while no listing is dropped or changed by a notice and no
+  // wait for the user comes between; -1 when it has none.
+  int LookupDirectory(const std::string& directory) { return lookupDirectories_.Of(directory); }
   HostLookupDirectories lookupDirectories_;
-  uint64_t lookupGeneration_ = 0;  // the cache's paths generation they were opened in
   Resolved resolved_[2];
   int nextResolved_ = 0;
   HostNameResolver resolver_;

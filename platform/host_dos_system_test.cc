@@ -359,6 +359,31 @@ TEST_F(HostDosSystemTest, ADirectoryReplacedWhileTheProgramWaitsForAKeyIsTheNewO
   close(keys[0]);
 }
 
+// Entries spelt in capitals are found without a listing; what was found
+// so is forgotten at a wait all the same.
+TEST_F(HostDosSystemTest, ADirectoryFoundWithoutAListingAndRespeltAtAPromptIsFoundUnderItsNewName) {
+  int keys[2];
+  ASSERT_EQ(pipe(keys), 0);
+  ASSERT_EQ(write(keys[1], "r", 1), 1);
+  close(keys[1]);
+  FILE* output = tmpfile();
+  ASSERT_NE(output, nullptr);
+  HostDosSystem waiting(Drives(""), keys[0], output);
+  tree.WriteFile("SRC/MAIN.C", "old");
+  FindRecord record;
+  ASSERT_EQ(waiting.FindFirstEntry("D:\\SRC\\MAIN.C", 0, record), DOS_OK);
+  EXPECT_EQ(ReadAll("D:\\SRC\\MAIN.C"), "old");
+
+  ASSERT_EQ(rename(tree.PathOf("SRC").c_str(), tree.PathOf("OLD").c_str()), 0);
+  tree.WriteFile("src/main.c", "newer");
+  EXPECT_EQ(waiting.ReadKeyEcho(), 'r');
+  ASSERT_EQ(waiting.FindFirstEntry("D:\\SRC\\MAIN.C", 0, record), DOS_OK);
+  EXPECT_EQ(record.entry.size, 5u);
+  EXPECT_EQ(waiting.PathExists("D:\\SRC\\MAIN.C"), DOS_OK);
+  fclose(output);
+  close(keys[0]);
+}
+
 TEST_F(HostDosSystemTest, ADirectoryThatOthersRemovedIsMadeAgain) {
   EXPECT_EQ(system.MakeDirectory("D:\\OUT"), DOS_OK);
   EXPECT_EQ(system.MakeDirectory("D:\\OUT"), DOS_ACCESS_DENIED);

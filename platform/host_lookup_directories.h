@@ -1,10 +1,14 @@
 #ifndef TREMVALE_PLATFORM_HOST_LOOKUP_DIRECTORIES_H_
 #define TREMVALE_PLATFORM_HOST_LOOKUP_DIRECTORIES_H_
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "platform/host_directory_cache.h"
 
 namespace tremvale {
 
@@ -15,14 +19,16 @@ namespace tremvale {
 // directories holds no more descriptors than one of two.
 //
 // A kept descriptor stays on the directory it was opened on, wherever
-// that goes: the owner drops them all whenever the path could lead
-// elsewhere (a wait for the user, a listing dropped or changed by a
-// notice).
+// that goes: they are all closed whenever the path could lead elsewhere,
+// which the paths generation of the listings tells (a listing dropped,
+// read anew or changed by a notice), and by the owner at every wait for
+// the user.
 class HostLookupDirectories {
  public:
   static constexpr size_t kKept = 8;
 
-  HostLookupDirectories() = default;
+  // `cache`, when given, is the one whose paths generation is followed.
+  explicit HostLookupDirectories(const HostDirectoryCache* cache = nullptr) : cache_(cache) {}
   ~HostLookupDirectories() { CloseAll(); }
   HostLookupDirectories(const HostLookupDirectories&) = delete;
   HostLookupDirectories& operator=(const HostLookupDirectories&) = delete;
@@ -35,6 +41,12 @@ class HostLookupDirectories {
   // Closes every kept descriptor.
   void CloseAll();
 
+  // What entry `name` of host directory `directory` shows, looked up
+  // relative to its descriptor (through its path when the directory has
+  // none), a link followed or not (`flags` AT_SYMLINK_NOFOLLOW); false
+  // when it shows nothing.
+  bool Look(const std::string& directory, const std::string& name, struct stat& status, int flags);
+
   // How many are open, for tests.
   size_t Open() const { return count_; }
 
@@ -44,6 +56,8 @@ class HostLookupDirectories {
     int descriptor = -1;
     uint64_t used = 0;  // when last asked for, by uses_
   };
+  const HostDirectoryCache* cache_;
+  uint64_t generation_ = 0;  // the cache's paths generation when they were opened
   std::array<Kept, kKept> kept_;  // the first count_ are open
   size_t count_ = 0;
   uint64_t uses_ = 0;

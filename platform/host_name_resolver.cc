@@ -1,6 +1,11 @@
 #include "platform/host_name_resolver.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
+
+#include "platform/ascii.h"
+#include "platform/host_lookup_directories.h"
 
 namespace tremvale {
 
@@ -46,6 +51,7 @@ bool HostNameResolver::Resolve(const std::string& root, std::string_view path, H
     where.name.clear();
     where.found = true;
     where.listed = true;
+    where.seen = false;
     return true;
   }
   size_t start = end - 1;
@@ -56,20 +62,20 @@ bool HostNameResolver::Resolve(const std::string& root, std::string_view path, H
   std::string_view component = path.substr(start, end - start);
   if (!IsSafeComponent(component))
     return false;
-  HostName(where.directory, component, where.name, where.found, where.listed);
+  where.seen = HostName(where.directory, component, where.name, where.found, where.listed, &where.status);
   return true;
 }
 
 bool HostNameResolver::ResolveDirectory(const std::string& root, std::string_view directoryPart,
                                         std::string& hostDirectory) {
-  if (cache_.Generation() != generation_) {
-    directories_.clear();
-    generation_ = cache_.Generation();
+  if (cache_.PathsGeneration() != generation_) {
+    resolvedDirectories_.clear();
+    generation_ = cache_.PathsGeneration();
   }
   key_.assign(root);
   key_ += '\0';
   key_ += directoryPart;
-  if (auto kept = directories_.find(key_); kept != directories_.end()) {
+  if (auto kept = resolvedDirectories_.find(key_); kept != resolvedDirectories_.end()) {
     hostDirectory = kept->second;
     return true;
   }
@@ -94,13 +100,24 @@ bool HostNameResolver::ResolveDirectory(const std::string& root, std::string_vie
     everyComponentFound = everyComponentFound && found;
   }
   // Resolving may have changed the listings it went through.
-  if (everyComponentFound && cache_.Generation() == generation_)
-    directories_.emplace(key_, hostDirectory);
+  if (everyComponentFound && cache_.PathsGeneration() == generation_)
+    resolvedDirectories_.emplace(key_, hostDirectory);
   return true;
 }
 
-void HostNameResolver::HostName(const std::string& directory, std::string_view component, std::string& name,
-                                bool& found, bool& listed) {
+bool HostNameResolver::HostName(const std::string& directory, std::string_view component, std::string& name,
+                                bool& found, bool& listed, struct stat* status) {
+  if (directories_ && !cache_.Keeps(directory)) {
+    name.assign(component);
+    for (char& c : name)
+      c = AsciiUpper(c);
+    struct stat seen;
+    if (directories_->Look(directory, name, status ? *status : seen, AT_SYMLINK_NOFOLLOW)) {
+      found = true;
+      listed = false;
+      return status != nullptr;
+    }
+  }
   HostLookup lookup = cache_.Find(directory, component);
   found = lookup.name != nullptr;
   listed = lookup.listed;
@@ -108,6 +125,7 @@ void HostNameResolver::HostName(const std::string& directory, std::string_view c
     name = *lookup.name;
   else
     name = component;
+  return false;
 }
 
 }  // namespace tremvale
