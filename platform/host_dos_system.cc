@@ -205,9 +205,10 @@ int HostDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attributeMas
   // A single match goes straight to the entry found: the search has no
   // other to give next.
   std::optional<bool> link;
-  int directory = LookupDirectory(where.directory);
-  // The resolution may have just looked at the entry to find it.
+  // The resolution may have just looked at the entry to find it: only a
+  // link then needs its directory, to be followed.
   const struct stat* seen = where.seen ? &where.status : nullptr;
+  int directory = seen && !S_ISLNK(seen->st_mode) ? -1 : LookupDirectory(where.directory);
   bool found = directory >= 0 ? SearchEntry(directory, where.name.c_str(), where.name, attributeMask, record.entry,
                                             &link, seen)
                               : SearchEntry(AT_FDCWD, resolved->host.c_str(), where.name, attributeMask,
