@@ -308,10 +308,15 @@ bool HostDosSystem::DirectoryLeavesItsDrive(std::string_view path, const std::st
 int HostDosSystem::PathExists(std::string_view path) {
   int error = DOS_OK;
   const Resolved* resolved = ResolvedPathOf(path, error);
-  struct stat status;
-  if (!resolved || IsKnownMissing(resolved->where) || !LookAt(resolved->where, resolved->host, status, true))
+  if (!resolved || IsKnownMissing(resolved->where))
     return DOS_FILE_NOT_FOUND;
-  return DOS_OK;
+  // An entry that the resolution has just seen, and that is no link, is
+  // there; any other is looked at, its link followed.
+  const HostPath& where = resolved->where;
+  if (where.seen && !S_ISLNK(where.status.st_mode))
+    return DOS_OK;
+  struct stat status;
+  return LookAt(where, resolved->host, status, true) ? DOS_OK : DOS_FILE_NOT_FOUND;
 }
 
 int HostDosSystem::OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) {

@@ -431,6 +431,10 @@ TEST_F(HostDosSystemTest, WhetherAnEntryLeavesItsDriveIsTheSameWhateverWasSearch
       }
       EXPECT_EQ(fresh.LeavesItsDrive(c.path), c.leaves) << c.path << " after " << before;
     }
+    // Whether it exists, its link followed, asked first and asked again.
+    HostDosSystem fresh(HostDriveTable({{"TREMVALE_DRIVE_D", tree.PathOf("d")}}, tree.PathOf("d")));
+    EXPECT_EQ(fresh.PathExists(c.path) == DOS_OK, c.found) << c.path;
+    EXPECT_EQ(fresh.PathExists(c.path) == DOS_OK, c.found) << c.path << " again";
   }
 }
 
