@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,57 @@ class HostDirectoryCacheTest : public testing::Test {
   HostDirectoryCache cache;
   bool watched = true;  // the test directory lies on a local file system
 };
+
+// A listing follows additions and removals one by one: each name ignoring
+// case finds its first spelling in byte order of those there now, in
+// directories of a few names and of many (whose table grows as they come).
+TEST(HostDirectoryListingTest, FollowsAdditionsAndRemovalsKeepingTheFirstSpellingOfEachName) {
+  struct Step {
+    char change;  // '+' add, '-' remove
+    std::string name;
+    std::string_view lookedUp;
+    const char* first;  // null: none
+  } steps[] = {
+      {'+', "main.c", "MAIN.C", "main.c"},  {'+', "Main.c", "main.C", "Main.c"},
+      {'+', "MAIN.C", "Main.C", "MAIN.C"},  {'+', "MAIN.C", "main.c", "MAIN.C"},
+      {'-', "Main.c", "MAIN.C", "MAIN.C"},  {'-', "MAIN.C", "MAIN.C", "main.c"},
+      {'-', "MAIN.C", "main.c", "main.c"},  {'-', "main.c", "MAIN.C", nullptr},
+      {'-', "main.c", "MAIN.C", nullptr},   {'+', "util.h", "UTIL.H", "util.h"},
+      {'+', "main.c", "MAIN.C", "main.c"},  {'-', "util.h", "MAIN.C", "main.c"},
+  };
+  for (size_t others : {0, 5, 100}) {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < others; ++i)
+      names.push_back("file" + std::to_string(i) + ".c");
+    HostDirectoryListing listing(names);
+    for (const Step& step : steps) {
+      if (step.change == '+')
+        listing.Add(step.name);
+      else
+        listing.Remove(step.name);
+      const std::string* first = listing.Find(step.lookedUp);
+      if (step.first == nullptr)
+        EXPECT_EQ(first, nullptr) << step.change << step.name << " with " << others;
+      else
+        EXPECT_TRUE(first && *first == step.first) << step.change << step.name << " with " << others;
+      for (size_t i = 0; i < others; ++i)
+        ASSERT_TRUE(listing.Find("FILE" + std::to_string(i) + ".C")) << i << " after " << step.change << step.name;
+    }
+    EXPECT_EQ(listing.Names().size(), others + 1);  // main.c is back
+    EXPECT_EQ(listing.Find("NONE.C"), nullptr);
+  }
+  // Many additions, then the removal of all but the last.
+  HostDirectoryListing grown({});
+  for (int i = 0; i < 300; ++i)
+    grown.Add("n" + std::to_string(i));
+  for (int i = 0; i < 299; ++i)
+    grown.Remove("n" + std::to_string(i));
+  for (int i = 0; i < 299; ++i)
+    EXPECT_EQ(grown.Find("N" + std::to_string(i)), nullptr) << i;
+  ASSERT_TRUE(grown.Find("N299"));
+  EXPECT_EQ(*grown.Find("N299"), "n299");
+  EXPECT_EQ(grown.Names(), std::vector<std::string>{"n299"});
+}
 
 TEST_F(HostDirectoryCacheTest, ListsNamesInByteOrderAndFindsTheFirstOfEachCase) {
   for (const char* name : {"b.c", "B.C", "a.c", "Zeta"})
