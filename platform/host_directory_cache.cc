@@ -162,9 +162,13 @@ const HostDirectoryListing* HostDirectoryCache::Current(const std::string& path)
   auto kept = entries_.find(path);
   if (kept == entries_.end())
     return nullptr;
+  return Current(kept);
+}
+
+const HostDirectoryListing* HostDirectoryCache::Current(Entries::iterator kept) {
   if (kept->second.watch >= 0)
     return &kept->second.listing;
-  std::optional<HostDirectoryStamp> stamp = DirectoryStamp(path);
+  std::optional<HostDirectoryStamp> stamp = DirectoryStamp(kept->first);
   if (stamp && !kept->second.racy && kept->second.stamp == *stamp)
     return &kept->second.listing;
   Drop(kept);
@@ -178,10 +182,14 @@ HostLookup HostDirectoryCache::Find(const std::string& path, std::string_view co
     return {};
   if (const std::string* name = listing->Find(component))
     return {name, true};
+  uint64_t before = generation_;
   FollowChanges();
   listing = WatchedListing(path);
   if (listing == nullptr)
     return {};
+  // No listing changed at all: this one still lacks the name.
+  if (generation_ == before)
+    return {nullptr, true};
   return {listing->Find(component), true};
 }
 
@@ -191,8 +199,12 @@ const HostDirectoryListing* HostDirectoryCache::WatchedListing(const std::string
   if (kept != entries_.end()) {
     if (kept->second.watch >= 0)
       return &kept->second.listing;
-    if (!CanWatch(path))
-      return ListingAsNoticed(path);  // checked by its stamp
+    if (!CanWatch(path)) {
+      // Checked by its stamp.
+      if (const HostDirectoryListing* current = Current(kept))
+        return current;
+      return Read(path);
+    }
     Drop(kept);
   }
   return Read(path);

@@ -159,6 +159,7 @@ class HostDirectoryCache {
   using Entries = std::unordered_map<std::string, Entry>;
 
   const HostDirectoryListing* Current(const std::string& path);
+  const HostDirectoryListing* Current(Entries::iterator kept);
   const HostDirectoryListing* Read(const std::string& path, bool watch = true);
   const HostDirectoryListing* WatchedListing(const std::string& path);
   bool CanWatch(const std::string& path);
