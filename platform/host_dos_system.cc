@@ -327,11 +327,14 @@ int HostDosSystem::OpenFile(std::string_view path, std::string_view mode, std::u
     return DOS_FILE_NOT_FOUND;
   if (resolved->where.name.empty())
     return DOS_ACCESS_DENIED;  // a drive's root
+  // Only a file opened for reading is opened relative to its directory.
+  bool reading = IsOpenForReadingOnly(mode);
+  int directory = reading ? LookupDirectory(resolved->where.directory) : -1;
   std::unique_ptr<HostFileStream> opened =
-      HostFileStream::Open(LookupDirectory(resolved->where.directory), resolved->where.name, resolved->host, mode);
+      HostFileStream::Open(directory, resolved->where.name, resolved->host, mode);
   if (!opened)
     return DosErrorOfOpen(errno);
-  if (!IsOpenForReadingOnly(mode))
+  if (!reading)
     NoteChange(resolved->where.directory);
   stream = std::move(opened);
   return DOS_OK;
