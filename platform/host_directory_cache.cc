@@ -162,9 +162,13 @@ const HostDirectoryListing* HostDirectoryCache::Current(const std::string& path)
   auto kept = entries_.find(path);
   if (kept == entries_.end())
     return nullptr;
+  return Current(kept);
+}
+
+const HostDirectoryListing* HostDirectoryCache::Current(Entries::iterator kept) {
   if (kept->second.watch >= 0)
     return &kept->second.listing;
-  std::optional<HostDirectoryStamp> stamp = DirectoryStamp(path);
+  std::optional<HostDirectoryStamp> stamp = DirectoryStamp(kept->first);
   if (stamp && !kept->second.racy && kept->second.stamp == *stamp)
     return &kept->second.listing;
   Drop(kept);
@@ -178,10 +182,14 @@ HostLookup HostDirectoryCache::Find(const std::string& path, std::string_view co
     return {};
   if (const std::string* name = listing->Find(component))
     return {name, true};
+  uint64_t before = generation_;
   FollowChanges();
   listing = WatchedListing(path);
   if (listing == nullptr)
     return {};
+  // No listing changed at all: this one still lacks the name.
+  if (generation_ == before)
+    return {nullptr, true};
   return {listing->Find(component), true};
 }
 
@@ -191,8 +199,12 @@ const HostDirectoryListing* HostDirectoryCache::WatchedListing(const std::string
   if (kept != entries_.end()) {
     if (kept->second.watch >= 0)
       return &kept->second.listing;
-    if (!CanWatch(path))
-      return ListingAsNoticed(path);  // checked by its stamp
+    if (!CanWatch(path)) {
+      // Checked by its stamp.
+      if (const HostDirectoryListing* current = Current(kept))
+        return current;
+      return Read(path);
+    }
     Drop(kept);
   }
   return Read(path);
@@ -239,6 +251,8 @@ const HostDirectoryListing* HostDirectoryCache::Read(const std::string& path, bo
   ++generation_;
   auto [entry, added] = entries_.insert_or_assign(
       path, Entry{*stamp, IsRacy(*stamp, readAt), HostDirectoryListing(std::move(*names)), watching});
+  if (!added)
+    ++pathsGeneration_;
   if (watching >= 0)
     followers_[watching].push_back(path);
   return &entry->second.listing;
@@ -259,6 +273,7 @@ void HostDirectoryCache::FollowChanges() {
 
 void HostDirectoryCache::FollowChange(const HostDirectoryWatch::Change& change) {
   ++generation_;
+  ++pathsGeneration_;
   if (change.kind == HostDirectoryWatch::CHANGE_OVERFLOW) {
     DropAll();
     return;
@@ -291,6 +306,7 @@ void HostDirectoryCache::FollowChange(const HostDirectoryWatch::Change& change) 
 
 HostDirectoryCache::Entries::iterator HostDirectoryCache::Drop(Entries::iterator entry) {
   ++generation_;
+  ++pathsGeneration_;
   if (int watch = entry->second.watch; watch >= 0) {
     std::vector<std::string>& paths = followers_[watch];
     std::erase(paths, entry->first);

@@ -116,6 +116,9 @@ class HostDirectoryCache {
   // a run that finds every name it looks for watches nothing.
   HostLookup Find(const std::string& path, std::string_view component);
 
+  // Whether a listing of directory `path` is kept (as it stands).
+  bool Keeps(const std::string& path) const { return entries_.contains(path); }
+
   // After the program waited for the user, who may have changed anything:
   // the watched listings take the notices, the others are dropped.
   void AfterWait();
@@ -137,6 +140,12 @@ class HostDirectoryCache {
   // notice: what was resolved through kept listings holds while it stays.
   uint64_t Generation() const { return generation_; }
 
+  // Changes whenever a kept listing is dropped, replaced or follows a
+  // notice, but not for a listing read for the first time or taking in
+  // one of the program's own additions: what was found of where host
+  // paths lead holds while it stays.
+  uint64_t PathsGeneration() const { return pathsGeneration_; }
+
   // How many directory readings the cache has made, for measurements.
   uint64_t Readings() const { return readings_; }
 
@@ -150,6 +159,7 @@ class HostDirectoryCache {
   using Entries = std::unordered_map<std::string, Entry>;
 
   const HostDirectoryListing* Current(const std::string& path);
+  const HostDirectoryListing* Current(Entries::iterator kept);
   const HostDirectoryListing* Read(const std::string& path, bool watch = true);
   const HostDirectoryListing* WatchedListing(const std::string& path);
   bool CanWatch(const std::string& path);
@@ -170,6 +180,7 @@ class HostDirectoryCache {
   std::unordered_map<int, std::vector<std::string>> followers_;
   uint64_t readings_ = 0;
   uint64_t generation_ = 0;
+  uint64_t pathsGeneration_ = 0;
 };
 
 }  // namespace tremvale

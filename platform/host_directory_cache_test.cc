@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +37,57 @@ class HostDirectoryCacheTest : public testing::Test {
   HostDirectoryCache cache;
   bool watched = true;  // the test directory lies on a local file system
 };
+
+// A listing follows additions and removals one by one: each name ignoring
+// case finds its first spelling in byte order of those there now, in
+// directories of a few names and of many (whose table grows as they come).
+TEST(HostDirectoryListingTest, FollowsAdditionsAndRemovalsKeepingTheFirstSpellingOfEachName) {
+  struct Step {
+    char change;  // '+' add, '-' remove
+    std::string name;
+    std::string_view lookedUp;
+    const char* first;  // null: none
+  } steps[] = {
+      {'+', "main.c", "MAIN.C", "main.c"},  {'+', "Main.c", "main.C", "Main.c"},
+      {'+', "MAIN.C", "Main.C", "MAIN.C"},  {'+', "MAIN.C", "main.c", "MAIN.C"},
+      {'-', "Main.c", "MAIN.C", "MAIN.C"},  {'-', "MAIN.C", "MAIN.C", "main.c"},
+      {'-', "MAIN.C", "main.c", "main.c"},  {'-', "main.c", "MAIN.C", nullptr},
+      {'-', "main.c", "MAIN.C", nullptr},   {'+', "util.h", "UTIL.H", "util.h"},
+      {'+', "main.c", "MAIN.C", "main.c"},  {'-', "util.h", "MAIN.C", "main.c"},
+  };
+  for (size_t others : {0, 5, 100}) {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < others; ++i)
+      names.push_back("file" + std::to_string(i) + ".c");
+    HostDirectoryListing listing(names);
+    for (const Step& step : steps) {
+      if (step.change == '+')
+        listing.Add(step.name);
+      else
+        listing.Remove(step.name);
+      const std::string* first = listing.Find(step.lookedUp);
+      if (step.first == nullptr)
+        EXPECT_EQ(first, nullptr) << step.change << step.name << " with " << others;
+      else
+        EXPECT_TRUE(first && *first == step.first) << step.change << step.name << " with " << others;
+      for (size_t i = 0; i < others; ++i)
+        ASSERT_TRUE(listing.Find("FILE" + std::to_string(i) + ".C")) << i << " after " << step.change << step.name;
+    }
+    EXPECT_EQ(listing.Names().size(), others + 1);  // main.c is back
+    EXPECT_EQ(listing.Find("NONE.C"), nullptr);
+  }
+  // Many additions, then the removal of all but the last.
+  HostDirectoryListing grown({});
+  for (int i = 0; i < 300; ++i)
+    grown.Add("n" + std::to_string(i));
+  for (int i = 0; i < 299; ++i)
+    grown.Remove("n" + std::to_string(i));
+  for (int i = 0; i < 299; ++i)
+    EXPECT_EQ(grown.Find("N" + std::to_string(i)), nullptr) << i;
+  ASSERT_TRUE(grown.Find("N299"));
+  EXPECT_EQ(*grown.Find("N299"), "n299");
+  EXPECT_EQ(grown.Names(), std::vector<std::string>{"n299"});
+}
 
 TEST_F(HostDirectoryCacheTest, ListsNamesInByteOrderAndFindsTheFirstOfEachCase) {
   for (const char* name : {"b.c", "B.C", "a.c", "Zeta"})
@@ -192,6 +246,38 @@ TEST_F(HostDirectoryCacheTest, UntilTheFirstWaitListingsAreCheckedByTheirStampsA
   LetTheDirectorySettle();
   EXPECT_EQ(*unwatched.Find(tree.Path(), "C.C").name, "c.c");
   EXPECT_EQ(unwatched.Readings(), 2u);
+}
+
+// Where host paths lead can have changed only when a kept listing was
+// dropped, read anew or followed a notice: not when a directory is first
+// read, nor when the program adds a name of its own.
+TEST_F(HostDirectoryCacheTest, ThePathsGenerationChangesOnlyWhereAPathMayLeadElsewhere) {
+  tree.WriteFile("sub/a.c", "");
+  HostDirectoryCache unwatched(HostDirectoryCache::SystemClock, HostDirectoryCache::WATCH_NONE);
+  uint64_t start = unwatched.PathsGeneration();
+  ASSERT_NE(unwatched.Listing(tree.Path()), nullptr);
+  ASSERT_NE(unwatched.Listing(tree.PathOf("sub")), nullptr);
+  EXPECT_EQ(unwatched.PathsGeneration(), start) << "first readings";
+  uint64_t generation = unwatched.Generation();
+  tree.WriteFile("sub/b.c", "");
+  unwatched.NoteAdded(tree.PathOf("sub"), "b.c");
+  EXPECT_NE(unwatched.Generation(), generation);
+  EXPECT_EQ(unwatched.PathsGeneration(), start) << "the program's own addition";
+  unwatched.Forget(tree.PathOf("sub"));
+  uint64_t forgotten = unwatched.PathsGeneration();
+  EXPECT_NE(forgotten, start) << "a listing dropped";
+  ASSERT_NE(unwatched.Listing(tree.PathOf("sub")), nullptr);
+  EXPECT_EQ(unwatched.PathsGeneration(), forgotten) << "read again after it was dropped";
+  unwatched.NoteChange(tree.Path());
+  EXPECT_NE(unwatched.PathsGeneration(), forgotten) << "a change of the program's own";
+
+  if (!watched)
+    GTEST_SKIP() << "no notices where the test directory lies";
+  ASSERT_NE(cache.Listing(tree.PathOf("sub")), nullptr);
+  uint64_t before = cache.PathsGeneration();
+  ASSERT_EQ(rename(tree.PathOf("sub/a.c").c_str(), tree.PathOf("sub/c.c").c_str()), 0);
+  cache.TakeNotices();
+  EXPECT_NE(cache.PathsGeneration(), before) << "a notice followed";
 }
 
 }  // namespace

@@ -23,14 +23,32 @@ namespace tremvale {
 
 namespace {
 
+// `name` in capitals, in `upper`'s buffer.
+void UpperInto(std::string_view name, std::string& upper) {
+  upper.assign(name);
+  for (char& c : upper)
+    c = AsciiUpper(c);
+}
+
 // The entry that host file `path` shows a search with `attributeMask`
-// under DOS name `name`: ordinary files always, directories when asked
-// for; symbolic links count as what they lead to.
-std::optional<FindEntry> SearchEntry(const std::string& path, std::string_view name, uint8_t attributeMask) {
+// under DOS name `name`, written into `entry`: ordinary files always,
+// directories when asked for; symbolic links count as what they lead to.
+// False for none. The entry itself is looked at first: only a link needs
+// a second look, at what it leads to; `link` tells which it was, once the
+// entry could be looked at. `path` is relative to descriptor `at`;
+// `seen`, when given, is what the entry itself showed just now.
+bool SearchEntry(int at, const char* path, std::string_view name, uint8_t attributeMask, FindEntry& entry,
+                 std::optional<bool>* link = nullptr, const struct stat* seen = nullptr) {
   struct stat status;
-  if (stat(path.c_str(), &status) != 0)
-    return std::nullopt;
-  FindEntry entry;
+  if (seen)
+    status = *seen;
+  else if (fstatat(at, path, &status, AT_SYMLINK_NOFOLLOW) != 0)
+    return false;
+  bool isLink = S_ISLNK(status.st_mode);
+  if (link)
+    *link = isLink;
+  if (isLink && fstatat(at, path, &status, 0) != 0)
+    return false;
   if (S_ISREG(status.st_mode)) {
     entry.attributes = ATTRIBUTE_ARCHIVE;
     if ((status.st_mode & S_IWUSR) == 0)
@@ -38,16 +56,17 @@ std::optional<FindEntry> SearchEntry(const std::string& path, std::string_view n
     entry.size = uint64_t(status.st_size);
   } else if (S_ISDIR(status.st_mode) && (attributeMask & ATTRIBUTE_DIRECTORY)) {
     entry.attributes = ATTRIBUTE_DIRECTORY;
+    entry.size = 0;
   } else {
-    return std::nullopt;
+    return false;
   }
-  entry.name = AsciiUpper(name);
+  UpperInto(name, entry.name);
   entry.identity = FileIdentity{uint64_t(status.st_dev), uint64_t(status.st_ino)};
   entry.modified = ModificationTime{int64_t(status.st_mtim.tv_sec), int64_t(status.st_mtim.tv_nsec)};
   DosStamp stamp = DosStampOfHostTime(status.st_mtime);
   entry.date = stamp.date;
   entry.time = stamp.time;
-  return entry;
+  return true;
 }
 
 // The resolution read the directory and found no such entry in it: asking
@@ -69,7 +88,8 @@ HostDosSystem::HostDosSystem(HostDriveTable drives, int input, FILE* output)
     : drives_(std::move(drives)),
       cache_(std::make_shared<HostDirectoryCache>(HostDirectoryCache::SystemClock,
                                                   HostDirectoryCache::WATCH_AFTER_FIRST_WAIT)),
-      resolver_(*cache_),
+      lookupDirectories_(cache_.get()),
+      resolver_(*cache_, &lookupDirectories_),
       console_(input, output) {
   rootDescriptors_.fill(-1);
 }
@@ -103,38 +123,59 @@ int HostDosSystem::OpenDirectoryToWrite(std::string_view path, const std::string
   return opened;
 }
 
-int HostDosSystem::HostPathOf(std::string_view path, HostPath& where, std::string* fullPath) {
-  for (const Resolved& kept : resolved_) {
+HostDosSystem::Resolved* HostDosSystem::ResolvedPathOf(std::string_view path, int& error) {
+  error = DOS_OK;
+  for (Resolved& kept : resolved_) {
     if (kept.kept && kept.generation == cache_->Generation() && kept.path == path) {
-      where = kept.where;
-      if (fullPath)
-        *fullPath = kept.full;
-      return DOS_OK;
+      kept.where.seen = false;  // what the resolution saw is the past now
+      return &kept;
     }
   }
   int drive = DriveFor(path);
-  if (!drives_.Root(drive))
-    return DOS_INVALID_DRIVE;
-  std::optional<std::string> full = FullPath(path, Directories());
-  if (!full)
-    return DOS_FILE_NOT_FOUND;
-  std::optional<HostPath> resolved = resolver_.Resolve(*drives_.Root(drive), std::string_view(*full).substr(2));
-  if (!resolved)
-    return DOS_FILE_NOT_FOUND;
-  // Only an entry found is kept: a name that a listing lacks is looked for
-  // again, since its listing is brought up to date first.
-  if (resolved->found) {
-    Resolved& kept = resolved_[nextResolved_];
-    nextResolved_ ^= 1;
-    kept.path.assign(path);
-    kept.full = *full;
-    kept.where = *resolved;
-    kept.generation = cache_->Generation();
-    kept.kept = true;
+  const std::optional<std::string>& root = drives_.Root(drive);
+  if (!root) {
+    error = DOS_INVALID_DRIVE;
+    return nullptr;
   }
-  where = std::move(*resolved);
+  std::optional<std::string> full = FullPath(path, Directories());
+  if (!full) {
+    error = DOS_FILE_NOT_FOUND;
+    return nullptr;
+  }
+  // Made in the place of the older of the two kept; a name that a listing
+  // lacks is not kept, but looked for again, since its listing is brought
+  // up to date first.
+  Resolved& made = resolved_[nextResolved_];
+  made.kept = false;
+  if (!resolver_.Resolve(*root, std::string_view(*full).substr(2), made.where)) {
+    error = DOS_FILE_NOT_FOUND;
+    return nullptr;
+  }
+  made.path.assign(path);
+  made.full = std::move(*full);
+  made.host.assign(made.where.directory);
+  if (!made.where.name.empty()) {
+    if (made.host.empty() || made.host.back() != '/')
+      made.host += '/';
+    made.host += made.where.name;
+  }
+  made.generation = cache_->Generation();
+  made.entry = Resolved::ENTRY_UNSEEN;
+  if (made.where.found) {
+    made.kept = true;
+    nextResolved_ ^= 1;
+  }
+  return &made;
+}
+
+int HostDosSystem::HostPathOf(std::string_view path, HostPath& where, std::string* fullPath) {
+  int error = DOS_OK;
+  const Resolved* resolved = ResolvedPathOf(path, error);
+  if (!resolved)
+    return error;
+  where = resolved->where;
   if (fullPath)
-    *fullPath = std::move(*full);
+    *fullPath = resolved->full;
   return DOS_OK;
 }
 
@@ -147,21 +188,34 @@ std::optional<std::string> HostDosSystem::HostPathFor(std::string_view path) {
 
 int HostDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) {
   record = FindRecord();
-  HostPath where;
-  std::string full;
-  if (int error = HostPathOf(pattern, where, &full))
+  int error = DOS_OK;
+  Resolved* resolved = ResolvedPathOf(pattern, error);
+  if (!resolved)
     return error;
+  const HostPath& where = resolved->where;
   if (where.name.empty())
     return DOS_FILE_NOT_FOUND;
-  std::string_view lastComponent = std::string_view(full).substr(full.find_last_of('\\') + 1);
+  std::string_view lastComponent = std::string_view(resolved->full).substr(resolved->full.find_last_of('\\') + 1);
   if (HasWildcards(lastComponent)) {
     FindMatches(where.directory, lastComponent, attributeMask, record);
-  } else if (IsKnownMissing(where)) {
-    return DOS_FILE_NOT_FOUND;
-  } else if (std::optional<FindEntry> entry = SearchEntry(where.Full(), where.name, attributeMask)) {
-    record.matches.push_back(std::move(*entry));
+    return FindNextEntry(record);
   }
-  return FindNextEntry(record);
+  if (IsKnownMissing(where))
+    return DOS_FILE_NOT_FOUND;
+  // A single match goes straight to the entry found: the search has no
+  // other to give next.
+  std::optional<bool> link;
+  // The resolution may have just looked at the entry to find it: only a
+  // link then needs its directory, to be followed.
+  const struct stat* seen = where.seen ? &where.status : nullptr;
+  int directory = seen && !S_ISLNK(seen->st_mode) ? -1 : LookupDirectory(where.directory);
+  bool found = directory >= 0 ? SearchEntry(directory, where.name.c_str(), where.name, attributeMask, record.entry,
+                                            &link, seen)
+                              : SearchEntry(AT_FDCWD, resolved->host.c_str(), where.name, attributeMask,
+                                            record.entry, &link, seen);
+  if (link)
+    resolved->entry = *link ? Resolved::ENTRY_LINK : Resolved::ENTRY_NO_LINK;
+  return found ? DOS_OK : DOS_FILE_NOT_FOUND;
 }
 
 void HostDosSystem::FindMatches(const std::string& directory, std::string_view pattern, uint8_t attributeMask,
@@ -175,8 +229,8 @@ void HostDosSystem::FindMatches(const std::string& directory, std::string_view p
     // Of names that differ only in case, the program sees the first.
     if (*listing->Find(name) != name)
       continue;
-    if (std::optional<FindEntry> entry = SearchEntry(JoinHostPath(directory, name), name, attributeMask))
-      record.matches.push_back(std::move(*entry));
+    if (FindEntry entry; SearchEntry(AT_FDCWD, JoinHostPath(directory, name).c_str(), name, attributeMask, entry))
+      record.matches.push_back(std::move(entry));
   }
 }
 
@@ -213,23 +267,28 @@ int HostDosSystem::MakeDirectory(std::string_view path) {
 }
 
 bool HostDosSystem::LeavesItsDrive(std::string_view path) {
-  HostPath where;
-  if (HostPathOf(path, where) != DOS_OK)
+  int error = DOS_OK;
+  const Resolved* resolved = ResolvedPathOf(path, error);
+  if (!resolved)
     return false;
-  if (DirectoryLeavesItsDrive(path, where.directory))
+  if (DirectoryLeavesItsDrive(path, resolved->where.directory))
     return true;
   // The entry itself may be a link off the drive: a replacement would
   // replace the link, but what it leads to is no copy.
-  struct stat entry;
-  if (where.name.empty() || lstat(where.Full().c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode))
+  const std::string& host = resolved->host;
+  if (resolved->where.name.empty() || resolved->entry == Resolved::ENTRY_NO_LINK)
     return false;
-  char resolved[PATH_MAX];
-  if (realpath(where.Full().c_str(), resolved) == nullptr)
+  struct stat entry;
+  if (resolved->entry == Resolved::ENTRY_UNSEEN && (!LookAt(resolved->where, resolved->host, entry, false) ||
+                                                    !S_ISLNK(entry.st_mode)))
+    return false;
+  char target[PATH_MAX];
+  if (realpath(host.c_str(), target) == nullptr)
     return false;
   const std::string& root = *drives_.Root(DriveFor(path));
-  std::string_view target(resolved);
-  return !(root == "/" || (target.substr(0, root.size()) == root && target.size() > root.size() &&
-                           target[root.size()] == '/'));
+  std::string_view within(target);
+  return !(root == "/" || (within.substr(0, root.size()) == root && within.size() > root.size() &&
+                           within[root.size()] == '/'));
 }
 
 // Many targets share a directory: it is looked at once until the next wait
@@ -247,25 +306,36 @@ bool HostDosSystem::DirectoryLeavesItsDrive(std::string_view path, const std::st
 }
 
 int HostDosSystem::PathExists(std::string_view path) {
-  HostPath where;
-  struct stat status;
-  if (HostPathOf(path, where) != DOS_OK || IsKnownMissing(where) || stat(where.Full().c_str(), &status) != 0)
+  int error = DOS_OK;
+  const Resolved* resolved = ResolvedPathOf(path, error);
+  if (!resolved || IsKnownMissing(resolved->where))
     return DOS_FILE_NOT_FOUND;
-  return DOS_OK;
+  // An entry that the resolution has just seen, and that is no link, is
+  // there; any other is looked at, its link followed.
+  const HostPath& where = resolved->where;
+  if (where.seen && !S_ISLNK(where.status.st_mode))
+    return DOS_OK;
+  struct stat status;
+  return LookAt(where, resolved->host, status, true) ? DOS_OK : DOS_FILE_NOT_FOUND;
 }
 
 int HostDosSystem::OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) {
   stream.reset();
-  HostPath where;
-  if (HostPathOf(path, where) != DOS_OK)
+  int error = DOS_OK;
+  const Resolved* resolved = ResolvedPathOf(path, error);
+  if (!resolved)
     return DOS_FILE_NOT_FOUND;
-  if (where.name.empty())
+  if (resolved->where.name.empty())
     return DOS_ACCESS_DENIED;  // a drive's root
-  std::unique_ptr<HostFileStream> opened = HostFileStream::Open(where.Full(), mode);
+  // Only a file opened for reading is opened relative to its directory.
+  bool reading = IsOpenForReadingOnly(mode);
+  int directory = reading ? LookupDirectory(resolved->where.directory) : -1;
+  std::unique_ptr<HostFileStream> opened =
+      HostFileStream::Open(directory, resolved->where.name, resolved->host, mode);
   if (!opened)
     return DosErrorOfOpen(errno);
-  if (!IsOpenForReadingOnly(mode))
-    NoteChange(where.directory);
+  if (!reading)
+    NoteChange(resolved->where.directory);
   stream = std::move(opened);
   return DOS_OK;
 }
@@ -287,6 +357,21 @@ int HostDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<Repl
   return error;
 }
 
+void HostDosSystem::ForgetAfterWait() {
+  for (Resolved& resolved : resolved_)
+    resolved.kept = false;
+  resolver_.ForgetDirectories();
+  lookupDirectories_.CloseAll();
+}
+
+bool HostDosSystem::LookAt(const HostPath& where, const std::string& host, struct stat& status, bool follow) {
+  int flags = follow ? 0 : AT_SYMLINK_NOFOLLOW;
+  int directory = where.name.empty() ? -1 : LookupDirectory(where.directory);
+  if (directory >= 0)
+    return fstatat(directory, where.name.c_str(), &status, flags) == 0;
+  return fstatat(AT_FDCWD, host.c_str(), &status, flags) == 0;
+}
+
 int HostDosSystem::EndRun(int status) {
   int error = 0;
   if (console_.Flush(error))
@@ -301,6 +386,7 @@ bool HostDosSystem::KeyAvailable() {
   bool available = console_.KeyAvailable();
   cache_->AfterWait();
   directoriesLeaving_.clear();
+  ForgetAfterWait();
   return available;
 }
 
@@ -308,6 +394,7 @@ int HostDosSystem::ReadKeyEcho() {
   int key = console_.ReadKeyEcho();
   cache_->AfterWait();
   directoriesLeaving_.clear();
+  ForgetAfterWait();
   return key;
 }
 

@@ -9,6 +9,8 @@ using HostDosSystem = WindowsDosSystem;
 }  // namespace tremvale
 #else  // the POSIX host
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -21,6 +23,7 @@ using HostDosSystem = WindowsDosSystem;
 #include "platform/host_console.h"
 #include "platform/host_directory_cache.h"
 #include "platform/host_drive_table.h"
+#include "platform/host_lookup_directories.h"
 #include "platform/host_name_resolver.h"
 
 namespace tremvale {
@@ -82,14 +85,33 @@ class HostDosSystem : public DosSystem {
   // The last two DOS paths resolved to an entry found, with their full
   // paths: a file's source and target are each asked for a few times in a
   // row (the search, the check of the target, the open or the
-  // replacement), and resolve once while no listing changes.
+  // replacement), and resolve once while no listing changes. Their
+  // strings keep their buffers from one path to the next.
   struct Resolved {
     std::string path;  // as the caller gave it
     std::string full;
     HostPath where;
+    std::string host;  // where.Full()
     uint64_t generation = 0;
     bool kept = false;
+    // What the last search saw of the entry itself, so that the check of a
+    // target found asks the host no second time.
+    enum Entry { ENTRY_UNSEEN, ENTRY_NO_LINK, ENTRY_LINK } entry = ENTRY_UNSEEN;
   };
+  // The resolution of DOS path `path`, kept or made now; valid until the
+  // next one. Null, with `error` set, when it has none.
+  Resolved* ResolvedPathOf(std::string_view path, int& error);
+  // The user may have changed any entry or directory while the program
+  // waited: what was resolved, seen and kept open is forgotten.
+  void ForgetAfterWait();
+  // What the host shows of the entry at `where` (whose full path is
+  // `host`), its link followed or not; false when it shows nothing.
+  bool LookAt(const HostPath& where, const std::string& host, struct stat& status, bool follow);
+  // A descriptor of host directory `directory` to look its entries up
+  // in, kept while no listing is dropped or changed by a notice and no
+  // wait for the user comes between; -1 when it has none.
+  int LookupDirectory(const std::string& directory) { return lookupDirectories_.Of(directory); }
+  HostLookupDirectories lookupDirectories_;
   Resolved resolved_[2];
   int nextResolved_ = 0;
   HostNameResolver resolver_;

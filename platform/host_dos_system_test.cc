@@ -322,6 +322,68 @@ TEST_F(HostDosSystemTest, WhatTheUserChangesWhileTheProgramWaitsForAKeyIsSeen) {
   close(keys[0]);
 }
 
+// Entries are looked up relative to directories kept open; a directory
+// that the user replaces at a prompt is the new one once the wait is over.
+TEST_F(HostDosSystemTest, ADirectoryReplacedWhileTheProgramWaitsForAKeyIsTheNewOne) {
+  int keys[2];
+  ASSERT_EQ(pipe(keys), 0);
+  ASSERT_EQ(write(keys[1], "rr", 2), 2);
+  close(keys[1]);
+  FILE* output = tmpfile();
+  ASSERT_NE(output, nullptr);
+  HostDosSystem waiting(Drives(""), keys[0], output);
+  tree.WriteFile("Src/main.c", "old");
+  tree.WriteFile("Src/gone.c", "gone");
+  FindRecord record;
+  ASSERT_EQ(waiting.FindFirstEntry("D:\\SRC\\MAIN.C", 0, record), DOS_OK);
+  EXPECT_EQ(waiting.PathExists("D:\\SRC\\GONE.C"), DOS_OK);
+
+  ASSERT_EQ(rename(tree.PathOf("Src").c_str(), tree.PathOf("Before").c_str()), 0);
+  tree.WriteFile("Src/main.c", "new!");
+  EXPECT_EQ(waiting.ReadKeyEcho(), 'r');
+  ASSERT_EQ(waiting.FindFirstEntry("D:\\SRC\\MAIN.C", 0, record), DOS_OK);
+  EXPECT_EQ(record.entry.size, 4u);
+  EXPECT_EQ(waiting.PathExists("D:\\SRC\\GONE.C"), DOS_FILE_NOT_FOUND);
+  std::unique_ptr<BinaryStream> stream = OpenedFile(waiting, "D:\\SRC\\MAIN.C", "rb");
+  ASSERT_TRUE(stream);
+  char buffer[16];
+  EXPECT_EQ(std::string(buffer, stream->Read(buffer, sizeof buffer)), "new!");
+
+  // The same once more, through a check of whether a key is there.
+  ASSERT_EQ(rename(tree.PathOf("Src").c_str(), tree.PathOf("Between").c_str()), 0);
+  tree.WriteFile("Src/main.c", "newest");
+  EXPECT_TRUE(waiting.KeyAvailable());
+  ASSERT_EQ(waiting.FindFirstEntry("D:\\SRC\\MAIN.C", 0, record), DOS_OK);
+  EXPECT_EQ(record.entry.size, 6u);
+  fclose(output);
+  close(keys[0]);
+}
+
+// Entries spelt in capitals are found without a listing; what was found
+// so is forgotten at a wait all the same.
+TEST_F(HostDosSystemTest, ADirectoryFoundWithoutAListingAndRespeltAtAPromptIsFoundUnderItsNewName) {
+  int keys[2];
+  ASSERT_EQ(pipe(keys), 0);
+  ASSERT_EQ(write(keys[1], "r", 1), 1);
+  close(keys[1]);
+  FILE* output = tmpfile();
+  ASSERT_NE(output, nullptr);
+  HostDosSystem waiting(Drives(""), keys[0], output);
+  tree.WriteFile("SRC/MAIN.C", "old");
+  FindRecord record;
+  ASSERT_EQ(waiting.FindFirstEntry("D:\\SRC\\MAIN.C", 0, record), DOS_OK);
+  EXPECT_EQ(ReadAll("D:\\SRC\\MAIN.C"), "old");
+
+  ASSERT_EQ(rename(tree.PathOf("SRC").c_str(), tree.PathOf("OLD").c_str()), 0);
+  tree.WriteFile("src/main.c", "newer");
+  EXPECT_EQ(waiting.ReadKeyEcho(), 'r');
+  ASSERT_EQ(waiting.FindFirstEntry("D:\\SRC\\MAIN.C", 0, record), DOS_OK);
+  EXPECT_EQ(record.entry.size, 5u);
+  EXPECT_EQ(waiting.PathExists("D:\\SRC\\MAIN.C"), DOS_OK);
+  fclose(output);
+  close(keys[0]);
+}
+
 TEST_F(HostDosSystemTest, ADirectoryThatOthersRemovedIsMadeAgain) {
   EXPECT_EQ(system.MakeDirectory("D:\\OUT"), DOS_OK);
   EXPECT_EQ(system.MakeDirectory("D:\\OUT"), DOS_ACCESS_DENIED);
@@ -330,6 +392,50 @@ TEST_F(HostDosSystemTest, ADirectoryThatOthersRemovedIsMadeAgain) {
   struct stat status;
   EXPECT_EQ(stat(tree.PathOf("OUT").c_str(), &status), 0);
   EXPECT_TRUE(S_ISDIR(status.st_mode));
+}
+
+// Whether an entry leads off its drive does not depend on what the host
+// remembers of earlier searches: the answer is the same asked alone, right
+// after a search of the entry, after a search of another entry between,
+// and after the entry was pushed out of what is remembered.
+TEST_F(HostDosSystemTest, WhetherAnEntryLeavesItsDriveIsTheSameWhateverWasSearchedBefore) {
+  tree.WriteFile("d/REAL.C", "real");
+  tree.WriteFile("d/OTHER.C", "other");
+  tree.WriteFile("d/THIRD.C", "third");
+  tree.WriteFile("elsewhere/AWAY.C", "away");
+  ASSERT_EQ(symlink("REAL.C", tree.PathOf("d/INSIDE.C").c_str()), 0);
+  ASSERT_EQ(symlink(tree.PathOf("elsewhere/AWAY.C").c_str(), tree.PathOf("d/OUTSIDE.C").c_str()), 0);
+  ASSERT_EQ(symlink(tree.PathOf("elsewhere/NONE.C").c_str(), tree.PathOf("d/DANGLING.C").c_str()), 0);
+  ASSERT_EQ(symlink(tree.PathOf("elsewhere").c_str(), tree.PathOf("d/AWAY").c_str()), 0);
+  struct Case {
+    std::string_view path;
+    bool found;
+    bool leaves;
+  } cases[] = {
+      {"D:\\REAL.C", true, false},     {"D:\\INSIDE.C", true, false},  {"D:\\OUTSIDE.C", true, true},
+      {"D:\\DANGLING.C", false, false}, {"D:\\AWAY\\AWAY.C", true, true}, {"D:\\MISSING.C", false, false},
+  };
+  enum Before { NOTHING, THE_ENTRY, THE_ENTRY_THEN_ANOTHER, THE_ENTRY_THEN_TWO_OTHERS };
+  for (const Case& c : cases) {
+    for (Before before : {NOTHING, THE_ENTRY, THE_ENTRY_THEN_ANOTHER, THE_ENTRY_THEN_TWO_OTHERS}) {
+      HostDosSystem fresh(HostDriveTable({{"TREMVALE_DRIVE_D", tree.PathOf("d")}}, tree.PathOf("d")));
+      FindRecord record;
+      if (before != NOTHING) {
+        EXPECT_EQ(fresh.FindFirstEntry(c.path, 0, record) == DOS_OK, c.found) << c.path;
+      }
+      if (before == THE_ENTRY_THEN_ANOTHER || before == THE_ENTRY_THEN_TWO_OTHERS) {
+        EXPECT_EQ(fresh.FindFirstEntry("D:\\OTHER.C", 0, record), DOS_OK);
+      }
+      if (before == THE_ENTRY_THEN_TWO_OTHERS) {
+        EXPECT_EQ(fresh.FindFirstEntry("D:\\THIRD.C", 0, record), DOS_OK);
+      }
+      EXPECT_EQ(fresh.LeavesItsDrive(c.path), c.leaves) << c.path << " after " << before;
+    }
+    // Whether it exists, its link followed, asked first and asked again.
+    HostDosSystem fresh(HostDriveTable({{"TREMVALE_DRIVE_D", tree.PathOf("d")}}, tree.PathOf("d")));
+    EXPECT_EQ(fresh.PathExists(c.path) == DOS_OK, c.found) << c.path;
+    EXPECT_EQ(fresh.PathExists(c.path) == DOS_OK, c.found) << c.path << " again";
+  }
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include "platform/host_name_resolver.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
+
+#include "platform/ascii.h"
+#include "platform/host_lookup_directories.h"
 
 namespace tremvale {
 
@@ -29,36 +34,48 @@ std::string JoinHostPath(std::string_view directory, std::string_view name) {
 }
 
 std::optional<HostPath> HostNameResolver::Resolve(const std::string& root, std::string_view path) {
+  std::optional<HostPath> where(std::in_place);
+  if (!Resolve(root, path, *where))
+    return std::nullopt;
+  return where;
+}
+
+bool HostNameResolver::Resolve(const std::string& root, std::string_view path, HostPath& where) {
   // The last component: scanned by hand, as a search for either
   // separator would look each character up in the pair.
   size_t end = path.size();
   while (end > 0 && IsSeparator(path[end - 1]))
     --end;
-  if (end == 0)
-    return HostPath{root, "", true, true};
+  if (end == 0) {
+    where.directory.assign(root);
+    where.name.clear();
+    where.found = true;
+    where.listed = true;
+    where.seen = false;
+    return true;
+  }
   size_t start = end - 1;
   while (start > 0 && !IsSeparator(path[start - 1]))
     --start;
-  std::optional<HostPath> where(std::in_place);
-  if (!ResolveDirectory(root, path.substr(0, start), where->directory))
-    return std::nullopt;
+  if (!ResolveDirectory(root, path.substr(0, start), where.directory))
+    return false;
   std::string_view component = path.substr(start, end - start);
   if (!IsSafeComponent(component))
-    return std::nullopt;
-  HostName(where->directory, component, where->name, where->found, where->listed);
-  return where;
+    return false;
+  where.seen = HostName(where.directory, component, where.name, where.found, where.listed, &where.status);
+  return true;
 }
 
 bool HostNameResolver::ResolveDirectory(const std::string& root, std::string_view directoryPart,
                                         std::string& hostDirectory) {
-  if (cache_.Generation() != generation_) {
-    directories_.clear();
-    generation_ = cache_.Generation();
+  if (cache_.PathsGeneration() != generation_) {
+    resolvedDirectories_.clear();
+    generation_ = cache_.PathsGeneration();
   }
   key_.assign(root);
   key_ += '\0';
   key_ += directoryPart;
-  if (auto kept = directories_.find(key_); kept != directories_.end()) {
+  if (auto kept = resolvedDirectories_.find(key_); kept != resolvedDirectories_.end()) {
     hostDirectory = kept->second;
     return true;
   }
@@ -83,13 +100,24 @@ bool HostNameResolver::ResolveDirectory(const std::string& root, std::string_vie
     everyComponentFound = everyComponentFound && found;
   }
   // Resolving may have changed the listings it went through.
-  if (everyComponentFound && cache_.Generation() == generation_)
-    directories_.emplace(key_, hostDirectory);
+  if (everyComponentFound && cache_.PathsGeneration() == generation_)
+    resolvedDirectories_.emplace(key_, hostDirectory);
   return true;
 }
 
-void HostNameResolver::HostName(const std::string& directory, std::string_view component, std::string& name,
-                                bool& found, bool& listed) {
+bool HostNameResolver::HostName(const std::string& directory, std::string_view component, std::string& name,
+                                bool& found, bool& listed, struct stat* status) {
+  if (directories_ && !cache_.Keeps(directory)) {
+    name.assign(component);
+    for (char& c : name)
+      c = AsciiUpper(c);
+    struct stat seen;
+    if (directories_->Look(directory, name, status ? *status : seen, AT_SYMLINK_NOFOLLOW)) {
+      found = true;
+      listed = false;
+      return status != nullptr;
+    }
+  }
   HostLookup lookup = cache_.Find(directory, component);
   found = lookup.name != nullptr;
   listed = lookup.listed;
@@ -97,6 +125,7 @@ void HostNameResolver::HostName(const std::string& directory, std::string_view c
     name = *lookup.name;
   else
     name = component;
+  return false;
 }
 
 }  // namespace tremvale

@@ -1,6 +1,8 @@
 #ifndef TREMVALE_PLATFORM_HOST_NAME_RESOLVER_H_
 #define TREMVALE_PLATFORM_HOST_NAME_RESOLVER_H_
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,12 +13,18 @@
 
 namespace tremvale {
 
+class HostLookupDirectories;
+
 // Where a DOS path lies on the host.
 struct HostPath {
   std::string directory;  // host directory that holds the last component
   std::string name;       // host name of the last component; empty for a drive's root
   bool found = false;     // `name` is an entry of `directory` (true for a root)
   bool listed = false;    // `directory` was read: when not found, it holds no such entry
+  // The resolution looked at the entry itself (its link not followed) to
+  // find it: what it showed then.
+  bool seen = false;
+  struct stat status {};
 
   std::string Full() const;
 };
@@ -32,24 +40,41 @@ std::string JoinHostPath(std::string_view directory, std::string_view name);
 //
 // Names are looked up with HostDirectoryCache::Find: one that a kept
 // listing holds is taken as it stands, one that it lacks has the listing
-// brought up to date first. The directories that paths lead through are
-// kept once resolved, for as long as the listings they were resolved
-// through stay as they were.
+// brought up to date first. Where no listing is kept, the entry spelt in
+// capitals is looked at first: the first in byte order of all spellings
+// that differ only in case, it is the answer wherever it exists, and no
+// directory need be read for it. The directories that paths lead through
+// are kept once resolved, while the cache's paths generation stays (no
+// listing dropped, read anew or changed by a notice: the program's own
+// additions move no directory found) and until ForgetDirectories.
 class HostNameResolver {
  public:
-  explicit HostNameResolver(HostDirectoryCache& cache) : cache_(cache) {}
+  // `directories`, when given, are where entries spelt in capitals are
+  // looked at; without them every name is looked up in a listing.
+  explicit HostNameResolver(HostDirectoryCache& cache, HostLookupDirectories* directories = nullptr)
+      : cache_(cache), directories_(directories) {}
 
   // `path` is a full DOS path without its drive ("\SRC\MAIN.C", "\"),
   // `root` the host directory at the root of its drive. None when a
   // component could lead elsewhere than below the root ("." or "..") or
   // holds a zero byte.
   std::optional<HostPath> Resolve(const std::string& root, std::string_view path);
+  // The same, written into `where`, whose strings keep their buffers: a
+  // caller that resolves path after path allocates nothing once they have
+  // grown. False for none, `where` then being unspecified.
+  bool Resolve(const std::string& root, std::string_view path, HostPath& where);
+
+  // Forgets the directories resolved so far: after a wait for the user,
+  // who may have moved any, including those found without a listing.
+  void ForgetDirectories() { resolvedDirectories_.clear(); }
 
  private:
   // The host name that `component` takes in host directory `directory`,
   // written into `name`; `found` tells whether it names an entry there.
-  void HostName(const std::string& directory, std::string_view component, std::string& name, bool& found,
-                bool& listed);
+  // `status`, when given, takes what the entry showed where it was looked
+  // at; the result tells whether it was.
+  bool HostName(const std::string& directory, std::string_view component, std::string& name, bool& found,
+                bool& listed, struct stat* status = nullptr);
 
   // Resolves the components of `directoryPart` below `root` into
   // `hostDirectory`, the host directory they lead to. False for a
@@ -57,11 +82,14 @@ class HostNameResolver {
   bool ResolveDirectory(const std::string& root, std::string_view directoryPart, std::string& hostDirectory);
 
   HostDirectoryCache& cache_;
+  HostLookupDirectories* directories_;
   // The host directories that directory parts lead to, kept where every
   // component was found, by root and DOS text (joined by a zero byte).
-  std::unordered_map<std::string, std::string> directories_;
+  std::unordered_map<std::string, std::string> resolvedDirectories_;
   std::string key_;  // the key being looked up, its buffer kept between calls
-  uint64_t generation_ = 0;  // of the cache when directories_ was filled
+  // The cache's paths generation when resolvedDirectories_ was filled:
+  // a directory found stays where it was found while it stays.
+  uint64_t generation_ = 0;
 };
 
 }  // namespace tremvale

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 
+#include "platform/host_lookup_directories.h"
 #include "testing/host_test_directory.h"
 
 namespace tremvale {
@@ -81,6 +85,44 @@ TEST_F(HostNameResolverTest, APathResolvedAgainFollowsItsListingOnceThatChanges)
   EXPECT_FALSE(resolver.Resolve(tree.Path(), "\\SRC\\SUB\\LATE.C")->found);
   tree.WriteFile("Src/Sub/late.c", "");
   EXPECT_EQ(resolver.Resolve(tree.Path(), "\\SRC\\SUB\\LATE.C")->name, "late.c");
+}
+
+// With directories to look in, an entry spelt in capitals is taken where
+// it exists without its directory being read: it is what the listing
+// would have given, the first in byte order of its spellings.
+TEST(HostNameResolverCapitalsTest, ANameSpeltInCapitalsIsFoundAsAListingWouldFindItWithoutOne) {
+  HostTestDirectory tree;
+  for (const char* name : {"SRC/MAIN.C", "SRC/main.c", "SRC/Main.c", "SRC/util.h", "Lower/x.c"})
+    tree.WriteFile(name, "");
+  ASSERT_EQ(symlink("missing", tree.PathOf("SRC/DEAD.C").c_str()), 0);
+  struct Case {
+    std::string_view dosPath;
+    bool readsADirectory;
+  } cases[] = {
+      {"\\SRC\\MAIN.C", false}, {"\\src\\main.c", false}, {"\\SRC\\DEAD.C", false}, {"\\SRC", false},
+      {"\\SRC\\UTIL.H", true},  {"\\LOWER\\X.C", true},   {"\\SRC\\NONE.C", true},
+  };
+  for (const Case& c : cases) {
+    HostDirectoryCache plainCache;
+    HostNameResolver plain(plainCache);
+    HostDirectoryCache cache;
+    HostLookupDirectories directories(&cache);
+    HostNameResolver probing(cache, &directories);
+    std::optional<HostPath> expected = plain.Resolve(tree.Path(), c.dosPath);
+    std::optional<HostPath> where = probing.Resolve(tree.Path(), c.dosPath);
+    ASSERT_TRUE(expected && where) << c.dosPath;
+    EXPECT_EQ(where->directory, expected->directory) << c.dosPath;
+    EXPECT_EQ(where->name, expected->name) << c.dosPath;
+    EXPECT_EQ(where->found, expected->found) << c.dosPath;
+    EXPECT_EQ(cache.Readings() > 0, c.readsADirectory) << c.dosPath;
+    // What the entry showed when it was looked at is the entry itself.
+    struct stat status;
+    if (where->seen) {
+      ASSERT_EQ(lstat(where->Full().c_str(), &status), 0) << c.dosPath;
+      EXPECT_EQ(where->status.st_ino, status.st_ino) << c.dosPath;
+    }
+    EXPECT_EQ(where->seen, !c.readsADirectory) << c.dosPath;
+  }
 }
 
 TEST(JoinHostPathTest, JoinsWithOneSlash) {

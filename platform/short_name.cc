@@ -81,7 +81,11 @@ bool MatchesSearchPattern(std::string_view name, std::string_view pattern) {
 }
 
 bool HasWildcards(std::string_view component) {
-  return component.find_first_of("*?") != std::string_view::npos;
+  // By hand: find_first_of would look each character up in the pair.
+  for (char c : component)
+    if (c == '*' || c == '?')
+      return true;
+  return false;
 }
 
 }  // namespace tremvale

@@ -1,0 +1,63 @@
+#include "platform/host_lookup_directories.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/host_name_resolver.h"
+
+
+namespace tremvale {
+
+int HostLookupDirectories::Of(const std::string& path) {
+  if (cache_ && cache_->PathsGeneration() != generation_) {
+    CloseAll();
+    generation_ = cache_->PathsGeneration();
+  }
+  for (size_t at = 0; at < count_; ++at) {
+    if (kept_[at].path == path) {
+      kept_[at].used = ++uses_;
+      return kept_[at].descriptor;
+    }
+  }
+  int descriptor = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0)
+    return -1;
+  size_t at = count_;
+  if (count_ == kKept) {
+    at = 0;
+    for (size_t other = 1; other < count_; ++other)
+      if (kept_[other].used < kept_[at].used)
+        at = other;
+    close(kept_[at].descriptor);
+  } else {
+    ++count_;
+  }
+  kept_[at].path.assign(path);
+  kept_[at].descriptor = descriptor;
+  kept_[at].used = ++uses_;
+  return descriptor;
+}
+
+bool HostLookupDirectories::Look(const std::string& directory, const std::string& name, struct stat& status,
+                                 int flags) {
+  int descriptor = Of(directory);
+  if (descriptor >= 0)
+    return fstatat(descriptor, name.c_str(), &status, flags) == 0;
+  // A directory that is not there, or not one, holds no entries; its
+  // path is tried only where descriptors ran out.
+  if (errno != EMFILE && errno != ENFILE && errno != ENOMEM)
+    return false;
+  return fstatat(AT_FDCWD, JoinHostPath(directory, name).c_str(), &status, flags) == 0;
+}
+
+void HostLookupDirectories::CloseAll() {
+  for (size_t at = 0; at < count_; ++at) {
+    close(kept_[at].descriptor);
+    kept_[at].descriptor = -1;
+  }
+  count_ = 0;
+}
+
+}  // namespace tremvale

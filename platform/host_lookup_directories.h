@@ -1,0 +1,68 @@
+#ifndef TREMVALE_PLATFORM_HOST_LOOKUP_DIRECTORIES_H_
+#define TREMVALE_PLATFORM_HOST_LOOKUP_DIRECTORIES_H_
+
+#include <sys/stat.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/host_directory_cache.h"
+
+namespace tremvale {
+
+// A few host directories kept open (O_PATH) for looking up names in them:
+// a name examined relative to its directory's descriptor costs the kernel
+// no walk of the directory's whole path. At most kKept are open at once,
+// the least recently used closed first, so that a project of thousands of
+// directories holds no more descriptors than one of two.
+//
+// A kept descriptor stays on the directory it was opened on, wherever
+// that goes: they are all closed whenever the path could lead elsewhere,
+// which the paths generation of the listings tells (a listing dropped,
+// read anew or changed by a notice), and by the owner at every wait for
+// the user.
+class HostLookupDirectories {
+ public:
+  static constexpr size_t kKept = 8;
+
+  // `cache`, when given, is the one whose paths generation is followed.
+  explicit HostLookupDirectories(const HostDirectoryCache* cache = nullptr) : cache_(cache) {}
+  ~HostLookupDirectories() { CloseAll(); }
+  HostLookupDirectories(const HostLookupDirectories&) = delete;
+  HostLookupDirectories& operator=(const HostLookupDirectories&) = delete;
+
+  // A descriptor of host directory `path` (symbolic links followed), kept
+  // open by this object until CloseAll or until pushed out; -1 when it
+  // cannot be opened (the caller then uses the path).
+  int Of(const std::string& path);
+
+  // Closes every kept descriptor.
+  void CloseAll();
+
+  // What entry `name` of host directory `directory` shows, looked up
+  // relative to its descriptor (through its path when the directory has
+  // none), a link followed or not (`flags` AT_SYMLINK_NOFOLLOW); false
+  // when it shows nothing.
+  bool Look(const std::string& directory, const std::string& name, struct stat& status, int flags);
+
+  // How many are open, for tests.
+  size_t Open() const { return count_; }
+
+ private:
+  struct Kept {
+    std::string path;
+    int descriptor = -1;
+    uint64_t used = 0;  // when last asked for, by uses_
+  };
+  const HostDirectoryCache* cache_;
+  uint64_t generation_ = 0;  // the cache's paths generation when they were opened
+  std::array<Kept, kKept> kept_;  // the first count_ are open
+  size_t count_ = 0;
+  uint64_t uses_ = 0;
+};
+
+}  // namespace tremvale
+
+#endif  // TREMVALE_PLATFORM_HOST_LOOKUP_DIRECTORIES_H_
