@@ -238,7 +238,7 @@ const HostDirectoryListing* HostDirectoryCache::Read(const std::string& path, bo
   ++readings_;
   ++generation_;
   auto [entry, added] = entries_.insert_or_assign(
-      path, Entry{*stamp, IsRacy(*stamp, readAt), HostDirectoryListing(std::move(*names)), watching});
+      path, Entry{*stamp, IsRacy(*stamp, readAt), HostDirectoryListing(std::move(*names)), watching, readings_});
   if (watching >= 0)
     followers_[watching].push_back(path);
   return &entry->second.listing;
@@ -323,12 +323,29 @@ void HostDirectoryCache::NoteChange(const std::string& path) {
     Drop(kept);
 }
 
+bool HostDirectoryCache::KeptDirectory(const std::string& path, dev_t& device, ino_t& inode, uint64_t& reading) {
+  auto kept = entries_.find(path);
+  if (kept != entries_.end() && kept->second.watch >= 0) {
+    // A watched directory that went since is known only by its notice.
+    FollowChanges();
+    kept = entries_.find(path);
+  }
+  if (kept == entries_.end())
+    return false;
+  device = kept->second.stamp.device;
+  inode = kept->second.stamp.inode;
+  reading = kept->second.reading;
+  return true;
+}
+
 void HostDirectoryCache::NoteAdded(const std::string& path, const std::string& name) {
   auto kept = entries_.find(path);
   if (kept == entries_.end() || kept->second.watch >= 0)
     return;
   std::optional<HostDirectoryStamp> stamp = DirectoryStamp(path);
-  if (!stamp) {
+  // The path may lead to another directory by now, put there by someone
+  // else: then the listing is of no directory there.
+  if (!stamp || stamp->device != kept->second.stamp.device || stamp->inode != kept->second.stamp.inode) {
     Drop(kept);
     return;
   }

@@ -103,6 +103,35 @@ int HostDosSystem::OpenDirectoryToWrite(std::string_view path, const std::string
   return opened;
 }
 
+std::shared_ptr<const OpenedDirectory> HostDosSystem::DirectoryToWrite(std::string_view path,
+                                                                      const std::string& directory, int& error,
+                                                                      bool* reused) {
+  dev_t device;
+  ino_t inode;
+  uint64_t reading = 0;
+  bool listed = cache_->KeptDirectory(directory, device, inode, reading);
+  if (listed) {
+    if (std::shared_ptr<const OpenedDirectory> kept = writeDirectories_.Find(directory, device, inode, reading)) {
+      error = DOS_OK;
+      if (reused)
+        *reused = true;
+      return kept;
+    }
+  }
+  int opened = OpenDirectoryToWrite(path, directory, error);
+  if (opened < 0) {
+    writeDirectories_.Forget(directory);
+    return nullptr;
+  }
+  auto shared = std::make_shared<const OpenedDirectory>(opened);
+  // Only a directory whose listing is kept can be told to be the same later.
+  if (listed)
+    writeDirectories_.Keep(directory, reading, shared);
+  else
+    writeDirectories_.Forget(directory);
+  return shared;
+}
+
 int HostDosSystem::HostPathOf(std::string_view path, HostPath& where, std::string* fullPath) {
   for (const Resolved& kept : resolved_) {
     if (kept.kept && kept.generation == cache_->Generation() && kept.path == path) {
@@ -200,11 +229,10 @@ int HostDosSystem::MakeDirectory(std::string_view path) {
       return DOS_ACCESS_DENIED;
   }
   int result = DOS_OK;
-  int parent = OpenDirectoryToWrite(path, where.directory, result);
-  if (parent < 0)
+  std::shared_ptr<const OpenedDirectory> parent = DirectoryToWrite(path, where.directory, result);
+  if (!parent)
     return result;
-  result = mkdirat(parent, where.name.c_str(), 0777) == 0 ? DOS_OK : DosErrorOfMakeDirectory(errno);
-  close(parent);
+  result = mkdirat(parent->Descriptor(), where.name.c_str(), 0777) == 0 ? DOS_OK : DosErrorOfMakeDirectory(errno);
   if (result == DOS_OK)
     cache_->NoteAdded(where.directory, where.name);
   else
@@ -238,9 +266,7 @@ bool HostDosSystem::DirectoryLeavesItsDrive(std::string_view path, const std::st
   if (auto known = directoriesLeaving_.find(directory); known != directoriesLeaving_.end())
     return known->second;
   int error = DOS_OK;
-  int opened = OpenDirectoryToWrite(path, directory, error);
-  if (opened >= 0)
-    close(opened);
+  DirectoryToWrite(path, directory, error);
   bool leaves = error == DOS_LINK_LEAVES_DRIVE;
   directoriesLeaving_.emplace(directory, leaves);
   return leaves;
@@ -278,12 +304,22 @@ int HostDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<Repl
     return error;
   if (where.name.empty())
     return DOS_ACCESS_DENIED;
-  int directory = OpenDirectoryToWrite(path, where.directory, error);
-  if (directory < 0)
+  bool reused = false;
+  std::shared_ptr<const OpenedDirectory> directory = DirectoryToWrite(path, where.directory, error, &reused);
+  if (!directory)
     return error;
   if (!newFilePermissions_)
     newFilePermissions_ = HostReplacementFile::NewFilePermissions();
   file = HostReplacementFile::Create(directory, where.directory, where.name, *newFilePermissions_, cache_, error);
+  if (!file && reused) {
+    // A kept directory that failed may have gone since it was checked:
+    // the directory at the path now is opened and checked, and tried.
+    writeDirectories_.Forget(where.directory);
+    directory = DirectoryToWrite(path, where.directory, error);
+    if (!directory)
+      return error;
+    file = HostReplacementFile::Create(directory, where.directory, where.name, *newFilePermissions_, cache_, error);
+  }
   return error;
 }
 
@@ -301,6 +337,7 @@ bool HostDosSystem::KeyAvailable() {
   bool available = console_.KeyAvailable();
   cache_->AfterWait();
   directoriesLeaving_.clear();
+  writeDirectories_.ForgetAll();
   return available;
 }
 
@@ -308,6 +345,7 @@ int HostDosSystem::ReadKeyEcho() {
   int key = console_.ReadKeyEcho();
   cache_->AfterWait();
   directoriesLeaving_.clear();
+  writeDirectories_.ForgetAll();
   return key;
 }
 

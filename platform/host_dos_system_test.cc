@@ -332,5 +332,70 @@ TEST_F(HostDosSystemTest, ADirectoryThatOthersRemovedIsMadeAgain) {
   EXPECT_TRUE(S_ISDIR(status.st_mode));
 }
 
+// A copy written through CreateReplacement, as the copier writes one.
+int Copy(DosSystem& system, std::string_view path, std::string_view text) {
+  std::unique_ptr<ReplacementFile> file;
+  if (int error = system.CreateReplacement(path, file))
+    return error;
+  if (int error = file->Write(text.data(), text.size()))
+    return error;
+  return file->Commit();
+}
+
+// Copies into one directory share its checked descriptor, but only while
+// its path leads to it: whatever someone else does to the directory
+// between two copies, without any wait for the user, the next copy goes
+// where the path leads now, and never through a link off the drive.
+TEST_F(HostDosSystemTest, ACopyGoesWhereItsDirectoryPathLeadsNowWhateverOthersDidToIt) {
+  struct Case {
+    const char* what;
+    void (*change)(const HostTestDirectory& tree, const HostTestDirectory& outside);
+    int error;  // of the second copy
+  };
+  const Case cases[] = {
+      {"removed and made again",
+       [](const HostTestDirectory& tree, const HostTestDirectory&) {
+         ASSERT_EQ(unlink(tree.PathOf("OUT/SRC/A.C").c_str()), 0);
+         ASSERT_EQ(rmdir(tree.PathOf("OUT/SRC").c_str()), 0);
+         tree.MakeDirectory("OUT/SRC");
+       },
+       DOS_OK},
+      {"renamed, another made in its place",
+       [](const HostTestDirectory& tree, const HostTestDirectory&) {
+         ASSERT_EQ(rename(tree.PathOf("OUT/SRC").c_str(), tree.PathOf("OUT/OLD").c_str()), 0);
+         tree.MakeDirectory("OUT/SRC");
+       },
+       DOS_OK},
+      {"replaced by a link off the drive",
+       [](const HostTestDirectory& tree, const HostTestDirectory& outside) {
+         ASSERT_EQ(rename(tree.PathOf("OUT/SRC").c_str(), tree.PathOf("OUT/OLD").c_str()), 0);
+         ASSERT_EQ(symlink(outside.Path().c_str(), tree.PathOf("OUT/SRC").c_str()), 0);
+       },
+       DOS_LINK_LEAVES_DRIVE},
+      {"moved off the drive, a link to it left in its place",
+       [](const HostTestDirectory& tree, const HostTestDirectory& outside) {
+         ASSERT_EQ(rename(tree.PathOf("OUT/SRC").c_str(), outside.PathOf("SRC").c_str()), 0);
+         ASSERT_EQ(symlink(outside.PathOf("SRC").c_str(), tree.PathOf("OUT/SRC").c_str()), 0);
+       },
+       DOS_LINK_LEAVES_DRIVE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostTestDirectory root;
+    HostTestDirectory outside;
+    root.MakeDirectory("OUT/SRC");
+    HostDosSystem copying(HostDriveTable({{"TREMVALE_DRIVE_D", root.Path()}}, root.Path()));
+    ASSERT_EQ(Copy(copying, "D:\\OUT\\SRC\\A.C", "first"), DOS_OK);
+    c.change(root, outside);
+    EXPECT_EQ(Copy(copying, "D:\\OUT\\SRC\\B.C", "second"), c.error);
+    if (c.error == DOS_OK) {
+      EXPECT_EQ(root.ReadFile("OUT/SRC/B.C"), "second");
+    }
+    EXPECT_FALSE(root.Exists("OUT/OLD/B.C"));
+    EXPECT_FALSE(outside.Exists("B.C"));
+    EXPECT_FALSE(outside.Exists("SRC/B.C"));
+  }
+}
+
 }  // namespace
 }  // namespace tremvale

@@ -138,12 +138,21 @@ std::unique_ptr<HostReplacementFile> HostReplacementFile::Create(int directory, 
                                                                  const std::string& name, mode_t newFilePermissions,
                                                                  std::shared_ptr<HostDirectoryCache> cache,
                                                                  int& error) {
+  return Create(std::make_shared<const OpenedDirectory>(directory), directoryPath, name, newFilePermissions,
+                std::move(cache), error);
+}
+
+std::unique_ptr<HostReplacementFile> HostReplacementFile::Create(std::shared_ptr<const OpenedDirectory> opened,
+                                                                 const std::string& directoryPath,
+                                                                 const std::string& name, mode_t newFilePermissions,
+                                                                 std::shared_ptr<HostDirectoryCache> cache,
+                                                                 int& error) {
+  int directory = opened->Descriptor();
   struct stat existing;
   bool replacesFile = fstatat(directory, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
                       S_ISREG(existing.st_mode);
   // As DOS will not open a read-only file for writing.
   if (replacesFile && (existing.st_mode & 0222) == 0) {
-    close(directory);
     error = DOS_ACCESS_DENIED;
     return nullptr;
   }
@@ -153,7 +162,8 @@ std::unique_ptr<HostReplacementFile> HostReplacementFile::Create(int directory, 
   bool unnamed = descriptor >= 0;
   std::unique_ptr<HostReplacementFile> file;
   if (unnamed) {
-    file.reset(new HostReplacementFile(directory, directoryPath, name, descriptor, true, permissions, std::move(cache)));
+    file.reset(new HostReplacementFile(std::move(opened), directoryPath, name, descriptor, true, permissions,
+                                       std::move(cache)));
     error = DOS_OK;
     return file;
   }
@@ -162,10 +172,10 @@ std::unique_ptr<HostReplacementFile> HostReplacementFile::Create(int directory, 
   descriptor = CreateTemporaryFile(directory, temporary);
   if (descriptor < 0) {
     error = DosErrorOfCreate(errno);
-    close(directory);
     return nullptr;
   }
-  file.reset(new HostReplacementFile(directory, directoryPath, name, descriptor, false, permissions, std::move(cache)));
+  file.reset(new HostReplacementFile(std::move(opened), directoryPath, name, descriptor, false, permissions,
+                                     std::move(cache)));
   file->temporary_ = std::move(temporary);
   if (!file->Register()) {
     error = DOS_GENERAL_FAILURE;
@@ -177,9 +187,9 @@ std::unique_ptr<HostReplacementFile> HostReplacementFile::Create(int directory, 
 
 void HostReplacementFile::LinkThroughProcOnly(bool only) { descriptorLinksRefused = only; }
 
-HostReplacementFile::HostReplacementFile(int directory, std::string directoryPath, std::string name, int descriptor,
+HostReplacementFile::HostReplacementFile(std::shared_ptr<const OpenedDirectory> directory, std::string directoryPath, std::string name, int descriptor,
                                          bool unnamed, mode_t permissions, std::shared_ptr<HostDirectoryCache> cache)
-    : directory_(directory),
+    : directory_(std::move(directory)),
       directoryPath_(std::move(directoryPath)),
       name_(std::move(name)),
       descriptor_(descriptor),
@@ -187,16 +197,13 @@ HostReplacementFile::HostReplacementFile(int directory, std::string directoryPat
       permissions_(permissions),
       cache_(std::move(cache)) {}
 
-HostReplacementFile::~HostReplacementFile() {
-  Discard();
-  close(directory_);
-}
+HostReplacementFile::~HostReplacementFile() { Discard(); }
 
 // The temporary name is registered by way of the directory's descriptor
 // where /proc allows, so that the cleanup removes it from the directory
 // that was checked, whatever links on its path were changed since.
 bool HostReplacementFile::Register() {
-  std::string path = ProcNamesFiles() ? SelfPath(directory_) + "/" + temporary_
+  std::string path = ProcNamesFiles() ? SelfPath(Directory()) + "/" + temporary_
                                       : JoinHostPath(directoryPath_, temporary_);
   slot_ = RegisterTemporaryFile(path.c_str());
   return slot_ >= 0;
@@ -333,7 +340,7 @@ int HostReplacementFile::Commit() {
   fchmod(descriptor_, permissions_ & sourceLimit_);
   if (!unnamed_)
     return Rename();
-  if (LinkUnnamedFile(descriptor_, directory_, name_.c_str()) != 0) {
+  if (LinkUnnamedFile(descriptor_, Directory(), name_.c_str()) != 0) {
     if (errno != EEXIST)
       return Fail(DosErrorOfReplace(errno));
     return NameAndReplace();
@@ -342,7 +349,7 @@ int HostReplacementFile::Commit() {
   descriptor_ = -1;
   if (close(descriptor) != 0) {
     int failure = errno;
-    unlinkat(directory_, name_.c_str(), 0);  // a new file, put there a moment ago
+    unlinkat(Directory(), name_.c_str(), 0);  // a new file, put there a moment ago
     return Fail(DosErrorOfWrite(failure));
   }
   return Committed();
@@ -353,7 +360,7 @@ int HostReplacementFile::Commit() {
 int HostReplacementFile::NameAndReplace() {
   {
     CleanupSignalsHeld held;
-    if (!LinkUnderTemporaryName(descriptor_, directory_, temporary_))
+    if (!LinkUnderTemporaryName(descriptor_, Directory(), temporary_))
       return Fail(DosErrorOfReplace(errno));
     if (!Register())
       return Fail(DOS_GENERAL_FAILURE);
@@ -366,7 +373,7 @@ int HostReplacementFile::Rename() {
   descriptor_ = -1;
   if (close(descriptor) != 0)
     return Fail(DosErrorOfWrite(errno));
-  if (renameat(directory_, temporary_.c_str(), directory_, name_.c_str()) != 0)
+  if (renameat(Directory(), temporary_.c_str(), Directory(), name_.c_str()) != 0)
     return Fail(DosErrorOfReplace(errno));
   ReleaseTemporaryFile(slot_);
   slot_ = -1;
@@ -396,7 +403,7 @@ void HostReplacementFile::Discard() {
     descriptor_ = -1;
   }
   if (!temporary_.empty())
-    unlinkat(directory_, temporary_.c_str(), 0);
+    unlinkat(Directory(), temporary_.c_str(), 0);
   ReleaseTemporaryFile(slot_);
   slot_ = -1;
 }

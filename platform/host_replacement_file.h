@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/host_directory_beneath.h"
 #include "platform/host_directory_cache.h"
 #include "platform/replacement_file.h"
 
@@ -40,6 +41,11 @@ class HostReplacementFile : public ReplacementFile {
   static std::unique_ptr<HostReplacementFile> Create(int directory, const std::string& directoryPath,
                                                      const std::string& name, mode_t newFilePermissions,
                                                      std::shared_ptr<HostDirectoryCache> cache, int& error);
+  // The same in a directory that others may hold open too.
+  static std::unique_ptr<HostReplacementFile> Create(std::shared_ptr<const OpenedDirectory> directory,
+                                                     const std::string& directoryPath, const std::string& name,
+                                                     mode_t newFilePermissions,
+                                                     std::shared_ptr<HostDirectoryCache> cache, int& error);
 
   // Read-write permission for all less the process's umask as it is now:
   // what a new target gets. Read once for a run, as the program never
@@ -62,7 +68,7 @@ class HostReplacementFile : public ReplacementFile {
   int Commit() override;
 
  private:
-  HostReplacementFile(int directory, std::string directoryPath, std::string name, int descriptor,
+  HostReplacementFile(std::shared_ptr<const OpenedDirectory> directory, std::string directoryPath, std::string name, int descriptor,
                       bool unnamed, mode_t permissions, std::shared_ptr<HostDirectoryCache> cache);
   int CopyRange(int input, off_t from, off_t to, bool& inKernel);
   int CopyThroughProgram(int input, off_t from, off_t to);
@@ -72,8 +78,9 @@ class HostReplacementFile : public ReplacementFile {
   int Fail(int error);
   void Discard();
   bool Register();
+  int Directory() const { return directory_->Descriptor(); }
 
-  int directory_;
+  std::shared_ptr<const OpenedDirectory> directory_;
   std::string directoryPath_;
   std::string name_;
   std::string temporary_;  // empty while the file has no name
