@@ -310,7 +310,10 @@ int HostDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<Repl
     return error;
   if (!newFilePermissions_)
     newFilePermissions_ = HostReplacementFile::NewFilePermissions();
-  file = HostReplacementFile::Create(directory, where.directory, where.name, *newFilePermissions_, cache_, error);
+  // A current listing that lacks the target has just said that it is not there.
+  bool missing = IsKnownMissing(where);
+  file = HostReplacementFile::Create(directory, where.directory, where.name, *newFilePermissions_, cache_, error,
+                                     missing);
   if (!file && reused) {
     // A kept directory that failed may have gone since it was checked:
     // the directory at the path now is opened and checked, and tried.
@@ -318,7 +321,8 @@ int HostDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<Repl
     directory = DirectoryToWrite(path, where.directory, error);
     if (!directory)
       return error;
-    file = HostReplacementFile::Create(directory, where.directory, where.name, *newFilePermissions_, cache_, error);
+    file = HostReplacementFile::Create(directory, where.directory, where.name, *newFilePermissions_, cache_, error,
+                                       missing);
   }
   return error;
 }

@@ -146,10 +146,11 @@ std::unique_ptr<HostReplacementFile> HostReplacementFile::Create(std::shared_ptr
                                                                  const std::string& directoryPath,
                                                                  const std::string& name, mode_t newFilePermissions,
                                                                  std::shared_ptr<HostDirectoryCache> cache,
-                                                                 int& error) {
+                                                                 int& error, bool targetMissing) {
   int directory = opened->Descriptor();
   struct stat existing;
-  bool replacesFile = fstatat(directory, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+  bool replacesFile = !targetMissing &&
+                      fstatat(directory, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
                       S_ISREG(existing.st_mode);
   // As DOS will not open a read-only file for writing.
   if (replacesFile && (existing.st_mode & 0222) == 0) {

@@ -41,11 +41,16 @@ class HostReplacementFile : public ReplacementFile {
   static std::unique_ptr<HostReplacementFile> Create(int directory, const std::string& directoryPath,
                                                      const std::string& name, mode_t newFilePermissions,
                                                      std::shared_ptr<HostDirectoryCache> cache, int& error);
-  // The same in a directory that others may hold open too.
+  // The same in a directory that others may hold open too. With
+  // `targetMissing` the caller has just found the directory without the
+  // target (a current listing that lacks it), and the target is not looked
+  // for again: one that someone puts there all the same is met when the
+  // copy takes its name, as one put there while the copy is written.
   static std::unique_ptr<HostReplacementFile> Create(std::shared_ptr<const OpenedDirectory> directory,
                                                      const std::string& directoryPath, const std::string& name,
                                                      mode_t newFilePermissions,
-                                                     std::shared_ptr<HostDirectoryCache> cache, int& error);
+                                                     std::shared_ptr<HostDirectoryCache> cache, int& error,
+                                                     bool targetMissing = false);
 
   // Read-write permission for all less the process's umask as it is now:
   // what a new target gets. Read once for a run, as the program never

@@ -140,6 +140,33 @@ TEST_F(HostReplacementFileTest, AReadOnlyTargetIsNotReplaced) {
   EXPECT_EQ(tree.Listing("out"), "Main.c");
 }
 
+// The directory was listed without the target; someone then makes the
+// target read-only, or with bits of its own: the listing is brought up to
+// date before the replacement takes the target as missing.
+TEST_F(HostReplacementFileTest, ATargetThatSomeoneMadeAfterItsDirectoryWasListedIsStillChecked) {
+  std::unique_ptr<ReplacementFile> first = Replace("D:\\OUT\\FIRST.C");
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->Write("first", 5), DOS_OK);
+  ASSERT_EQ(first->Commit(), DOS_OK);
+  tree.WriteFile("out/LOCKED.C", "theirs");
+  ASSERT_EQ(chmod(tree.PathOf("out/LOCKED.C").c_str(), 0444), 0);
+  tree.WriteFile("out/SHARED.C", "theirs");
+  ASSERT_EQ(chmod(tree.PathOf("out/SHARED.C").c_str(), 0660), 0);
+
+  int error = DOS_OK;
+  EXPECT_FALSE(CreatedReplacement(system, "D:\\OUT\\LOCKED.C", error));
+  EXPECT_EQ(error, DOS_ACCESS_DENIED);
+  EXPECT_EQ(tree.ReadFile("out/LOCKED.C"), "theirs");
+  std::unique_ptr<ReplacementFile> shared = Replace("D:\\OUT\\SHARED.C");
+  ASSERT_TRUE(shared);
+  ASSERT_EQ(shared->Write("mine", 4), DOS_OK);
+  ASSERT_EQ(shared->Commit(), DOS_OK);
+  EXPECT_EQ(tree.ReadFile("out/SHARED.C"), "mine");
+  struct stat status;
+  ASSERT_EQ(stat(tree.PathOf("out/SHARED.C").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0660u);
+}
+
 TEST_F(HostReplacementFileTest, AReplacementNotCommittedLeavesNothingBehind) {
   {
     std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\MAIN.C");
