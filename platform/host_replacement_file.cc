@@ -339,6 +339,11 @@ int HostReplacementFile::Commit() {
   // the change: the copy then keeps the owner-only bits it was made with,
   // never wider than intended.
   fchmod(descriptor_, permissions_ & sourceLimit_);
+  // The file is the one a search will find under the target's name: its
+  // identity is known now, with no search after the commit.
+  struct stat written;
+  if (fstat(descriptor_, &written) == 0)
+    committedFile_ = FileIdentity{uint64_t(written.st_dev), uint64_t(written.st_ino)};
   if (!unnamed_)
     return Rename();
   if (LinkUnnamedFile(descriptor_, Directory(), name_.c_str()) != 0) {
@@ -391,6 +396,7 @@ int HostReplacementFile::Committed() {
 
 int HostReplacementFile::Fail(int error) {
   error_ = error;
+  committedFile_ = FileIdentity();
   Discard();
   return error;
 }

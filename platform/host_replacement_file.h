@@ -70,7 +70,9 @@ class HostReplacementFile : public ReplacementFile {
   // the program, where both files allow it; the holes of a sparse source
   // stay holes. Takes the source's permission bits as the copy's limit.
   int CopyFrom(BinaryStream& source) override;
+  // Takes the file's identity from its descriptor.
   int Commit() override;
+  FileIdentity CommittedFile() const override { return committedFile_; }
 
  private:
   HostReplacementFile(std::shared_ptr<const OpenedDirectory> directory, std::string directoryPath, std::string name, int descriptor,
@@ -98,6 +100,7 @@ class HostReplacementFile : public ReplacementFile {
   std::shared_ptr<HostDirectoryCache> cache_;
   int error_ = 0;
   bool finished_ = false;  // committed, or failed and discarded
+  FileIdentity committedFile_;
 };
 
 }  // namespace tremvale

@@ -202,6 +202,34 @@ TEST_F(HostReplacementFileTest, ANewTargetThatSomeoneMakesMeanwhileIsReplacedWho
   EXPECT_EQ(tree.Listing("out"), "Main.c NEW.C");
 }
 
+// Whichever way the copy takes its name (linked as a new target, renamed
+// over an existing one, through /proc or not), the replacement names the
+// file a search finds there afterwards; a failed commit names none.
+TEST_F(HostReplacementFileTest, TheCommittedFileIsTheOneASearchFindsThen) {
+  for (bool throughProc : {false, true}) {
+    HostReplacementFile::LinkThroughProcOnly(throughProc);
+    for (std::string_view path : {"D:\\OUT\\MAIN.C", "D:\\OUT\\NEW.C"}) {
+      SCOPED_TRACE(std::string(path) + (throughProc ? " through /proc" : ""));
+      std::unique_ptr<ReplacementFile> replacement = Replace(path);
+      ASSERT_TRUE(replacement);
+      ASSERT_EQ(replacement->Write("new", 3), DOS_OK);
+      EXPECT_FALSE(replacement->CommittedFile().Known());
+      ASSERT_EQ(replacement->Commit(), DOS_OK);
+      FindRecord record;
+      ASSERT_EQ(system.FindFirstEntry(path, 0, record), DOS_OK);
+      EXPECT_TRUE(replacement->CommittedFile().Known());
+      EXPECT_EQ(replacement->CommittedFile(), record.entry.identity);
+    }
+    ASSERT_EQ(unlink(tree.PathOf("out/NEW.C").c_str()), 0);
+  }
+  HostReplacementFile::LinkThroughProcOnly(false);
+  tree.MakeDirectory("out/Dir/inside");
+  std::unique_ptr<ReplacementFile> failing = Replace("D:\\OUT\\DIR");
+  ASSERT_TRUE(failing);
+  EXPECT_EQ(failing->Commit(), DOS_ACCESS_DENIED);
+  EXPECT_FALSE(failing->CommittedFile().Known());
+}
+
 // A process that may link a file by its descriptor does so; any other
 // names the unnamed file through /proc. Both ways give the same files.
 TEST_F(HostReplacementFileTest, BothWaysOfLinkingGiveTheSameFiles) {
