@@ -118,11 +118,14 @@ bool LinkUnderTemporaryName(int descriptor, int directory, std::string& name) {
 
 // A file without a name in `directory`, where the file system makes them
 // and /proc can name them later; -1 otherwise. Such a file vanishes by
-// itself when the process ends in any way before it is named.
-int CreateUnnamedFile(int directory) {
+// itself when the process ends in any way before it is named. Nobody else
+// can reach it until then, so it is made with the bits `permissions` that
+// it will have (the umask or a default ACL may take some away), sparing a
+// change of its bits at the commit.
+int CreateUnnamedFile(int directory, mode_t permissions) {
   if (!ProcNamesFiles())
     return -1;
-  return openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  return openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, permissions);
 }
 
 }  // namespace
@@ -159,7 +162,7 @@ std::unique_ptr<HostReplacementFile> HostReplacementFile::Create(std::shared_ptr
   }
   mode_t permissions = replacesFile ? existing.st_mode & 0777 : newFilePermissions & 0777;
 
-  int descriptor = CreateUnnamedFile(directory);
+  int descriptor = CreateUnnamedFile(directory, permissions);
   bool unnamed = descriptor >= 0;
   std::unique_ptr<HostReplacementFile> file;
   if (unnamed) {
@@ -232,14 +235,15 @@ int HostReplacementFile::Write(const void* buffer, size_t count) {
     }
     bytes += written;
     count -= size_t(written);
+    empty_ = false;
   }
   return error_;
 }
 
 int HostReplacementFile::CopyFrom(BinaryStream& source) {
   auto* file = dynamic_cast<HostFileStream*>(&source);
-  if (file)
-    sourceLimit_ = file->Opened().st_mode & 0777;
+  if (file && !LimitBySource(file->Opened().st_mode & 0777))
+    return error_;
   int input = file ? file->UntouchedDescriptor() : -1;
   if (input < 0 || finished_ || error_)
     return ReplacementFile::CopyFrom(source);
@@ -269,9 +273,12 @@ int HostReplacementFile::CopyFrom(BinaryStream& source) {
     copiedEnd = hole;
     position = hole;
   }
-  if (copiedEnd < size && ftruncate(descriptor_, size) != 0) {
-    error_ = DosErrorOfWrite(errno);
-    return error_;
+  if (copiedEnd < size) {
+    if (ftruncate(descriptor_, size) != 0) {
+      error_ = DosErrorOfWrite(errno);
+      return error_;
+    }
+    empty_ = false;
   }
   appendAt_ = size;
   return source.ChangedSinceOpen() ? DOS_SOURCE_CHANGED : DOS_OK;
@@ -286,6 +293,7 @@ int HostReplacementFile::CopyRange(int input, off_t from, off_t to, bool& inKern
     // A bounded step, so that a signal or a limit is met between steps.
     ssize_t copied = copy_file_range(input, &in, descriptor_, &out, std::min(size_t(to - from), kKernelCopyStep), 0);
     if (copied > 0) {
+      empty_ = false;
       from += copied;
       continue;
     }
@@ -325,6 +333,7 @@ int HostReplacementFile::CopyThroughProgram(int input, off_t from, off_t to) {
         error_ = written < 0 ? DosErrorOfWrite(errno) : DOS_WRITE_FAULT;
         return error_;
       }
+      empty_ = false;
       done += written;
     }
     from += got;
@@ -332,18 +341,48 @@ int HostReplacementFile::CopyThroughProgram(int input, off_t from, off_t to) {
   return DOS_OK;
 }
 
+// A source that lacks bits that the unnamed file was made with: the file
+// is made anew with the narrower bits while it is still empty, so that it
+// never holds more than the source allows, even on a file system that
+// would refuse to change its bits. False, with the error kept, when no
+// file can be made.
+bool HostReplacementFile::LimitBySource(mode_t sourceBits) {
+  sourceLimit_ = sourceBits;
+  mode_t wanted = permissions_ & sourceLimit_;
+  if (!unnamed_ || (permissions_ & ~wanted) == 0 || finished_ || error_)
+    return true;
+  if (!empty_) {
+    fchmod(descriptor_, wanted);
+    return true;
+  }
+  int narrower = CreateUnnamedFile(Directory(), wanted);
+  if (narrower < 0) {
+    error_ = DosErrorOfCreate(errno);
+    return false;
+  }
+  close(descriptor_);
+  descriptor_ = narrower;
+  permissions_ = wanted;
+  return true;
+}
+
 int HostReplacementFile::Commit() {
   if (finished_ || error_)
     return Fail(error_ ? error_ : DOS_WRITE_FAULT);
-  // A file system that keeps no permission bits (a FAT stick) may refuse
-  // the change: the copy then keeps the owner-only bits it was made with,
-  // never wider than intended.
-  fchmod(descriptor_, permissions_ & sourceLimit_);
   // The file is the one a search will find under the target's name: its
   // identity is known now, with no search after the commit.
   struct stat written;
-  if (fstat(descriptor_, &written) == 0)
+  bool known = fstat(descriptor_, &written) == 0;
+  if (known)
     committedFile_ = FileIdentity{uint64_t(written.st_dev), uint64_t(written.st_ino)};
+  // The bits are changed only where the file was not made with them (a
+  // named temporary file, a replaced target's bits that the umask cuts).
+  // A file system that keeps no permission bits (a FAT stick) may refuse
+  // the change: the copy then keeps the bits it was made with, never
+  // wider than intended.
+  mode_t wanted = permissions_ & sourceLimit_;
+  if (!known || (written.st_mode & 07777) != wanted)
+    fchmod(descriptor_, wanted);
   if (!unnamed_)
     return Rename();
   if (LinkUnnamedFile(descriptor_, Directory(), name_.c_str()) != 0) {

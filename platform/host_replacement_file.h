@@ -77,6 +77,7 @@ class HostReplacementFile : public ReplacementFile {
  private:
   HostReplacementFile(std::shared_ptr<const OpenedDirectory> directory, std::string directoryPath, std::string name, int descriptor,
                       bool unnamed, mode_t permissions, std::shared_ptr<HostDirectoryCache> cache);
+  bool LimitBySource(mode_t sourceBits);
   int CopyRange(int input, off_t from, off_t to, bool& inKernel);
   int CopyThroughProgram(int input, off_t from, off_t to);
   int NameAndReplace();
@@ -95,6 +96,7 @@ class HostReplacementFile : public ReplacementFile {
   bool unnamed_;           // made without a name (else named from the start)
   mode_t permissions_;     // the copy's bits before the source's limit
   mode_t sourceLimit_ = 0777;
+  bool empty_ = true;      // nothing written yet
   off_t appendAt_ = -1;    // where the next Write goes, when not the position
   int slot_ = -1;
   std::shared_ptr<HostDirectoryCache> cache_;

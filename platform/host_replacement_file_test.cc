@@ -95,6 +95,54 @@ TEST_F(HostReplacementFileTest, TheTargetChangesOnlyOnCommit) {
   EXPECT_NE(replacement->Commit(), DOS_OK);
 }
 
+// A new copy gets read-write less the umask, a replacement the bits of the
+// copy it replaces (even those the umask would cut), and neither a bit
+// that the source lacks: whether the copy could be made with its bits or
+// they had to be changed or narrowed afterwards.
+TEST(HostReplacementFilePermissionsTest, ACopyHasItsBitsWhateverTheUmaskOrTheSource) {
+  struct Case {
+    const char* what;
+    mode_t mask;
+    mode_t target;  // 0: none yet
+    mode_t source;
+    mode_t copy;
+  } const cases[] = {
+      {"new, as the source", 022, 0, 0644, 0644},
+      {"new, the source narrower", 022, 0, 0600, 0600},
+      {"new, the source wider", 022, 0, 0755, 0644},
+      {"new, a strict umask", 077, 0, 0644, 0600},
+      {"new, a group umask", 002, 0, 0664, 0664},
+      {"replaced, bits the umask cuts", 022, 0666, 0666, 0666},
+      {"replaced, the source narrower", 022, 0640, 0604, 0600},
+      {"replaced, bits wider than the umask", 077, 0644, 0644, 0644},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostTestDirectory tree;
+    tree.WriteFile("src/A.C", "source");
+    ASSERT_EQ(chmod(tree.PathOf("src/A.C").c_str(), c.source), 0);
+    tree.MakeDirectory("out");
+    if (c.target) {
+      tree.WriteFile("out/A.C", "old");
+      ASSERT_EQ(chmod(tree.PathOf("out/A.C").c_str(), c.target), 0);
+    }
+    mode_t oldMask = umask(c.mask);
+    HostDosSystem system(HostDriveTable({{"TREMVALE_DRIVE_D", tree.Path()}}, tree.Path()));
+    std::unique_ptr<BinaryStream> source = OpenedFile(system, "D:\\SRC\\A.C", "rb");
+    int error = -1;
+    std::unique_ptr<ReplacementFile> replacement = CreatedReplacement(system, "D:\\OUT\\A.C", error);
+    umask(oldMask);
+    ASSERT_TRUE(source);
+    ASSERT_TRUE(replacement);
+    ASSERT_EQ(replacement->CopyFrom(*source), DOS_OK);
+    ASSERT_EQ(replacement->Commit(), DOS_OK);
+    EXPECT_EQ(tree.ReadFile("out/A.C"), "source");
+    struct stat status;
+    ASSERT_EQ(stat(tree.PathOf("out/A.C").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, c.copy);
+  }
+}
+
 TEST_F(HostReplacementFileTest, AKilledReplacementOfAnExistingTargetLeavesNothing) {
   int status = InChild([this] {
     std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\MAIN.C");
