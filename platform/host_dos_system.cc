@@ -261,7 +261,9 @@ bool HostDosSystem::LeavesItsDrive(std::string_view path) {
 }
 
 // Many targets share a directory: it is looked at once until the next wait
-// for the user. What is written is checked at every write all the same.
+// for the user. What is written goes through a directory checked since
+// the last wait, and only while its listing shows that its path still
+// leads to it (see DirectoryToWrite).
 bool HostDosSystem::DirectoryLeavesItsDrive(std::string_view path, const std::string& directory) {
   if (auto known = directoriesLeaving_.find(directory); known != directoriesLeaving_.end())
     return known->second;

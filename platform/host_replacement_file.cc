@@ -191,8 +191,9 @@ std::unique_ptr<HostReplacementFile> HostReplacementFile::Create(std::shared_ptr
 
 void HostReplacementFile::LinkThroughProcOnly(bool only) { descriptorLinksRefused = only; }
 
-HostReplacementFile::HostReplacementFile(std::shared_ptr<const OpenedDirectory> directory, std::string directoryPath, std::string name, int descriptor,
-                                         bool unnamed, mode_t permissions, std::shared_ptr<HostDirectoryCache> cache)
+HostReplacementFile::HostReplacementFile(std::shared_ptr<const OpenedDirectory> directory, std::string directoryPath,
+                                         std::string name, int descriptor, bool unnamed, mode_t permissions,
+                                         std::shared_ptr<HostDirectoryCache> cache)
     : directory_(std::move(directory)),
       directoryPath_(std::move(directoryPath)),
       name_(std::move(name)),

@@ -75,8 +75,8 @@ class HostReplacementFile : public ReplacementFile {
   FileIdentity CommittedFile() const override { return committedFile_; }
 
  private:
-  HostReplacementFile(std::shared_ptr<const OpenedDirectory> directory, std::string directoryPath, std::string name, int descriptor,
-                      bool unnamed, mode_t permissions, std::shared_ptr<HostDirectoryCache> cache);
+  HostReplacementFile(std::shared_ptr<const OpenedDirectory> directory, std::string directoryPath, std::string name,
+                      int descriptor, bool unnamed, mode_t permissions, std::shared_ptr<HostDirectoryCache> cache);
   bool LimitBySource(mode_t sourceBits);
   int CopyRange(int input, off_t from, off_t to, bool& inKernel);
   int CopyThroughProgram(int input, off_t from, off_t to);
