@@ -323,6 +323,18 @@ void HostDirectoryCache::NoteChange(const std::string& path) {
     Drop(kept);
 }
 
+bool HostDirectoryCache::IsCurrent(const std::string& path) {
+  auto kept = entries_.find(path);
+  if (kept == entries_.end())
+    return false;
+  if (kept->second.watch >= 0) {
+    FollowChanges();
+    return entries_.contains(path);
+  }
+  std::optional<HostDirectoryStamp> stamp = DirectoryStamp(path);
+  return stamp && !kept->second.racy && kept->second.stamp == *stamp;
+}
+
 bool HostDirectoryCache::KeptDirectory(const std::string& path, dev_t& device, ino_t& inode, uint64_t& reading) {
   auto kept = entries_.find(path);
   if (kept != entries_.end() && kept->second.watch >= 0) {

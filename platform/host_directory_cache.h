@@ -133,6 +133,11 @@ class HostDirectoryCache {
   // make a directory be read again.
   void NoteAdded(const std::string& path, const std::string& name);
 
+  // True when a listing of `path` is kept and known to be as the directory
+  // is now: watched (its notices taken first), or its stamp unchanged and
+  // not racy. Unlike Listing it drops and reads nothing.
+  bool IsCurrent(const std::string& path);
+
   // Which directory the kept listing of `path` is of: its device and
   // inode number, from its stamp or, when it is watched, as its notices
   // tell once taken; and the number of the reading it came from, which

@@ -104,13 +104,16 @@ int HostDosSystem::OpenDirectoryToWrite(std::string_view path, const std::string
 }
 
 std::shared_ptr<const OpenedDirectory> HostDosSystem::DirectoryToWrite(std::string_view path,
-                                                                      const std::string& directory, int& error,
+                                                                      const std::string& directory,
+                                                                      bool listingCurrent, int& error,
                                                                       bool* reused) {
+  // A listing that was taken as it stood (a target found in it) may be of
+  // a directory that someone has since moved or replaced: its stamp tells.
   dev_t device;
   ino_t inode;
   uint64_t reading = 0;
   bool listed = cache_->KeptDirectory(directory, device, inode, reading);
-  if (listed) {
+  if (listed && (listingCurrent || cache_->IsCurrent(directory))) {
     if (std::shared_ptr<const OpenedDirectory> kept = writeDirectories_.Find(directory, device, inode, reading)) {
       error = DOS_OK;
       if (reused)
@@ -229,7 +232,7 @@ int HostDosSystem::MakeDirectory(std::string_view path) {
       return DOS_ACCESS_DENIED;
   }
   int result = DOS_OK;
-  std::shared_ptr<const OpenedDirectory> parent = DirectoryToWrite(path, where.directory, result);
+  std::shared_ptr<const OpenedDirectory> parent = DirectoryToWrite(path, where.directory, IsKnownMissing(where), result);
   if (!parent)
     return result;
   result = mkdirat(parent->Descriptor(), where.name.c_str(), 0777) == 0 ? DOS_OK : DosErrorOfMakeDirectory(errno);
@@ -268,7 +271,7 @@ bool HostDosSystem::DirectoryLeavesItsDrive(std::string_view path, const std::st
   if (auto known = directoriesLeaving_.find(directory); known != directoriesLeaving_.end())
     return known->second;
   int error = DOS_OK;
-  DirectoryToWrite(path, directory, error);
+  DirectoryToWrite(path, directory, false, error);
   bool leaves = error == DOS_LINK_LEAVES_DRIVE;
   directoriesLeaving_.emplace(directory, leaves);
   return leaves;
@@ -306,21 +309,21 @@ int HostDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<Repl
     return error;
   if (where.name.empty())
     return DOS_ACCESS_DENIED;
+  // A current listing that lacks the target has just said that it is not there.
+  bool missing = IsKnownMissing(where);
   bool reused = false;
-  std::shared_ptr<const OpenedDirectory> directory = DirectoryToWrite(path, where.directory, error, &reused);
+  std::shared_ptr<const OpenedDirectory> directory = DirectoryToWrite(path, where.directory, missing, error, &reused);
   if (!directory)
     return error;
   if (!newFilePermissions_)
     newFilePermissions_ = HostReplacementFile::NewFilePermissions();
-  // A current listing that lacks the target has just said that it is not there.
-  bool missing = IsKnownMissing(where);
   file = HostReplacementFile::Create(directory, where.directory, where.name, *newFilePermissions_, cache_, error,
                                      missing);
   if (!file && reused) {
     // A kept directory that failed may have gone since it was checked:
     // the directory at the path now is opened and checked, and tried.
     writeDirectories_.Forget(where.directory);
-    directory = DirectoryToWrite(path, where.directory, error);
+    directory = DirectoryToWrite(path, where.directory, missing, error);
     if (!directory)
       return error;
     file = HostReplacementFile::Create(directory, where.directory, where.name, *newFilePermissions_, cache_, error,

@@ -75,10 +75,12 @@ class HostDosSystem : public DosSystem {
   // The same, kept for the next entries made there (see
   // HostWriteDirectories): a directory checked once serves until a wait
   // for the user, while its listing shows that its path still leads to
-  // it (then `reused` is set). Null with `error` set where it cannot be
-  // opened.
+  // it (then `reused` is set). That listing is brought up to date first,
+  // unless `listingCurrent` says that the caller has just done so (a
+  // lookup of a name that it lacks). Null with `error` set where it
+  // cannot be opened.
   std::shared_ptr<const OpenedDirectory> DirectoryToWrite(std::string_view path, const std::string& directory,
-                                                         int& error, bool* reused = nullptr);
+                                                         bool listingCurrent, int& error, bool* reused = nullptr);
   bool DirectoryLeavesItsDrive(std::string_view path, const std::string& directory);
   void FindMatches(const std::string& directory, std::string_view pattern, uint8_t attributeMask,
                    FindRecord& record);

@@ -345,17 +345,21 @@ int Copy(DosSystem& system, std::string_view path, std::string_view text) {
 // Copies into one directory share its checked descriptor, but only while
 // its path leads to it: whatever someone else does to the directory
 // between two copies, without any wait for the user, the next copy goes
-// where the path leads now, and never through a link off the drive.
+// where the path leads now, and never through a link off the drive;
+// whether it makes a new target or replaces one that its directory's
+// listing already holds.
 TEST_F(HostDosSystemTest, ACopyGoesWhereItsDirectoryPathLeadsNowWhateverOthersDidToIt) {
+  using Change = void (*)(const HostTestDirectory& tree, const HostTestDirectory& outside);
   struct Case {
     const char* what;
-    void (*change)(const HostTestDirectory& tree, const HostTestDirectory& outside);
+    Change change;
     int error;  // of the second copy
   };
   const Case cases[] = {
       {"removed and made again",
        [](const HostTestDirectory& tree, const HostTestDirectory&) {
-         ASSERT_EQ(unlink(tree.PathOf("OUT/SRC/A.C").c_str()), 0);
+         for (const char* name : {"OUT/SRC/A.C", "OUT/SRC/B.C"})
+           unlink(tree.PathOf(name).c_str());
          ASSERT_EQ(rmdir(tree.PathOf("OUT/SRC").c_str()), 0);
          tree.MakeDirectory("OUT/SRC");
        },
@@ -379,21 +383,30 @@ TEST_F(HostDosSystemTest, ACopyGoesWhereItsDirectoryPathLeadsNowWhateverOthersDi
        },
        DOS_LINK_LEAVES_DRIVE},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    HostTestDirectory root;
-    HostTestDirectory outside;
-    root.MakeDirectory("OUT/SRC");
-    HostDosSystem copying(HostDriveTable({{"TREMVALE_DRIVE_D", root.Path()}}, root.Path()));
-    ASSERT_EQ(Copy(copying, "D:\\OUT\\SRC\\A.C", "first"), DOS_OK);
-    c.change(root, outside);
-    EXPECT_EQ(Copy(copying, "D:\\OUT\\SRC\\B.C", "second"), c.error);
-    if (c.error == DOS_OK) {
-      EXPECT_EQ(root.ReadFile("OUT/SRC/B.C"), "second");
+  for (bool replacing : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (replacing ? ", replacing a target" : ", a new target"));
+      HostTestDirectory root;
+      HostTestDirectory outside;
+      root.MakeDirectory("OUT/SRC");
+      if (replacing)
+        root.WriteFile("OUT/SRC/B.C", "old");
+      HostDosSystem copying(HostDriveTable({{"TREMVALE_DRIVE_D", root.Path()}}, root.Path()));
+      ASSERT_EQ(Copy(copying, "D:\\OUT\\SRC\\A.C", "first"), DOS_OK);
+      // Past the step of the file times, where a kernel keeps coarse ones:
+      // the directory's stamp tells the change from the program's copy.
+      usleep(20000);
+      c.change(root, outside);
+      if (replacing && root.Exists("OUT/SRC") && !root.Exists("OUT/SRC/B.C"))
+        root.WriteFile("OUT/SRC/B.C", "theirs");
+      EXPECT_EQ(Copy(copying, "D:\\OUT\\SRC\\B.C", "second"), c.error);
+      if (c.error == DOS_OK) {
+        EXPECT_EQ(root.ReadFile("OUT/SRC/B.C"), "second");
+      }
+      EXPECT_NE(root.Exists("OUT/OLD/B.C") ? root.ReadFile("OUT/OLD/B.C") : "", "second");
+      EXPECT_NE(outside.Exists("B.C") ? outside.ReadFile("B.C") : "", "second");
+      EXPECT_NE(outside.Exists("SRC/B.C") ? outside.ReadFile("SRC/B.C") : "", "second");
     }
-    EXPECT_FALSE(root.Exists("OUT/OLD/B.C"));
-    EXPECT_FALSE(outside.Exists("B.C"));
-    EXPECT_FALSE(outside.Exists("SRC/B.C"));
   }
 }
 
