@@ -107,19 +107,19 @@ std::shared_ptr<const OpenedDirectory> HostDosSystem::DirectoryToWrite(std::stri
                                                                       const std::string& directory,
                                                                       bool listingCurrent, int& error,
                                                                       bool* reused) {
-  // A listing that was taken as it stood (a target found in it) may be of
-  // a directory that someone has since moved or replaced: its stamp tells.
   dev_t device;
   ino_t inode;
   uint64_t reading = 0;
   bool listed = cache_->KeptDirectory(directory, device, inode, reading);
-  if (listed && (listingCurrent || cache_->IsCurrent(directory))) {
-    if (std::shared_ptr<const OpenedDirectory> kept = writeDirectories_.Find(directory, device, inode, reading)) {
-      error = DOS_OK;
-      if (reused)
-        *reused = true;
-      return kept;
-    }
+  std::shared_ptr<const OpenedDirectory> kept =
+      listed ? writeDirectories_.Find(directory, device, inode, reading) : nullptr;
+  // A listing that was taken as it stood (a target found in it) may be of
+  // a directory that someone has since moved or replaced: its stamp tells.
+  if (kept && (listingCurrent || cache_->IsCurrent(directory))) {
+    error = DOS_OK;
+    if (reused)
+      *reused = true;
+    return kept;
   }
   int opened = OpenDirectoryToWrite(path, directory, error);
   if (opened < 0) {
