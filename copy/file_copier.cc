@@ -313,16 +313,17 @@ Step FileCopier::CopyBytes(BinaryStream& input, ReplacementFile& output) {
 
 // The copy takes the target's name. Whatever the run knew of the file it
 // replaced holds no longer, even where the rename failed halfway; once in
-// place, the target is the copy of this source.
+// place, the target is the copy of this source. The replacement tells
+// which file the copy is; only a system that cannot is asked by a search.
 CopyOutcome FileCopier::PutInPlace(BinaryStream& input, ReplacementFile& output) {
   input.Close();
   int error = output.Commit();
   run_.knowledge.Written(targetPath_, targetFile_);
   if (error != DOS_OK)
     return Fail("\n\nUnable to write file: " + VisibleText(targetPath_) + " (" + DosErrorText(error) + ")\n");
+  FileIdentity written = output.CommittedFile();
   FindRecord record;
-  FileIdentity written;
-  if (System().FindFirstEntry(targetPath_, 0, record) == DOS_OK)
+  if (!written.Known() && System().FindFirstEntry(targetPath_, 0, record) == DOS_OK)
     written = record.entry.identity;
   run_.knowledge.origins.Replaced(targetFile_, written);
   run_.knowledge.origins.Record(targetPath_, written, sourcePath_,

@@ -196,6 +196,7 @@ class WatchedReplacement : public ReplacementFile {
     return error;
   }
   int Commit() override;
+  FileIdentity CommittedFile() const override { return inner_->CommittedFile(); }
 
  private:
   WatchedSystem& system_;

@@ -97,10 +97,10 @@ TEST_F(ProjectCopyTest, TheEntryWithTheEndFlagEndsTheWalk) {
   list.Entry("C:\\ONE.C").Entry("C:\\TWO.C").Entry("C:\\THREE.C", 0, true).Entry("C:\\FOUR.C").Entry("C:\\FIVE.C");
   EXPECT_EQ(CopyBytes(ProjectBytes(list, NodeTableBuilder())), COPY_DONE);
   EXPECT_EQ(dos.Output(), BlocksFor({"C:\\ONE.C", "C:\\TWO.C"}));
-  // Each copy's target is searched before the copy and once more after it,
-  // to know its file.
-  EXPECT_EQ(LogLines(dos, "find"), (Lines{"find C:\\ONE.C", "find D:\\OUT\\ONE.C", "find D:\\OUT\\ONE.C",
-                                          "find C:\\TWO.C", "find D:\\OUT\\TWO.C", "find D:\\OUT\\TWO.C"}));
+  // Each copy's target is searched before the copy, not after it: the
+  // replacement tells which file the copy is.
+  EXPECT_EQ(LogLines(dos, "find"),
+            (Lines{"find C:\\ONE.C", "find D:\\OUT\\ONE.C", "find C:\\TWO.C", "find D:\\OUT\\TWO.C"}));
 }
 
 TEST_F(ProjectCopyTest, WithoutDependenciesOnlyTheFileListIsCopied) {
@@ -112,7 +112,7 @@ TEST_F(ProjectCopyTest, WithoutDependenciesOnlyTheFileListIsCopied) {
   EXPECT_EQ(CopyBytes(ProjectBytes(list, deps), false), COPY_DONE);
   EXPECT_EQ(dos.Output(), BlocksFor({"C:\\SRC\\A.C"}));
   EXPECT_EQ(LogLines(dos, "find"),
-            (Lines{"find C:\\SRC\\A.C", "find D:\\OUT\\SRC\\A.C", "find D:\\OUT\\SRC\\A.C"}));
+            (Lines{"find C:\\SRC\\A.C", "find D:\\OUT\\SRC\\A.C"}));
 }
 
 TEST_F(ProjectCopyTest, AProjectWithoutAFileListCopiesNothing) {

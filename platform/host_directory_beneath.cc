@@ -80,6 +80,11 @@ bool HasAncestor(int directory, const struct stat& root) {
 
 }  // namespace
 
+OpenedDirectory::~OpenedDirectory() {
+  if (descriptor_ >= 0)
+    close(descriptor_);
+}
+
 int OpenRootDirectory(const std::string& root) { return open(root.c_str(), kDirectoryFlags); }
 
 int OpenDirectoryBeneath(const std::string& root, const std::string& directory) {

@@ -1,9 +1,26 @@
 #ifndef TREMVALE_PLATFORM_HOST_DIRECTORY_BENEATH_H_
 #define TREMVALE_PLATFORM_HOST_DIRECTORY_BENEATH_H_
 
+#include <memory>
 #include <string>
 
 namespace tremvale {
+
+// A directory open as a descriptor, closed when its last holder lets it
+// go: a directory kept for later copies and a replacement being written
+// into it share it.
+class OpenedDirectory {
+ public:
+  explicit OpenedDirectory(int descriptor) : descriptor_(descriptor) {}
+  ~OpenedDirectory();
+  OpenedDirectory(const OpenedDirectory&) = delete;
+  OpenedDirectory& operator=(const OpenedDirectory&) = delete;
+
+  int Descriptor() const { return descriptor_; }
+
+ private:
+  int descriptor_;
+};
 
 // Opens host directory `directory` as a descriptor (O_PATH) for making
 // entries in it, when it lies beneath host directory `root` (a drive's

@@ -250,7 +250,7 @@ const HostDirectoryListing* HostDirectoryCache::Read(const std::string& path, bo
   ++readings_;
   ++generation_;
   auto [entry, added] = entries_.insert_or_assign(
-      path, Entry{*stamp, IsRacy(*stamp, readAt), HostDirectoryListing(std::move(*names)), watching});
+      path, Entry{*stamp, IsRacy(*stamp, readAt), HostDirectoryListing(std::move(*names)), watching, readings_});
   if (!added)
     ++pathsGeneration_;
   if (watching >= 0)
@@ -339,12 +339,41 @@ void HostDirectoryCache::NoteChange(const std::string& path) {
     Drop(kept);
 }
 
+bool HostDirectoryCache::IsCurrent(const std::string& path) {
+  auto kept = entries_.find(path);
+  if (kept == entries_.end())
+    return false;
+  if (kept->second.watch >= 0) {
+    FollowChanges();
+    return entries_.contains(path);
+  }
+  std::optional<HostDirectoryStamp> stamp = DirectoryStamp(path);
+  return stamp && !kept->second.racy && kept->second.stamp == *stamp;
+}
+
+bool HostDirectoryCache::KeptDirectory(const std::string& path, dev_t& device, ino_t& inode, uint64_t& reading) {
+  auto kept = entries_.find(path);
+  if (kept != entries_.end() && kept->second.watch >= 0) {
+    // A watched directory that went since is known only by its notice.
+    FollowChanges();
+    kept = entries_.find(path);
+  }
+  if (kept == entries_.end())
+    return false;
+  device = kept->second.stamp.device;
+  inode = kept->second.stamp.inode;
+  reading = kept->second.reading;
+  return true;
+}
+
 void HostDirectoryCache::NoteAdded(const std::string& path, const std::string& name) {
   auto kept = entries_.find(path);
   if (kept == entries_.end() || kept->second.watch >= 0)
     return;
   std::optional<HostDirectoryStamp> stamp = DirectoryStamp(path);
-  if (!stamp) {
+  // The path may lead to another directory by now, put there by someone
+  // else: then the listing is of no directory there.
+  if (!stamp || stamp->device != kept->second.stamp.device || stamp->inode != kept->second.stamp.inode) {
     Drop(kept);
     return;
   }

@@ -136,6 +136,19 @@ class HostDirectoryCache {
   // make a directory be read again.
   void NoteAdded(const std::string& path, const std::string& name);
 
+  // True when a listing of `path` is kept and known to be as the directory
+  // is now: watched (its notices taken first), or its stamp unchanged and
+  // not racy. Unlike Listing it drops and reads nothing.
+  bool IsCurrent(const std::string& path);
+
+  // Which directory the kept listing of `path` is of: its device and
+  // inode number, from its stamp or, when it is watched, as its notices
+  // tell once taken; and the number of the reading it came from, which
+  // changes whenever the listing is read anew (its stamp changed, or a
+  // notice dropped it), but not with the program's own additions. False
+  // when no listing of `path` is kept.
+  bool KeptDirectory(const std::string& path, dev_t& device, ino_t& inode, uint64_t& reading);
+
   // Changes whenever a kept listing is dropped, read anew or follows a
   // notice: what was resolved through kept listings holds while it stays.
   uint64_t Generation() const { return generation_; }
@@ -155,6 +168,7 @@ class HostDirectoryCache {
     bool racy = false;
     HostDirectoryListing listing;
     int watch = -1;  // the watch whose notices the listing follows; -1 for none
+    uint64_t reading = 0;  // the number of the reading it came from
   };
   using Entries = std::unordered_map<std::string, Entry>;
 

@@ -280,5 +280,25 @@ TEST_F(HostDirectoryCacheTest, ThePathsGenerationChangesOnlyWhereAPathMayLeadEls
   EXPECT_NE(cache.PathsGeneration(), before) << "a notice followed";
 }
 
+// The program's file went into the directory it had open, but by the time
+// the cache learns of it someone has put another directory at the path:
+// the kept listing is of no directory there any more, and is not taken as
+// that one's.
+TEST_F(HostDirectoryCacheTest, AnAdditionToADirectoryThatWasReplacedMeanwhileDropsItsListing) {
+  HostDirectoryCache unwatched(HostDirectoryCache::SystemClock, HostDirectoryCache::WATCH_NONE);
+  tree.WriteFile("dir/a.c", "");
+  LetTheDirectorySettle();
+  std::string path = tree.PathOf("dir");
+  EXPECT_NE(unwatched.Find(path, "A.C").name, nullptr);
+
+  tree.WriteFile("dir/B.C", "");  // the program's copy
+  ASSERT_EQ(rename(path.c_str(), tree.PathOf("old").c_str()), 0);
+  tree.WriteFile("dir/other.c", "");  // someone else's directory in its place
+  unwatched.NoteAdded(path, "B.C");
+  EXPECT_EQ(unwatched.Find(path, "A.C").name, nullptr);
+  EXPECT_EQ(unwatched.Find(path, "B.C").name, nullptr);
+  EXPECT_NE(unwatched.Find(path, "OTHER.C").name, nullptr);
+}
+
 }  // namespace
 }  // namespace tremvale

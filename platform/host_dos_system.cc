@@ -123,6 +123,38 @@ int HostDosSystem::OpenDirectoryToWrite(std::string_view path, const std::string
   return opened;
 }
 
+std::shared_ptr<const OpenedDirectory> HostDosSystem::DirectoryToWrite(std::string_view path,
+                                                                      const std::string& directory,
+                                                                      bool listingCurrent, int& error,
+                                                                      bool* reused) {
+  dev_t device;
+  ino_t inode;
+  uint64_t reading = 0;
+  bool listed = cache_->KeptDirectory(directory, device, inode, reading);
+  std::shared_ptr<const OpenedDirectory> kept =
+      listed ? writeDirectories_.Find(directory, device, inode, reading) : nullptr;
+  // A listing that was taken as it stood (a target found in it) may be of
+  // a directory that someone has since moved or replaced: its stamp tells.
+  if (kept && (listingCurrent || cache_->IsCurrent(directory))) {
+    error = DOS_OK;
+    if (reused)
+      *reused = true;
+    return kept;
+  }
+  int opened = OpenDirectoryToWrite(path, directory, error);
+  if (opened < 0) {
+    writeDirectories_.Forget(directory);
+    return nullptr;
+  }
+  auto shared = std::make_shared<const OpenedDirectory>(opened);
+  // Only a directory whose listing is kept can be told to be the same later.
+  if (listed)
+    writeDirectories_.Keep(directory, reading, shared);
+  else
+    writeDirectories_.Forget(directory);
+  return shared;
+}
+
 HostDosSystem::Resolved* HostDosSystem::ResolvedPathOf(std::string_view path, int& error) {
   error = DOS_OK;
   for (Resolved& kept : resolved_) {
@@ -254,11 +286,10 @@ int HostDosSystem::MakeDirectory(std::string_view path) {
       return DOS_ACCESS_DENIED;
   }
   int result = DOS_OK;
-  int parent = OpenDirectoryToWrite(path, where.directory, result);
-  if (parent < 0)
+  std::shared_ptr<const OpenedDirectory> parent = DirectoryToWrite(path, where.directory, IsKnownMissing(where), result);
+  if (!parent)
     return result;
-  result = mkdirat(parent, where.name.c_str(), 0777) == 0 ? DOS_OK : DosErrorOfMakeDirectory(errno);
-  close(parent);
+  result = mkdirat(parent->Descriptor(), where.name.c_str(), 0777) == 0 ? DOS_OK : DosErrorOfMakeDirectory(errno);
   if (result == DOS_OK)
     cache_->NoteAdded(where.directory, where.name);
   else
@@ -292,14 +323,14 @@ bool HostDosSystem::LeavesItsDrive(std::string_view path) {
 }
 
 // Many targets share a directory: it is looked at once until the next wait
-// for the user. What is written is checked at every write all the same.
+// for the user. What is written goes through a directory checked since
+// the last wait, and only while its listing shows that its path still
+// leads to it (see DirectoryToWrite).
 bool HostDosSystem::DirectoryLeavesItsDrive(std::string_view path, const std::string& directory) {
   if (auto known = directoriesLeaving_.find(directory); known != directoriesLeaving_.end())
     return known->second;
   int error = DOS_OK;
-  int opened = OpenDirectoryToWrite(path, directory, error);
-  if (opened >= 0)
-    close(opened);
+  DirectoryToWrite(path, directory, false, error);
   bool leaves = error == DOS_LINK_LEAVES_DRIVE;
   directoriesLeaving_.emplace(directory, leaves);
   return leaves;
@@ -348,12 +379,26 @@ int HostDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<Repl
     return error;
   if (where.name.empty())
     return DOS_ACCESS_DENIED;
-  int directory = OpenDirectoryToWrite(path, where.directory, error);
-  if (directory < 0)
+  // A current listing that lacks the target has just said that it is not there.
+  bool missing = IsKnownMissing(where);
+  bool reused = false;
+  std::shared_ptr<const OpenedDirectory> directory = DirectoryToWrite(path, where.directory, missing, error, &reused);
+  if (!directory)
     return error;
   if (!newFilePermissions_)
     newFilePermissions_ = HostReplacementFile::NewFilePermissions();
-  file = HostReplacementFile::Create(directory, where.directory, where.name, *newFilePermissions_, cache_, error);
+  file = HostReplacementFile::Create(directory, where.directory, where.name, *newFilePermissions_, cache_, error,
+                                     missing);
+  if (!file && reused) {
+    // A kept directory that failed may have gone since it was checked:
+    // the directory at the path now is opened and checked, and tried.
+    writeDirectories_.Forget(where.directory);
+    directory = DirectoryToWrite(path, where.directory, missing, error);
+    if (!directory)
+      return error;
+    file = HostReplacementFile::Create(directory, where.directory, where.name, *newFilePermissions_, cache_, error,
+                                       missing);
+  }
   return error;
 }
 
@@ -362,6 +407,7 @@ void HostDosSystem::ForgetAfterWait() {
     resolved.kept = false;
   resolver_.ForgetDirectories();
   lookupDirectories_.CloseAll();
+  writeDirectories_.ForgetAll();
 }
 
 bool HostDosSystem::LookAt(const HostPath& where, const std::string& host, struct stat& status, bool follow) {

@@ -25,6 +25,7 @@ using HostDosSystem = WindowsDosSystem;
 #include "platform/host_drive_table.h"
 #include "platform/host_lookup_directories.h"
 #include "platform/host_name_resolver.h"
+#include "platform/host_write_directories.h"
 
 namespace tremvale {
 
@@ -74,6 +75,15 @@ class HostDosSystem : public DosSystem {
   // drive after links are followed; -1 with `error` set otherwise
   // (DOS_LINK_LEAVES_DRIVE when a link leads outside the drive).
   int OpenDirectoryToWrite(std::string_view path, const std::string& directory, int& error);
+  // The same, kept for the next entries made there (see
+  // HostWriteDirectories): a directory checked once serves until a wait
+  // for the user, while its listing shows that its path still leads to
+  // it (then `reused` is set). That listing is brought up to date first,
+  // unless `listingCurrent` says that the caller has just done so (a
+  // lookup of a name that it lacks). Null with `error` set where it
+  // cannot be opened.
+  std::shared_ptr<const OpenedDirectory> DirectoryToWrite(std::string_view path, const std::string& directory,
+                                                         bool listingCurrent, int& error, bool* reused = nullptr);
   bool DirectoryLeavesItsDrive(std::string_view path, const std::string& directory);
   void FindMatches(const std::string& directory, std::string_view pattern, uint8_t attributeMask,
                    FindRecord& record);
@@ -122,6 +132,8 @@ class HostDosSystem : public DosSystem {
   // Host directories of targets found, and whether links take them off
   // their drive; forgotten at every wait for the user.
   std::unordered_map<std::string, bool> directoriesLeaving_;
+  // Directories opened and checked for writing; forgotten at every wait.
+  HostWriteDirectories writeDirectories_;
   // Each drive's root, open for writing beneath it; -1 until needed.
   std::array<int, 26> rootDescriptors_;
 };

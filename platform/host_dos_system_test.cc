@@ -438,5 +438,83 @@ TEST_F(HostDosSystemTest, WhetherAnEntryLeavesItsDriveIsTheSameWhateverWasSearch
   }
 }
 
+// A copy written through CreateReplacement, as the copier writes one.
+int Copy(DosSystem& system, std::string_view path, std::string_view text) {
+  std::unique_ptr<ReplacementFile> file;
+  if (int error = system.CreateReplacement(path, file))
+    return error;
+  if (int error = file->Write(text.data(), text.size()))
+    return error;
+  return file->Commit();
+}
+
+// Copies into one directory share its checked descriptor, but only while
+// its path leads to it: whatever someone else does to the directory
+// between two copies, without any wait for the user, the next copy goes
+// where the path leads now, and never through a link off the drive;
+// whether it makes a new target or replaces one that its directory's
+// listing already holds.
+TEST_F(HostDosSystemTest, ACopyGoesWhereItsDirectoryPathLeadsNowWhateverOthersDidToIt) {
+  using Change = void (*)(const HostTestDirectory& tree, const HostTestDirectory& outside);
+  struct Case {
+    const char* what;
+    Change change;
+    int error;  // of the second copy
+  };
+  const Case cases[] = {
+      {"removed and made again",
+       [](const HostTestDirectory& tree, const HostTestDirectory&) {
+         for (const char* name : {"OUT/SRC/A.C", "OUT/SRC/B.C"})
+           unlink(tree.PathOf(name).c_str());
+         ASSERT_EQ(rmdir(tree.PathOf("OUT/SRC").c_str()), 0);
+         tree.MakeDirectory("OUT/SRC");
+       },
+       DOS_OK},
+      {"renamed, another made in its place",
+       [](const HostTestDirectory& tree, const HostTestDirectory&) {
+         ASSERT_EQ(rename(tree.PathOf("OUT/SRC").c_str(), tree.PathOf("OUT/OLD").c_str()), 0);
+         tree.MakeDirectory("OUT/SRC");
+       },
+       DOS_OK},
+      {"replaced by a link off the drive",
+       [](const HostTestDirectory& tree, const HostTestDirectory& outside) {
+         ASSERT_EQ(rename(tree.PathOf("OUT/SRC").c_str(), tree.PathOf("OUT/OLD").c_str()), 0);
+         ASSERT_EQ(symlink(outside.Path().c_str(), tree.PathOf("OUT/SRC").c_str()), 0);
+       },
+       DOS_LINK_LEAVES_DRIVE},
+      {"moved off the drive, a link to it left in its place",
+       [](const HostTestDirectory& tree, const HostTestDirectory& outside) {
+         ASSERT_EQ(rename(tree.PathOf("OUT/SRC").c_str(), outside.PathOf("SRC").c_str()), 0);
+         ASSERT_EQ(symlink(outside.PathOf("SRC").c_str(), tree.PathOf("OUT/SRC").c_str()), 0);
+       },
+       DOS_LINK_LEAVES_DRIVE},
+  };
+  for (bool replacing : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (replacing ? ", replacing a target" : ", a new target"));
+      HostTestDirectory root;
+      HostTestDirectory outside;
+      root.MakeDirectory("OUT/SRC");
+      if (replacing)
+        root.WriteFile("OUT/SRC/B.C", "old");
+      HostDosSystem copying(HostDriveTable({{"TREMVALE_DRIVE_D", root.Path()}}, root.Path()));
+      ASSERT_EQ(Copy(copying, "D:\\OUT\\SRC\\A.C", "first"), DOS_OK);
+      // Past the step of the file times, where a kernel keeps coarse ones:
+      // the directory's stamp tells the change from the program's copy.
+      usleep(20000);
+      c.change(root, outside);
+      if (replacing && root.Exists("OUT/SRC") && !root.Exists("OUT/SRC/B.C"))
+        root.WriteFile("OUT/SRC/B.C", "theirs");
+      EXPECT_EQ(Copy(copying, "D:\\OUT\\SRC\\B.C", "second"), c.error);
+      if (c.error == DOS_OK) {
+        EXPECT_EQ(root.ReadFile("OUT/SRC/B.C"), "second");
+      }
+      EXPECT_NE(root.Exists("OUT/OLD/B.C") ? root.ReadFile("OUT/OLD/B.C") : "", "second");
+      EXPECT_NE(outside.Exists("B.C") ? outside.ReadFile("B.C") : "", "second");
+      EXPECT_NE(outside.Exists("SRC/B.C") ? outside.ReadFile("SRC/B.C") : "", "second");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tremvale

@@ -118,11 +118,14 @@ bool LinkUnderTemporaryName(int descriptor, int directory, std::string& name) {
 
 // A file without a name in `directory`, where the file system makes them
 // and /proc can name them later; -1 otherwise. Such a file vanishes by
-// itself when the process ends in any way before it is named.
-int CreateUnnamedFile(int directory) {
+// itself when the process ends in any way before it is named. Nobody else
+// can reach it until then, so it is made with the bits `permissions` that
+// it will have (the umask or a default ACL may take some away), sparing a
+// change of its bits at the commit.
+int CreateUnnamedFile(int directory, mode_t permissions) {
   if (!ProcNamesFiles())
     return -1;
-  return openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  return openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, permissions);
 }
 
 }  // namespace
@@ -138,22 +141,33 @@ std::unique_ptr<HostReplacementFile> HostReplacementFile::Create(int directory, 
                                                                  const std::string& name, mode_t newFilePermissions,
                                                                  std::shared_ptr<HostDirectoryCache> cache,
                                                                  int& error) {
+  return Create(std::make_shared<const OpenedDirectory>(directory), directoryPath, name, newFilePermissions,
+                std::move(cache), error);
+}
+
+std::unique_ptr<HostReplacementFile> HostReplacementFile::Create(std::shared_ptr<const OpenedDirectory> opened,
+                                                                 const std::string& directoryPath,
+                                                                 const std::string& name, mode_t newFilePermissions,
+                                                                 std::shared_ptr<HostDirectoryCache> cache,
+                                                                 int& error, bool targetMissing) {
+  int directory = opened->Descriptor();
   struct stat existing;
-  bool replacesFile = fstatat(directory, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+  bool replacesFile = !targetMissing &&
+                      fstatat(directory, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
                       S_ISREG(existing.st_mode);
   // As DOS will not open a read-only file for writing.
   if (replacesFile && (existing.st_mode & 0222) == 0) {
-    close(directory);
     error = DOS_ACCESS_DENIED;
     return nullptr;
   }
   mode_t permissions = replacesFile ? existing.st_mode & 0777 : newFilePermissions & 0777;
 
-  int descriptor = CreateUnnamedFile(directory);
+  int descriptor = CreateUnnamedFile(directory, permissions);
   bool unnamed = descriptor >= 0;
   std::unique_ptr<HostReplacementFile> file;
   if (unnamed) {
-    file.reset(new HostReplacementFile(directory, directoryPath, name, descriptor, true, permissions, std::move(cache)));
+    file.reset(new HostReplacementFile(std::move(opened), directoryPath, name, descriptor, true, permissions,
+                                       std::move(cache)));
     error = DOS_OK;
     return file;
   }
@@ -162,10 +176,10 @@ std::unique_ptr<HostReplacementFile> HostReplacementFile::Create(int directory, 
   descriptor = CreateTemporaryFile(directory, temporary);
   if (descriptor < 0) {
     error = DosErrorOfCreate(errno);
-    close(directory);
     return nullptr;
   }
-  file.reset(new HostReplacementFile(directory, directoryPath, name, descriptor, false, permissions, std::move(cache)));
+  file.reset(new HostReplacementFile(std::move(opened), directoryPath, name, descriptor, false, permissions,
+                                     std::move(cache)));
   file->temporary_ = std::move(temporary);
   if (!file->Register()) {
     error = DOS_GENERAL_FAILURE;
@@ -177,9 +191,10 @@ std::unique_ptr<HostReplacementFile> HostReplacementFile::Create(int directory, 
 
 void HostReplacementFile::LinkThroughProcOnly(bool only) { descriptorLinksRefused = only; }
 
-HostReplacementFile::HostReplacementFile(int directory, std::string directoryPath, std::string name, int descriptor,
-                                         bool unnamed, mode_t permissions, std::shared_ptr<HostDirectoryCache> cache)
-    : directory_(directory),
+HostReplacementFile::HostReplacementFile(std::shared_ptr<const OpenedDirectory> directory, std::string directoryPath,
+                                         std::string name, int descriptor, bool unnamed, mode_t permissions,
+                                         std::shared_ptr<HostDirectoryCache> cache)
+    : directory_(std::move(directory)),
       directoryPath_(std::move(directoryPath)),
       name_(std::move(name)),
       descriptor_(descriptor),
@@ -187,16 +202,13 @@ HostReplacementFile::HostReplacementFile(int directory, std::string directoryPat
       permissions_(permissions),
       cache_(std::move(cache)) {}
 
-HostReplacementFile::~HostReplacementFile() {
-  Discard();
-  close(directory_);
-}
+HostReplacementFile::~HostReplacementFile() { Discard(); }
 
 // The temporary name is registered by way of the directory's descriptor
 // where /proc allows, so that the cleanup removes it from the directory
 // that was checked, whatever links on its path were changed since.
 bool HostReplacementFile::Register() {
-  std::string path = ProcNamesFiles() ? SelfPath(directory_) + "/" + temporary_
+  std::string path = ProcNamesFiles() ? SelfPath(Directory()) + "/" + temporary_
                                       : JoinHostPath(directoryPath_, temporary_);
   slot_ = RegisterTemporaryFile(path.c_str());
   return slot_ >= 0;
@@ -224,14 +236,15 @@ int HostReplacementFile::Write(const void* buffer, size_t count) {
     }
     bytes += written;
     count -= size_t(written);
+    empty_ = false;
   }
   return error_;
 }
 
 int HostReplacementFile::CopyFrom(BinaryStream& source) {
   auto* file = dynamic_cast<HostFileStream*>(&source);
-  if (file)
-    sourceLimit_ = file->Opened().st_mode & 0777;
+  if (file && !LimitBySource(file->Opened().st_mode & 0777))
+    return error_;
   int input = file ? file->UntouchedDescriptor() : -1;
   if (input < 0 || finished_ || error_)
     return ReplacementFile::CopyFrom(source);
@@ -261,9 +274,12 @@ int HostReplacementFile::CopyFrom(BinaryStream& source) {
     copiedEnd = hole;
     position = hole;
   }
-  if (copiedEnd < size && ftruncate(descriptor_, size) != 0) {
-    error_ = DosErrorOfWrite(errno);
-    return error_;
+  if (copiedEnd < size) {
+    if (ftruncate(descriptor_, size) != 0) {
+      error_ = DosErrorOfWrite(errno);
+      return error_;
+    }
+    empty_ = false;
   }
   appendAt_ = size;
   return source.ChangedSinceOpen() ? DOS_SOURCE_CHANGED : DOS_OK;
@@ -278,6 +294,7 @@ int HostReplacementFile::CopyRange(int input, off_t from, off_t to, bool& inKern
     // A bounded step, so that a signal or a limit is met between steps.
     ssize_t copied = copy_file_range(input, &in, descriptor_, &out, std::min(size_t(to - from), kKernelCopyStep), 0);
     if (copied > 0) {
+      empty_ = false;
       from += copied;
       continue;
     }
@@ -317,6 +334,7 @@ int HostReplacementFile::CopyThroughProgram(int input, off_t from, off_t to) {
         error_ = written < 0 ? DosErrorOfWrite(errno) : DOS_WRITE_FAULT;
         return error_;
       }
+      empty_ = false;
       done += written;
     }
     from += got;
@@ -324,16 +342,51 @@ int HostReplacementFile::CopyThroughProgram(int input, off_t from, off_t to) {
   return DOS_OK;
 }
 
+// A source that lacks bits that the unnamed file was made with: the file
+// is made anew with the narrower bits while it is still empty, so that it
+// never holds more than the source allows, even on a file system that
+// would refuse to change its bits. False, with the error kept, when no
+// file can be made.
+bool HostReplacementFile::LimitBySource(mode_t sourceBits) {
+  sourceLimit_ = sourceBits;
+  mode_t wanted = permissions_ & sourceLimit_;
+  if (!unnamed_ || (permissions_ & ~wanted) == 0 || finished_ || error_)
+    return true;
+  if (!empty_) {
+    fchmod(descriptor_, wanted);
+    return true;
+  }
+  int narrower = CreateUnnamedFile(Directory(), wanted);
+  if (narrower < 0) {
+    error_ = DosErrorOfCreate(errno);
+    return false;
+  }
+  close(descriptor_);
+  descriptor_ = narrower;
+  permissions_ = wanted;
+  return true;
+}
+
 int HostReplacementFile::Commit() {
   if (finished_ || error_)
     return Fail(error_ ? error_ : DOS_WRITE_FAULT);
+  // The file is the one a search will find under the target's name: its
+  // identity is known now, with no search after the commit.
+  struct stat written;
+  bool known = fstat(descriptor_, &written) == 0;
+  if (known)
+    committedFile_ = FileIdentity{uint64_t(written.st_dev), uint64_t(written.st_ino)};
+  // The bits are changed only where the file was not made with them (a
+  // named temporary file, a replaced target's bits that the umask cuts).
   // A file system that keeps no permission bits (a FAT stick) may refuse
-  // the change: the copy then keeps the owner-only bits it was made with,
-  // never wider than intended.
-  fchmod(descriptor_, permissions_ & sourceLimit_);
+  // the change: the copy then keeps the bits it was made with, never
+  // wider than intended.
+  mode_t wanted = permissions_ & sourceLimit_;
+  if (!known || (written.st_mode & 07777) != wanted)
+    fchmod(descriptor_, wanted);
   if (!unnamed_)
     return Rename();
-  if (LinkUnnamedFile(descriptor_, directory_, name_.c_str()) != 0) {
+  if (LinkUnnamedFile(descriptor_, Directory(), name_.c_str()) != 0) {
     if (errno != EEXIST)
       return Fail(DosErrorOfReplace(errno));
     return NameAndReplace();
@@ -342,7 +395,7 @@ int HostReplacementFile::Commit() {
   descriptor_ = -1;
   if (close(descriptor) != 0) {
     int failure = errno;
-    unlinkat(directory_, name_.c_str(), 0);  // a new file, put there a moment ago
+    unlinkat(Directory(), name_.c_str(), 0);  // a new file, put there a moment ago
     return Fail(DosErrorOfWrite(failure));
   }
   return Committed();
@@ -353,7 +406,7 @@ int HostReplacementFile::Commit() {
 int HostReplacementFile::NameAndReplace() {
   {
     CleanupSignalsHeld held;
-    if (!LinkUnderTemporaryName(descriptor_, directory_, temporary_))
+    if (!LinkUnderTemporaryName(descriptor_, Directory(), temporary_))
       return Fail(DosErrorOfReplace(errno));
     if (!Register())
       return Fail(DOS_GENERAL_FAILURE);
@@ -366,7 +419,7 @@ int HostReplacementFile::Rename() {
   descriptor_ = -1;
   if (close(descriptor) != 0)
     return Fail(DosErrorOfWrite(errno));
-  if (renameat(directory_, temporary_.c_str(), directory_, name_.c_str()) != 0)
+  if (renameat(Directory(), temporary_.c_str(), Directory(), name_.c_str()) != 0)
     return Fail(DosErrorOfReplace(errno));
   ReleaseTemporaryFile(slot_);
   slot_ = -1;
@@ -383,6 +436,7 @@ int HostReplacementFile::Committed() {
 
 int HostReplacementFile::Fail(int error) {
   error_ = error;
+  committedFile_ = FileIdentity();
   Discard();
   return error;
 }
@@ -396,7 +450,7 @@ void HostReplacementFile::Discard() {
     descriptor_ = -1;
   }
   if (!temporary_.empty())
-    unlinkat(directory_, temporary_.c_str(), 0);
+    unlinkat(Directory(), temporary_.c_str(), 0);
   ReleaseTemporaryFile(slot_);
   slot_ = -1;
 }

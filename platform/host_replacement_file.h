@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/host_directory_beneath.h"
 #include "platform/host_directory_cache.h"
 #include "platform/replacement_file.h"
 
@@ -40,6 +41,16 @@ class HostReplacementFile : public ReplacementFile {
   static std::unique_ptr<HostReplacementFile> Create(int directory, const std::string& directoryPath,
                                                      const std::string& name, mode_t newFilePermissions,
                                                      std::shared_ptr<HostDirectoryCache> cache, int& error);
+  // The same in a directory that others may hold open too. With
+  // `targetMissing` the caller has just found the directory without the
+  // target (a current listing that lacks it), and the target is not looked
+  // for again: one that someone puts there all the same is met when the
+  // copy takes its name, as one put there while the copy is written.
+  static std::unique_ptr<HostReplacementFile> Create(std::shared_ptr<const OpenedDirectory> directory,
+                                                     const std::string& directoryPath, const std::string& name,
+                                                     mode_t newFilePermissions,
+                                                     std::shared_ptr<HostDirectoryCache> cache, int& error,
+                                                     bool targetMissing = false);
 
   // Read-write permission for all less the process's umask as it is now:
   // what a new target gets. Read once for a run, as the program never
@@ -59,11 +70,14 @@ class HostReplacementFile : public ReplacementFile {
   // the program, where both files allow it; the holes of a sparse source
   // stay holes. Takes the source's permission bits as the copy's limit.
   int CopyFrom(BinaryStream& source) override;
+  // Takes the file's identity from its descriptor.
   int Commit() override;
+  FileIdentity CommittedFile() const override { return committedFile_; }
 
  private:
-  HostReplacementFile(int directory, std::string directoryPath, std::string name, int descriptor,
-                      bool unnamed, mode_t permissions, std::shared_ptr<HostDirectoryCache> cache);
+  HostReplacementFile(std::shared_ptr<const OpenedDirectory> directory, std::string directoryPath, std::string name,
+                      int descriptor, bool unnamed, mode_t permissions, std::shared_ptr<HostDirectoryCache> cache);
+  bool LimitBySource(mode_t sourceBits);
   int CopyRange(int input, off_t from, off_t to, bool& inKernel);
   int CopyThroughProgram(int input, off_t from, off_t to);
   int NameAndReplace();
@@ -72,8 +86,9 @@ class HostReplacementFile : public ReplacementFile {
   int Fail(int error);
   void Discard();
   bool Register();
+  int Directory() const { return directory_->Descriptor(); }
 
-  int directory_;
+  std::shared_ptr<const OpenedDirectory> directory_;
   std::string directoryPath_;
   std::string name_;
   std::string temporary_;  // empty while the file has no name
@@ -81,11 +96,13 @@ class HostReplacementFile : public ReplacementFile {
   bool unnamed_;           // made without a name (else named from the start)
   mode_t permissions_;     // the copy's bits before the source's limit
   mode_t sourceLimit_ = 0777;
+  bool empty_ = true;      // nothing written yet
   off_t appendAt_ = -1;    // where the next Write goes, when not the position
   int slot_ = -1;
   std::shared_ptr<HostDirectoryCache> cache_;
   int error_ = 0;
   bool finished_ = false;  // committed, or failed and discarded
+  FileIdentity committedFile_;
 };
 
 }  // namespace tremvale

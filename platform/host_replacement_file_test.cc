@@ -95,6 +95,54 @@ TEST_F(HostReplacementFileTest, TheTargetChangesOnlyOnCommit) {
   EXPECT_NE(replacement->Commit(), DOS_OK);
 }
 
+// A new copy gets read-write less the umask, a replacement the bits of the
+// copy it replaces (even those the umask would cut), and neither a bit
+// that the source lacks: whether the copy could be made with its bits or
+// they had to be changed or narrowed afterwards.
+TEST(HostReplacementFilePermissionsTest, ACopyHasItsBitsWhateverTheUmaskOrTheSource) {
+  struct Case {
+    const char* what;
+    mode_t mask;
+    mode_t target;  // 0: none yet
+    mode_t source;
+    mode_t copy;
+  } const cases[] = {
+      {"new, as the source", 022, 0, 0644, 0644},
+      {"new, the source narrower", 022, 0, 0600, 0600},
+      {"new, the source wider", 022, 0, 0755, 0644},
+      {"new, a strict umask", 077, 0, 0644, 0600},
+      {"new, a group umask", 002, 0, 0664, 0664},
+      {"replaced, bits the umask cuts", 022, 0666, 0666, 0666},
+      {"replaced, the source narrower", 022, 0640, 0604, 0600},
+      {"replaced, bits wider than the umask", 077, 0644, 0644, 0644},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostTestDirectory tree;
+    tree.WriteFile("src/A.C", "source");
+    ASSERT_EQ(chmod(tree.PathOf("src/A.C").c_str(), c.source), 0);
+    tree.MakeDirectory("out");
+    if (c.target) {
+      tree.WriteFile("out/A.C", "old");
+      ASSERT_EQ(chmod(tree.PathOf("out/A.C").c_str(), c.target), 0);
+    }
+    mode_t oldMask = umask(c.mask);
+    HostDosSystem system(HostDriveTable({{"TREMVALE_DRIVE_D", tree.Path()}}, tree.Path()));
+    std::unique_ptr<BinaryStream> source = OpenedFile(system, "D:\\SRC\\A.C", "rb");
+    int error = -1;
+    std::unique_ptr<ReplacementFile> replacement = CreatedReplacement(system, "D:\\OUT\\A.C", error);
+    umask(oldMask);
+    ASSERT_TRUE(source);
+    ASSERT_TRUE(replacement);
+    ASSERT_EQ(replacement->CopyFrom(*source), DOS_OK);
+    ASSERT_EQ(replacement->Commit(), DOS_OK);
+    EXPECT_EQ(tree.ReadFile("out/A.C"), "source");
+    struct stat status;
+    ASSERT_EQ(stat(tree.PathOf("out/A.C").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, c.copy);
+  }
+}
+
 TEST_F(HostReplacementFileTest, AKilledReplacementOfAnExistingTargetLeavesNothing) {
   int status = InChild([this] {
     std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\MAIN.C");
@@ -140,6 +188,33 @@ TEST_F(HostReplacementFileTest, AReadOnlyTargetIsNotReplaced) {
   EXPECT_EQ(tree.Listing("out"), "Main.c");
 }
 
+// The directory was listed without the target; someone then makes the
+// target read-only, or with bits of its own: the listing is brought up to
+// date before the replacement takes the target as missing.
+TEST_F(HostReplacementFileTest, ATargetThatSomeoneMadeAfterItsDirectoryWasListedIsStillChecked) {
+  std::unique_ptr<ReplacementFile> first = Replace("D:\\OUT\\FIRST.C");
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->Write("first", 5), DOS_OK);
+  ASSERT_EQ(first->Commit(), DOS_OK);
+  tree.WriteFile("out/LOCKED.C", "theirs");
+  ASSERT_EQ(chmod(tree.PathOf("out/LOCKED.C").c_str(), 0444), 0);
+  tree.WriteFile("out/SHARED.C", "theirs");
+  ASSERT_EQ(chmod(tree.PathOf("out/SHARED.C").c_str(), 0660), 0);
+
+  int error = DOS_OK;
+  EXPECT_FALSE(CreatedReplacement(system, "D:\\OUT\\LOCKED.C", error));
+  EXPECT_EQ(error, DOS_ACCESS_DENIED);
+  EXPECT_EQ(tree.ReadFile("out/LOCKED.C"), "theirs");
+  std::unique_ptr<ReplacementFile> shared = Replace("D:\\OUT\\SHARED.C");
+  ASSERT_TRUE(shared);
+  ASSERT_EQ(shared->Write("mine", 4), DOS_OK);
+  ASSERT_EQ(shared->Commit(), DOS_OK);
+  EXPECT_EQ(tree.ReadFile("out/SHARED.C"), "mine");
+  struct stat status;
+  ASSERT_EQ(stat(tree.PathOf("out/SHARED.C").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0660u);
+}
+
 TEST_F(HostReplacementFileTest, AReplacementNotCommittedLeavesNothingBehind) {
   {
     std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\MAIN.C");
@@ -173,6 +248,34 @@ TEST_F(HostReplacementFileTest, ANewTargetThatSomeoneMakesMeanwhileIsReplacedWho
   EXPECT_EQ(replacement->Commit(), DOS_OK);
   EXPECT_EQ(tree.ReadFile("out/NEW.C"), "mine");
   EXPECT_EQ(tree.Listing("out"), "Main.c NEW.C");
+}
+
+// Whichever way the copy takes its name (linked as a new target, renamed
+// over an existing one, through /proc or not), the replacement names the
+// file a search finds there afterwards; a failed commit names none.
+TEST_F(HostReplacementFileTest, TheCommittedFileIsTheOneASearchFindsThen) {
+  for (bool throughProc : {false, true}) {
+    HostReplacementFile::LinkThroughProcOnly(throughProc);
+    for (std::string_view path : {"D:\\OUT\\MAIN.C", "D:\\OUT\\NEW.C"}) {
+      SCOPED_TRACE(std::string(path) + (throughProc ? " through /proc" : ""));
+      std::unique_ptr<ReplacementFile> replacement = Replace(path);
+      ASSERT_TRUE(replacement);
+      ASSERT_EQ(replacement->Write("new", 3), DOS_OK);
+      EXPECT_FALSE(replacement->CommittedFile().Known());
+      ASSERT_EQ(replacement->Commit(), DOS_OK);
+      FindRecord record;
+      ASSERT_EQ(system.FindFirstEntry(path, 0, record), DOS_OK);
+      EXPECT_TRUE(replacement->CommittedFile().Known());
+      EXPECT_EQ(replacement->CommittedFile(), record.entry.identity);
+    }
+    ASSERT_EQ(unlink(tree.PathOf("out/NEW.C").c_str()), 0);
+  }
+  HostReplacementFile::LinkThroughProcOnly(false);
+  tree.MakeDirectory("out/Dir/inside");
+  std::unique_ptr<ReplacementFile> failing = Replace("D:\\OUT\\DIR");
+  ASSERT_TRUE(failing);
+  EXPECT_EQ(failing->Commit(), DOS_ACCESS_DENIED);
+  EXPECT_FALSE(failing->CommittedFile().Known());
 }
 
 // A process that may link a file by its descriptor does so; any other

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+#include "platform/find_record.h"
+
 namespace tremvale {
 
 class BinaryStream;
@@ -32,6 +34,10 @@ class ReplacementFile {
   // DOS_OK, or the error; on an error the temporary file is gone and the
   // target is as it was.
   virtual int Commit() = 0;
+  // The file that Commit put under the target's name, once it succeeded:
+  // as a search of the target would identify it then, so that the caller
+  // need not search for it. Unknown where the system cannot tell.
+  virtual FileIdentity CommittedFile() const = 0;
 };
 
 }  // namespace tremvale

@@ -166,6 +166,11 @@ int WindowsReplacementFile::Commit() {
   finished_ = true;
   HANDLE handle = handle_;
   handle_ = INVALID_HANDLE_VALUE;
+  // As a search identifies the file: its volume's serial number and index.
+  BY_HANDLE_FILE_INFORMATION information;
+  if (GetFileInformationByHandle(handle, &information))
+    committedFile_ = FileIdentity{information.dwVolumeSerialNumber,
+                                  (uint64_t(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
   CloseHandle(handle);
   if (committed_)
     committed_();

@@ -32,7 +32,9 @@ class WindowsReplacementFile : public ReplacementFile {
   WindowsReplacementFile& operator=(const WindowsReplacementFile&) = delete;
 
   int Write(const void* buffer, size_t count) override;
+  // Takes the file's identity from its handle.
   int Commit() override;
+  FileIdentity CommittedFile() const override { return committedFile_; }
 
   // Called once the file has taken the target's name.
   void OnCommit(std::function<void()> committed) { committed_ = std::move(committed); }
@@ -49,6 +51,7 @@ class WindowsReplacementFile : public ReplacementFile {
   std::function<void()> committed_;
   int error_ = 0;
   bool finished_ = false;  // committed, or failed and discarded
+  FileIdentity committedFile_;
 };
 
 }  // namespace tremvale

@@ -107,8 +107,9 @@ class VirtualDosSystem::Replacement : public ReplacementFile {
     committed_ = true;
     if (error_ != DOS_OK)
       return error_;
-    return system_.CommitReplacement(key_, full_, std::move(bytes_));
+    return system_.CommitReplacement(key_, full_, std::move(bytes_), committedFile_);
   }
+  FileIdentity CommittedFile() const override { return committedFile_; }
 
  private:
   VirtualDosSystem& system_;
@@ -118,6 +119,7 @@ class VirtualDosSystem::Replacement : public ReplacementFile {
   std::vector<uint8_t> bytes_;
   int error_ = DOS_OK;
   bool committed_ = false;
+  FileIdentity committedFile_;
 };
 
 // ---- Setting up ----------------------------------------------------------
@@ -530,7 +532,8 @@ FindEntry VirtualDosSystem::EntryAsFound(const Entry& entry) const {
   return found;
 }
 
-int VirtualDosSystem::CommitReplacement(const std::string& key, const std::string& full, std::vector<uint8_t> bytes) {
+int VirtualDosSystem::CommitReplacement(const std::string& key, const std::string& full, std::vector<uint8_t> bytes,
+                                        FileIdentity& committed) {
   log.push_back("commit " + full);
   if (auto failure = failures_.commit.find(key); failure != failures_.commit.end())
     return failure->second;
@@ -546,6 +549,7 @@ int VirtualDosSystem::CommitReplacement(const std::string& key, const std::strin
   node->attributes = ATTRIBUTE_ARCHIVE;
   StampWithClock(*node);
   AdvanceClock(2);
+  committed = FileIdentity{1, uint64_t(reinterpret_cast<uintptr_t>(node.get()))};
   if (target)
     entries_[key].node = std::move(node);
   else

@@ -169,7 +169,10 @@ class VirtualDosSystem : public DosSystem {
   std::vector<FindEntry> SearchDirectory(const std::string& directoryKey, std::string_view pattern,
                                          uint8_t attributeMask) const;
   FindEntry EntryAsFound(const Entry& entry) const;
-  int CommitReplacement(const std::string& key, const std::string& full, std::vector<uint8_t> bytes);
+  // Puts the bytes under the target's name; `committed` learns which file
+  // they are, as a search would identify it.
+  int CommitReplacement(const std::string& key, const std::string& full, std::vector<uint8_t> bytes,
+                        FileIdentity& committed);
   void StampWithClock(Node& node);
   std::string LogPath(const Resolved& resolved, std::string_view path) const;
 

@@ -175,6 +175,25 @@ TEST_F(VirtualReplacementTest, EveryCommitAdvancesTheClockSoStampsDiffer) {
   EXPECT_EQ(dos.ClockTime(), PackDosTime(12, 0, 4));
 }
 
+// A new target and a replaced one alike: the replacement names the file a
+// search finds after the commit, and no file before it or after a failure.
+TEST_F(VirtualReplacementTest, TheCommittedFileIsTheOneASearchFindsThen) {
+  for (std::string_view path : {"D:\\OUT\\MAIN.C", "D:\\OUT\\NEW.C"}) {
+    SCOPED_TRACE(path);
+    auto replacement = Replace(path);
+    ASSERT_NE(replacement, nullptr);
+    EXPECT_FALSE(replacement->CommittedFile().Known());
+    ASSERT_EQ(replacement->Commit(), DOS_OK);
+    ASSERT_TRUE(dos.Stamp(path));
+    EXPECT_TRUE(replacement->CommittedFile().Known());
+    EXPECT_EQ(replacement->CommittedFile(), dos.Stamp(path)->identity);
+  }
+  dos.FailCommit("D:\\OUT\\MAIN.C", DOS_WRITE_FAULT);
+  auto faulty = Replace("D:\\OUT\\MAIN.C");
+  EXPECT_EQ(faulty->Commit(), DOS_WRITE_FAULT);
+  EXPECT_FALSE(faulty->CommittedFile().Known());
+}
+
 TEST_F(VirtualReplacementTest, AnAbandonedOrFailedReplacementLeavesTheTargetAsItWas) {
   Replace("D:\\OUT\\MAIN.C")->Write("x", 1);  // destroyed uncommitted
   Replace("D:\\OUT\\NEW.C").reset();
