@@ -155,10 +155,11 @@ std::shared_ptr<const OpenedDirectory> HostDosSystem::DirectoryToWrite(std::stri
   return shared;
 }
 
-HostDosSystem::Resolved* HostDosSystem::ResolvedPathOf(std::string_view path, int& error) {
+HostDosSystem::Resolved* HostDosSystem::ResolvedPathOf(std::string_view path, int& error, bool toCreate) {
   error = DOS_OK;
   for (Resolved& kept : resolved_) {
-    if (kept.kept && kept.generation == cache_->Generation() && kept.path == path) {
+    bool usable = kept.kept || (toCreate && kept.missing);
+    if (usable && kept.generation == cache_->Generation() && kept.path == path) {
       kept.where.seen = false;  // what the resolution saw is the past now
       return &kept;
     }
@@ -179,6 +180,7 @@ HostDosSystem::Resolved* HostDosSystem::ResolvedPathOf(std::string_view path, in
   // up to date first.
   Resolved& made = resolved_[nextResolved_];
   made.kept = false;
+  made.missing = false;
   if (!resolver_.Resolve(*root, std::string_view(*full).substr(2), made.where)) {
     error = DOS_FILE_NOT_FOUND;
     return nullptr;
@@ -196,6 +198,8 @@ HostDosSystem::Resolved* HostDosSystem::ResolvedPathOf(std::string_view path, in
   if (made.where.found) {
     made.kept = true;
     nextResolved_ ^= 1;
+  } else {
+    made.missing = made.where.listed;
   }
   return &made;
 }
@@ -373,10 +377,11 @@ int HostDosSystem::OpenFile(std::string_view path, std::string_view mode, std::u
 
 int HostDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) {
   file.reset();
-  HostPath where;
-  int error = HostPathOf(path, where);
-  if (error != DOS_OK)
+  int error = DOS_OK;
+  const Resolved* resolved = ResolvedPathOf(path, error, true);
+  if (!resolved)
     return error;
+  HostPath where = resolved->where;
   if (where.name.empty())
     return DOS_ACCESS_DENIED;
   // A current listing that lacks the target has just said that it is not there.
@@ -404,7 +409,7 @@ int HostDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<Repl
 
 void HostDosSystem::ForgetAfterWait() {
   for (Resolved& resolved : resolved_)
-    resolved.kept = false;
+    resolved.kept = resolved.missing = false;
   resolver_.ForgetDirectories();
   lookupDirectories_.CloseAll();
   writeDirectories_.ForgetAll();

@@ -104,13 +104,20 @@ class HostDosSystem : public DosSystem {
     std::string host;  // where.Full()
     uint64_t generation = 0;
     bool kept = false;
+    // A name that a current listing lacks, as the search of a target just
+    // found: kept only for the creation of that target, which follows the
+    // search at once and, through the link that puts the copy in place,
+    // notices a file that someone made meanwhile, as it would one made a
+    // moment after a second look.
+    bool missing = false;
     // What the last search saw of the entry itself, so that the check of a
     // target found asks the host no second time.
     enum Entry { ENTRY_UNSEEN, ENTRY_NO_LINK, ENTRY_LINK } entry = ENTRY_UNSEEN;
   };
   // The resolution of DOS path `path`, kept or made now; valid until the
-  // next one. Null, with `error` set, when it has none.
-  Resolved* ResolvedPathOf(std::string_view path, int& error);
+  // next one. Null, with `error` set, when it has none. `toCreate` lets a
+  // kept resolution of a missing name serve.
+  Resolved* ResolvedPathOf(std::string_view path, int& error, bool toCreate = false);
   // The user may have changed any entry or directory while the program
   // waited: what was resolved, seen and kept open is forgotten.
   void ForgetAfterWait();
