@@ -11,7 +11,6 @@
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/find_record.h"
-#include "platform/short_name.h"
 
 namespace tremvale {
 
@@ -132,7 +131,7 @@ std::optional<std::string> FileCopier::FullSourcePath(std::string_view source) {
   if (drive < 0 || !fromRoot || directories.directory[drive])
     return FullPath(source, directories, kUnboundedPathSize);
   WorkingDirectories rooted = directories;
-  rooted.directory[drive] = "\\";
+  rooted.directory[drive].emplace(1, '\\');
   return FullPath(source, rooted, kUnboundedPathSize);
 }
 
@@ -148,7 +147,7 @@ Step FileCopier::FormSourcePath(std::string_view source) {
   if (source.size() > kMaxPathLength)
     return Refuse("\n\nPath too long, file not copied: " + VisibleText(source) + "\n");
   std::optional<std::string> full = FullSourcePath(source);
-  if (!full || HasAsciiControl(*full) || HasWildcards(*full))
+  if (!full || HasControlOrWildcard(*full))
     return Refuse("\n\nInvalid path, file not copied: " + VisibleText(source) + "\n");
   if (full->size() > kMaxPathLength)
     return Refuse("\n\nPath too long, file not copied: " + *full + "\n");

@@ -47,6 +47,13 @@ bool HasAsciiControl(std::string_view text) {
   return false;
 }
 
+bool HasControlOrWildcard(std::string_view text) {
+  for (char c : text)
+    if (IsAsciiControl(c) || c == '*' || c == '?')
+      return true;
+  return false;
+}
+
 std::string VisibleText(std::string_view text) {
   static constexpr char kHexDigits[] = "0123456789ABCDEF";
   std::string visible;

@@ -1,7 +1,5 @@
 #include "platform/dos_path.h"
 
-#include <vector>
-
 #include "platform/ascii.h"
 
 namespace tremvale {
@@ -52,9 +50,24 @@ bool IsFullAlready(std::string_view path, const WorkingDirectories& directories)
   }
 }
 
-// The components of `path` between separators, empty ones dropped.
-std::vector<std::string_view> Components(std::string_view path) {
-  return SplitAtDelimiters(path, "\\/");
+// The next component of `rest` after any separators, taken off its front;
+// empty once no component is left.
+std::string_view NextComponent(std::string_view& rest) {
+  size_t start = 0;
+  while (start < rest.size() && IsSeparator(rest[start]))
+    ++start;
+  size_t end = start;
+  while (end < rest.size() && !IsSeparator(rest[end]))
+    ++end;
+  std::string_view component = rest.substr(start, end - start);
+  rest.remove_prefix(end);
+  return component;
+}
+
+// Appends `component` to the full path being built, after a backslash.
+void AppendComponent(std::string& full, std::string_view component) {
+  full += '\\';
+  full += component;
 }
 
 }  // namespace
@@ -141,37 +154,31 @@ std::optional<std::string> FullPath(std::string_view path, const WorkingDirector
   if (drive < 0 || drive >= kDriveCount || !directories.directory[drive])
     return std::nullopt;
 
-  // Components from the root: the drive's current directory first unless
-  // the path starts at the root itself.
-  std::vector<std::string_view> components;
-  if (path.empty() || !IsSeparator(path.front()))
-    components = Components(*directories.directory[drive]);
-  for (std::string_view component : Components(path)) {
+  // Built in one text from the root, the drive's current directory first
+  // unless the path starts at the root itself: a ".." takes back the
+  // component written last.
+  std::string full{letter, ':'};
+  full.reserve(3 + directories.directory[drive]->size() + path.size());
+  std::string_view component;
+  if (path.empty() || !IsSeparator(path.front())) {
+    for (std::string_view rest = *directories.directory[drive]; !(component = NextComponent(rest)).empty();)
+      AppendComponent(full, component);
+  }
+  for (std::string_view rest = path; !(component = NextComponent(rest)).empty();) {
     if (component == ".")
       continue;
     if (component == "..") {
-      if (components.empty())
+      if (full.size() == 2)
         return std::nullopt;
-      components.pop_back();
+      full.resize(full.rfind('\\'));
       continue;
     }
-    components.push_back(component);
+    AppendComponent(full, component);
   }
-
-  // Sized once, then filled: the text is never grown piece by piece.
-  size_t length = 2 + (components.empty() ? 1 : 0);
-  for (std::string_view component : components)
-    length += 1 + component.size();
-  if (length + 1 > size)
+  if (full.size() == 2)
+    full += '\\';
+  if (full.size() + 1 > size)
     return std::nullopt;
-  std::string full(length, '\\');
-  full[0] = letter;
-  full[1] = ':';
-  size_t at = 2;
-  for (std::string_view component : components) {
-    component.copy(full.data() + at + 1, component.size());
-    at += 1 + component.size();
-  }
   return full;
 }
 
