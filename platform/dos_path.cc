@@ -8,6 +8,16 @@ namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
+// Where the last \ or / of `path` stands, or npos. One pass from the end,
+// where find_last_of would search its set of two for every character.
+size_t LastSeparator(std::string_view path) {
+  for (size_t i = path.size(); i > 0; --i) {
+    if (IsSeparator(path[i - 1]))
+      return i - 1;
+  }
+  return std::string_view::npos;
+}
+
 bool IsDriveLetter(char c) { return AsciiUpper(c) >= 'A' && AsciiUpper(c) <= 'Z'; }
 
 // The characters of `path` that a split reads: after the leading blanks,
@@ -79,7 +89,7 @@ PathParts SplitPathAsWritten(std::string_view path) {
     parts.drive = rest.substr(0, 2);
     rest.remove_prefix(2);
   }
-  size_t lastSeparator = rest.find_last_of("\\/");
+  size_t lastSeparator = LastSeparator(rest);
   if (lastSeparator != std::string_view::npos) {
     parts.directory = rest.substr(0, lastSeparator + 1);
     rest.remove_prefix(lastSeparator + 1);
@@ -104,14 +114,14 @@ PathParts SplitPath(std::string_view path) {
 }
 
 std::string_view ParentPath(std::string_view path) {
-  size_t separator = path.find_last_of("\\/");
+  size_t separator = LastSeparator(path);
   if (separator != std::string_view::npos)
     return path.substr(0, separator);
   return path.size() >= 2 && path[1] == ':' ? path.substr(0, 2) : std::string_view();
 }
 
 std::string_view FileName(std::string_view path) {
-  size_t separator = path.find_last_of("\\/");
+  size_t separator = LastSeparator(path);
   if (separator != std::string_view::npos)
     return path.substr(separator + 1);
   return path.size() >= 2 && path[1] == ':' ? path.substr(2) : path;

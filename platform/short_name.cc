@@ -81,7 +81,12 @@ bool MatchesSearchPattern(std::string_view name, std::string_view pattern) {
 }
 
 bool HasWildcards(std::string_view component) {
-  return component.find_first_of("*?") != std::string_view::npos;
+  // One comparison per character, where find_first_of would search its
+  // set of two for each.
+  for (char c : component)
+    if (c == '*' || c == '?')
+      return true;
+  return false;
 }
 
 }  // namespace tremvale
