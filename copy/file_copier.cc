@@ -179,7 +179,9 @@ Step FileCopier::FormTargetPath() {
     return Refuse("\n\nName too long, file not copied: " + sourcePath_ + "\n");
   std::optional<std::string> mirrored = MirrorPath(run_.output, sourcePath_);
   std::optional<std::string> full;
-  if (mirrored)
+  if (mirrored && IsFullPath(*mirrored, System().Directories()))
+    full = std::move(mirrored);  // as FullPath would give it back, without a copy
+  else if (mirrored)
     full = FullPath(*mirrored, System().Directories(), kUnboundedPathSize);
   // The full target's directory may outgrow a DOS directory where the
   // mirrored one did not (a relative output path in a deep current

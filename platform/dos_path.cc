@@ -37,10 +37,9 @@ std::string_view Cut(std::string_view text, size_t limit, bool& cut) {
   return text.substr(0, limit);
 }
 
-// True when FullPath would give `path` back as it stands: a capital drive
-// letter of a mapped drive, a backslash, and components that are neither
-// empty, "." nor "..", with no slash anywhere.
-bool IsFullAlready(std::string_view path, const WorkingDirectories& directories) {
+}  // namespace
+
+bool IsFullPath(std::string_view path, const WorkingDirectories& directories) {
   if (path.size() < 3 || path[0] < 'A' || path[0] > 'Z' || path[1] != ':' || path[2] != '\\' ||
       !directories.directory[path[0] - 'A'])
     return false;
@@ -59,6 +58,8 @@ bool IsFullAlready(std::string_view path, const WorkingDirectories& directories)
     start = end + 1;
   }
 }
+
+namespace {
 
 // The next component of `rest` after any separators, taken off its front;
 // empty once no component is left.
@@ -152,7 +153,7 @@ int DriveOfPath(std::string_view path) {
 
 std::optional<std::string> FullPath(std::string_view path, const WorkingDirectories& directories,
                                     size_t size) {
-  if (IsFullAlready(path, directories))
+  if (IsFullPath(path, directories))
     return path.size() + 1 > size ? std::nullopt : std::optional<std::string>(path);
   int drive = directories.currentDrive;
   char letter = char('A' + drive);
