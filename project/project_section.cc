@@ -55,12 +55,6 @@ void ProjectSection::Find(uint16_t wantedTag) {
   }
 }
 
-std::span<uint8_t> ProjectSection::Payload() const {
-  if (!payload_)
-    return {};
-  return {payload_.get(), length_};
-}
-
 int ProjectSection::Load() {
   if (!IsFound())
     return 0;
