@@ -296,8 +296,15 @@ Step FileCopier::CreateReplacement(std::unique_ptr<ReplacementFile>& output) {
   return kGoOn;
 }
 
+// The block is formed in one text, sized once.
 void FileCopier::Announce() {
-  System().Write("\nCopying file \n  From: " + sourcePath_ + "\n  To  : " + VisibleText(targetPath_) + "\n");
+  constexpr std::string_view kFrom = "\nCopying file \n  From: ";
+  constexpr std::string_view kTo = "\n  To  : ";
+  std::string target = VisibleText(targetPath_);
+  std::string block;
+  block.reserve(kFrom.size() + sourcePath_.size() + kTo.size() + target.size() + 1);
+  block.append(kFrom).append(sourcePath_).append(kTo).append(target).append(1, '\n');
+  System().Write(block);
 }
 
 // Bytes that match no version of the source are not put in place.

@@ -56,6 +56,9 @@ bool HasControlOrWildcard(std::string_view text) {
 
 std::string VisibleText(std::string_view text) {
   static constexpr char kHexDigits[] = "0123456789ABCDEF";
+  // Nearly every text holds none: it is copied whole.
+  if (!HasAsciiControl(text))
+    return std::string(text);
   std::string visible;
   visible.reserve(text.size());
   for (char c : text) {
