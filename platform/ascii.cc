@@ -12,6 +12,10 @@ std::string AsciiUpper(std::string_view text) {
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size())
     return false;
+  // Names are mostly written in the case they have: equal bytes are
+  // compared at once.
+  if (a == b)
+    return true;
   for (size_t i = 0; i < a.size(); ++i) {
     if (AsciiUpper(a[i]) != AsciiUpper(b[i]))
       return false;
