@@ -81,11 +81,9 @@ void AppendComponent(std::string& full, std::string_view component) {
   full += component;
 }
 
-}  // namespace
-
-PathParts SplitPathAsWritten(std::string_view path) {
+// The four parts of `rest`, the readable part of a path.
+PathParts SplitReadablePart(std::string_view rest) {
   PathParts parts;
-  std::string_view rest = ReadablePart(path);
   if (rest.size() >= 2 && rest[1] == ':') {
     parts.drive = rest.substr(0, 2);
     rest.remove_prefix(2);
@@ -104,9 +102,13 @@ PathParts SplitPathAsWritten(std::string_view path) {
   return parts;
 }
 
+}  // namespace
+
+PathParts SplitPathAsWritten(std::string_view path) { return SplitReadablePart(ReadablePart(path)); }
+
 PathParts SplitPath(std::string_view path) {
   bool cut = false;
-  PathParts parts = SplitPathAsWritten(Cut(ReadablePart(path), kPathBufferSize, cut));
+  PathParts parts = SplitReadablePart(Cut(ReadablePart(path), kPathBufferSize, cut));
   parts.directory = Cut(parts.directory, kMaxDirectoryLength, cut);
   parts.extension = Cut(parts.extension, kMaxExtensionLength, cut);
   parts.name = Cut(parts.name, kMaxNameLength, cut);
