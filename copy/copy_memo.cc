@@ -6,14 +6,15 @@
 namespace tremvale {
 
 bool CopyMemo::IsSettled(std::string_view source) const {
-  if (settled_.empty())
+  const Contents& known = *contents_;
+  if (known.settled.empty())
     return false;
-  if (auto at = settledAt_.find(source.data()); at != settledAt_.end() && *at->second == source)
+  if (auto at = known.settledAt.find(source.data()); at != known.settledAt.end() && *at->second == source)
     return true;
-  auto settled = settled_.find(source);
-  if (settled == settled_.end())
+  auto settled = known.settled.find(source);
+  if (settled == known.settled.end())
     return false;
-  settledAt_.insert_or_assign(source.data(), &*settled);
+  known.settledAt.insert_or_assign(source.data(), &*settled);
   return true;
 }
 
@@ -33,44 +34,47 @@ bool CopyMemo::ContainsUpper(const TextSet& set, std::string_view text) const {
 
 void CopyMemo::Settle(std::string_view source, const std::string& sourcePath, FileIdentity sourceFile,
                       std::string_view targetPath, FileIdentity targetFile) {
-  auto [settled, added] = settled_.emplace(source);
-  settledAt_.insert_or_assign(source.data(), &*settled);
-  InsertUpper(settledFiles_, sourcePath);
+  Contents& known = *contents_;
+  auto [settled, added] = known.settled.emplace(source);
+  known.settledAt.insert_or_assign(source.data(), &*settled);
+  InsertUpper(known.settledFiles, sourcePath);
   if (!targetPath.empty())
-    InsertUpper(settledFiles_, targetPath);
+    InsertUpper(known.settledFiles, targetPath);
   for (FileIdentity file : {sourceFile, targetFile}) {
     if (file.Known())
-      settledIdentities_.emplace(file.device, file.file);
+      known.settledIdentities.emplace(file.device, file.file);
   }
 }
 
 void CopyMemo::Written(const std::string& targetPath, FileIdentity replaced) {
-  if (settled_.empty())
+  const Contents& known = *contents_;
+  if (known.settled.empty())
     return;
-  bool settledFile = ContainsUpper(settledFiles_, targetPath);
+  bool settledFile = ContainsUpper(known.settledFiles, targetPath);
   bool settledIdentity =
-      replaced.Known() && settledIdentities_.count({replaced.device, replaced.file}) != 0;
+      replaced.Known() && known.settledIdentities.count({replaced.device, replaced.file}) != 0;
   if (settledFile || settledIdentity)
     Clear();
 }
 
 bool CopyMemo::IsDirectoryMade(std::string_view targetPath) const {
-  return madeDirectories_.find(ParentPath(targetPath)) != madeDirectories_.end();
+  const TextSet& made = contents_->madeDirectories;
+  return made.find(ParentPath(targetPath)) != made.end();
 }
 
-void CopyMemo::DirectoryMade(std::string_view targetPath) { madeDirectories_.emplace(ParentPath(targetPath)); }
+void CopyMemo::DirectoryMade(std::string_view targetPath) { contents_->madeDirectories.emplace(ParentPath(targetPath)); }
 
 void CopyMemo::ForgetDirectory(std::string_view targetPath) {
-  if (auto made = madeDirectories_.find(ParentPath(targetPath)); made != madeDirectories_.end())
-    madeDirectories_.erase(made);
+  TextSet& made = contents_->madeDirectories;
+  if (auto directory = made.find(ParentPath(targetPath)); directory != made.end())
+    made.erase(directory);
 }
 
+// The contents go first, then the arena that held them.
 void CopyMemo::Clear() {
-  settledAt_.clear();
-  settled_.clear();
-  settledFiles_.clear();
-  settledIdentities_.clear();
-  madeDirectories_.clear();
+  contents_.reset();
+  arena_.release();
+  contents_.emplace(&arena_);
 }
 
 }  // namespace tremvale

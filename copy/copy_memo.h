@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory_resource>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -64,29 +66,41 @@ class CopyMemo {
     using is_transparent = void;
     size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
   };
-  using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+  using TextSet = std::pmr::unordered_set<std::pmr::string, TextHash, std::equal_to<>>;
 
   struct IdentityHash {
     size_t operator()(const std::pair<uint64_t, uint64_t>& file) const {
       return std::hash<uint64_t>{}(file.first * 0x9E3779B97F4A7C15ull ^ file.second);
     }
   };
-  using IdentitySet = std::unordered_set<std::pair<uint64_t, uint64_t>, IdentityHash>;
+  using IdentitySet = std::pmr::unordered_set<std::pair<uint64_t, uint64_t>, IdentityHash>;
+
+  // What the memo knows. Its texts and nodes come from the memo's arena:
+  // every settled file adds a handful of them, and none is given back
+  // before the memo forgets everything at once.
+  struct Contents {
+    explicit Contents(std::pmr::memory_resource* arena)
+        : settled(arena), settledAt(arena), settledFiles(arena), settledIdentities(arena), madeDirectories(arena) {}
+
+    TextSet settled;  // their names as handed over
+    // Where the walk's names lie in memory -> the settled name there: the
+    // walk hands over views into the project file, so that a later visit
+    // of a name is known by its address and one comparison, without
+    // hashing its text. A hit is taken only when the texts are equal.
+    mutable std::pmr::unordered_map<const char*, const std::pmr::string*> settledAt;
+    TextSet settledFiles;  // their full paths and their copies', upper-cased
+    IdentitySet settledIdentities;  // the files of both, where known
+    TextSet madeDirectories;  // directories of targets
+  };
 
   // Inserts `text` upper-cased into `set`, formed in upper_.
   void InsertUpper(TextSet& set, std::string_view text);
   bool ContainsUpper(const TextSet& set, std::string_view text) const;
 
-  TextSet settled_;           // their names as handed over
-  // Where the walk's names lie in memory -> the settled name there: the
-  // walk hands over views into the project file, so that a later visit of
-  // a name is known by its address and one comparison, without hashing
-  // its text. A hit is taken only when the texts are equal.
-  mutable std::unordered_map<const char*, const std::string*> settledAt_;
+  std::pmr::monotonic_buffer_resource arena_;
+  // Made anew in a fresh arena whenever the memo forgets everything.
+  std::optional<Contents> contents_{std::in_place, &arena_};
   mutable std::string upper_;  // an upper-cased path being looked up, its buffer kept
-  TextSet settledFiles_;      // their full paths and their copies', upper-cased
-  IdentitySet settledIdentities_;  // the files of both, where known
-  TextSet madeDirectories_;   // directories of targets
 };
 
 }  // namespace tremvale

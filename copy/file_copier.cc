@@ -11,7 +11,6 @@
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/find_record.h"
-#include "platform/short_name.h"
 
 namespace tremvale {
 
@@ -132,7 +131,7 @@ std::optional<std::string> FileCopier::FullSourcePath(std::string_view source) {
   if (drive < 0 || !fromRoot || directories.directory[drive])
     return FullPath(source, directories, kUnboundedPathSize);
   WorkingDirectories rooted = directories;
-  rooted.directory[drive] = "\\";
+  rooted.directory[drive].emplace(1, '\\');
   return FullPath(source, rooted, kUnboundedPathSize);
 }
 
@@ -148,7 +147,7 @@ Step FileCopier::FormSourcePath(std::string_view source) {
   if (source.size() > kMaxPathLength)
     return Refuse("\n\nPath too long, file not copied: " + VisibleText(source) + "\n");
   std::optional<std::string> full = FullSourcePath(source);
-  if (!full || HasAsciiControl(*full) || HasWildcards(*full))
+  if (!full || HasControlOrWildcard(*full))
     return Refuse("\n\nInvalid path, file not copied: " + VisibleText(source) + "\n");
   if (full->size() > kMaxPathLength)
     return Refuse("\n\nPath too long, file not copied: " + *full + "\n");
@@ -180,7 +179,9 @@ Step FileCopier::FormTargetPath() {
     return Refuse("\n\nName too long, file not copied: " + sourcePath_ + "\n");
   std::optional<std::string> mirrored = MirrorPath(run_.output, sourcePath_);
   std::optional<std::string> full;
-  if (mirrored)
+  if (mirrored && IsFullPath(*mirrored, System().Directories()))
+    full = std::move(mirrored);  // as FullPath would give it back, without a copy
+  else if (mirrored)
     full = FullPath(*mirrored, System().Directories(), kUnboundedPathSize);
   // The full target's directory may outgrow a DOS directory where the
   // mirrored one did not (a relative output path in a deep current
@@ -295,8 +296,15 @@ Step FileCopier::CreateReplacement(std::unique_ptr<ReplacementFile>& output) {
   return kGoOn;
 }
 
+// The block is formed in one text, sized once.
 void FileCopier::Announce() {
-  System().Write("\nCopying file \n  From: " + sourcePath_ + "\n  To  : " + VisibleText(targetPath_) + "\n");
+  constexpr std::string_view kFrom = "\nCopying file \n  From: ";
+  constexpr std::string_view kTo = "\n  To  : ";
+  std::string target = VisibleText(targetPath_);
+  std::string block;
+  block.reserve(kFrom.size() + sourcePath_.size() + kTo.size() + target.size() + 1);
+  block.append(kFrom).append(sourcePath_).append(kTo).append(target).append(1, '\n');
+  System().Write(block);
 }
 
 // Bytes that match no version of the source are not put in place.

@@ -14,10 +14,10 @@ OutputRoot::OutputRoot(std::string_view path) : text_(path) {
 }
 
 std::optional<std::string> MirrorPath(const OutputRoot& output, std::string_view source) {
-  if (!output.Fits() || SplitPathAsWritten(source).directory.size() > kMaxDirectoryLength)
-    return std::nullopt;
+  // A split cuts a directory longer than a DOS directory, so a cut
+  // source covers that one too.
   PathParts from = SplitPath(source);
-  if (from.cut)
+  if (!output.Fits() || from.cut)
     return std::nullopt;
   std::string directory = output.Directory();
   if (!from.directory.empty())

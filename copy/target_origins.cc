@@ -4,52 +4,62 @@
 
 namespace tremvale {
 
+std::string_view TargetOrigins::Upper(std::string_view targetPath) const {
+  upper_.assign(targetPath);
+  for (char& c : upper_)
+    c = AsciiUpper(c);
+  return upper_;
+}
+
 std::optional<std::string> TargetOrigins::OtherSource(std::string_view targetPath, FileIdentity target,
                                                       std::string_view sourcePath, FileIdentity source,
                                                       std::string* otherName) const {
   const Origin* origin = nullptr;
   if (otherName)
     otherName->clear();
-  if (auto byPath = byTarget_.find(AsciiUpper(targetPath)); byPath != byTarget_.end()) {
+  if (auto byPath = byTarget_.find(Upper(targetPath)); byPath != byTarget_.end()) {
     origin = &byPath->second;
   } else if (target.Known()) {
     if (auto byFile = targetPathOf_.find(KeyOf(target)); byFile != targetPathOf_.end()) {
-      origin = &byTarget_.at(byFile->second);
+      origin = &byFile->second->second;
       if (otherName)
-        *otherName = byFile->second;
+        otherName->assign(byFile->second->first);
     }
   }
   if (!origin || EqualsNoCase(origin->sourcePath, sourcePath) || (source.Known() && origin->source == source))
     return std::nullopt;
-  return origin->sourcePath;
+  return std::string(origin->sourcePath);
 }
 
 void TargetOrigins::Record(std::string_view targetPath, FileIdentity target, std::string_view sourcePath,
                            FileIdentity source) {
-  std::string key = AsciiUpper(targetPath);
-  Origin& origin = byTarget_[key];
+  std::string_view key = Upper(targetPath);
+  auto entry = byTarget_.find(key);
+  if (entry == byTarget_.end())
+    entry = byTarget_.try_emplace(std::pmr::string(key, &arena_), &arena_).first;
+  Origin& origin = entry->second;
   // The file that was at this name before is no longer this target: its
   // number may be given to another file.
   if (origin.target.Known() && !(origin.target == target)) {
-    if (auto byFile = targetPathOf_.find(KeyOf(origin.target)); byFile != targetPathOf_.end() && byFile->second == key)
+    if (auto byFile = targetPathOf_.find(KeyOf(origin.target)); byFile != targetPathOf_.end() && byFile->second == &*entry)
       targetPathOf_.erase(byFile);
   }
   origin.sourcePath.assign(sourcePath);
   origin.source = source;
   origin.target = target;
   if (target.Known())
-    targetPathOf_[KeyOf(target)] = key;
+    targetPathOf_[KeyOf(target)] = &*entry;
 }
 
 void TargetOrigins::Replaced(FileIdentity replaced, FileIdentity written) {
   if (!replaced.Known())
     return;
   if (auto byFile = targetPathOf_.find(KeyOf(replaced)); byFile != targetPathOf_.end()) {
-    byTarget_.at(byFile->second).target = written;
-    std::string key = byFile->second;
+    ByTarget::value_type* entry = byFile->second;
+    entry->second.target = written;
     targetPathOf_.erase(byFile);
     if (written.Known())
-      targetPathOf_[KeyOf(written)] = key;
+      targetPathOf_[KeyOf(written)] = entry;
   }
   for (auto& [key, origin] : byTarget_) {
     if (origin.source == replaced)

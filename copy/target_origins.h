@@ -2,6 +2,8 @@
 #define TREMVALE_COPY_TARGET_ORIGINS_H_
 
 #include <cstdint>
+#include <functional>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,22 +47,38 @@ class TargetOrigins {
   void Replaced(FileIdentity replaced, FileIdentity written);
 
  private:
+  // Its texts and nodes come from the arena: the run adds some at every
+  // target it settles or writes and gives none back before its end.
   struct Origin {
-    std::string sourcePath;
+    explicit Origin(std::pmr::memory_resource* arena) : sourcePath(arena) {}
+    std::pmr::string sourcePath;
     FileIdentity source;
     FileIdentity target;
   };
   using IdentityKey = std::pair<uint64_t, uint64_t>;
   static IdentityKey KeyOf(FileIdentity identity) { return {identity.device, identity.file}; }
 
-  std::unordered_map<std::string, Origin> byTarget_;  // by upper-case target path
+  // Looks texts up without making a string of them.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  using ByTarget = std::pmr::unordered_map<std::pmr::string, Origin, TextHash, std::equal_to<>>;
+
+  // `targetPath` upper-cased, in upper_.
+  std::string_view Upper(std::string_view targetPath) const;
+
+  std::pmr::monotonic_buffer_resource arena_;
+  ByTarget byTarget_{&arena_};  // by upper-case target path
   struct IdentityHash {
     size_t operator()(const IdentityKey& file) const {
       return std::hash<uint64_t>{}(file.first * 0x9E3779B97F4A7C15ull ^ file.second);
     }
   };
-  // Known target files, to their key in byTarget_.
-  std::unordered_map<IdentityKey, std::string, IdentityHash> targetPathOf_;
+  // Known target files, to their entry in byTarget_ (whose entries stay
+  // where they are: none is ever removed).
+  std::pmr::unordered_map<IdentityKey, ByTarget::value_type*, IdentityHash> targetPathOf_{&arena_};
+  mutable std::string upper_;  // an upper-cased target path, its buffer kept
 };
 
 }  // namespace tremvale

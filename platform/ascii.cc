@@ -12,6 +12,10 @@ std::string AsciiUpper(std::string_view text) {
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size())
     return false;
+  // Names are mostly written in the case they have: equal bytes are
+  // compared at once.
+  if (a == b)
+    return true;
   for (size_t i = 0; i < a.size(); ++i) {
     if (AsciiUpper(a[i]) != AsciiUpper(b[i]))
       return false;
@@ -47,8 +51,18 @@ bool HasAsciiControl(std::string_view text) {
   return false;
 }
 
+bool HasControlOrWildcard(std::string_view text) {
+  for (char c : text)
+    if (IsAsciiControl(c) || c == '*' || c == '?')
+      return true;
+  return false;
+}
+
 std::string VisibleText(std::string_view text) {
   static constexpr char kHexDigits[] = "0123456789ABCDEF";
+  // Nearly every text holds none: it is copied whole.
+  if (!HasAsciiControl(text))
+    return std::string(text);
   std::string visible;
   visible.reserve(text.size());
   for (char c : text) {

@@ -22,6 +22,10 @@ std::vector<std::string_view> SplitAtDelimiters(std::string_view text, std::stri
 // name holds.
 constexpr bool IsAsciiControl(char c) { return static_cast<unsigned char>(c) < 32 || c == 127; }
 bool HasAsciiControl(std::string_view text);
+// True when `text` holds an ASCII control character or a wildcard (* or
+// ?): a path that names no single file. One pass, for names checked at
+// every visit.
+bool HasControlOrWildcard(std::string_view text);
 
 // `text` for the console: every ASCII control character written as a
 // visible escape ("\x1B" for the byte 27), so that a name read from a

@@ -53,5 +53,26 @@ TEST(AsciiTest, ControlCharactersAreFoundAndShownAsVisibleEscapes) {
   EXPECT_EQ(VisibleText(""), "");
 }
 
+TEST(AsciiTest, ControlCharactersAndWildcardsAreFoundInOnePass) {
+  struct Case {
+    std::string_view text;
+    bool found;
+  };
+  const Case cases[] = {
+      {"C:\\SRC\\MAIN.C", false},
+      {"", false},
+      {"\x80\x9B\xE9 ~+,;[]", false},  // code page letters and other punctuation are neither
+      {"C:\\SRC\\*.C", true},
+      {"C:\\SRC\\MAIN.?", true},
+      {"?", true},
+      {std::string_view("A\0B", 3), true},
+      {"C:\\\x1B[2J.C", true},
+      {"DEL\x7F", true},
+      {"TAB\t", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(HasControlOrWildcard(c.text), c.found) << VisibleText(c.text);
+}
+
 }  // namespace
 }  // namespace tremvale

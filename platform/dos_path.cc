@@ -1,7 +1,5 @@
 #include "platform/dos_path.h"
 
-#include <vector>
-
 #include "platform/ascii.h"
 
 namespace tremvale {
@@ -9,6 +7,16 @@ namespace tremvale {
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Where the last \ or / of `path` stands, or npos. One pass from the end,
+// where find_last_of would search its set of two for every character.
+size_t LastSeparator(std::string_view path) {
+  for (size_t i = path.size(); i > 0; --i) {
+    if (IsSeparator(path[i - 1]))
+      return i - 1;
+  }
+  return std::string_view::npos;
+}
 
 bool IsDriveLetter(char c) { return AsciiUpper(c) >= 'A' && AsciiUpper(c) <= 'Z'; }
 
@@ -29,10 +37,9 @@ std::string_view Cut(std::string_view text, size_t limit, bool& cut) {
   return text.substr(0, limit);
 }
 
-// True when FullPath would give `path` back as it stands: a capital drive
-// letter of a mapped drive, a backslash, and components that are neither
-// empty, "." nor "..", with no slash anywhere.
-bool IsFullAlready(std::string_view path, const WorkingDirectories& directories) {
+}  // namespace
+
+bool IsFullPath(std::string_view path, const WorkingDirectories& directories) {
   if (path.size() < 3 || path[0] < 'A' || path[0] > 'Z' || path[1] != ':' || path[2] != '\\' ||
       !directories.directory[path[0] - 'A'])
     return false;
@@ -52,21 +59,36 @@ bool IsFullAlready(std::string_view path, const WorkingDirectories& directories)
   }
 }
 
-// The components of `path` between separators, empty ones dropped.
-std::vector<std::string_view> Components(std::string_view path) {
-  return SplitAtDelimiters(path, "\\/");
+namespace {
+
+// The next component of `rest` after any separators, taken off its front;
+// empty once no component is left.
+std::string_view NextComponent(std::string_view& rest) {
+  size_t start = 0;
+  while (start < rest.size() && IsSeparator(rest[start]))
+    ++start;
+  size_t end = start;
+  while (end < rest.size() && !IsSeparator(rest[end]))
+    ++end;
+  std::string_view component = rest.substr(start, end - start);
+  rest.remove_prefix(end);
+  return component;
 }
 
-}  // namespace
+// Appends `component` to the full path being built, after a backslash.
+void AppendComponent(std::string& full, std::string_view component) {
+  full += '\\';
+  full += component;
+}
 
-PathParts SplitPathAsWritten(std::string_view path) {
+// The four parts of `rest`, the readable part of a path.
+PathParts SplitReadablePart(std::string_view rest) {
   PathParts parts;
-  std::string_view rest = ReadablePart(path);
   if (rest.size() >= 2 && rest[1] == ':') {
     parts.drive = rest.substr(0, 2);
     rest.remove_prefix(2);
   }
-  size_t lastSeparator = rest.find_last_of("\\/");
+  size_t lastSeparator = LastSeparator(rest);
   if (lastSeparator != std::string_view::npos) {
     parts.directory = rest.substr(0, lastSeparator + 1);
     rest.remove_prefix(lastSeparator + 1);
@@ -80,9 +102,13 @@ PathParts SplitPathAsWritten(std::string_view path) {
   return parts;
 }
 
+}  // namespace
+
+PathParts SplitPathAsWritten(std::string_view path) { return SplitReadablePart(ReadablePart(path)); }
+
 PathParts SplitPath(std::string_view path) {
   bool cut = false;
-  PathParts parts = SplitPathAsWritten(Cut(ReadablePart(path), kPathBufferSize, cut));
+  PathParts parts = SplitReadablePart(Cut(ReadablePart(path), kPathBufferSize, cut));
   parts.directory = Cut(parts.directory, kMaxDirectoryLength, cut);
   parts.extension = Cut(parts.extension, kMaxExtensionLength, cut);
   parts.name = Cut(parts.name, kMaxNameLength, cut);
@@ -91,14 +117,14 @@ PathParts SplitPath(std::string_view path) {
 }
 
 std::string_view ParentPath(std::string_view path) {
-  size_t separator = path.find_last_of("\\/");
+  size_t separator = LastSeparator(path);
   if (separator != std::string_view::npos)
     return path.substr(0, separator);
   return path.size() >= 2 && path[1] == ':' ? path.substr(0, 2) : std::string_view();
 }
 
 std::string_view FileName(std::string_view path) {
-  size_t separator = path.find_last_of("\\/");
+  size_t separator = LastSeparator(path);
   if (separator != std::string_view::npos)
     return path.substr(separator + 1);
   return path.size() >= 2 && path[1] == ':' ? path.substr(2) : path;
@@ -129,7 +155,7 @@ int DriveOfPath(std::string_view path) {
 
 std::optional<std::string> FullPath(std::string_view path, const WorkingDirectories& directories,
                                     size_t size) {
-  if (IsFullAlready(path, directories))
+  if (IsFullPath(path, directories))
     return path.size() + 1 > size ? std::nullopt : std::optional<std::string>(path);
   int drive = directories.currentDrive;
   char letter = char('A' + drive);
@@ -141,37 +167,31 @@ std::optional<std::string> FullPath(std::string_view path, const WorkingDirector
   if (drive < 0 || drive >= kDriveCount || !directories.directory[drive])
     return std::nullopt;
 
-  // Components from the root: the drive's current directory first unless
-  // the path starts at the root itself.
-  std::vector<std::string_view> components;
-  if (path.empty() || !IsSeparator(path.front()))
-    components = Components(*directories.directory[drive]);
-  for (std::string_view component : Components(path)) {
+  // Built in one text from the root, the drive's current directory first
+  // unless the path starts at the root itself: a ".." takes back the
+  // component written last.
+  std::string full{letter, ':'};
+  full.reserve(3 + directories.directory[drive]->size() + path.size());
+  std::string_view component;
+  if (path.empty() || !IsSeparator(path.front())) {
+    for (std::string_view rest = *directories.directory[drive]; !(component = NextComponent(rest)).empty();)
+      AppendComponent(full, component);
+  }
+  for (std::string_view rest = path; !(component = NextComponent(rest)).empty();) {
     if (component == ".")
       continue;
     if (component == "..") {
-      if (components.empty())
+      if (full.size() == 2)
         return std::nullopt;
-      components.pop_back();
+      full.resize(full.rfind('\\'));
       continue;
     }
-    components.push_back(component);
+    AppendComponent(full, component);
   }
-
-  // Sized once, then filled: the text is never grown piece by piece.
-  size_t length = 2 + (components.empty() ? 1 : 0);
-  for (std::string_view component : components)
-    length += 1 + component.size();
-  if (length + 1 > size)
+  if (full.size() == 2)
+    full += '\\';
+  if (full.size() + 1 > size)
     return std::nullopt;
-  std::string full(length, '\\');
-  full[0] = letter;
-  full[1] = ':';
-  size_t at = 2;
-  for (std::string_view component : components) {
-    component.copy(full.data() + at + 1, component.size());
-    at += 1 + component.size();
-  }
   return full;
 }
 

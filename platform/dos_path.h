@@ -75,6 +75,12 @@ struct WorkingDirectories {
 // Index of the drive that `path` names (0 for A:), or -1 when it names none.
 int DriveOfPath(std::string_view path);
 
+// True when `path` is full in the form that FullPath gives back without
+// taking it apart: a capital drive letter of a mapped drive, a backslash,
+// and components that are neither empty, "." nor "..", with no slash
+// anywhere.
+bool IsFullPath(std::string_view path, const WorkingDirectories& directories);
+
 // The full form of `path`: drive letter (as written, in the case it is
 // written in, or the current drive's in upper case), colon, directory
 // from the root. A relative path

@@ -205,8 +205,16 @@ TEST_F(FullPathTest, GivesAFullPathBackAsItStands) {
       {"C:\\SRC/A", "C:\\SRC\\A"},
       {"C:\\SRC\\", "C:\\SRC"},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(FullPath(c.path, directories), c.full) << c.path;
+    EXPECT_EQ(IsFullPath(c.path, directories), c.full == c.path) << c.path;
+  }
+  EXPECT_FALSE(IsFullPath("c:\\SRC\\MAIN.C", directories));  // a small letter is taken apart
+  EXPECT_FALSE(IsFullPath("C:SRC", directories));
+  EXPECT_FALSE(IsFullPath("C:\\SRC\\..", directories));
+  EXPECT_FALSE(IsFullPath("C:\\SRC\\..\\A", directories));
+  EXPECT_FALSE(IsFullPath("C:", directories));
+  EXPECT_FALSE(IsFullPath("C:\\SRC\\MAIN.C", WorkingDirectories{}));
   EXPECT_EQ(FullPath("C:\\SRC\\MAIN.C", directories, 14), "C:\\SRC\\MAIN.C");
   EXPECT_EQ(FullPath("C:\\SRC\\MAIN.C", directories, 13), std::nullopt);
 }

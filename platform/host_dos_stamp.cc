@@ -22,11 +22,9 @@ LocalTime LocalTimeOf(const tm& local) {
           local.tm_sec};
 }
 
-// The calendar date and time of `seconds` counted from 1970-01-01 00:00:00
-// (the proleptic Gregorian calendar, days of 86,400 seconds).
-LocalTime CalendarTime(int64_t seconds) {
-  int64_t days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
-  int64_t second = seconds - days * 86400;
+// The calendar date of the day `days` after 1970-01-01 (the proleptic
+// Gregorian calendar), its time of day left at midnight.
+LocalTime CalendarDate(int64_t days) {
   // From the days since 1970 by eras of 400 years from 0000-03-01.
   days += 719468;
   int64_t era = (days >= 0 ? days : days - 146096) / 146097;
@@ -34,15 +32,52 @@ LocalTime CalendarTime(int64_t seconds) {
   int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
   int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
   int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
-  LocalTime time;
-  time.day = int(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
-  time.month = int(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
-  time.year = yearOfEra + era * 400 + (time.month <= 2 ? 1 : 0);
-  time.hours = int(second / 3600);
-  time.minutes = int(second / 60 % 60);
-  time.seconds = int(second % 60);
-  return time;
+  LocalTime date;
+  date.day = int(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
+  date.month = int(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
+  date.year = yearOfEra + era * 400 + (date.month <= 2 ? 1 : 0);
+  return date;
 }
+
+// The whole days from 1970-01-01 to `seconds` counted from its midnight,
+// rounded down.
+int64_t DaysOf(int64_t seconds) { return seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400; }
+
+// `date` at `second` seconds after its midnight.
+LocalTime AtTimeOfDay(LocalTime date, int64_t second) {
+  date.hours = int(second / 3600);
+  date.minutes = int(second / 60 % 60);
+  date.seconds = int(second % 60);
+  return date;
+}
+
+// The calendar date and time of `seconds` counted from 1970-01-01 00:00:00
+// (days of 86,400 seconds).
+LocalTime CalendarTime(int64_t seconds) {
+  int64_t days = DaysOf(seconds);
+  return AtTimeOfDay(CalendarDate(days), seconds - days * 86400);
+}
+
+// CalendarTime, keeping the date of the day it converted last: the files
+// of one run were mostly written on a few days, and the date costs a
+// dozen divisions.
+class CalendarDays {
+ public:
+  LocalTime Convert(int64_t seconds) {
+    int64_t days = DaysOf(seconds);
+    if (!known_ || days != day_) {
+      date_ = CalendarDate(days);
+      day_ = days;
+      known_ = true;
+    }
+    return AtTimeOfDay(date_, seconds - days * 86400);
+  }
+
+ private:
+  bool known_ = false;
+  int64_t day_ = 0;
+  LocalTime date_;
+};
 
 // The local time of the host times in a few hours of host time, each
 // known from the host's conversion at both ends of its hour: where both
@@ -57,9 +92,9 @@ class LocalHours {
   // True, with `time` set, when `hostTime` lies in a kept hour.
   bool Convert(time_t hostTime, LocalTime& time) {
     FollowZone();
-    for (const Hour& hour : hours_) {
+    for (Hour& hour : hours_) {
       if (hour.known && hostTime >= hour.first && hostTime <= hour.last) {
-        time = CalendarTime(int64_t(hostTime) + hour.offset);
+        time = hour.calendar.Convert(int64_t(hostTime) + hour.offset);
         return true;
       }
     }
@@ -83,7 +118,7 @@ class LocalHours {
         return;
     }
     FollowZone();  // the host's first conversion sets the zone up
-    hours_[next_] = {true, time_t(first), time_t(last), offset};
+    hours_[next_] = {true, time_t(first), time_t(last), offset, CalendarDays()};
     next_ = (next_ + 1) % kHours;
   }
 
@@ -94,6 +129,7 @@ class LocalHours {
     time_t first = 0;
     time_t last = 0;
     int64_t offset = 0;  // local time minus host time, in seconds
+    CalendarDays calendar;  // the date of its times, kept
   };
 
   // The seconds from 1970-01-01 00:00:00 to `time` on the calendar.

@@ -91,6 +91,24 @@ TEST(DosStampOfHostTimeTest, FollowsDaylightSavingChangesSecondBySecond) {
   }
 }
 
+// Dates are kept for the hours converted from what was kept: in a
+// half-hour zone one hour of host time holds two local days, and the
+// times of a run alternate between old sources and new copies.
+TEST(DosStampOfHostTimeTest, KeepsTheRightDateAcrossMidnightAndBetweenTwoHours) {
+  TimeZone zone("IST-5:30");
+  const time_t midnight = 1623781800;  // 2021-06-16 00:00 local, 18:30 in UTC
+  const time_t yearsBefore = 3 * 365 * 86400;
+  for (time_t t = midnight - 3600; t < midnight + 3600; ++t) {
+    for (time_t when : {t, t - yearsBefore}) {
+      tm local{};
+      ASSERT_NE(localtime_r(&when, &local), nullptr);
+      DosStamp stamp = DosStampOfHostTime(when);
+      ASSERT_EQ(stamp.date, PackDosDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday)) << when;
+      ASSERT_EQ(stamp.time, PackDosTime(local.tm_hour, local.tm_min, local.tm_sec)) << when;
+    }
+  }
+}
+
 TEST(DosStampOfHostTimeTest, ReadsTheSecondsOnEachSideOfAChange) {
   const StampCase cases[] = {
       {"CET-1CEST,M3.5.0,M10.5.0/3", 1616893199, 2021, 3, 28, 1, 59, 58},

@@ -81,7 +81,8 @@ bool MatchesSearchPattern(std::string_view name, std::string_view pattern) {
 }
 
 bool HasWildcards(std::string_view component) {
-  // By hand: find_first_of would look each character up in the pair.
+  // One comparison per character, where find_first_of would search its
+  // set of two for each.
   for (char c : component)
     if (c == '*' || c == '?')
       return true;

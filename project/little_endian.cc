@@ -4,25 +4,6 @@
 
 namespace tremvale {
 
-std::optional<uint8_t> ReadByte(std::span<const uint8_t> bytes, size_t offset) {
-  if (!FitsWithin(bytes.size(), offset, 1))
-    return std::nullopt;
-  return bytes[offset];
-}
-
-std::optional<uint16_t> ReadWord(std::span<const uint8_t> bytes, size_t offset) {
-  if (!FitsWithin(bytes.size(), offset, 2))
-    return std::nullopt;
-  return static_cast<uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
-}
-
-std::optional<uint32_t> ReadLong(std::span<const uint8_t> bytes, size_t offset) {
-  if (!FitsWithin(bytes.size(), offset, 4))
-    return std::nullopt;
-  return static_cast<uint32_t>(bytes[offset]) | (static_cast<uint32_t>(bytes[offset + 1]) << 8) |
-         (static_cast<uint32_t>(bytes[offset + 2]) << 16) | (static_cast<uint32_t>(bytes[offset + 3]) << 24);
-}
-
 bool WriteByte(std::span<uint8_t> bytes, size_t offset, uint8_t value) {
   if (!FitsWithin(bytes.size(), offset, 1))
     return false;

@@ -14,9 +14,31 @@
 
 namespace tremvale {
 
-std::optional<uint8_t> ReadByte(std::span<const uint8_t> bytes, size_t offset);
-std::optional<uint16_t> ReadWord(std::span<const uint8_t> bytes, size_t offset);
-std::optional<uint32_t> ReadLong(std::span<const uint8_t> bytes, size_t offset);
+// True when `size` bytes from `offset` lie wholly inside `total` bytes.
+constexpr bool FitsWithin(size_t total, size_t offset, size_t size) {
+  return offset <= total && size <= total - offset;
+}
+
+// Defined here, since the dependency walk reads a few words at every
+// visit and a call would cost more than the read.
+inline std::optional<uint8_t> ReadByte(std::span<const uint8_t> bytes, size_t offset) {
+  if (!FitsWithin(bytes.size(), offset, 1))
+    return std::nullopt;
+  return bytes[offset];
+}
+
+inline std::optional<uint16_t> ReadWord(std::span<const uint8_t> bytes, size_t offset) {
+  if (!FitsWithin(bytes.size(), offset, 2))
+    return std::nullopt;
+  return static_cast<uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+}
+
+inline std::optional<uint32_t> ReadLong(std::span<const uint8_t> bytes, size_t offset) {
+  if (!FitsWithin(bytes.size(), offset, 4))
+    return std::nullopt;
+  return static_cast<uint32_t>(bytes[offset]) | (static_cast<uint32_t>(bytes[offset + 1]) << 8) |
+         (static_cast<uint32_t>(bytes[offset + 2]) << 16) | (static_cast<uint32_t>(bytes[offset + 3]) << 24);
+}
 
 // Each returns false, writing nothing, when the value does not fit.
 bool WriteByte(std::span<uint8_t> bytes, size_t offset, uint8_t value);
@@ -27,11 +49,6 @@ bool WriteLong(std::span<uint8_t> bytes, size_t offset, uint32_t value);
 // at the end of the bytes when there is none; none when `offset` lies at
 // or beyond the end.
 std::optional<std::string_view> ReadText(std::span<const uint8_t> bytes, size_t offset);
-
-// True when `size` bytes from `offset` lie wholly inside `total` bytes.
-constexpr bool FitsWithin(size_t total, size_t offset, size_t size) {
-  return offset <= total && size <= total - offset;
-}
 
 }  // namespace tremvale
 

@@ -10,14 +10,4 @@ int NodeTableSection::Load() {
   return result;
 }
 
-std::optional<NodeView> NodeTableSection::GetNode(int number) const {
-  if (number < 1 || number > count_)
-    return std::nullopt;
-  std::span<uint8_t> payload = Payload();
-  std::optional<uint16_t> offset = ReadWord(payload, kNodeSlotSize * static_cast<size_t>(number));
-  if (!offset || *offset == kEmptySlot || *offset == kEmptySlotAlso || *offset >= payload.size())
-    return std::nullopt;
-  return NodeView(payload.subspan(*offset));
-}
-
 }  // namespace tremvale

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "project/little_endian.h"
 #include "project/node_view.h"
+#include "project/project_format.h"
 #include "project/project_section.h"
 
 namespace tremvale {
@@ -21,7 +23,16 @@ class NodeTableSection : public ProjectSection {
   int16_t Count() const { return count_; }
   // Node `number` (1 to Count()), or none: also when its slot lies outside
   // the payload, holds 0 or 0xFFFF, or points at or past the payload's end.
-  std::optional<NodeView> GetNode(int number) const;
+  // Defined here: the dependency walk looks a node up at every visit.
+  std::optional<NodeView> GetNode(int number) const {
+    if (number < 1 || number > count_)
+      return std::nullopt;
+    std::span<uint8_t> payload = Payload();
+    std::optional<uint16_t> offset = ReadWord(payload, kNodeSlotSize * static_cast<size_t>(number));
+    if (!offset || *offset == kEmptySlot || *offset == kEmptySlotAlso || *offset >= payload.size())
+      return std::nullopt;
+    return NodeView(payload.subspan(*offset));
+  }
 
  protected:
   NodeTableSection(TrackedFile& file, uint16_t tag) : ProjectSection(file, tag) {}

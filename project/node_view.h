@@ -6,6 +6,9 @@
 #include <span>
 #include <string_view>
 
+#include "project/little_endian.h"
+#include "project/project_format.h"
+
 namespace tremvale {
 
 // One node of a node table (tags 54 and 55), seen in place: its bytes run
@@ -19,6 +22,8 @@ namespace tremvale {
 //     for i = 1 to node->CellCount() - 1:
 //       cell = node->CellNode(i); stop when none or kDependencyListEnd;
 //       name = table.GetNode(*cell); its path is name->NamePath().
+// The three readers the dependency walk calls at every visit are defined
+// here, where the walk can inline them.
 class NodeView {
  public:
   explicit NodeView(std::span<uint8_t> bytes) : bytes_(bytes) {}
@@ -29,14 +34,20 @@ class NodeView {
   bool IsDependencyList() const;
   // C, the number of 6-byte cells including the first (signed; 1 or less
   // is an empty list); 0 when the node is too short to hold it.
-  int16_t CellCount() const;
+  int16_t CellCount() const {
+    return static_cast<int16_t>(ReadWord(bytes_, kDependencyCellCountOffset).value_or(0));
+  }
   // The name node number that cell `i` holds, for 1 <= i < CellCount();
   // none outside that range or when the cell would reach past the payload.
   // kDependencyListEnd ends the list early.
-  std::optional<uint16_t> CellNode(int i) const;
+  std::optional<uint16_t> CellNode(int i) const {
+    if (i < 1 || i >= CellCount())
+      return std::nullopt;
+    return ReadWord(bytes_, kDependencyCellSize * static_cast<size_t>(i) + kDependencyCellNodeOffset);
+  }
   // A name node's path, from byte 5 up to its NUL or the payload's end;
   // none when the node ends before byte 5.
-  std::optional<std::string_view> NamePath() const;
+  std::optional<std::string_view> NamePath() const { return ReadText(bytes_, kNameNodePathOffset); }
 
   std::span<uint8_t> Bytes() const { return bytes_; }
 

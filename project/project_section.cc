@@ -1,9 +1,9 @@
 #include "project/project_section.h"
 
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <utility>
-#include <vector>
 
 #include "project/little_endian.h"
 
@@ -23,18 +23,19 @@ uint16_t WordAt(const uint8_t* bytes) { return uint16_t(bytes[0] | (bytes[1] << 
 }  // namespace
 
 void ProjectSection::Find(uint16_t wantedTag) {
-  std::vector<uint8_t> block(kChainBlockSize);
+  // Left unfilled: only the bytes that a read put there are looked at.
+  std::unique_ptr<uint8_t[]> block(new uint8_t[kChainBlockSize]);
   uint32_t recordOffset = kFirstRecordOffset;
   for (;;) {
     // A failed move leaves nothing to read there: the read decides.
     file_->Seek(recordOffset);
     uint32_t blockStart = recordOffset;
-    size_t blockSize = file_->ReadUpTo(block.data(), block.size());
+    size_t blockSize = file_->ReadUpTo(block.get(), kChainBlockSize);
     if (blockSize < kRecordHeadSize)
       return;  // the file ended before a terminator: not found
     // Every head that lies whole in the block is read from it.
     while (uint64_t(recordOffset - blockStart) + kRecordHeadSize <= blockSize) {
-      const uint8_t* head = block.data() + (recordOffset - blockStart);
+      const uint8_t* head = block.get() + (recordOffset - blockStart);
       uint16_t tag = WordAt(head + kRecordTagOffset);
       uint16_t length = WordAt(head + kRecordLengthOffset);
       // The record's end, in the 32 bits of the file's offset.
@@ -53,12 +54,6 @@ void ProjectSection::Find(uint16_t wantedTag) {
       recordOffset = next;
     }
   }
-}
-
-std::span<uint8_t> ProjectSection::Payload() const {
-  if (!payload_)
-    return {};
-  return {payload_.get(), length_};
 }
 
 int ProjectSection::Load() {

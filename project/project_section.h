@@ -52,7 +52,11 @@ class ProjectSection {
   // True when a payload is held (loaded, with a length above 0).
   bool HasPayload() const { return payload_ != nullptr; }
   // The held payload; empty when none is held.
-  std::span<uint8_t> Payload() const;
+  std::span<uint8_t> Payload() const {
+    if (!payload_)
+      return {};
+    return {payload_.get(), length_};
+  }
 
  private:
   void Find(uint16_t wantedTag);
