@@ -116,7 +116,14 @@ int SetNumber(OptionSection& options, uint16_t id, uint32_t value) {
   }
 }
 
-std::string Quoted(std::string_view text) { return "\"" + PrintableText(text) + "\""; }
+std::string Quoted(std::string_view text) {
+  // Built in place: g++ 12 warns falsely (-Wrestrict) of a quote prepended
+  // with operator+ in Release builds.
+  std::string quoted = "\"";
+  quoted += PrintableText(text);
+  quoted += '"';
+  return quoted;
+}
 
 OptionChange ChangeText(OptionSection& options, const OptionAssignment& assignment) {
   OptionChange change;
