@@ -118,6 +118,11 @@ TEST(HostDirectoryListingTest, ItsNamesFollowChangesMadeAfterTheyWereListed) {
   }
   EXPECT_EQ(listing.Find("B.C"), nullptr);
   EXPECT_EQ(*listing.Find("A.C"), "a.c");
+  // A removal while the list is not sorted (an addition came after it
+  // was last asked for).
+  listing.Add("c.c");
+  listing.Remove("a.c");
+  EXPECT_EQ(listing.Names(), (std::vector<std::string>{"0.c", "c.c"}));
 }
 
 TEST_F(HostDirectoryCacheTest, ListsNamesInByteOrderAndFindsTheFirstOfEachCase) {
