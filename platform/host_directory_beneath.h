@@ -3,23 +3,28 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace tremvale {
 
 // A directory open as a descriptor, closed when its last holder lets it
 // go: a directory kept for later copies and a replacement being written
-// into it share it.
+// into it share it, and with it the host path it was opened by, which
+// each replacement would otherwise copy.
 class OpenedDirectory {
  public:
-  explicit OpenedDirectory(int descriptor) : descriptor_(descriptor) {}
+  explicit OpenedDirectory(int descriptor, std::string path = {})
+      : descriptor_(descriptor), path_(std::move(path)) {}
   ~OpenedDirectory();
   OpenedDirectory(const OpenedDirectory&) = delete;
   OpenedDirectory& operator=(const OpenedDirectory&) = delete;
 
   int Descriptor() const { return descriptor_; }
+  const std::string& Path() const { return path_; }
 
  private:
   int descriptor_;
+  std::string path_;
 };
 
 // Opens host directory `directory` as a descriptor (O_PATH) for making

@@ -76,16 +76,28 @@ bool HostDirectoryListing::NoCaseEqual::operator()(std::string_view a, std::stri
   return EqualsNoCase(a, b);
 }
 
-HostDirectoryListing::HostDirectoryListing(std::vector<std::string> names) : names_(std::move(names)) {
-  byUpperName_.reserve(names_.size());
-  for (const std::string& name : names_) {
-    auto [kept, added] = byUpperName_.try_emplace(name, name);
-    if (!added && name < kept->second)
-      kept->second = name;
+HostDirectoryListing::HostDirectoryListing(std::vector<std::string> names) {
+  byName_.reserve(names.size());
+  for (std::string& name : names) {
+    // A name already there ignoring case is left where it is (try_emplace
+    // moves nothing then).
+    auto [kept, added] = byName_.try_emplace(std::move(name));
+    if (!added)
+      Add(name);
   }
 }
 
 const std::vector<std::string>& HostDirectoryListing::Names() const {
+  if (!namesMade_) {
+    names_.clear();
+    names_.reserve(byName_.size());
+    for (const auto& [first, spellings] : byName_) {
+      names_.push_back(first);
+      names_.insert(names_.end(), spellings.others.begin(), spellings.others.end());
+    }
+    namesMade_ = true;
+    sorted_ = false;
+  }
   if (!sorted_) {
     std::sort(names_.begin(), names_.end());
     sorted_ = true;
@@ -94,39 +106,63 @@ const std::vector<std::string>& HostDirectoryListing::Names() const {
 }
 
 const std::string* HostDirectoryListing::Find(std::string_view component) const {
-  auto found = byUpperName_.find(component);
-  return found == byUpperName_.end() ? nullptr : &found->second;
+  auto found = byName_.find(component);
+  return found == byName_.end() ? nullptr : &found->first;
 }
 
 void HostDirectoryListing::Add(const std::string& name) {
-  auto [kept, added] = byUpperName_.try_emplace(name, name);
+  auto [kept, added] = byName_.try_emplace(name);
   if (!added) {
-    if (std::find(names_.begin(), names_.end(), name) != names_.end())
+    std::vector<std::string>& others = kept->second.others;
+    if (kept->first == name || std::find(others.begin(), others.end(), name) != others.end())
       return;
-    if (name < kept->second)
-      kept->second = name;
+    if (name < kept->first) {
+      // The new name is the first spelling now: the key changes in place,
+      // in its node (its hash, blind to case, stays).
+      auto node = byName_.extract(kept);
+      node.mapped().others.push_back(std::move(node.key()));
+      node.key() = name;
+      byName_.insert(std::move(node));
+    } else {
+      others.push_back(name);
+    }
   }
-  names_.push_back(name);
-  sorted_ = false;
+  if (namesMade_) {
+    names_.push_back(name);
+    sorted_ = false;
+  }
 }
 
 void HostDirectoryListing::Remove(const std::string& name) {
-  auto kept = byUpperName_.find(name);
-  auto at = std::find(names_.begin(), names_.end(), name);
-  if (kept == byUpperName_.end() || at == names_.end())
+  auto kept = byName_.find(name);
+  if (kept == byName_.end())
     return;
-  names_.erase(at);
-  if (kept->second != name)
+  std::vector<std::string>& others = kept->second.others;
+  if (kept->first != name) {
+    auto at = std::find(others.begin(), others.end(), name);
+    if (at == others.end())
+      return;
+    others.erase(at);
+  } else if (others.empty()) {
+    byName_.erase(kept);
+  } else {
+    // The first spelling went: the next one in byte order stands in.
+    auto node = byName_.extract(kept);
+    std::vector<std::string>& rest = node.mapped().others;
+    auto next = std::min_element(rest.begin(), rest.end());
+    node.key() = std::move(*next);
+    rest.erase(next);
+    byName_.insert(std::move(node));
+  }
+  if (!namesMade_)
     return;
-  // The first spelling went: the next one in byte order, if any, stands in.
-  const std::string* next = nullptr;
-  for (const std::string& other : names_)
-    if (EqualsNoCase(other, name) && (!next || other < *next))
-      next = &other;
-  if (next)
-    kept->second = *next;
+  // A sorted list loses the name in place; any other is made anew when
+  // next asked for.
+  auto at = sorted_ ? std::lower_bound(names_.begin(), names_.end(), name) : names_.end();
+  if (at != names_.end() && *at == name)
+    names_.erase(at);
   else
-    byUpperName_.erase(kept);
+    namesMade_ = false;
 }
 
 timespec HostDirectoryCache::SystemClock() {

@@ -20,8 +20,8 @@ class HostDirectoryListing {
  public:
   explicit HostDirectoryListing(std::vector<std::string> names);
 
-  // Every name but "." and "..", in byte order (sorted on first use:
-  // most listings only answer Find).
+  // Every name but "." and "..", in byte order (listed and sorted on
+  // first use: most listings only answer Find).
   const std::vector<std::string>& Names() const;
 
   // The name that `component` spells ignoring ASCII case; of several, the
@@ -34,8 +34,6 @@ class HostDirectoryListing {
   void Remove(const std::string& name);
 
  private:
-  mutable std::vector<std::string> names_;
-  mutable bool sorted_ = false;
   // Names that are equal ignoring ASCII case hash and compare as one, so
   // that a lookup needs no upper-cased copy of its name.
   struct NoCaseHash {
@@ -46,8 +44,18 @@ class HostDirectoryListing {
     using is_transparent = void;
     bool operator()(std::string_view a, std::string_view b) const;
   };
-  // A name in any letter case -> its first spelling in byte order.
-  std::unordered_map<std::string, std::string, NoCaseHash, NoCaseEqual> byUpperName_;
+  // The names that are equal ignoring case, keyed by the first spelling in
+  // byte order; the others, almost always none, are held with it. Whether
+  // one exact name is there is answered here, without a walk of them all.
+  struct Spellings {
+    std::vector<std::string> others;
+  };
+  std::unordered_map<std::string, Spellings, NoCaseHash, NoCaseEqual> byName_;
+  // Every name, made from byName_ on the first call of Names() and kept
+  // up to date from then on.
+  mutable std::vector<std::string> names_;
+  mutable bool namesMade_ = false;
+  mutable bool sorted_ = false;
 };
 
 // What a lookup of one name in a host directory found.

@@ -89,6 +89,42 @@ TEST(HostDirectoryListingTest, FollowsAdditionsAndRemovalsKeepingTheFirstSpellin
   EXPECT_EQ(grown.Names(), std::vector<std::string>{"n299"});
 }
 
+// The full list of names, once asked for, follows every change after it,
+// also of a spelling that is not a name's first; adding a name twice, or
+// removing one that is not there, changes nothing.
+TEST(HostDirectoryListingTest, ItsNamesFollowChangesMadeAfterTheyWereListed) {
+  struct Step {
+    char change;  // '+' add, '-' remove
+    const char* name;
+    std::vector<std::string> names;  // after the change
+  } steps[] = {
+      {'+', "b.c", {"B.C", "a.c", "b.c"}},
+      {'+', "b.c", {"B.C", "a.c", "b.c"}},
+      {'-', "A.C", {"B.C", "a.c", "b.c"}},
+      {'+', "b.C", {"B.C", "a.c", "b.C", "b.c"}},
+      {'-', "B.C", {"a.c", "b.C", "b.c"}},
+      {'-', "b.c", {"a.c", "b.C"}},
+      {'+', "0.c", {"0.c", "a.c", "b.C"}},
+      {'-', "b.C", {"0.c", "a.c"}},
+  };
+  HostDirectoryListing listing({"a.c", "B.C"});
+  ASSERT_EQ(listing.Names(), (std::vector<std::string>{"B.C", "a.c"}));
+  for (const Step& step : steps) {
+    if (step.change == '+')
+      listing.Add(step.name);
+    else
+      listing.Remove(step.name);
+    EXPECT_EQ(listing.Names(), step.names) << step.change << step.name;
+  }
+  EXPECT_EQ(listing.Find("B.C"), nullptr);
+  EXPECT_EQ(*listing.Find("A.C"), "a.c");
+  // A removal while the list is not sorted (an addition came after it
+  // was last asked for).
+  listing.Add("c.c");
+  listing.Remove("a.c");
+  EXPECT_EQ(listing.Names(), (std::vector<std::string>{"0.c", "c.c"}));
+}
+
 TEST_F(HostDirectoryCacheTest, ListsNamesInByteOrderAndFindsTheFirstOfEachCase) {
   for (const char* name : {"b.c", "B.C", "a.c", "Zeta"})
     tree.WriteFile(name, "");

@@ -146,7 +146,7 @@ std::shared_ptr<const OpenedDirectory> HostDosSystem::DirectoryToWrite(std::stri
     writeDirectories_.Forget(directory);
     return nullptr;
   }
-  auto shared = std::make_shared<const OpenedDirectory>(opened);
+  auto shared = std::make_shared<const OpenedDirectory>(opened, directory);
   // Only a directory whose listing is kept can be told to be the same later.
   if (listed)
     writeDirectories_.Keep(directory, reading, shared);
@@ -381,7 +381,8 @@ int HostDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<Repl
   const Resolved* resolved = ResolvedPathOf(path, error, true);
   if (!resolved)
     return error;
-  HostPath where = resolved->where;
+  // Nothing below resolves another path: the kept resolution stands.
+  const HostPath& where = resolved->where;
   if (where.name.empty())
     return DOS_ACCESS_DENIED;
   // A current listing that lacks the target has just said that it is not there.
@@ -392,8 +393,7 @@ int HostDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<Repl
     return error;
   if (!newFilePermissions_)
     newFilePermissions_ = HostReplacementFile::NewFilePermissions();
-  file = HostReplacementFile::Create(directory, where.directory, where.name, *newFilePermissions_, cache_, error,
-                                     missing);
+  file = HostReplacementFile::Create(directory, where.name, *newFilePermissions_, cache_, error, missing);
   if (!file && reused) {
     // A kept directory that failed may have gone since it was checked:
     // the directory at the path now is opened and checked, and tried.
@@ -401,8 +401,7 @@ int HostDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<Repl
     directory = DirectoryToWrite(path, where.directory, missing, error);
     if (!directory)
       return error;
-    file = HostReplacementFile::Create(directory, where.directory, where.name, *newFilePermissions_, cache_, error,
-                                       missing);
+    file = HostReplacementFile::Create(directory, where.name, *newFilePermissions_, cache_, error, missing);
   }
   return error;
 }

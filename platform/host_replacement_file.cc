@@ -141,12 +141,11 @@ std::unique_ptr<HostReplacementFile> HostReplacementFile::Create(int directory, 
                                                                  const std::string& name, mode_t newFilePermissions,
                                                                  std::shared_ptr<HostDirectoryCache> cache,
                                                                  int& error) {
-  return Create(std::make_shared<const OpenedDirectory>(directory), directoryPath, name, newFilePermissions,
+  return Create(std::make_shared<const OpenedDirectory>(directory, directoryPath), name, newFilePermissions,
                 std::move(cache), error);
 }
 
 std::unique_ptr<HostReplacementFile> HostReplacementFile::Create(std::shared_ptr<const OpenedDirectory> opened,
-                                                                 const std::string& directoryPath,
                                                                  const std::string& name, mode_t newFilePermissions,
                                                                  std::shared_ptr<HostDirectoryCache> cache,
                                                                  int& error, bool targetMissing) {
@@ -166,8 +165,7 @@ std::unique_ptr<HostReplacementFile> HostReplacementFile::Create(std::shared_ptr
   bool unnamed = descriptor >= 0;
   std::unique_ptr<HostReplacementFile> file;
   if (unnamed) {
-    file.reset(new HostReplacementFile(std::move(opened), directoryPath, name, descriptor, true, permissions,
-                                       std::move(cache)));
+    file.reset(new HostReplacementFile(std::move(opened), name, descriptor, true, permissions, std::move(cache)));
     error = DOS_OK;
     return file;
   }
@@ -178,8 +176,7 @@ std::unique_ptr<HostReplacementFile> HostReplacementFile::Create(std::shared_ptr
     error = DosErrorOfCreate(errno);
     return nullptr;
   }
-  file.reset(new HostReplacementFile(std::move(opened), directoryPath, name, descriptor, false, permissions,
-                                     std::move(cache)));
+  file.reset(new HostReplacementFile(std::move(opened), name, descriptor, false, permissions, std::move(cache)));
   file->temporary_ = std::move(temporary);
   if (!file->Register()) {
     error = DOS_GENERAL_FAILURE;
@@ -191,11 +188,10 @@ std::unique_ptr<HostReplacementFile> HostReplacementFile::Create(std::shared_ptr
 
 void HostReplacementFile::LinkThroughProcOnly(bool only) { descriptorLinksRefused = only; }
 
-HostReplacementFile::HostReplacementFile(std::shared_ptr<const OpenedDirectory> directory, std::string directoryPath,
-                                         std::string name, int descriptor, bool unnamed, mode_t permissions,
+HostReplacementFile::HostReplacementFile(std::shared_ptr<const OpenedDirectory> directory, std::string name,
+                                         int descriptor, bool unnamed, mode_t permissions,
                                          std::shared_ptr<HostDirectoryCache> cache)
     : directory_(std::move(directory)),
-      directoryPath_(std::move(directoryPath)),
       name_(std::move(name)),
       descriptor_(descriptor),
       unnamed_(unnamed),
@@ -209,7 +205,7 @@ HostReplacementFile::~HostReplacementFile() { Discard(); }
 // that was checked, whatever links on its path were changed since.
 bool HostReplacementFile::Register() {
   std::string path = ProcNamesFiles() ? SelfPath(Directory()) + "/" + temporary_
-                                      : JoinHostPath(directoryPath_, temporary_);
+                                      : JoinHostPath(directory_->Path(), temporary_);
   slot_ = RegisterTemporaryFile(path.c_str());
   return slot_ >= 0;
 }
@@ -430,7 +426,7 @@ int HostReplacementFile::Rename() {
 int HostReplacementFile::Committed() {
   finished_ = true;
   if (cache_)
-    cache_->NoteAdded(directoryPath_, name_);
+    cache_->NoteAdded(directory_->Path(), name_);
   return DOS_OK;
 }
 

@@ -41,14 +41,14 @@ class HostReplacementFile : public ReplacementFile {
   static std::unique_ptr<HostReplacementFile> Create(int directory, const std::string& directoryPath,
                                                      const std::string& name, mode_t newFilePermissions,
                                                      std::shared_ptr<HostDirectoryCache> cache, int& error);
-  // The same in a directory that others may hold open too. With
+  // The same in a directory that others may hold open too, opened by its
+  // host path (see OpenedDirectory::Path). With
   // `targetMissing` the caller has just found the directory without the
   // target (a current listing that lacks it), and the target is not looked
   // for again: one that someone puts there all the same is met when the
   // copy takes its name, as one put there while the copy is written.
   static std::unique_ptr<HostReplacementFile> Create(std::shared_ptr<const OpenedDirectory> directory,
-                                                     const std::string& directoryPath, const std::string& name,
-                                                     mode_t newFilePermissions,
+                                                     const std::string& name, mode_t newFilePermissions,
                                                      std::shared_ptr<HostDirectoryCache> cache, int& error,
                                                      bool targetMissing = false);
 
@@ -75,8 +75,7 @@ class HostReplacementFile : public ReplacementFile {
   FileIdentity CommittedFile() const override { return committedFile_; }
 
  private:
-  HostReplacementFile(std::shared_ptr<const OpenedDirectory> directory, std::string directoryPath, std::string name,
-                      int descriptor, bool unnamed, mode_t permissions, std::shared_ptr<HostDirectoryCache> cache);
+  HostReplacementFile(std::shared_ptr<const OpenedDirectory> directory, std::string name, int descriptor, bool unnamed, mode_t permissions, std::shared_ptr<HostDirectoryCache> cache);
   bool LimitBySource(mode_t sourceBits);
   int CopyRange(int input, off_t from, off_t to, bool& inKernel);
   int CopyThroughProgram(int input, off_t from, off_t to);
@@ -88,8 +87,7 @@ class HostReplacementFile : public ReplacementFile {
   bool Register();
   int Directory() const { return directory_->Descriptor(); }
 
-  std::shared_ptr<const OpenedDirectory> directory_;
-  std::string directoryPath_;
+  std::shared_ptr<const OpenedDirectory> directory_;  // and its host path
   std::string name_;
   std::string temporary_;  // empty while the file has no name
   int descriptor_;
