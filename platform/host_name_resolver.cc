@@ -57,26 +57,36 @@ bool HostNameResolver::Resolve(const std::string& root, std::string_view path, H
   size_t start = end - 1;
   while (start > 0 && !IsSeparator(path[start - 1]))
     --start;
-  if (!ResolveDirectory(root, path.substr(0, start), where.directory))
+  RecentDirectory* recent = nullptr;
+  if (!ResolveDirectory(root, path.substr(0, start), where.directory, recent))
     return false;
   std::string_view component = path.substr(start, end - start);
   if (!IsSafeComponent(component))
     return false;
-  where.seen = HostName(where.directory, component, where.name, where.found, where.listed, &where.status);
+  where.seen = HostName(where.directory, component, where.name, where.found, where.listed, &where.status, recent);
   return true;
 }
 
 bool HostNameResolver::ResolveDirectory(const std::string& root, std::string_view directoryPart,
-                                        std::string& hostDirectory) {
+                                        std::string& hostDirectory, RecentDirectory*& recent) {
   if (cache_.PathsGeneration() != generation_) {
-    resolvedDirectories_.clear();
+    ForgetDirectories();
     generation_ = cache_.PathsGeneration();
+  }
+  for (size_t at = 0; at < recentCount_; ++at) {
+    RecentDirectory& candidate = recent_[at];
+    if (candidate.dos == directoryPart && candidate.root == root) {
+      hostDirectory.assign(candidate.host);
+      recent = &candidate;
+      return true;
+    }
   }
   key_.assign(root);
   key_ += '\0';
   key_ += directoryPart;
   if (auto kept = resolvedDirectories_.find(key_); kept != resolvedDirectories_.end()) {
     hostDirectory = kept->second;
+    recent = Remember(root, directoryPart, hostDirectory);
     return true;
   }
 
@@ -100,14 +110,40 @@ bool HostNameResolver::ResolveDirectory(const std::string& root, std::string_vie
     everyComponentFound = everyComponentFound && found;
   }
   // Resolving may have changed the listings it went through.
-  if (everyComponentFound && cache_.PathsGeneration() == generation_)
+  if (everyComponentFound && cache_.PathsGeneration() == generation_) {
     resolvedDirectories_.emplace(key_, hostDirectory);
+    recent = Remember(root, directoryPart, hostDirectory);
+  }
   return true;
 }
 
+HostNameResolver::RecentDirectory* HostNameResolver::Remember(const std::string& root,
+                                                             std::string_view directoryPart,
+                                                             const std::string& hostDirectory) {
+  size_t at = recentCount_ < kRecent ? recentCount_++ : nextRecent_;
+  nextRecent_ = (at + 1) % kRecent;
+  RecentDirectory& made = recent_[at];
+  made.root.assign(root);
+  made.dos.assign(directoryPart);
+  made.host.assign(hostDirectory);
+  made.keepsKnown = false;
+  return &made;
+}
+
+bool HostNameResolver::CacheKeeps(const std::string& directory, RecentDirectory* recent) {
+  if (!recent)
+    return cache_.Keeps(directory);
+  if (!recent->keepsKnown || recent->keepsGeneration != cache_.Generation()) {
+    recent->keeps = cache_.Keeps(directory);
+    recent->keepsGeneration = cache_.Generation();
+    recent->keepsKnown = true;
+  }
+  return recent->keeps;
+}
+
 bool HostNameResolver::HostName(const std::string& directory, std::string_view component, std::string& name,
-                                bool& found, bool& listed, struct stat* status) {
-  if (directories_ && !cache_.Keeps(directory)) {
+                                bool& found, bool& listed, struct stat* status, RecentDirectory* recent) {
+  if (directories_ && !CacheKeeps(directory, recent)) {
     name.assign(component);
     for (char& c : name)
       c = AsciiUpper(c);

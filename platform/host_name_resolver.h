@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -66,20 +67,49 @@ class HostNameResolver {
 
   // Forgets the directories resolved so far: after a wait for the user,
   // who may have moved any, including those found without a listing.
-  void ForgetDirectories() { resolvedDirectories_.clear(); }
+  void ForgetDirectories() {
+    resolvedDirectories_.clear();
+    recentCount_ = 0;
+  }
 
  private:
+  // One of the last few directory parts resolved: paths come in runs
+  // through the same two or three directories (a source's, its target's),
+  // which are found by comparing their DOS text, without a key built and
+  // hashed. Kept alongside resolvedDirectories_ and forgotten with it.
+  struct RecentDirectory {
+    std::string root;
+    std::string dos;   // the directory part as given
+    std::string host;  // the host directory it leads to
+    // Whether the cache keeps a listing of `host`, as of cache generation
+    // `keepsGeneration` (the set of listings kept changes only with it).
+    uint64_t keepsGeneration = 0;
+    bool keepsKnown = false;
+    bool keeps = false;
+  };
+  static constexpr size_t kRecent = 4;
+
   // The host name that `component` takes in host directory `directory`,
   // written into `name`; `found` tells whether it names an entry there.
   // `status`, when given, takes what the entry showed where it was looked
-  // at; the result tells whether it was.
+  // at; the result tells whether it was. `recent`, when given, is the
+  // memo of `directory`.
   bool HostName(const std::string& directory, std::string_view component, std::string& name, bool& found,
-                bool& listed, struct stat* status = nullptr);
+                bool& listed, struct stat* status = nullptr, RecentDirectory* recent = nullptr);
 
   // Resolves the components of `directoryPart` below `root` into
   // `hostDirectory`, the host directory they lead to. False for a
-  // component that could lead out of the root.
-  bool ResolveDirectory(const std::string& root, std::string_view directoryPart, std::string& hostDirectory);
+  // component that could lead out of the root. `recent` is set to its memo
+  // when it has one.
+  bool ResolveDirectory(const std::string& root, std::string_view directoryPart, std::string& hostDirectory,
+                        RecentDirectory*& recent);
+  // Keeps `directoryPart` below `root`, leading to `hostDirectory`, among
+  // the recent ones, in the place of the oldest.
+  RecentDirectory* Remember(const std::string& root, std::string_view directoryPart,
+                            const std::string& hostDirectory);
+  // Whether the cache keeps a listing of `directory`, asked of `recent`
+  // when given.
+  bool CacheKeeps(const std::string& directory, RecentDirectory* recent);
 
   HostDirectoryCache& cache_;
   HostLookupDirectories* directories_;
@@ -87,6 +117,9 @@ class HostNameResolver {
   // component was found, by root and DOS text (joined by a zero byte).
   std::unordered_map<std::string, std::string> resolvedDirectories_;
   std::string key_;  // the key being looked up, its buffer kept between calls
+  std::array<RecentDirectory, kRecent> recent_;  // the first recentCount_ hold directories
+  size_t recentCount_ = 0;
+  size_t nextRecent_ = 0;  // where the next one goes once all are used
   // The cache's paths generation when resolvedDirectories_ was filled:
   // a directory found stays where it was found while it stays.
   uint64_t generation_ = 0;

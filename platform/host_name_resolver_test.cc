@@ -125,6 +125,50 @@ TEST(HostNameResolverCapitalsTest, ANameSpeltInCapitalsIsFoundAsAListingWouldFin
   }
 }
 
+// Directories resolved once are found again by their DOS text and their
+// drive's root together: the same text under another root is another
+// directory, and one pushed out of the few recent ones is still right.
+TEST(HostNameResolverRecentTest, ADirectoryResolvedAgainIsTheOneOfItsOwnRootAndText) {
+  HostTestDirectory first;
+  HostTestDirectory second;
+  for (const char* name : {"Src/a.c", "Inc/a.c", "Lib/a.c", "Doc/a.c", "Out/a.c", "Src/Sub/a.c"}) {
+    first.WriteFile(name, "");
+    std::string other = name;
+    if (other.starts_with("Src"))
+      other.replace(0, 3, "SRC");
+    second.WriteFile(other, "");
+  }
+  HostDirectoryCache cache;
+  HostLookupDirectories directories(&cache);
+  HostNameResolver resolver(cache, &directories);
+  struct Case {
+    const HostTestDirectory* root;
+    std::string_view dosPath;
+    std::string directory;
+  } cases[] = {
+      {&first, "\\SRC\\A.C", "Src"},        {&second, "\\SRC\\A.C", "SRC"},       {&first, "\\INC\\A.C", "Inc"},
+      {&first, "\\LIB\\A.C", "Lib"},        {&first, "\\DOC\\A.C", "Doc"},        {&first, "\\OUT\\A.C", "Out"},
+      {&first, "\\SRC\\SUB\\A.C", "Src/Sub"}, {&second, "\\SRC\\SUB\\A.C", "SRC/Sub"},
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (const Case& c : cases) {
+      std::optional<HostPath> where = resolver.Resolve(c.root->Path(), c.dosPath);
+      ASSERT_TRUE(where) << c.dosPath << " round " << round;
+      EXPECT_EQ(where->directory, c.root->PathOf(c.directory)) << c.dosPath << " round " << round;
+      EXPECT_EQ(where->name, "a.c") << c.dosPath << " round " << round;
+      EXPECT_TRUE(where->found) << c.dosPath << " round " << round;
+    }
+    // Once the listing that they were found in is read anew, directories
+    // are found where they are now.
+    if (round == 1) {
+      ASSERT_EQ(std::rename(first.PathOf("Inc").c_str(), first.PathOf("Old").c_str()), 0);
+      first.WriteFile("INC/a.c", "");
+      cache.Forget(first.Path());
+      cases[2].directory = "INC";
+    }
+  }
+}
+
 TEST(JoinHostPathTest, JoinsWithOneSlash) {
   EXPECT_EQ(JoinHostPath("/", "src"), "/src");
   EXPECT_EQ(JoinHostPath("/tmp/a", "src"), "/tmp/a/src");
