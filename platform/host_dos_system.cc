@@ -170,23 +170,27 @@ HostDosSystem::Resolved* HostDosSystem::ResolvedPathOf(std::string_view path, in
     error = DOS_INVALID_DRIVE;
     return nullptr;
   }
-  std::optional<std::string> full = FullPath(path, Directories());
-  if (!full) {
+  // Most paths come full already: they are taken as they stand, into the
+  // buffer kept, rather than copied into a new string by FullPath.
+  Resolved& made = resolved_[nextResolved_];
+  if (IsFullPath(path, Directories()) && path.size() < kPathBufferSize) {
+    made.full.assign(path);
+  } else if (std::optional<std::string> full = FullPath(path, Directories())) {
+    made.full = std::move(*full);
+  } else {
     error = DOS_FILE_NOT_FOUND;
     return nullptr;
   }
   // Made in the place of the older of the two kept; a name that a listing
   // lacks is not kept, but looked for again, since its listing is brought
   // up to date first.
-  Resolved& made = resolved_[nextResolved_];
   made.kept = false;
   made.missing = false;
-  if (!resolver_.Resolve(*root, std::string_view(*full).substr(2), made.where)) {
+  if (!resolver_.Resolve(*root, std::string_view(made.full).substr(2), made.where)) {
     error = DOS_FILE_NOT_FOUND;
     return nullptr;
   }
   made.path.assign(path);
-  made.full = std::move(*full);
   made.host.assign(made.where.directory);
   if (!made.where.name.empty()) {
     if (made.host.empty() || made.host.back() != '/')
