@@ -127,6 +127,7 @@ HostNameResolver::RecentDirectory* HostNameResolver::Remember(const std::string&
   made.dos.assign(directoryPart);
   made.host.assign(hostDirectory);
   made.keepsKnown = false;
+  made.lookup = {};
   return &made;
 }
 
@@ -148,7 +149,8 @@ bool HostNameResolver::HostName(const std::string& directory, std::string_view c
     for (char& c : name)
       c = AsciiUpper(c);
     struct stat seen;
-    if (directories_->Look(directory, name, status ? *status : seen, AT_SYMLINK_NOFOLLOW)) {
+    if (directories_->Look(directory, name, status ? *status : seen, AT_SYMLINK_NOFOLLOW,
+                           recent ? &recent->lookup : nullptr)) {
       found = true;
       listed = false;
       return status != nullptr;

@@ -11,10 +11,9 @@
 #include <unordered_map>
 
 #include "platform/host_directory_cache.h"
+#include "platform/host_lookup_directories.h"
 
 namespace tremvale {
-
-class HostLookupDirectories;
 
 // Where a DOS path lies on the host.
 struct HostPath {
@@ -86,6 +85,7 @@ class HostNameResolver {
     uint64_t keepsGeneration = 0;
     bool keepsKnown = false;
     bool keeps = false;
+    HostLookupDirectories::Hint lookup;  // where its descriptor was kept
   };
   static constexpr size_t kRecent = 4;
 
