@@ -73,6 +73,15 @@ bool SearchEntry(int at, const char* path, std::string_view name, uint8_t attrib
 // the host again would only cost a system call.
 bool IsKnownMissing(const HostPath& where) { return where.listed && !where.found; }
 
+// Where the last component of DOS path `path` starts: after its last
+// backslash; 0 without one.
+size_t LastComponentStart(std::string_view path) {
+  size_t at = path.size();
+  while (at > 0 && path[at - 1] != '\\')
+    --at;
+  return at;
+}
+
 bool IsOpenForReadingOnly(std::string_view mode) {
   return !mode.empty() && mode.front() == 'r' && mode.find('+') == std::string_view::npos;
 }
@@ -173,10 +182,14 @@ HostDosSystem::Resolved* HostDosSystem::ResolvedPathOf(std::string_view path, in
   // Most paths come full already: they are taken as they stand, into the
   // buffer kept, rather than copied into a new string by FullPath.
   Resolved& made = resolved_[nextResolved_];
-  if (IsFullPath(path, Directories()) && path.size() < kPathBufferSize) {
+  if (size_t nameStart = 0; IsFull(path, nameStart) && path.size() < kPathBufferSize) {
     made.full.assign(path);
+    made.fullAsGiven = true;
+    made.nameStart = nameStart;
   } else if (std::optional<std::string> full = FullPath(path, Directories())) {
     made.full = std::move(*full);
+    made.fullAsGiven = false;
+    made.nameStart = LastComponentStart(made.full);
   } else {
     error = DOS_FILE_NOT_FOUND;
     return nullptr;
@@ -208,6 +221,31 @@ HostDosSystem::Resolved* HostDosSystem::ResolvedPathOf(std::string_view path, in
   return &made;
 }
 
+bool HostDosSystem::IsFull(std::string_view path, size_t& nameStart) const {
+  // A path in the directory of one that IsFullPath took differs from it
+  // only in its last component, which alone then needs the check: not
+  // empty, neither "." nor "..", no slash.
+  for (const Resolved& other : resolved_) {
+    size_t directory = other.nameStart;
+    if (!other.fullAsGiven || directory == 0 || path.size() <= directory ||
+        path.substr(0, directory) != std::string_view(other.full).substr(0, directory))
+      continue;
+    std::string_view name = path.substr(directory);
+    bool inAnother = false;
+    for (char c : name) {
+      if (c == '/')
+        return false;
+      inAnother = inAnother || c == '\\';
+    }
+    if (inAnother)
+      break;
+    nameStart = directory;
+    return name != "." && name != "..";
+  }
+  nameStart = LastComponentStart(path);
+  return IsFullPath(path, Directories());
+}
+
 int HostDosSystem::HostPathOf(std::string_view path, HostPath& where, std::string* fullPath) {
   int error = DOS_OK;
   const Resolved* resolved = ResolvedPathOf(path, error);
@@ -235,7 +273,7 @@ int HostDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attributeMas
   const HostPath& where = resolved->where;
   if (where.name.empty())
     return DOS_FILE_NOT_FOUND;
-  std::string_view lastComponent = std::string_view(resolved->full).substr(resolved->full.find_last_of('\\') + 1);
+  std::string_view lastComponent = std::string_view(resolved->full).substr(resolved->nameStart);
   if (HasWildcards(lastComponent)) {
     FindMatches(where.directory, lastComponent, attributeMask, record);
     return FindNextEntry(record);

@@ -100,6 +100,8 @@ class HostDosSystem : public DosSystem {
   struct Resolved {
     std::string path;  // as the caller gave it
     std::string full;
+    bool fullAsGiven = false;  // `full` is a path that IsFullPath took as it stands
+    size_t nameStart = 0;      // where the last component of `full` starts
     HostPath where;
     std::string host;  // where.Full()
     uint64_t generation = 0;
@@ -118,6 +120,10 @@ class HostDosSystem : public DosSystem {
   // next one. Null, with `error` set, when it has none. `toCreate` lets a
   // kept resolution of a missing name serve.
   Resolved* ResolvedPathOf(std::string_view path, int& error, bool toCreate = false);
+  // What IsFullPath says of `path`, told by a kept resolution's full path
+  // in the same directory where there is one; `nameStart` is set to where
+  // its last component starts.
+  bool IsFull(std::string_view path, size_t& nameStart) const;
   // The user may have changed any entry or directory while the program
   // waited: what was resolved, seen and kept open is forgotten.
   void ForgetAfterWait();
