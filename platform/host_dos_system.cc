@@ -82,6 +82,24 @@ size_t LastComponentStart(std::string_view path) {
   return at;
 }
 
+// What a path's characters can be, for telling in one pass over a name
+// whether it holds separators or wildcards.
+enum CharacterClass : uint8_t { CHARACTER_SEPARATOR = 1, CHARACTER_WILDCARD = 2 };
+constexpr std::array<uint8_t, 256> kCharacterClasses = [] {
+  std::array<uint8_t, 256> classes{};
+  classes[uint8_t('\\')] = classes[uint8_t('/')] = CHARACTER_SEPARATOR;
+  classes[uint8_t('*')] = classes[uint8_t('?')] = CHARACTER_WILDCARD;
+  return classes;
+}();
+
+// The classes of all the characters of `name`, or'ed together.
+uint8_t CharacterClassesOf(std::string_view name) {
+  uint8_t classes = 0;
+  for (char c : name)
+    classes |= kCharacterClasses[uint8_t(c)];
+  return classes;
+}
+
 bool IsOpenForReadingOnly(std::string_view mode) {
   return !mode.empty() && mode.front() == 'r' && mode.find('+') == std::string_view::npos;
 }
@@ -182,14 +200,18 @@ HostDosSystem::Resolved* HostDosSystem::ResolvedPathOf(std::string_view path, in
   // Most paths come full already: they are taken as they stand, into the
   // buffer kept, rather than copied into a new string by FullPath.
   Resolved& made = resolved_[nextResolved_];
-  if (size_t nameStart = 0; IsFull(path, nameStart) && path.size() < kPathBufferSize) {
+  size_t nameStart = 0;
+  bool wildcards = false;
+  if (IsFull(path, nameStart, wildcards) && path.size() < kPathBufferSize) {
     made.full.assign(path);
     made.fullAsGiven = true;
     made.nameStart = nameStart;
+    made.wildcards = wildcards;
   } else if (std::optional<std::string> full = FullPath(path, Directories())) {
     made.full = std::move(*full);
     made.fullAsGiven = false;
     made.nameStart = LastComponentStart(made.full);
+    made.wildcards = (CharacterClassesOf(std::string_view(made.full).substr(made.nameStart)) & CHARACTER_WILDCARD) != 0;
   } else {
     error = DOS_FILE_NOT_FOUND;
     return nullptr;
@@ -221,28 +243,26 @@ HostDosSystem::Resolved* HostDosSystem::ResolvedPathOf(std::string_view path, in
   return &made;
 }
 
-bool HostDosSystem::IsFull(std::string_view path, size_t& nameStart) const {
+bool HostDosSystem::IsFull(std::string_view path, size_t& nameStart, bool& wildcards) const {
   // A path in the directory of one that IsFullPath took differs from it
   // only in its last component, which alone then needs the check: not
-  // empty, neither "." nor "..", no slash.
+  // empty, neither "." nor "..", no slash (nor backslash: then it is in
+  // another directory).
   for (const Resolved& other : resolved_) {
     size_t directory = other.nameStart;
     if (!other.fullAsGiven || directory == 0 || path.size() <= directory ||
         path.substr(0, directory) != std::string_view(other.full).substr(0, directory))
       continue;
     std::string_view name = path.substr(directory);
-    bool inAnother = false;
-    for (char c : name) {
-      if (c == '/')
-        return false;
-      inAnother = inAnother || c == '\\';
-    }
-    if (inAnother)
+    uint8_t classes = CharacterClassesOf(name);
+    if (classes & CHARACTER_SEPARATOR)
       break;
     nameStart = directory;
+    wildcards = (classes & CHARACTER_WILDCARD) != 0;
     return name != "." && name != "..";
   }
   nameStart = LastComponentStart(path);
+  wildcards = (CharacterClassesOf(path.substr(nameStart)) & CHARACTER_WILDCARD) != 0;
   return IsFullPath(path, Directories());
 }
 
@@ -274,7 +294,7 @@ int HostDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attributeMas
   if (where.name.empty())
     return DOS_FILE_NOT_FOUND;
   std::string_view lastComponent = std::string_view(resolved->full).substr(resolved->nameStart);
-  if (HasWildcards(lastComponent)) {
+  if (resolved->wildcards) {
     FindMatches(where.directory, lastComponent, attributeMask, record);
     return FindNextEntry(record);
   }

@@ -102,6 +102,7 @@ class HostDosSystem : public DosSystem {
     std::string full;
     bool fullAsGiven = false;  // `full` is a path that IsFullPath took as it stands
     size_t nameStart = 0;      // where the last component of `full` starts
+    bool wildcards = false;    // that component holds wildcards
     HostPath where;
     std::string host;  // where.Full()
     uint64_t generation = 0;
@@ -122,8 +123,8 @@ class HostDosSystem : public DosSystem {
   Resolved* ResolvedPathOf(std::string_view path, int& error, bool toCreate = false);
   // What IsFullPath says of `path`, told by a kept resolution's full path
   // in the same directory where there is one; `nameStart` is set to where
-  // its last component starts.
-  bool IsFull(std::string_view path, size_t& nameStart) const;
+  // its last component starts, `wildcards` to whether that holds any.
+  bool IsFull(std::string_view path, size_t& nameStart, bool& wildcards) const;
   // The user may have changed any entry or directory while the program
   // waited: what was resolved, seen and kept open is forgotten.
   void ForgetAfterWait();
