@@ -202,12 +202,14 @@ HostDosSystem::Resolved* HostDosSystem::ResolvedPathOf(std::string_view path, in
   Resolved& made = resolved_[nextResolved_];
   size_t nameStart = 0;
   bool wildcards = false;
-  if (IsFull(path, nameStart, wildcards) && path.size() < kPathBufferSize) {
+  const Resolved* beside = nullptr;
+  if (IsFull(path, nameStart, wildcards, &beside) && path.size() < kPathBufferSize) {
     made.full.assign(path);
     made.fullAsGiven = true;
     made.nameStart = nameStart;
     made.wildcards = wildcards;
   } else if (std::optional<std::string> full = FullPath(path, Directories())) {
+    beside = nullptr;
     made.full = std::move(*full);
     made.fullAsGiven = false;
     made.nameStart = LastComponentStart(made.full);
@@ -221,7 +223,12 @@ HostDosSystem::Resolved* HostDosSystem::ResolvedPathOf(std::string_view path, in
   // up to date first.
   made.kept = false;
   made.missing = false;
-  if (!resolver_.Resolve(*root, std::string_view(made.full).substr(2), made.where)) {
+  // A path beside one resolved before is resolved in that one's directory,
+  // while the resolver still has it at hand.
+  HostNameResolver::DirectoryHint hint = beside ? beside->directoryHint : HostNameResolver::DirectoryHint();
+  if (beside && resolver_.ResolveBeside(std::string_view(made.full).substr(nameStart), hint, made.where)) {
+    made.directoryHint = hint;
+  } else if (!resolver_.Resolve(*root, std::string_view(made.full).substr(2), made.where, &made.directoryHint)) {
     error = DOS_FILE_NOT_FOUND;
     return nullptr;
   }
@@ -243,7 +250,9 @@ HostDosSystem::Resolved* HostDosSystem::ResolvedPathOf(std::string_view path, in
   return &made;
 }
 
-bool HostDosSystem::IsFull(std::string_view path, size_t& nameStart, bool& wildcards) const {
+bool HostDosSystem::IsFull(std::string_view path, size_t& nameStart, bool& wildcards,
+                           const Resolved** beside) const {
+  *beside = nullptr;
   // A path in the directory of one that IsFullPath took differs from it
   // only in its last component, which alone then needs the check: not
   // empty, neither "." nor "..", no slash (nor backslash: then it is in
@@ -259,7 +268,10 @@ bool HostDosSystem::IsFull(std::string_view path, size_t& nameStart, bool& wildc
       break;
     nameStart = directory;
     wildcards = (classes & CHARACTER_WILDCARD) != 0;
-    return name != "." && name != "..";
+    if (name == "." || name == "..")
+      return false;
+    *beside = &other;
+    return true;
   }
   nameStart = LastComponentStart(path);
   wildcards = (CharacterClassesOf(path.substr(nameStart)) & CHARACTER_WILDCARD) != 0;

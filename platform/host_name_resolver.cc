@@ -40,7 +40,10 @@ std::optional<HostPath> HostNameResolver::Resolve(const std::string& root, std::
   return where;
 }
 
-bool HostNameResolver::Resolve(const std::string& root, std::string_view path, HostPath& where) {
+bool HostNameResolver::Resolve(const std::string& root, std::string_view path, HostPath& where,
+                               DirectoryHint* hint) {
+  if (hint)
+    *hint = {};
   // The last component: scanned by hand, as a search for either
   // separator would look each character up in the pair.
   size_t end = path.size();
@@ -64,6 +67,20 @@ bool HostNameResolver::Resolve(const std::string& root, std::string_view path, H
   if (!IsSafeComponent(component))
     return false;
   where.seen = HostName(where.directory, component, where.name, where.found, where.listed, &where.status, recent);
+  if (hint && recent)
+    *hint = {size_t(recent - recent_.data()), recentEpoch_};
+  return true;
+}
+
+bool HostNameResolver::ResolveBeside(std::string_view name, const DirectoryHint& hint, HostPath& where) {
+  // A changed paths generation forgets the recent directories, which
+  // Resolve does.
+  if (hint.epoch != recentEpoch_ || hint.slot >= recentCount_ || cache_.PathsGeneration() != generation_ ||
+      name.empty() || !IsSafeComponent(name))
+    return false;
+  RecentDirectory& recent = recent_[hint.slot];
+  where.directory.assign(recent.host);
+  where.seen = HostName(where.directory, name, where.name, where.found, where.listed, &where.status, &recent);
   return true;
 }
 
@@ -120,6 +137,8 @@ bool HostNameResolver::ResolveDirectory(const std::string& root, std::string_vie
 HostNameResolver::RecentDirectory* HostNameResolver::Remember(const std::string& root,
                                                              std::string_view directoryPart,
                                                              const std::string& hostDirectory) {
+  if (recentCount_ == kRecent)
+    ++recentEpoch_;  // one is replaced
   size_t at = recentCount_ < kRecent ? recentCount_++ : nextRecent_;
   nextRecent_ = (at + 1) % kRecent;
   RecentDirectory& made = recent_[at];

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -59,16 +60,32 @@ class HostNameResolver {
   // component could lead elsewhere than below the root ("." or "..") or
   // holds a zero byte.
   std::optional<HostPath> Resolve(const std::string& root, std::string_view path);
+  // Where the directory part of a path was resolved: one of the last few
+  // resolved, which a path in the same directory can take again at once.
+  struct DirectoryHint {
+    size_t slot = SIZE_MAX;  // none
+    uint64_t epoch = 0;
+  };
+
   // The same, written into `where`, whose strings keep their buffers: a
   // caller that resolves path after path allocates nothing once they have
-  // grown. False for none, `where` then being unspecified.
-  bool Resolve(const std::string& root, std::string_view path, HostPath& where);
+  // grown. False for none, `where` then being unspecified. `hint`, when
+  // given, is set to where the directory part was resolved.
+  bool Resolve(const std::string& root, std::string_view path, HostPath& where, DirectoryHint* hint = nullptr);
+
+  // Resolves `name` (a component: no separator, neither "." nor "..") in
+  // the directory that `hint` was set for by Resolve, as Resolve would a
+  // path of the same root and the same directory part ending in `name`.
+  // False, `where` unspecified, where the hint no longer serves: the
+  // caller then resolves the whole path.
+  bool ResolveBeside(std::string_view name, const DirectoryHint& hint, HostPath& where);
 
   // Forgets the directories resolved so far: after a wait for the user,
   // who may have moved any, including those found without a listing.
   void ForgetDirectories() {
     resolvedDirectories_.clear();
     recentCount_ = 0;
+    ++recentEpoch_;
   }
 
  private:
@@ -120,6 +137,9 @@ class HostNameResolver {
   std::array<RecentDirectory, kRecent> recent_;  // the first recentCount_ hold directories
   size_t recentCount_ = 0;
   size_t nextRecent_ = 0;  // where the next one goes once all are used
+  // Changes whenever a recent directory is forgotten or replaced: hints
+  // of an older epoch may name another directory or none.
+  uint64_t recentEpoch_ = 1;
   // The cache's paths generation when resolvedDirectories_ was filled:
   // a directory found stays where it was found while it stays.
   uint64_t generation_ = 0;

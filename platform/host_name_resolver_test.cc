@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <iterator>
+#include <vector>
 
 #include "platform/host_lookup_directories.h"
 #include "testing/host_test_directory.h"
@@ -151,12 +153,29 @@ TEST(HostNameResolverRecentTest, ADirectoryResolvedAgainIsTheOneOfItsOwnRootAndT
       {&first, "\\SRC\\SUB\\A.C", "Src/Sub"}, {&second, "\\SRC\\SUB\\A.C", "SRC/Sub"},
   };
   for (int round = 0; round < 3; ++round) {
+    std::vector<HostNameResolver::DirectoryHint> hints;
     for (const Case& c : cases) {
-      std::optional<HostPath> where = resolver.Resolve(c.root->Path(), c.dosPath);
-      ASSERT_TRUE(where) << c.dosPath << " round " << round;
-      EXPECT_EQ(where->directory, c.root->PathOf(c.directory)) << c.dosPath << " round " << round;
-      EXPECT_EQ(where->name, "a.c") << c.dosPath << " round " << round;
-      EXPECT_TRUE(where->found) << c.dosPath << " round " << round;
+      HostPath where;
+      hints.emplace_back();
+      ASSERT_TRUE(resolver.Resolve(c.root->Path(), c.dosPath, where, &hints.back())) << c.dosPath << " round " << round;
+      EXPECT_EQ(where.directory, c.root->PathOf(c.directory)) << c.dosPath << " round " << round;
+      EXPECT_EQ(where.name, "a.c") << c.dosPath << " round " << round;
+      EXPECT_TRUE(where.found) << c.dosPath << " round " << round;
+      // Another name beside it, through the hint just given.
+      HostPath beside;
+      ASSERT_TRUE(resolver.ResolveBeside("NEW.C", hints.back(), beside)) << c.dosPath;
+      EXPECT_EQ(beside.directory, where.directory) << c.dosPath;
+      EXPECT_EQ(beside.name, "NEW.C") << c.dosPath;
+      EXPECT_FALSE(beside.found) << c.dosPath;
+    }
+    // Hints of directories pushed out of the recent ones since serve no
+    // more, or still lead to their own directory.
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      HostPath beside;
+      if (resolver.ResolveBeside("A.C", hints[i], beside)) {
+        EXPECT_EQ(beside.directory, cases[i].root->PathOf(cases[i].directory)) << cases[i].dosPath;
+        EXPECT_EQ(beside.name, "a.c") << cases[i].dosPath;
+      }
     }
     // Once the listing that they were found in is read anew, directories
     // are found where they are now.
