@@ -147,6 +147,7 @@ HostNameResolver::RecentDirectory* HostNameResolver::Remember(const std::string&
   made.host.assign(hostDirectory);
   made.keepsKnown = false;
   made.lookup = {};
+  made.listing = nullptr;
   return &made;
 }
 
@@ -175,7 +176,20 @@ bool HostNameResolver::HostName(const std::string& directory, std::string_view c
       return status != nullptr;
     }
   }
+  // The listing that the last name was found in, while it stands, holds
+  // what the cache's lookup would find in it first.
+  if (recent && recent->listing && recent->listingGeneration == cache_.Generation()) {
+    if (const std::string* kept = recent->listing->Find(component)) {
+      found = listed = true;
+      name = *kept;
+      return false;
+    }
+  }
   HostLookup lookup = cache_.Find(directory, component);
+  if (recent) {
+    recent->listing = lookup.keptListing;
+    recent->listingGeneration = cache_.Generation();
+  }
   found = lookup.name != nullptr;
   listed = lookup.listed;
   if (found)

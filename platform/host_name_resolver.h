@@ -103,6 +103,10 @@ class HostNameResolver {
     bool keepsKnown = false;
     bool keeps = false;
     HostLookupDirectories::Hint lookup;  // where its descriptor was kept
+    // The cache's kept listing of `host` that a name was last found in, as
+    // of cache generation `listingGeneration`.
+    const HostDirectoryListing* listing = nullptr;
+    uint64_t listingGeneration = 0;
   };
   static constexpr size_t kRecent = 4;
 
