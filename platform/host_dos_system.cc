@@ -186,7 +186,7 @@ HostDosSystem::Resolved* HostDosSystem::ResolvedPathOf(std::string_view path, in
   error = DOS_OK;
   for (Resolved& kept : resolved_) {
     bool usable = kept.kept || (toCreate && kept.missing);
-    if (usable && kept.generation == cache_->Generation() && kept.path == path) {
+    if (usable && kept.generation == cache_->Generation() && kept.Given() == path) {
       kept.where.seen = false;  // what the resolution saw is the past now
       return &kept;
     }
@@ -232,7 +232,8 @@ HostDosSystem::Resolved* HostDosSystem::ResolvedPathOf(std::string_view path, in
     error = DOS_FILE_NOT_FOUND;
     return nullptr;
   }
-  made.path.assign(path);
+  if (!made.fullAsGiven)
+    made.path.assign(path);
   made.host.assign(made.where.directory);
   if (!made.where.name.empty()) {
     if (made.host.empty() || made.host.back() != '/')

@@ -98,9 +98,10 @@ class HostDosSystem : public DosSystem {
   // replacement), and resolve once while no listing changes. Their
   // strings keep their buffers from one path to the next.
   struct Resolved {
-    std::string path;  // as the caller gave it
+    std::string path;  // as the caller gave it, unless that is `full`
     std::string full;
     bool fullAsGiven = false;  // `full` is a path that IsFullPath took as it stands
+    const std::string& Given() const { return fullAsGiven ? full : path; }
     size_t nameStart = 0;      // where the last component of `full` starts
     bool wildcards = false;    // that component holds wildcards
     // Where the resolver resolved the directory part of `full`.
