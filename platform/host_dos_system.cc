@@ -37,8 +37,9 @@ void UpperInto(std::string_view name, std::string& upper) {
 // a second look, at what it leads to; `link` tells which it was, once the
 // entry could be looked at. `path` is relative to descriptor `at`;
 // `seen`, when given, is what the entry itself showed just now.
+// `inCapitals` says that `name` is spelt in capitals already.
 bool SearchEntry(int at, const char* path, std::string_view name, uint8_t attributeMask, FindEntry& entry,
-                 std::optional<bool>* link = nullptr, const struct stat* seen = nullptr) {
+                 std::optional<bool>* link = nullptr, const struct stat* seen = nullptr, bool inCapitals = false) {
   struct stat status;
   if (seen)
     status = *seen;
@@ -60,7 +61,10 @@ bool SearchEntry(int at, const char* path, std::string_view name, uint8_t attrib
   } else {
     return false;
   }
-  UpperInto(name, entry.name);
+  if (inCapitals)
+    entry.name.assign(name);
+  else
+    UpperInto(name, entry.name);
   entry.identity = FileIdentity{uint64_t(status.st_dev), uint64_t(status.st_ino)};
   entry.modified = ModificationTime{int64_t(status.st_mtim.tv_sec), int64_t(status.st_mtim.tv_nsec)};
   DosStamp stamp = DosStampOfHostTime(status.st_mtime);
@@ -320,10 +324,11 @@ int HostDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attributeMas
   // link then needs its directory, to be followed.
   const struct stat* seen = where.seen ? &where.status : nullptr;
   int directory = seen && !S_ISLNK(seen->st_mode) ? -1 : LookupDirectory(where.directory);
+  // An entry seen by the resolution was looked up in capitals.
   bool found = directory >= 0 ? SearchEntry(directory, where.name.c_str(), where.name, attributeMask, record.entry,
-                                            &link, seen)
+                                            &link, seen, where.seen)
                               : SearchEntry(AT_FDCWD, resolved->host.c_str(), where.name, attributeMask,
-                                            record.entry, &link, seen);
+                                            record.entry, &link, seen, where.seen);
   if (link)
     resolved->entry = *link ? Resolved::ENTRY_LINK : Resolved::ENTRY_NO_LINK;
   return found ? DOS_OK : DOS_FILE_NOT_FOUND;

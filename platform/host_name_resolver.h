@@ -23,7 +23,8 @@ struct HostPath {
   bool found = false;     // `name` is an entry of `directory` (true for a root)
   bool listed = false;    // `directory` was read: when not found, it holds no such entry
   // The resolution looked at the entry itself (its link not followed) to
-  // find it: what it showed then.
+  // find it: what it showed then. It does so only under the name spelt in
+  // capitals, which `name` then is.
   bool seen = false;
   struct stat status {};
 

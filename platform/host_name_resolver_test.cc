@@ -9,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/host_lookup_directories.h"
 #include "testing/host_test_directory.h"
 
@@ -120,6 +121,8 @@ TEST(HostNameResolverCapitalsTest, ANameSpeltInCapitalsIsFoundAsAListingWouldFin
     // What the entry showed when it was looked at is the entry itself.
     struct stat status;
     if (where->seen) {
+      // And the name it was seen under is spelt in capitals.
+      EXPECT_EQ(where->name, AsciiUpper(where->name)) << c.dosPath;
       ASSERT_EQ(lstat(where->Full().c_str(), &status), 0) << c.dosPath;
       EXPECT_EQ(where->status.st_ino, status.st_ino) << c.dosPath;
     }
