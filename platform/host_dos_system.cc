@@ -323,7 +323,9 @@ int HostDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attributeMas
   // The resolution may have just looked at the entry to find it: only a
   // link then needs its directory, to be followed.
   const struct stat* seen = where.seen ? &where.status : nullptr;
-  int directory = seen && !S_ISLNK(seen->st_mode) ? -1 : LookupDirectory(where.directory);
+  int directory = seen && !S_ISLNK(seen->st_mode)
+                      ? -1
+                      : lookupDirectories_.Of(where.directory, resolver_.LookupHint(resolved->directoryHint));
   // An entry seen by the resolution was looked up in capitals.
   bool found = directory >= 0 ? SearchEntry(directory, where.name.c_str(), where.name, attributeMask, record.entry,
                                             &link, seen, where.seen)

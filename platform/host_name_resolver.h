@@ -81,6 +81,13 @@ class HostNameResolver {
   // caller then resolves the whole path.
   bool ResolveBeside(std::string_view name, const DirectoryHint& hint, HostPath& where);
 
+  // Where the descriptor of the directory that `hint` was set for is kept
+  // (see HostLookupDirectories::Of), while that directory is still among
+  // the recent ones; null otherwise.
+  HostLookupDirectories::Hint* LookupHint(const DirectoryHint& hint) {
+    return hint.epoch == recentEpoch_ && hint.slot < recentCount_ ? &recent_[hint.slot].lookup : nullptr;
+  }
+
   // Forgets the directories resolved so far: after a wait for the user,
   // who may have moved any, including those found without a listing.
   void ForgetDirectories() {
