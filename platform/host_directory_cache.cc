@@ -217,7 +217,7 @@ HostLookup HostDirectoryCache::Find(const std::string& path, std::string_view co
   if (listing == nullptr)
     return {};
   if (const std::string* name = listing->Find(component))
-    return {name, true};
+    return {name, true, kept != entries_.end() ? listing : nullptr};
   uint64_t before = generation_;
   FollowChanges();
   listing = WatchedListing(path);

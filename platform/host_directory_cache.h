@@ -62,6 +62,9 @@ class HostDirectoryListing {
 struct HostLookup {
   const std::string* name = nullptr;  // the entry's host name; null for none
   bool listed = false;  // the directory was read: no name means no such entry
+  // The kept listing that held the name as it stood, when it did: it
+  // stays that directory's listing while the cache's Generation stays.
+  const HostDirectoryListing* keptListing = nullptr;
 };
 
 // What tells one state of a directory from another without reading it.

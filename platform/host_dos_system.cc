@@ -37,8 +37,9 @@ void UpperInto(std::string_view name, std::string& upper) {
 // a second look, at what it leads to; `link` tells which it was, once the
 // entry could be looked at. `path` is relative to descriptor `at`;
 // `seen`, when given, is what the entry itself showed just now.
+// `inCapitals` says that `name` is spelt in capitals already.
 bool SearchEntry(int at, const char* path, std::string_view name, uint8_t attributeMask, FindEntry& entry,
-                 std::optional<bool>* link = nullptr, const struct stat* seen = nullptr) {
+                 std::optional<bool>* link = nullptr, const struct stat* seen = nullptr, bool inCapitals = false) {
   struct stat status;
   if (seen)
     status = *seen;
@@ -60,7 +61,10 @@ bool SearchEntry(int at, const char* path, std::string_view name, uint8_t attrib
   } else {
     return false;
   }
-  UpperInto(name, entry.name);
+  if (inCapitals)
+    entry.name.assign(name);
+  else
+    UpperInto(name, entry.name);
   entry.identity = FileIdentity{uint64_t(status.st_dev), uint64_t(status.st_ino)};
   entry.modified = ModificationTime{int64_t(status.st_mtim.tv_sec), int64_t(status.st_mtim.tv_nsec)};
   DosStamp stamp = DosStampOfHostTime(status.st_mtime);
@@ -72,6 +76,33 @@ bool SearchEntry(int at, const char* path, std::string_view name, uint8_t attrib
 // The resolution read the directory and found no such entry in it: asking
 // the host again would only cost a system call.
 bool IsKnownMissing(const HostPath& where) { return where.listed && !where.found; }
+
+// Where the last component of DOS path `path` starts: after its last
+// backslash; 0 without one.
+size_t LastComponentStart(std::string_view path) {
+  size_t at = path.size();
+  while (at > 0 && path[at - 1] != '\\')
+    --at;
+  return at;
+}
+
+// What a path's characters can be, for telling in one pass over a name
+// whether it holds separators or wildcards.
+enum CharacterClass : uint8_t { CHARACTER_SEPARATOR = 1, CHARACTER_WILDCARD = 2 };
+constexpr std::array<uint8_t, 256> kCharacterClasses = [] {
+  std::array<uint8_t, 256> classes{};
+  classes[uint8_t('\\')] = classes[uint8_t('/')] = CHARACTER_SEPARATOR;
+  classes[uint8_t('*')] = classes[uint8_t('?')] = CHARACTER_WILDCARD;
+  return classes;
+}();
+
+// The classes of all the characters of `name`, or'ed together.
+uint8_t CharacterClassesOf(std::string_view name) {
+  uint8_t classes = 0;
+  for (char c : name)
+    classes |= kCharacterClasses[uint8_t(c)];
+  return classes;
+}
 
 bool IsOpenForReadingOnly(std::string_view mode) {
   return !mode.empty() && mode.front() == 'r' && mode.find('+') == std::string_view::npos;
@@ -159,7 +190,7 @@ HostDosSystem::Resolved* HostDosSystem::ResolvedPathOf(std::string_view path, in
   error = DOS_OK;
   for (Resolved& kept : resolved_) {
     bool usable = kept.kept || (toCreate && kept.missing);
-    if (usable && kept.generation == cache_->Generation() && kept.path == path) {
+    if (usable && kept.generation == cache_->Generation() && kept.Given() == path) {
       kept.where.seen = false;  // what the resolution saw is the past now
       return &kept;
     }
@@ -170,23 +201,43 @@ HostDosSystem::Resolved* HostDosSystem::ResolvedPathOf(std::string_view path, in
     error = DOS_INVALID_DRIVE;
     return nullptr;
   }
-  std::optional<std::string> full = FullPath(path, Directories());
-  if (!full) {
+  // Most paths come full already: they are taken as they stand, into the
+  // buffer kept, rather than copied into a new string by FullPath.
+  Resolved& made = resolved_[nextResolved_];
+  size_t nameStart = 0;
+  bool wildcards = false;
+  const Resolved* beside = nullptr;
+  if (IsFull(path, nameStart, wildcards, &beside) && path.size() < kPathBufferSize) {
+    made.full.assign(path);
+    made.fullAsGiven = true;
+    made.nameStart = nameStart;
+    made.wildcards = wildcards;
+  } else if (std::optional<std::string> full = FullPath(path, Directories())) {
+    beside = nullptr;
+    made.full = std::move(*full);
+    made.fullAsGiven = false;
+    made.nameStart = LastComponentStart(made.full);
+    made.wildcards = (CharacterClassesOf(std::string_view(made.full).substr(made.nameStart)) & CHARACTER_WILDCARD) != 0;
+  } else {
     error = DOS_FILE_NOT_FOUND;
     return nullptr;
   }
   // Made in the place of the older of the two kept; a name that a listing
   // lacks is not kept, but looked for again, since its listing is brought
   // up to date first.
-  Resolved& made = resolved_[nextResolved_];
   made.kept = false;
   made.missing = false;
-  if (!resolver_.Resolve(*root, std::string_view(*full).substr(2), made.where)) {
+  // A path beside one resolved before is resolved in that one's directory,
+  // while the resolver still has it at hand.
+  HostNameResolver::DirectoryHint hint = beside ? beside->directoryHint : HostNameResolver::DirectoryHint();
+  if (beside && resolver_.ResolveBeside(std::string_view(made.full).substr(nameStart), hint, made.where)) {
+    made.directoryHint = hint;
+  } else if (!resolver_.Resolve(*root, std::string_view(made.full).substr(2), made.where, &made.directoryHint)) {
     error = DOS_FILE_NOT_FOUND;
     return nullptr;
   }
-  made.path.assign(path);
-  made.full = std::move(*full);
+  if (!made.fullAsGiven)
+    made.path.assign(path);
   made.host.assign(made.where.directory);
   if (!made.where.name.empty()) {
     if (made.host.empty() || made.host.back() != '/')
@@ -202,6 +253,34 @@ HostDosSystem::Resolved* HostDosSystem::ResolvedPathOf(std::string_view path, in
     made.missing = made.where.listed;
   }
   return &made;
+}
+
+bool HostDosSystem::IsFull(std::string_view path, size_t& nameStart, bool& wildcards,
+                           const Resolved** beside) const {
+  *beside = nullptr;
+  // A path in the directory of one that IsFullPath took differs from it
+  // only in its last component, which alone then needs the check: not
+  // empty, neither "." nor "..", no slash (nor backslash: then it is in
+  // another directory).
+  for (const Resolved& other : resolved_) {
+    size_t directory = other.nameStart;
+    if (!other.fullAsGiven || directory == 0 || path.size() <= directory ||
+        path.substr(0, directory) != std::string_view(other.full).substr(0, directory))
+      continue;
+    std::string_view name = path.substr(directory);
+    uint8_t classes = CharacterClassesOf(name);
+    if (classes & CHARACTER_SEPARATOR)
+      break;
+    nameStart = directory;
+    wildcards = (classes & CHARACTER_WILDCARD) != 0;
+    if (name == "." || name == "..")
+      return false;
+    *beside = &other;
+    return true;
+  }
+  nameStart = LastComponentStart(path);
+  wildcards = (CharacterClassesOf(path.substr(nameStart)) & CHARACTER_WILDCARD) != 0;
+  return IsFullPath(path, Directories());
 }
 
 int HostDosSystem::HostPathOf(std::string_view path, HostPath& where, std::string* fullPath) {
@@ -231,8 +310,8 @@ int HostDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attributeMas
   const HostPath& where = resolved->where;
   if (where.name.empty())
     return DOS_FILE_NOT_FOUND;
-  std::string_view lastComponent = std::string_view(resolved->full).substr(resolved->full.find_last_of('\\') + 1);
-  if (HasWildcards(lastComponent)) {
+  std::string_view lastComponent = std::string_view(resolved->full).substr(resolved->nameStart);
+  if (resolved->wildcards) {
     FindMatches(where.directory, lastComponent, attributeMask, record);
     return FindNextEntry(record);
   }
@@ -244,11 +323,14 @@ int HostDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attributeMas
   // The resolution may have just looked at the entry to find it: only a
   // link then needs its directory, to be followed.
   const struct stat* seen = where.seen ? &where.status : nullptr;
-  int directory = seen && !S_ISLNK(seen->st_mode) ? -1 : LookupDirectory(where.directory);
+  int directory = seen && !S_ISLNK(seen->st_mode)
+                      ? -1
+                      : lookupDirectories_.Of(where.directory, resolver_.LookupHint(resolved->directoryHint));
+  // An entry seen by the resolution was looked up in capitals.
   bool found = directory >= 0 ? SearchEntry(directory, where.name.c_str(), where.name, attributeMask, record.entry,
-                                            &link, seen)
+                                            &link, seen, where.seen)
                               : SearchEntry(AT_FDCWD, resolved->host.c_str(), where.name, attributeMask,
-                                            record.entry, &link, seen);
+                                            record.entry, &link, seen, where.seen);
   if (link)
     resolved->entry = *link ? Resolved::ENTRY_LINK : Resolved::ENTRY_NO_LINK;
   return found ? DOS_OK : DOS_FILE_NOT_FOUND;

@@ -98,8 +98,14 @@ class HostDosSystem : public DosSystem {
   // replacement), and resolve once while no listing changes. Their
   // strings keep their buffers from one path to the next.
   struct Resolved {
-    std::string path;  // as the caller gave it
+    std::string path;  // as the caller gave it, unless that is `full`
     std::string full;
+    bool fullAsGiven = false;  // `full` is a path that IsFullPath took as it stands
+    const std::string& Given() const { return fullAsGiven ? full : path; }
+    size_t nameStart = 0;      // where the last component of `full` starts
+    bool wildcards = false;    // that component holds wildcards
+    // Where the resolver resolved the directory part of `full`.
+    HostNameResolver::DirectoryHint directoryHint;
     HostPath where;
     std::string host;  // where.Full()
     uint64_t generation = 0;
@@ -118,6 +124,11 @@ class HostDosSystem : public DosSystem {
   // next one. Null, with `error` set, when it has none. `toCreate` lets a
   // kept resolution of a missing name serve.
   Resolved* ResolvedPathOf(std::string_view path, int& error, bool toCreate = false);
+  // What IsFullPath says of `path`, told by a kept resolution's full path
+  // in the same directory where there is one; `nameStart` is set to where
+  // its last component starts, `wildcards` to whether that holds any,
+  // `beside` to that resolution (null for none).
+  bool IsFull(std::string_view path, size_t& nameStart, bool& wildcards, const Resolved** beside) const;
   // The user may have changed any entry or directory while the program
   // waited: what was resolved, seen and kept open is forgotten.
   void ForgetAfterWait();

@@ -104,6 +104,35 @@ TEST_F(HostDosSystemTest, ASearchWithoutWildcardsFindsTheEntryThePathNames) {
   EXPECT_EQ(Search("D:\\"), "error 2");
 }
 
+// A path in the directory of one just searched, and nearly as full, is
+// made full and resolved as it would be on its own: its last component
+// may climb, stay, hold a slash or lead into a subdirectory.
+TEST_F(HostDosSystemTest, APathBesideOneJustSearchedIsFoundAsItWouldBeAlone) {
+  tree.WriteFile("Src/Main.c", "1");
+  tree.WriteFile("Src/Sub/Inner.c", "2");
+  tree.WriteFile("Top.c", "3");
+  std::string_view paths[] = {
+      "D:\\SRC\\MAIN.C", "D:\\SRC\\SUB",   "D:\\SRC\\.",        "D:\\SRC\\..",      "D:\\SRC\\SUB/INNER.C",
+      "D:\\SRC\\SUB\\INNER.C", "D:\\SRC\\SUB\\..", "D:\\SRC\\NONE.C", "D:\\SRC\\..\\TOP.C", "d:\\SRC\\MAIN.C",
+      "D:\\TOP.C",      "D:\\SRC\\*.C",
+  };
+  for (std::string_view before : {"D:\\SRC\\MAIN.C", "D:\\SRC\\SUB\\INNER.C", "D:\\TOP.C"}) {
+    for (std::string_view path : paths) {
+      for (uint8_t mask : {uint8_t(0), uint8_t(ATTRIBUTE_DIRECTORY)}) {
+        HostDosSystem alone(Drives(""));
+        FindRecord record;
+        int expected = alone.FindFirstEntry(path, mask, record);
+        std::string expectedName = record.entry.name;
+        HostDosSystem warmed(Drives(""));
+        ASSERT_EQ(warmed.FindFirstEntry(before, 0, record), DOS_OK) << before;
+        EXPECT_EQ(warmed.FindFirstEntry(path, mask, record), expected) << path << " after " << before;
+        EXPECT_EQ(record.entry.name, expectedName) << path << " after " << before;
+        EXPECT_EQ(warmed.PathExists(path), alone.PathExists(path)) << path << " after " << before;
+      }
+    }
+  }
+}
+
 TEST_F(HostDosSystemTest, DatesComeFromTheModificationTimeAndNeverPrecede1980) {
   const char* zone = getenv("TZ");
   std::string oldZone = zone ? zone : "";

@@ -10,14 +10,21 @@
 
 namespace tremvale {
 
-int HostLookupDirectories::Of(const std::string& path) {
+int HostLookupDirectories::Of(const std::string& path, Hint* hint) {
   if (cache_ && cache_->PathsGeneration() != generation_) {
     CloseAll();
     generation_ = cache_->PathsGeneration();
   }
+  // Slots change hands only when a descriptor is closed.
+  if (hint && hint->closings == closings_ && hint->slot < count_) {
+    kept_[hint->slot].used = ++uses_;
+    return kept_[hint->slot].descriptor;
+  }
   for (size_t at = 0; at < count_; ++at) {
     if (kept_[at].path == path) {
       kept_[at].used = ++uses_;
+      if (hint)
+        *hint = {at, closings_};
       return kept_[at].descriptor;
     }
   }
@@ -31,18 +38,21 @@ int HostLookupDirectories::Of(const std::string& path) {
       if (kept_[other].used < kept_[at].used)
         at = other;
     close(kept_[at].descriptor);
+    ++closings_;
   } else {
     ++count_;
   }
   kept_[at].path.assign(path);
   kept_[at].descriptor = descriptor;
   kept_[at].used = ++uses_;
+  if (hint)
+    *hint = {at, closings_};
   return descriptor;
 }
 
 bool HostLookupDirectories::Look(const std::string& directory, const std::string& name, struct stat& status,
-                                 int flags) {
-  int descriptor = Of(directory);
+                                 int flags, Hint* hint) {
+  int descriptor = Of(directory, hint);
   if (descriptor >= 0)
     return fstatat(descriptor, name.c_str(), &status, flags) == 0;
   // A directory that is not there, or not one, holds no entries; its
@@ -58,6 +68,7 @@ void HostLookupDirectories::CloseAll() {
     kept_[at].descriptor = -1;
   }
   count_ = 0;
+  ++closings_;
 }
 
 }  // namespace tremvale

@@ -33,10 +33,19 @@ class HostLookupDirectories {
   HostLookupDirectories(const HostLookupDirectories&) = delete;
   HostLookupDirectories& operator=(const HostLookupDirectories&) = delete;
 
+  // Where a directory's descriptor was kept when last asked for: while no
+  // descriptor has been closed since, it is still there, and is found
+  // again without its path compared with each kept one's.
+  struct Hint {
+    size_t slot = kKept;  // none
+    uint64_t closings = 0;
+  };
+
   // A descriptor of host directory `path` (symbolic links followed), kept
   // open by this object until CloseAll or until pushed out; -1 when it
-  // cannot be opened (the caller then uses the path).
-  int Of(const std::string& path);
+  // cannot be opened (the caller then uses the path). `hint`, when given,
+  // is where `path` was last found, and is updated.
+  int Of(const std::string& path, Hint* hint = nullptr);
 
   // Closes every kept descriptor.
   void CloseAll();
@@ -45,7 +54,8 @@ class HostLookupDirectories {
   // relative to its descriptor (through its path when the directory has
   // none), a link followed or not (`flags` AT_SYMLINK_NOFOLLOW); false
   // when it shows nothing.
-  bool Look(const std::string& directory, const std::string& name, struct stat& status, int flags);
+  bool Look(const std::string& directory, const std::string& name, struct stat& status, int flags,
+            Hint* hint = nullptr);
 
   // How many are open, for tests.
   size_t Open() const { return count_; }
@@ -61,6 +71,7 @@ class HostLookupDirectories {
   std::array<Kept, kKept> kept_;  // the first count_ are open
   size_t count_ = 0;
   uint64_t uses_ = 0;
+  uint64_t closings_ = 1;  // how many times descriptors were closed, counted from 1: no hint is current at first
 };
 
 }  // namespace tremvale

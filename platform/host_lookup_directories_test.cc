@@ -74,5 +74,30 @@ TEST(HostLookupDirectoriesTest, KeepsNoMoreThanAFewOpenAndClosesTheLeastRecently
     EXPECT_TRUE(IsOn(opened[i - 1], tree.PathOf("d" + std::to_string(i)))) << i;
 }
 
+// A hint finds its directory's descriptor again only while that is where
+// it was: once descriptors have been pushed out or closed, each directory
+// asked for with a hint still gets its own.
+TEST(HostLookupDirectoriesTest, AHintGivesTheDescriptorOfItsOwnDirectoryEvenAfterOthersWerePushedOut) {
+  HostTestDirectory tree;
+  const size_t count = HostLookupDirectories::kKept + 3;
+  for (size_t i = 0; i < count; ++i)
+    tree.MakeDirectory("d" + std::to_string(i));
+  HostLookupDirectories directories;
+  std::vector<HostLookupDirectories::Hint> hints(count);
+  for (int round = 0; round < 3; ++round) {
+    for (size_t i = 0; i < count; ++i) {
+      std::string path = tree.PathOf("d" + std::to_string(i));
+      int descriptor = directories.Of(path, &hints[i]);
+      ASSERT_GE(descriptor, 0) << i;
+      EXPECT_TRUE(IsOn(descriptor, path)) << i << " round " << round;
+      // Asked for again at once, through its hint, it is the same.
+      EXPECT_EQ(directories.Of(path, &hints[i]), descriptor) << i << " round " << round;
+    }
+    if (round == 1)
+      directories.CloseAll();
+  }
+  EXPECT_LE(directories.Open(), HostLookupDirectories::kKept);
+}
+
 }  // namespace
 }  // namespace tremvale

@@ -40,7 +40,10 @@ std::optional<HostPath> HostNameResolver::Resolve(const std::string& root, std::
   return where;
 }
 
-bool HostNameResolver::Resolve(const std::string& root, std::string_view path, HostPath& where) {
+bool HostNameResolver::Resolve(const std::string& root, std::string_view path, HostPath& where,
+                               DirectoryHint* hint) {
+  if (hint)
+    *hint = {};
   // The last component: scanned by hand, as a search for either
   // separator would look each character up in the pair.
   size_t end = path.size();
@@ -57,26 +60,50 @@ bool HostNameResolver::Resolve(const std::string& root, std::string_view path, H
   size_t start = end - 1;
   while (start > 0 && !IsSeparator(path[start - 1]))
     --start;
-  if (!ResolveDirectory(root, path.substr(0, start), where.directory))
+  RecentDirectory* recent = nullptr;
+  if (!ResolveDirectory(root, path.substr(0, start), where.directory, recent))
     return false;
   std::string_view component = path.substr(start, end - start);
   if (!IsSafeComponent(component))
     return false;
-  where.seen = HostName(where.directory, component, where.name, where.found, where.listed, &where.status);
+  where.seen = HostName(where.directory, component, where.name, where.found, where.listed, &where.status, recent);
+  if (hint && recent)
+    *hint = {size_t(recent - recent_.data()), recentEpoch_};
+  return true;
+}
+
+bool HostNameResolver::ResolveBeside(std::string_view name, const DirectoryHint& hint, HostPath& where) {
+  // A changed paths generation forgets the recent directories, which
+  // Resolve does.
+  if (hint.epoch != recentEpoch_ || hint.slot >= recentCount_ || cache_.PathsGeneration() != generation_ ||
+      name.empty() || !IsSafeComponent(name))
+    return false;
+  RecentDirectory& recent = recent_[hint.slot];
+  where.directory.assign(recent.host);
+  where.seen = HostName(where.directory, name, where.name, where.found, where.listed, &where.status, &recent);
   return true;
 }
 
 bool HostNameResolver::ResolveDirectory(const std::string& root, std::string_view directoryPart,
-                                        std::string& hostDirectory) {
+                                        std::string& hostDirectory, RecentDirectory*& recent) {
   if (cache_.PathsGeneration() != generation_) {
-    resolvedDirectories_.clear();
+    ForgetDirectories();
     generation_ = cache_.PathsGeneration();
+  }
+  for (size_t at = 0; at < recentCount_; ++at) {
+    RecentDirectory& candidate = recent_[at];
+    if (candidate.dos == directoryPart && candidate.root == root) {
+      hostDirectory.assign(candidate.host);
+      recent = &candidate;
+      return true;
+    }
   }
   key_.assign(root);
   key_ += '\0';
   key_ += directoryPart;
   if (auto kept = resolvedDirectories_.find(key_); kept != resolvedDirectories_.end()) {
     hostDirectory = kept->second;
+    recent = Remember(root, directoryPart, hostDirectory);
     return true;
   }
 
@@ -100,25 +127,69 @@ bool HostNameResolver::ResolveDirectory(const std::string& root, std::string_vie
     everyComponentFound = everyComponentFound && found;
   }
   // Resolving may have changed the listings it went through.
-  if (everyComponentFound && cache_.PathsGeneration() == generation_)
+  if (everyComponentFound && cache_.PathsGeneration() == generation_) {
     resolvedDirectories_.emplace(key_, hostDirectory);
+    recent = Remember(root, directoryPart, hostDirectory);
+  }
   return true;
 }
 
+HostNameResolver::RecentDirectory* HostNameResolver::Remember(const std::string& root,
+                                                             std::string_view directoryPart,
+                                                             const std::string& hostDirectory) {
+  if (recentCount_ == kRecent)
+    ++recentEpoch_;  // one is replaced
+  size_t at = recentCount_ < kRecent ? recentCount_++ : nextRecent_;
+  nextRecent_ = (at + 1) % kRecent;
+  RecentDirectory& made = recent_[at];
+  made.root.assign(root);
+  made.dos.assign(directoryPart);
+  made.host.assign(hostDirectory);
+  made.keepsKnown = false;
+  made.lookup = {};
+  made.listing = nullptr;
+  return &made;
+}
+
+bool HostNameResolver::CacheKeeps(const std::string& directory, RecentDirectory* recent) {
+  if (!recent)
+    return cache_.Keeps(directory);
+  if (!recent->keepsKnown || recent->keepsGeneration != cache_.Generation()) {
+    recent->keeps = cache_.Keeps(directory);
+    recent->keepsGeneration = cache_.Generation();
+    recent->keepsKnown = true;
+  }
+  return recent->keeps;
+}
+
 bool HostNameResolver::HostName(const std::string& directory, std::string_view component, std::string& name,
-                                bool& found, bool& listed, struct stat* status) {
-  if (directories_ && !cache_.Keeps(directory)) {
+                                bool& found, bool& listed, struct stat* status, RecentDirectory* recent) {
+  if (directories_ && !CacheKeeps(directory, recent)) {
     name.assign(component);
     for (char& c : name)
       c = AsciiUpper(c);
     struct stat seen;
-    if (directories_->Look(directory, name, status ? *status : seen, AT_SYMLINK_NOFOLLOW)) {
+    if (directories_->Look(directory, name, status ? *status : seen, AT_SYMLINK_NOFOLLOW,
+                           recent ? &recent->lookup : nullptr)) {
       found = true;
       listed = false;
       return status != nullptr;
     }
   }
+  // The listing that the last name was found in, while it stands, holds
+  // what the cache's lookup would find in it first.
+  if (recent && recent->listing && recent->listingGeneration == cache_.Generation()) {
+    if (const std::string* kept = recent->listing->Find(component)) {
+      found = listed = true;
+      name = *kept;
+      return false;
+    }
+  }
   HostLookup lookup = cache_.Find(directory, component);
+  if (recent) {
+    recent->listing = lookup.keptListing;
+    recent->listingGeneration = cache_.Generation();
+  }
   found = lookup.name != nullptr;
   listed = lookup.listed;
   if (found)

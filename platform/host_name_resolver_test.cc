@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <iterator>
+#include <vector>
 
+#include "platform/ascii.h"
 #include "platform/host_lookup_directories.h"
 #include "testing/host_test_directory.h"
 
@@ -118,10 +121,73 @@ TEST(HostNameResolverCapitalsTest, ANameSpeltInCapitalsIsFoundAsAListingWouldFin
     // What the entry showed when it was looked at is the entry itself.
     struct stat status;
     if (where->seen) {
+      // And the name it was seen under is spelt in capitals.
+      EXPECT_EQ(where->name, AsciiUpper(where->name)) << c.dosPath;
       ASSERT_EQ(lstat(where->Full().c_str(), &status), 0) << c.dosPath;
       EXPECT_EQ(where->status.st_ino, status.st_ino) << c.dosPath;
     }
     EXPECT_EQ(where->seen, !c.readsADirectory) << c.dosPath;
+  }
+}
+
+// Directories resolved once are found again by their DOS text and their
+// drive's root together: the same text under another root is another
+// directory, and one pushed out of the few recent ones is still right.
+TEST(HostNameResolverRecentTest, ADirectoryResolvedAgainIsTheOneOfItsOwnRootAndText) {
+  HostTestDirectory first;
+  HostTestDirectory second;
+  for (const char* name : {"Src/a.c", "Inc/a.c", "Lib/a.c", "Doc/a.c", "Out/a.c", "Src/Sub/a.c"}) {
+    first.WriteFile(name, "");
+    std::string other = name;
+    if (other.starts_with("Src"))
+      other.replace(0, 3, "SRC");
+    second.WriteFile(other, "");
+  }
+  HostDirectoryCache cache;
+  HostLookupDirectories directories(&cache);
+  HostNameResolver resolver(cache, &directories);
+  struct Case {
+    const HostTestDirectory* root;
+    std::string_view dosPath;
+    std::string directory;
+  } cases[] = {
+      {&first, "\\SRC\\A.C", "Src"},        {&second, "\\SRC\\A.C", "SRC"},       {&first, "\\INC\\A.C", "Inc"},
+      {&first, "\\LIB\\A.C", "Lib"},        {&first, "\\DOC\\A.C", "Doc"},        {&first, "\\OUT\\A.C", "Out"},
+      {&first, "\\SRC\\SUB\\A.C", "Src/Sub"}, {&second, "\\SRC\\SUB\\A.C", "SRC/Sub"},
+  };
+  for (int round = 0; round < 3; ++round) {
+    std::vector<HostNameResolver::DirectoryHint> hints;
+    for (const Case& c : cases) {
+      HostPath where;
+      hints.emplace_back();
+      ASSERT_TRUE(resolver.Resolve(c.root->Path(), c.dosPath, where, &hints.back())) << c.dosPath << " round " << round;
+      EXPECT_EQ(where.directory, c.root->PathOf(c.directory)) << c.dosPath << " round " << round;
+      EXPECT_EQ(where.name, "a.c") << c.dosPath << " round " << round;
+      EXPECT_TRUE(where.found) << c.dosPath << " round " << round;
+      // Another name beside it, through the hint just given.
+      HostPath beside;
+      ASSERT_TRUE(resolver.ResolveBeside("NEW.C", hints.back(), beside)) << c.dosPath;
+      EXPECT_EQ(beside.directory, where.directory) << c.dosPath;
+      EXPECT_EQ(beside.name, "NEW.C") << c.dosPath;
+      EXPECT_FALSE(beside.found) << c.dosPath;
+    }
+    // Hints of directories pushed out of the recent ones since serve no
+    // more, or still lead to their own directory.
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      HostPath beside;
+      if (resolver.ResolveBeside("A.C", hints[i], beside)) {
+        EXPECT_EQ(beside.directory, cases[i].root->PathOf(cases[i].directory)) << cases[i].dosPath;
+        EXPECT_EQ(beside.name, "a.c") << cases[i].dosPath;
+      }
+    }
+    // Once the listing that they were found in is read anew, directories
+    // are found where they are now.
+    if (round == 1) {
+      ASSERT_EQ(std::rename(first.PathOf("Inc").c_str(), first.PathOf("Old").c_str()), 0);
+      first.WriteFile("INC/a.c", "");
+      cache.Forget(first.Path());
+      cases[2].directory = "INC";
+    }
   }
 }
 
