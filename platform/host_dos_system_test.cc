@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,6 +18,34 @@
 
 namespace tremvale {
 namespace {
+
+// A host whose user types `keys` at its prompts; what it writes is thrown
+// away.
+class AnsweringHost {
+ public:
+  AnsweringHost(HostDriveTable drives, std::string_view keys) {
+    int ends[2];
+    EXPECT_EQ(pipe(ends), 0);
+    EXPECT_EQ(write(ends[1], keys.data(), keys.size()), ssize_t(keys.size()));
+    close(ends[1]);
+    input_ = ends[0];
+    output_ = tmpfile();
+    EXPECT_NE(output_, nullptr);
+    system_.emplace(std::move(drives), input_, output_);
+  }
+  ~AnsweringHost() {
+    system_.reset();
+    if (output_)
+      fclose(output_);
+    close(input_);
+  }
+  HostDosSystem& System() { return *system_; }
+
+ private:
+  int input_ = -1;
+  FILE* output_ = nullptr;
+  std::optional<HostDosSystem> system_;
+};
 
 // A tree mapped as drive D: (and again as E:), the current directory at
 // its root unless a test says otherwise.
@@ -327,13 +357,8 @@ TEST_F(HostDosSystemTest, SearchesSeeFilesThatOthersAddOrRemoveMeanwhile) {
 // Names found in kept listings are taken as they stand; once the program
 // has waited for a key, the listings follow every change made meanwhile.
 TEST_F(HostDosSystemTest, WhatTheUserChangesWhileTheProgramWaitsForAKeyIsSeen) {
-  int keys[2];
-  ASSERT_EQ(pipe(keys), 0);
-  ASSERT_EQ(write(keys[1], "r", 1), 1);
-  close(keys[1]);
-  FILE* output = tmpfile();
-  ASSERT_NE(output, nullptr);
-  HostDosSystem waiting(Drives(""), keys[0], output);
+  AnsweringHost answering(Drives(""), "r");
+  HostDosSystem& waiting = answering.System();
   tree.WriteFile("main.c", "old");
   FindRecord record;
   ASSERT_EQ(waiting.FindFirstEntry("D:\\MAIN.C", 0, record), DOS_OK);
@@ -347,20 +372,13 @@ TEST_F(HostDosSystemTest, WhatTheUserChangesWhileTheProgramWaitsForAKeyIsSeen) {
   ASSERT_TRUE(stream);
   char buffer[16];
   EXPECT_EQ(std::string(buffer, stream->Read(buffer, sizeof buffer)), "restored");
-  fclose(output);
-  close(keys[0]);
 }
 
 // Entries are looked up relative to directories kept open; a directory
 // that the user replaces at a prompt is the new one once the wait is over.
 TEST_F(HostDosSystemTest, ADirectoryReplacedWhileTheProgramWaitsForAKeyIsTheNewOne) {
-  int keys[2];
-  ASSERT_EQ(pipe(keys), 0);
-  ASSERT_EQ(write(keys[1], "rr", 2), 2);
-  close(keys[1]);
-  FILE* output = tmpfile();
-  ASSERT_NE(output, nullptr);
-  HostDosSystem waiting(Drives(""), keys[0], output);
+  AnsweringHost answering(Drives(""), "rr");
+  HostDosSystem& waiting = answering.System();
   tree.WriteFile("Src/main.c", "old");
   tree.WriteFile("Src/gone.c", "gone");
   FindRecord record;
@@ -384,20 +402,13 @@ TEST_F(HostDosSystemTest, ADirectoryReplacedWhileTheProgramWaitsForAKeyIsTheNewO
   EXPECT_TRUE(waiting.KeyAvailable());
   ASSERT_EQ(waiting.FindFirstEntry("D:\\SRC\\MAIN.C", 0, record), DOS_OK);
   EXPECT_EQ(record.entry.size, 6u);
-  fclose(output);
-  close(keys[0]);
 }
 
 // Entries spelt in capitals are found without a listing; what was found
 // so is forgotten at a wait all the same.
 TEST_F(HostDosSystemTest, ADirectoryFoundWithoutAListingAndRespeltAtAPromptIsFoundUnderItsNewName) {
-  int keys[2];
-  ASSERT_EQ(pipe(keys), 0);
-  ASSERT_EQ(write(keys[1], "r", 1), 1);
-  close(keys[1]);
-  FILE* output = tmpfile();
-  ASSERT_NE(output, nullptr);
-  HostDosSystem waiting(Drives(""), keys[0], output);
+  AnsweringHost answering(Drives(""), "r");
+  HostDosSystem& waiting = answering.System();
   tree.WriteFile("SRC/MAIN.C", "old");
   FindRecord record;
   ASSERT_EQ(waiting.FindFirstEntry("D:\\SRC\\MAIN.C", 0, record), DOS_OK);
@@ -409,8 +420,6 @@ TEST_F(HostDosSystemTest, ADirectoryFoundWithoutAListingAndRespeltAtAPromptIsFou
   ASSERT_EQ(waiting.FindFirstEntry("D:\\SRC\\MAIN.C", 0, record), DOS_OK);
   EXPECT_EQ(record.entry.size, 5u);
   EXPECT_EQ(waiting.PathExists("D:\\SRC\\MAIN.C"), DOS_OK);
-  fclose(output);
-  close(keys[0]);
 }
 
 TEST_F(HostDosSystemTest, ADirectoryThatOthersRemovedIsMadeAgain) {
