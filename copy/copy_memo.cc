@@ -75,6 +75,7 @@ void CopyMemo::Clear() {
   contents_.reset();
   arena_.release();
   contents_.emplace(&arena_);
+  ++epoch_;
 }
 
 }  // namespace tremvale

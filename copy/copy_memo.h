@@ -60,6 +60,11 @@ class CopyMemo {
   // Forgets everything (at every wait for the user).
   void Clear();
 
+  // How many times the memo forgot everything: a mark taken while the
+  // memo was at one epoch holds for as long as it stays there, since
+  // nothing settled is forgotten but all at once.
+  uint64_t Epoch() const { return epoch_; }
+
  private:
   // Looks texts up without making a string of them.
   struct TextHash {
@@ -101,6 +106,7 @@ class CopyMemo {
   // Made anew in a fresh arena whenever the memo forgets everything.
   std::optional<Contents> contents_{std::in_place, &arena_};
   mutable std::string upper_;  // an upper-cased path being looked up, its buffer kept
+  uint64_t epoch_ = 0;
 };
 
 }  // namespace tremvale

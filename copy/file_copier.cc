@@ -80,15 +80,11 @@ class FileCopier {
   bool targetFound_ = false;  // the copy exists: a copy would replace it
 };
 
-// An include file that many sources record is settled at an early visit
-// and skipped at the later ones; a planning run stops before the copy.
+// A visit of a file not settled (see CopyFile); a planning run stops
+// before the copy.
 CopyOutcome FileCopier::Copy(std::string_view source) {
   name_ = source;
   visitBegan_ = run_.knowledge.Generation();
-  if (run_.knowledge.IsSettled(source)) {
-    Tell(DECISION_SETTLED);
-    return COPY_SKIPPED;
-  }
   if (Step end = FormSourcePath(source))  // 1. the source's full path
     return *end;
   if (!PassesFilter())  // 2. the exclude and include lists
@@ -412,8 +408,22 @@ void FileCopier::Tell(CopyDecision decision, std::string_view detail) {
 
 }  // namespace
 
+// An include file that many sources record is settled at an early visit
+// and skipped at the later ones.
 CopyOutcome CopyFile(CopyRun& run, std::string_view source) {
+  if (run.knowledge.IsSettled(source)) {
+    TellSettled(run, source);
+    return COPY_SKIPPED;
+  }
   return FileCopier(run).Copy(source);
+}
+
+CopyOutcome CopyUnsettledFile(CopyRun& run, std::string_view source) { return FileCopier(run).Copy(source); }
+
+// Neither full path is formed for a settled file.
+void TellSettled(CopyRun& run, std::string_view source) {
+  if (run.observer)
+    run.observer->Decided({DECISION_SETTLED, source, {}, {}, {}});
 }
 
 }  // namespace tremvale
