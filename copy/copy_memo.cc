@@ -6,16 +6,8 @@
 namespace tremvale {
 
 bool CopyMemo::IsSettled(std::string_view source) const {
-  const Contents& known = *contents_;
-  if (known.settled.empty())
-    return false;
-  if (auto at = known.settledAt.find(source.data()); at != known.settledAt.end() && *at->second == source)
-    return true;
-  auto settled = known.settled.find(source);
-  if (settled == known.settled.end())
-    return false;
-  known.settledAt.insert_or_assign(source.data(), &*settled);
-  return true;
+  const TextSet& settled = contents_->settled;
+  return !settled.empty() && settled.find(source) != settled.end();
 }
 
 void CopyMemo::InsertUpper(TextSet& set, std::string_view text) {
@@ -35,21 +27,29 @@ bool CopyMemo::ContainsUpper(const TextSet& set, std::string_view text) const {
 void CopyMemo::Settle(std::string_view source, const std::string& sourcePath, FileIdentity sourceFile,
                       std::string_view targetPath, FileIdentity targetFile) {
   Contents& known = *contents_;
-  auto [settled, added] = known.settled.emplace(source);
-  known.settledAt.insert_or_assign(source.data(), &*settled);
-  InsertUpper(known.settledFiles, sourcePath);
+  known.settled.emplace(source);
+  known.pendingFiles.emplace_back(sourcePath);
   if (!targetPath.empty())
-    InsertUpper(known.settledFiles, targetPath);
+    known.pendingFiles.emplace_back(targetPath);
   for (FileIdentity file : {sourceFile, targetFile}) {
     if (file.Known())
-      known.settledIdentities.emplace(file.device, file.file);
+      known.pendingIdentities.emplace_back(file.device, file.file);
   }
 }
 
+void CopyMemo::IndexPending(Contents& known) {
+  for (const std::pmr::string& path : known.pendingFiles)
+    InsertUpper(known.settledFiles, path);
+  known.pendingFiles.clear();
+  known.settledIdentities.insert(known.pendingIdentities.begin(), known.pendingIdentities.end());
+  known.pendingIdentities.clear();
+}
+
 void CopyMemo::Written(const std::string& targetPath, FileIdentity replaced) {
-  const Contents& known = *contents_;
+  Contents& known = *contents_;
   if (known.settled.empty())
     return;
+  IndexPending(known);
   bool settledFile = ContainsUpper(known.settledFiles, targetPath);
   bool settledIdentity =
       replaced.Known() && known.settledIdentities.count({replaced.device, replaced.file}) != 0;

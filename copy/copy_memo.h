@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "platform/find_record.h"
 
@@ -83,20 +84,30 @@ class CopyMemo {
   // What the memo knows. Its texts and nodes come from the memo's arena:
   // every settled file adds a handful of them, and none is given back
   // before the memo forgets everything at once.
+  //
+  // The full paths and identities of settled files are only asked about
+  // when a copy is written, which a rerun with nothing to do never does:
+  // Settle keeps them as they come, and Written hashes those that came
+  // since its last call into the sets before it looks.
   struct Contents {
     explicit Contents(std::pmr::memory_resource* arena)
-        : settled(arena), settledAt(arena), settledFiles(arena), settledIdentities(arena), madeDirectories(arena) {}
+        : settled(arena),
+          settledFiles(arena),
+          settledIdentities(arena),
+          madeDirectories(arena),
+          pendingFiles(arena),
+          pendingIdentities(arena) {}
 
     TextSet settled;  // their names as handed over
-    // Where the walk's names lie in memory -> the settled name there: the
-    // walk hands over views into the project file, so that a later visit
-    // of a name is known by its address and one comparison, without
-    // hashing its text. A hit is taken only when the texts are equal.
-    mutable std::pmr::unordered_map<const char*, const std::pmr::string*> settledAt;
     TextSet settledFiles;  // their full paths and their copies', upper-cased
     IdentitySet settledIdentities;  // the files of both, where known
     TextSet madeDirectories;  // directories of targets
+    std::pmr::vector<std::pmr::string> pendingFiles;  // full paths not in settledFiles yet, as given
+    std::pmr::vector<std::pair<uint64_t, uint64_t>> pendingIdentities;  // nor in settledIdentities
   };
+
+  // Moves the pending paths and identities into their sets.
+  void IndexPending(Contents& known);
 
   // Inserts `text` upper-cased into `set`, formed in upper_.
   void InsertUpper(TextSet& set, std::string_view text);
