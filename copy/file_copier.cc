@@ -40,7 +40,11 @@ struct Stamp {
 // steps between them.
 class FileCopier {
  public:
-  explicit FileCopier(CopyRun& run) : run_(run) {}
+  // The paths start empty, as the observer is told them before they are formed.
+  explicit FileCopier(CopyRun& run) : run_(run), sourcePath_(run.paths.source), targetPath_(run.paths.target) {
+    sourcePath_.clear();
+    targetPath_.clear();
+  }
 
   CopyOutcome Copy(std::string_view source);
 
@@ -61,7 +65,7 @@ class FileCopier {
   CopyOutcome PutInPlace(BinaryStream& input, ReplacementFile& output);
 
   // What the steps share.
-  std::optional<std::string> FullSourcePath(std::string_view source);
+  bool FormFullSourcePath(std::string& full, std::string_view source);
   bool IsCopyOfAnotherSource(FileIdentity target, std::string& message);
   Step AskAbortRetryFail(std::string_view prompt);
   CopyOutcome Settled(CopyDecision decision);
@@ -71,8 +75,8 @@ class FileCopier {
   void Tell(CopyDecision decision, std::string_view detail = {});
 
   CopyRun& run_;
-  std::string sourcePath_;
-  std::string targetPath_;
+  std::string& sourcePath_;  // in the run's buffers, as targetPath_
+  std::string& targetPath_;
   std::optional<Stamp> sourceStamp_;  // none when the search failed oddly
   FileIdentity targetFile_;  // the file at the target's name before the copy, where known
   uint64_t visitBegan_ = 0;  // the run's generation when this visit began
@@ -120,15 +124,15 @@ CopyOutcome FileCopier::Copy(std::string_view source) {
 // then fails for the drive, and the prompt names it, where a refusal would
 // only say that the path is invalid. Every other name is made full from
 // the system's own directories, without a copy of them.
-std::optional<std::string> FileCopier::FullSourcePath(std::string_view source) {
+bool FileCopier::FormFullSourcePath(std::string& full, std::string_view source) {
   const WorkingDirectories& directories = System().Directories();
   int drive = DriveOfPath(source);
   bool fromRoot = source.size() > 2 && (source[2] == '\\' || source[2] == '/');
   if (drive < 0 || !fromRoot || directories.directory[drive])
-    return FullPath(source, directories, kUnboundedPathSize);
+    return FormFullPath(full, source, directories, kUnboundedPathSize);
   WorkingDirectories rooted = directories;
   rooted.directory[drive].emplace(1, '\\');
-  return FullPath(source, rooted, kUnboundedPathSize);
+  return FormFullPath(full, source, rooted, kUnboundedPathSize);
 }
 
 // A source is only ever copied by its full path: a name that cannot be
@@ -142,12 +146,12 @@ std::optional<std::string> FileCopier::FullSourcePath(std::string_view source) {
 Step FileCopier::FormSourcePath(std::string_view source) {
   if (source.size() > kMaxPathLength)
     return Refuse("\n\nPath too long, file not copied: " + VisibleText(source) + "\n");
-  std::optional<std::string> full = FullSourcePath(source);
-  if (!full || HasControlOrWildcard(*full))
+  std::string& full = run_.paths.forming;
+  if (!FormFullSourcePath(full, source) || HasControlOrWildcard(full))
     return Refuse("\n\nInvalid path, file not copied: " + VisibleText(source) + "\n");
-  if (full->size() > kMaxPathLength)
-    return Refuse("\n\nPath too long, file not copied: " + *full + "\n");
-  sourcePath_ = std::move(*full);
+  if (full.size() > kMaxPathLength)
+    return Refuse("\n\nPath too long, file not copied: " + full + "\n");
+  sourcePath_.swap(full);
   return kGoOn;
 }
 
@@ -163,28 +167,31 @@ bool FileCopier::PassesFilter() {
 // a DOS name holds: cut to fit, it would name another file, and two
 // sources would share one copy ('PARSER_TABLE.C' and 'PARSER_TOOLS.C'
 // both 'PARSER_T.C') or a copy would land on a sibling source.
-bool NameWouldBeCut(std::string_view path) {
+// `parts` is SplitPath(path).
+bool NameWouldBeCut(std::string_view path, const PathParts& parts) {
   std::string_view written = FileName(path);
-  PathParts parts = SplitPath(path);
   return parts.name.size() + parts.extension.size() != written.size();
 }
 
-// A copy takes its source's name unchanged, or is not made.
+// A copy takes its source's name unchanged, or is not made. The source is
+// split once, for both the name's test and the mirrored path.
 Step FileCopier::FormTargetPath() {
-  if (NameWouldBeCut(sourcePath_))
+  PathParts parts = SplitPath(sourcePath_);
+  if (NameWouldBeCut(sourcePath_, parts))
     return Refuse("\n\nName too long, file not copied: " + sourcePath_ + "\n");
-  std::optional<std::string> mirrored = MirrorPath(run_.output, sourcePath_);
-  std::optional<std::string> full;
-  if (mirrored && IsFullPath(*mirrored, System().Directories()))
-    full = std::move(mirrored);  // as FullPath would give it back, without a copy
-  else if (mirrored)
-    full = FullPath(*mirrored, System().Directories(), kUnboundedPathSize);
+  std::string& mirrored = run_.paths.forming;
+  bool isMirrored = FormMirrorPath(mirrored, run_.output, parts);
+  std::string* full = nullptr;
+  if (isMirrored && IsFullPath(mirrored, System().Directories()))
+    full = &mirrored;  // as FullPath would give it back, without a copy
+  else if (isMirrored && FormFullPath(run_.paths.fullTarget, mirrored, System().Directories(), kUnboundedPathSize))
+    full = &run_.paths.fullTarget;
   // The full target's directory may outgrow a DOS directory where the
   // mirrored one did not (a relative output path in a deep current
   // directory).
-  if (!mirrored || (full && (full->size() > kMaxPathLength || SplitPath(*full).cut)))
+  if (!isMirrored || (full && (full->size() > kMaxPathLength || SplitPath(*full).cut)))
     return Refuse("\n\nPath of the copy too long, file not copied: " + sourcePath_ + "\n");
-  targetPath_ = full ? std::move(*full) : std::move(*mirrored);
+  targetPath_.swap(full ? *full : mirrored);
   return kGoOn;
 }
 

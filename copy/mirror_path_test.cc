@@ -23,6 +23,13 @@ class MirrorPathTest : public testing::TestWithParam<MirrorCase> {};
 TEST_P(MirrorPathTest, PutsTheSourceUnderTheOutputPath) {
   const MirrorCase& c = GetParam();
   EXPECT_EQ(Mirror(c.output, c.source), c.expected) << c.output << " + " << c.source;
+  // Formed in a buffer that still holds an earlier, longer path.
+  std::string target = "D:\\LEFT\\OVER\\FROM\\AN\\EARLIER\\FILE.TXT";
+  bool formed = FormMirrorPath(target, OutputRoot(c.output), SplitPath(c.source));
+  EXPECT_EQ(formed, c.expected.has_value()) << c.output << " + " << c.source;
+  if (formed && c.expected) {
+    EXPECT_EQ(target, *c.expected) << c.output << " + " << c.source;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
