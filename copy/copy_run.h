@@ -26,6 +26,7 @@ struct CopyPathBuffers {
   std::string target;  // the target's full path, once formed
   std::string forming;  // a path being formed, swapped in when it holds
   std::string fullTarget;  // the full form of a mirrored target that is not full as it stands
+  std::string announcement;  // the "Copying file" block
 };
 
 // The settings and counters of one copy run. The driver sets the settings

@@ -299,14 +299,18 @@ Step FileCopier::CreateReplacement(std::unique_ptr<ReplacementFile>& output) {
   return kGoOn;
 }
 
-// The block is formed in one text, sized once.
+// The block is formed in one text that the run keeps; the target is made
+// visible only when it holds a control character, which nearly none does.
 void FileCopier::Announce() {
   constexpr std::string_view kFrom = "\nCopying file \n  From: ";
   constexpr std::string_view kTo = "\n  To  : ";
-  std::string target = VisibleText(targetPath_);
-  std::string block;
-  block.reserve(kFrom.size() + sourcePath_.size() + kTo.size() + target.size() + 1);
-  block.append(kFrom).append(sourcePath_).append(kTo).append(target).append(1, '\n');
+  std::string& block = run_.paths.announcement;
+  block.assign(kFrom).append(sourcePath_).append(kTo);
+  if (HasAsciiControl(targetPath_))
+    block.append(VisibleText(targetPath_));
+  else
+    block.append(targetPath_);
+  block += '\n';
   System().Write(block);
 }
 
