@@ -27,6 +27,7 @@ struct CopyPathBuffers {
   std::string forming;  // a path being formed, swapped in when it holds
   std::string fullTarget;  // the full form of a mirrored target that is not full as it stands
   std::string announcement;  // the "Copying file" block
+  std::string targetUpper;  // the target's path upper-cased, as the run's origins know it
 };
 
 // The settings and counters of one copy run. The driver sets the settings

@@ -73,6 +73,7 @@ class FileCopier {
   CopyOutcome Fail(std::string_view message);
   CopyOutcome Planned();
   void Tell(CopyDecision decision, std::string_view detail = {});
+  const TargetOrigins::Key& TargetKey();
 
   CopyRun& run_;
   std::string& sourcePath_;  // in the run's buffers, as targetPath_
@@ -82,6 +83,7 @@ class FileCopier {
   uint64_t visitBegan_ = 0;  // the run's generation when this visit began
   std::string_view name_;     // the name as the walk handed it over
   bool targetFound_ = false;  // the copy exists: a copy would replace it
+  std::optional<TargetOrigins::Key> targetKey_;  // targetPath_ as the origins know it, once asked for
 };
 
 // A visit of a file not settled (see CopyFile); a planning run stops
@@ -247,7 +249,7 @@ Step FileCopier::CompareWithTarget() {
   // copy is tried, and refused with the reason where it would be written.
   if (System().LeavesItsDrive(targetPath_) || !IsUpToDate(target, *sourceStamp_))
     return kGoOn;
-  run_.knowledge.origins.Record(targetPath_, target.identity, sourcePath_, sourceStamp_->identity);
+  run_.knowledge.origins.Record(TargetKey(), target.identity, sourcePath_, sourceStamp_->identity);
   return Settled(DECISION_UP_TO_DATE);
 }
 
@@ -259,7 +261,7 @@ bool FileCopier::IsCopyOfAnotherSource(FileIdentity target, std::string& message
   FileIdentity source = sourceStamp_ ? sourceStamp_->identity : FileIdentity();
   std::string otherName;
   std::optional<std::string> other =
-      run_.knowledge.origins.OtherSource(targetPath_, target, sourcePath_, source, &otherName);
+      run_.knowledge.origins.OtherSource(TargetKey(), target, sourcePath_, source, &otherName);
   if (!other)
     return false;
   FindRecord record;
@@ -341,7 +343,7 @@ CopyOutcome FileCopier::PutInPlace(BinaryStream& input, ReplacementFile& output)
   if (!written.Known() && System().FindFirstEntry(targetPath_, 0, record) == DOS_OK)
     written = record.entry.identity;
   run_.knowledge.origins.Replaced(targetFile_, written);
-  run_.knowledge.origins.Record(targetPath_, written, sourcePath_,
+  run_.knowledge.origins.Record(TargetKey(), written, sourcePath_,
                                 sourceStamp_ ? sourceStamp_->identity : FileIdentity());
   ++run_.FilesCopied;
   return COPY_DONE;
@@ -406,9 +408,17 @@ CopyOutcome FileCopier::Fail(std::string_view message) {
 // source of the same target is planned as the refusal a run would make.
 CopyOutcome FileCopier::Planned() {
   Tell(DECISION_COPY, targetFound_ ? "older" : "missing");
-  run_.knowledge.origins.Record(targetPath_, targetFile_, sourcePath_,
+  run_.knowledge.origins.Record(TargetKey(), targetFile_, sourcePath_,
                                 sourceStamp_ ? sourceStamp_->identity : FileIdentity());
   return COPY_SKIPPED;
+}
+
+// The target's path is upper-cased and hashed once for the origins'
+// questions and records of the visit; the target is formed by then.
+const TargetOrigins::Key& FileCopier::TargetKey() {
+  if (!targetKey_)
+    targetKey_ = TargetOrigins::KeyOf(run_.paths.targetUpper, targetPath_);
+  return *targetKey_;
 }
 
 // The run's observer, if it has one, learns what is decided for the file.
