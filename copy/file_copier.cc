@@ -169,6 +169,10 @@ bool FileCopier::PassesFilter() {
 // a DOS name holds: cut to fit, it would name another file, and two
 // sources would share one copy ('PARSER_TABLE.C' and 'PARSER_TOOLS.C'
 // both 'PARSER_T.C') or a copy would land on a sibling source.
+std::string TargetTooLong(std::string_view sourcePath) {
+  return "\n\nPath of the copy too long, file not copied: " + std::string(sourcePath) + "\n";
+}
+
 // `parts` is SplitPath(path).
 bool NameWouldBeCut(std::string_view path, const PathParts& parts) {
   std::string_view written = FileName(path);
@@ -183,17 +187,22 @@ Step FileCopier::FormTargetPath() {
     return Refuse("\n\nName too long, file not copied: " + sourcePath_ + "\n");
   std::string& mirrored = run_.paths.forming;
   bool isMirrored = FormMirrorPath(mirrored, run_.output, parts);
-  std::string* full = nullptr;
-  if (isMirrored && IsFullPath(mirrored, System().Directories()))
-    full = &mirrored;  // as FullPath would give it back, without a copy
-  else if (isMirrored && FormFullPath(run_.paths.fullTarget, mirrored, System().Directories(), kUnboundedPathSize))
+  if (!isMirrored)
+    return Refuse(TargetTooLong(sourcePath_));
+  // A mirrored target that is full as it stands is the full target: its
+  // directory and name are the ones FormMirrorPath measured, so a split
+  // would cut nothing. One made full from the current directory may
+  // outgrow a DOS directory where the mirrored one did not (a relative
+  // output path in a deep current directory).
+  std::string* full = &mirrored;
+  if (!IsFullPath(mirrored, System().Directories())) {
     full = &run_.paths.fullTarget;
-  // The full target's directory may outgrow a DOS directory where the
-  // mirrored one did not (a relative output path in a deep current
-  // directory).
-  if (!isMirrored || (full && (full->size() > kMaxPathLength || SplitPath(*full).cut)))
-    return Refuse("\n\nPath of the copy too long, file not copied: " + sourcePath_ + "\n");
-  targetPath_.swap(full ? *full : mirrored);
+    if (!FormFullPath(*full, mirrored, System().Directories(), kUnboundedPathSize))
+      full = &mirrored;
+    else if (full->size() > kMaxPathLength || SplitPath(*full).cut)
+      return Refuse(TargetTooLong(sourcePath_));
+  }
+  targetPath_.swap(*full);
   return kGoOn;
 }
 
