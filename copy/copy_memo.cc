@@ -1,5 +1,7 @@
 #include "copy/copy_memo.h"
 
+#include <cstring>
+
 #include "platform/ascii.h"
 #include "platform/dos_path.h"
 
@@ -28,18 +30,29 @@ void CopyMemo::Settle(std::string_view source, const std::string& sourcePath, Fi
                       std::string_view targetPath, FileIdentity targetFile) {
   Contents& known = *contents_;
   known.settled.emplace(source);
-  known.pendingFiles.emplace_back(sourcePath);
+  AddPending(known, sourcePath);
   if (!targetPath.empty())
-    known.pendingFiles.emplace_back(targetPath);
+    AddPending(known, targetPath);
   for (FileIdentity file : {sourceFile, targetFile}) {
     if (file.Known())
       known.pendingIdentities.emplace_back(file.device, file.file);
   }
 }
 
+void CopyMemo::AddPending(Contents& known, std::string_view path) {
+  size_t length = path.size();
+  known.pendingFiles.append(reinterpret_cast<const char*>(&length), sizeof length).append(path);
+}
+
 void CopyMemo::IndexPending(Contents& known) {
-  for (const std::pmr::string& path : known.pendingFiles)
-    InsertUpper(known.settledFiles, path);
+  std::string_view pending = known.pendingFiles;
+  while (!pending.empty()) {
+    size_t length;
+    std::memcpy(&length, pending.data(), sizeof length);
+    pending.remove_prefix(sizeof length);
+    InsertUpper(known.settledFiles, pending.substr(0, length));
+    pending.remove_prefix(length);
+  }
   known.pendingFiles.clear();
   known.settledIdentities.insert(known.pendingIdentities.begin(), known.pendingIdentities.end());
   known.pendingIdentities.clear();

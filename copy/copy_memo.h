@@ -102,12 +102,16 @@ class CopyMemo {
     TextSet settledFiles;  // their full paths and their copies', upper-cased
     IdentitySet settledIdentities;  // the files of both, where known
     TextSet madeDirectories;  // directories of targets
-    std::pmr::vector<std::pmr::string> pendingFiles;  // full paths not in settledFiles yet, as given
+    // Full paths not in settledFiles yet, as given, one after another in
+    // one text, each after its length (a size_t's bytes): one text grows
+    // where a string apiece would be allocated apiece.
+    std::pmr::string pendingFiles;
     std::pmr::vector<std::pair<uint64_t, uint64_t>> pendingIdentities;  // nor in settledIdentities
   };
 
   // Moves the pending paths and identities into their sets.
   void IndexPending(Contents& known);
+  static void AddPending(Contents& known, std::string_view path);
 
   // Inserts `text` upper-cased into `set`, formed in upper_.
   void InsertUpper(TextSet& set, std::string_view text);
