@@ -1,21 +1,15 @@
 #include "copy/copy_memo.h"
 
+#include <cstring>
+
 #include "platform/ascii.h"
 #include "platform/dos_path.h"
 
 namespace tremvale {
 
 bool CopyMemo::IsSettled(std::string_view source) const {
-  const Contents& known = *contents_;
-  if (known.settled.empty())
-    return false;
-  if (auto at = known.settledAt.find(source.data()); at != known.settledAt.end() && *at->second == source)
-    return true;
-  auto settled = known.settled.find(source);
-  if (settled == known.settled.end())
-    return false;
-  known.settledAt.insert_or_assign(source.data(), &*settled);
-  return true;
+  const TextSet& settled = contents_->settled;
+  return !settled.empty() && settled.find(source) != settled.end();
 }
 
 void CopyMemo::InsertUpper(TextSet& set, std::string_view text) {
@@ -35,21 +29,40 @@ bool CopyMemo::ContainsUpper(const TextSet& set, std::string_view text) const {
 void CopyMemo::Settle(std::string_view source, const std::string& sourcePath, FileIdentity sourceFile,
                       std::string_view targetPath, FileIdentity targetFile) {
   Contents& known = *contents_;
-  auto [settled, added] = known.settled.emplace(source);
-  known.settledAt.insert_or_assign(source.data(), &*settled);
-  InsertUpper(known.settledFiles, sourcePath);
+  known.settled.emplace(source);
+  AddPending(known, sourcePath);
   if (!targetPath.empty())
-    InsertUpper(known.settledFiles, targetPath);
+    AddPending(known, targetPath);
   for (FileIdentity file : {sourceFile, targetFile}) {
     if (file.Known())
-      known.settledIdentities.emplace(file.device, file.file);
+      known.pendingIdentities.emplace_back(file.device, file.file);
   }
 }
 
+void CopyMemo::AddPending(Contents& known, std::string_view path) {
+  size_t length = path.size();
+  known.pendingFiles.append(reinterpret_cast<const char*>(&length), sizeof length).append(path);
+}
+
+void CopyMemo::IndexPending(Contents& known) {
+  std::string_view pending = known.pendingFiles;
+  while (!pending.empty()) {
+    size_t length;
+    std::memcpy(&length, pending.data(), sizeof length);
+    pending.remove_prefix(sizeof length);
+    InsertUpper(known.settledFiles, pending.substr(0, length));
+    pending.remove_prefix(length);
+  }
+  known.pendingFiles.clear();
+  known.settledIdentities.insert(known.pendingIdentities.begin(), known.pendingIdentities.end());
+  known.pendingIdentities.clear();
+}
+
 void CopyMemo::Written(const std::string& targetPath, FileIdentity replaced) {
-  const Contents& known = *contents_;
+  Contents& known = *contents_;
   if (known.settled.empty())
     return;
+  IndexPending(known);
   bool settledFile = ContainsUpper(known.settledFiles, targetPath);
   bool settledIdentity =
       replaced.Known() && known.settledIdentities.count({replaced.device, replaced.file}) != 0;
@@ -75,6 +88,7 @@ void CopyMemo::Clear() {
   contents_.reset();
   arena_.release();
   contents_.emplace(&arena_);
+  ++epoch_;
 }
 
 }  // namespace tremvale

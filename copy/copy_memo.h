@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "platform/find_record.h"
 
@@ -60,6 +61,11 @@ class CopyMemo {
   // Forgets everything (at every wait for the user).
   void Clear();
 
+  // How many times the memo forgot everything: a mark taken while the
+  // memo was at one epoch holds for as long as it stays there, since
+  // nothing settled is forgotten but all at once.
+  uint64_t Epoch() const { return epoch_; }
+
  private:
   // Looks texts up without making a string of them.
   struct TextHash {
@@ -78,20 +84,34 @@ class CopyMemo {
   // What the memo knows. Its texts and nodes come from the memo's arena:
   // every settled file adds a handful of them, and none is given back
   // before the memo forgets everything at once.
+  //
+  // The full paths and identities of settled files are only asked about
+  // when a copy is written, which a rerun with nothing to do never does:
+  // Settle keeps them as they come, and Written hashes those that came
+  // since its last call into the sets before it looks.
   struct Contents {
     explicit Contents(std::pmr::memory_resource* arena)
-        : settled(arena), settledAt(arena), settledFiles(arena), settledIdentities(arena), madeDirectories(arena) {}
+        : settled(arena),
+          settledFiles(arena),
+          settledIdentities(arena),
+          madeDirectories(arena),
+          pendingFiles(arena),
+          pendingIdentities(arena) {}
 
     TextSet settled;  // their names as handed over
-    // Where the walk's names lie in memory -> the settled name there: the
-    // walk hands over views into the project file, so that a later visit
-    // of a name is known by its address and one comparison, without
-    // hashing its text. A hit is taken only when the texts are equal.
-    mutable std::pmr::unordered_map<const char*, const std::pmr::string*> settledAt;
     TextSet settledFiles;  // their full paths and their copies', upper-cased
     IdentitySet settledIdentities;  // the files of both, where known
     TextSet madeDirectories;  // directories of targets
+    // Full paths not in settledFiles yet, as given, one after another in
+    // one text, each after its length (a size_t's bytes): one text grows
+    // where a string apiece would be allocated apiece.
+    std::pmr::string pendingFiles;
+    std::pmr::vector<std::pair<uint64_t, uint64_t>> pendingIdentities;  // nor in settledIdentities
   };
+
+  // Moves the pending paths and identities into their sets.
+  void IndexPending(Contents& known);
+  static void AddPending(Contents& known, std::string_view path);
 
   // Inserts `text` upper-cased into `set`, formed in upper_.
   void InsertUpper(TextSet& set, std::string_view text);
@@ -101,6 +121,7 @@ class CopyMemo {
   // Made anew in a fresh arena whenever the memo forgets everything.
   std::optional<Contents> contents_{std::in_place, &arena_};
   mutable std::string upper_;  // an upper-cased path being looked up, its buffer kept
+  uint64_t epoch_ = 0;
 };
 
 }  // namespace tremvale

@@ -53,6 +53,28 @@ TEST(CopyMemoTest, ACopyOntoASettledFileByItsTargetOrItsIdentityForgetsEverythin
   }
 }
 
+// Files settled after a copy was written count as much as those before it.
+TEST(CopyMemoTest, AFileSettledAfterAnUnrelatedCopyStillForgetsEverythingWhenWritten) {
+  const FileIdentity later{3, 5};
+  struct {
+    const char* written;
+    FileIdentity replaced;
+    bool stillSettled;
+  } const cases[] = {{"D:\\OUT\\INC\\B.H", {}, false},
+                     {"c:\\inc\\b.h", {}, false},
+                     {"E:\\B.H", later, false},
+                     {"D:\\OUT\\INC\\C.H", {}, true}};
+  for (const auto& c : cases) {
+    CopyMemo memo;
+    memo.Settle("\\INC\\A.H", "C:\\INC\\A.H");
+    memo.Written("D:\\OUT\\SRC\\MAIN.C");
+    memo.Settle("\\INC\\B.H", "C:\\INC\\B.H", later, "D:\\OUT\\INC\\B.H");
+    memo.Written(c.written, c.replaced);
+    EXPECT_EQ(memo.IsSettled("\\INC\\A.H"), c.stillSettled) << c.written;
+    EXPECT_EQ(memo.IsSettled("\\INC\\B.H"), c.stillSettled) << c.written;
+  }
+}
+
 TEST(CopyMemoTest, DirectoriesMadeAreKeptByTheTargetsDirectory) {
   CopyMemo memo;
   EXPECT_FALSE(memo.IsDirectoryMade("D:\\OUT\\SRC\\MAIN.C"));

@@ -17,6 +17,19 @@ namespace tremvale {
 inline constexpr size_t kFileListBufferSize = 1024;
 inline constexpr size_t kMaxFileListLength = kFileListBufferSize - 1;
 
+// The texts that each file's copy forms its paths in, kept by the run so
+// that a visit allocates none once they have grown to the longest path.
+// Only the file being copied uses them; what outlives its visit (the
+// memo's and the origins' records) is copied out of them.
+struct CopyPathBuffers {
+  std::string source;  // the source's full path, once formed
+  std::string target;  // the target's full path, once formed
+  std::string forming;  // a path being formed, swapped in when it holds
+  std::string fullTarget;  // the full form of a mirrored target that is not full as it stands
+  std::string announcement;  // the "Copying file" block
+  std::string targetUpper;  // the target's path upper-cased, as the run's origins know it
+};
+
 // The settings and counters of one copy run. The driver sets the settings
 // once, before the walk, already in the form the files need; the walk and
 // the file copier only read them and raise the counters. One object per
@@ -41,6 +54,8 @@ struct CopyRun {
   // observer; nothing is asked, no directory is made, nothing is written.
   bool dryRun = false;
   CopyObserver* observer = nullptr;  // told of every decision when set
+
+  CopyPathBuffers paths;  // for the file being copied
 };
 
 // How one file's copy ended.

@@ -40,7 +40,11 @@ struct Stamp {
 // steps between them.
 class FileCopier {
  public:
-  explicit FileCopier(CopyRun& run) : run_(run) {}
+  // The paths start empty, as the observer is told them before they are formed.
+  explicit FileCopier(CopyRun& run) : run_(run), sourcePath_(run.paths.source), targetPath_(run.paths.target) {
+    sourcePath_.clear();
+    targetPath_.clear();
+  }
 
   CopyOutcome Copy(std::string_view source);
 
@@ -61,7 +65,7 @@ class FileCopier {
   CopyOutcome PutInPlace(BinaryStream& input, ReplacementFile& output);
 
   // What the steps share.
-  std::optional<std::string> FullSourcePath(std::string_view source);
+  bool FormFullSourcePath(std::string& full, std::string_view source);
   bool IsCopyOfAnotherSource(FileIdentity target, std::string& message);
   Step AskAbortRetryFail(std::string_view prompt);
   CopyOutcome Settled(CopyDecision decision);
@@ -69,26 +73,24 @@ class FileCopier {
   CopyOutcome Fail(std::string_view message);
   CopyOutcome Planned();
   void Tell(CopyDecision decision, std::string_view detail = {});
+  const TargetOrigins::Key& TargetKey();
 
   CopyRun& run_;
-  std::string sourcePath_;
-  std::string targetPath_;
+  std::string& sourcePath_;  // in the run's buffers, as targetPath_
+  std::string& targetPath_;
   std::optional<Stamp> sourceStamp_;  // none when the search failed oddly
   FileIdentity targetFile_;  // the file at the target's name before the copy, where known
   uint64_t visitBegan_ = 0;  // the run's generation when this visit began
   std::string_view name_;     // the name as the walk handed it over
   bool targetFound_ = false;  // the copy exists: a copy would replace it
+  std::optional<TargetOrigins::Key> targetKey_;  // targetPath_ as the origins know it, once asked for
 };
 
-// An include file that many sources record is settled at an early visit
-// and skipped at the later ones; a planning run stops before the copy.
+// A visit of a file not settled (see CopyFile); a planning run stops
+// before the copy.
 CopyOutcome FileCopier::Copy(std::string_view source) {
   name_ = source;
   visitBegan_ = run_.knowledge.Generation();
-  if (run_.knowledge.IsSettled(source)) {
-    Tell(DECISION_SETTLED);
-    return COPY_SKIPPED;
-  }
   if (Step end = FormSourcePath(source))  // 1. the source's full path
     return *end;
   if (!PassesFilter())  // 2. the exclude and include lists
@@ -124,15 +126,15 @@ CopyOutcome FileCopier::Copy(std::string_view source) {
 // then fails for the drive, and the prompt names it, where a refusal would
 // only say that the path is invalid. Every other name is made full from
 // the system's own directories, without a copy of them.
-std::optional<std::string> FileCopier::FullSourcePath(std::string_view source) {
+bool FileCopier::FormFullSourcePath(std::string& full, std::string_view source) {
   const WorkingDirectories& directories = System().Directories();
   int drive = DriveOfPath(source);
   bool fromRoot = source.size() > 2 && (source[2] == '\\' || source[2] == '/');
   if (drive < 0 || !fromRoot || directories.directory[drive])
-    return FullPath(source, directories, kUnboundedPathSize);
+    return FormFullPath(full, source, directories, kUnboundedPathSize);
   WorkingDirectories rooted = directories;
   rooted.directory[drive].emplace(1, '\\');
-  return FullPath(source, rooted, kUnboundedPathSize);
+  return FormFullPath(full, source, rooted, kUnboundedPathSize);
 }
 
 // A source is only ever copied by its full path: a name that cannot be
@@ -146,12 +148,12 @@ std::optional<std::string> FileCopier::FullSourcePath(std::string_view source) {
 Step FileCopier::FormSourcePath(std::string_view source) {
   if (source.size() > kMaxPathLength)
     return Refuse("\n\nPath too long, file not copied: " + VisibleText(source) + "\n");
-  std::optional<std::string> full = FullSourcePath(source);
-  if (!full || HasControlOrWildcard(*full))
+  std::string& full = run_.paths.forming;
+  if (!FormFullSourcePath(full, source) || HasControlOrWildcard(full))
     return Refuse("\n\nInvalid path, file not copied: " + VisibleText(source) + "\n");
-  if (full->size() > kMaxPathLength)
-    return Refuse("\n\nPath too long, file not copied: " + *full + "\n");
-  sourcePath_ = std::move(*full);
+  if (full.size() > kMaxPathLength)
+    return Refuse("\n\nPath too long, file not copied: " + full + "\n");
+  sourcePath_.swap(full);
   return kGoOn;
 }
 
@@ -167,28 +169,40 @@ bool FileCopier::PassesFilter() {
 // a DOS name holds: cut to fit, it would name another file, and two
 // sources would share one copy ('PARSER_TABLE.C' and 'PARSER_TOOLS.C'
 // both 'PARSER_T.C') or a copy would land on a sibling source.
-bool NameWouldBeCut(std::string_view path) {
+std::string TargetTooLong(std::string_view sourcePath) {
+  return "\n\nPath of the copy too long, file not copied: " + std::string(sourcePath) + "\n";
+}
+
+// `parts` is SplitPath(path).
+bool NameWouldBeCut(std::string_view path, const PathParts& parts) {
   std::string_view written = FileName(path);
-  PathParts parts = SplitPath(path);
   return parts.name.size() + parts.extension.size() != written.size();
 }
 
-// A copy takes its source's name unchanged, or is not made.
+// A copy takes its source's name unchanged, or is not made. The source is
+// split once, for both the name's test and the mirrored path.
 Step FileCopier::FormTargetPath() {
-  if (NameWouldBeCut(sourcePath_))
+  PathParts parts = SplitPath(sourcePath_);
+  if (NameWouldBeCut(sourcePath_, parts))
     return Refuse("\n\nName too long, file not copied: " + sourcePath_ + "\n");
-  std::optional<std::string> mirrored = MirrorPath(run_.output, sourcePath_);
-  std::optional<std::string> full;
-  if (mirrored && IsFullPath(*mirrored, System().Directories()))
-    full = std::move(mirrored);  // as FullPath would give it back, without a copy
-  else if (mirrored)
-    full = FullPath(*mirrored, System().Directories(), kUnboundedPathSize);
-  // The full target's directory may outgrow a DOS directory where the
-  // mirrored one did not (a relative output path in a deep current
-  // directory).
-  if (!mirrored || (full && (full->size() > kMaxPathLength || SplitPath(*full).cut)))
-    return Refuse("\n\nPath of the copy too long, file not copied: " + sourcePath_ + "\n");
-  targetPath_ = full ? std::move(*full) : std::move(*mirrored);
+  std::string& mirrored = run_.paths.forming;
+  bool isMirrored = FormMirrorPath(mirrored, run_.output, parts);
+  if (!isMirrored)
+    return Refuse(TargetTooLong(sourcePath_));
+  // A mirrored target that is full as it stands is the full target: its
+  // directory and name are the ones FormMirrorPath measured, so a split
+  // would cut nothing. One made full from the current directory may
+  // outgrow a DOS directory where the mirrored one did not (a relative
+  // output path in a deep current directory).
+  std::string* full = &mirrored;
+  if (!IsFullPath(mirrored, System().Directories())) {
+    full = &run_.paths.fullTarget;
+    if (!FormFullPath(*full, mirrored, System().Directories(), kUnboundedPathSize))
+      full = &mirrored;
+    else if (full->size() > kMaxPathLength || SplitPath(*full).cut)
+      return Refuse(TargetTooLong(sourcePath_));
+  }
+  targetPath_.swap(*full);
   return kGoOn;
 }
 
@@ -244,7 +258,7 @@ Step FileCopier::CompareWithTarget() {
   // copy is tried, and refused with the reason where it would be written.
   if (System().LeavesItsDrive(targetPath_) || !IsUpToDate(target, *sourceStamp_))
     return kGoOn;
-  run_.knowledge.origins.Record(targetPath_, target.identity, sourcePath_, sourceStamp_->identity);
+  run_.knowledge.origins.Record(TargetKey(), target.identity, sourcePath_, sourceStamp_->identity);
   return Settled(DECISION_UP_TO_DATE);
 }
 
@@ -256,7 +270,7 @@ bool FileCopier::IsCopyOfAnotherSource(FileIdentity target, std::string& message
   FileIdentity source = sourceStamp_ ? sourceStamp_->identity : FileIdentity();
   std::string otherName;
   std::optional<std::string> other =
-      run_.knowledge.origins.OtherSource(targetPath_, target, sourcePath_, source, &otherName);
+      run_.knowledge.origins.OtherSource(TargetKey(), target, sourcePath_, source, &otherName);
   if (!other)
     return false;
   FindRecord record;
@@ -296,14 +310,18 @@ Step FileCopier::CreateReplacement(std::unique_ptr<ReplacementFile>& output) {
   return kGoOn;
 }
 
-// The block is formed in one text, sized once.
+// The block is formed in one text that the run keeps; the target is made
+// visible only when it holds a control character, which nearly none does.
 void FileCopier::Announce() {
   constexpr std::string_view kFrom = "\nCopying file \n  From: ";
   constexpr std::string_view kTo = "\n  To  : ";
-  std::string target = VisibleText(targetPath_);
-  std::string block;
-  block.reserve(kFrom.size() + sourcePath_.size() + kTo.size() + target.size() + 1);
-  block.append(kFrom).append(sourcePath_).append(kTo).append(target).append(1, '\n');
+  std::string& block = run_.paths.announcement;
+  block.assign(kFrom).append(sourcePath_).append(kTo);
+  if (HasAsciiControl(targetPath_))
+    block.append(VisibleText(targetPath_));
+  else
+    block.append(targetPath_);
+  block += '\n';
   System().Write(block);
 }
 
@@ -334,7 +352,7 @@ CopyOutcome FileCopier::PutInPlace(BinaryStream& input, ReplacementFile& output)
   if (!written.Known() && System().FindFirstEntry(targetPath_, 0, record) == DOS_OK)
     written = record.entry.identity;
   run_.knowledge.origins.Replaced(targetFile_, written);
-  run_.knowledge.origins.Record(targetPath_, written, sourcePath_,
+  run_.knowledge.origins.Record(TargetKey(), written, sourcePath_,
                                 sourceStamp_ ? sourceStamp_->identity : FileIdentity());
   ++run_.FilesCopied;
   return COPY_DONE;
@@ -399,9 +417,17 @@ CopyOutcome FileCopier::Fail(std::string_view message) {
 // source of the same target is planned as the refusal a run would make.
 CopyOutcome FileCopier::Planned() {
   Tell(DECISION_COPY, targetFound_ ? "older" : "missing");
-  run_.knowledge.origins.Record(targetPath_, targetFile_, sourcePath_,
+  run_.knowledge.origins.Record(TargetKey(), targetFile_, sourcePath_,
                                 sourceStamp_ ? sourceStamp_->identity : FileIdentity());
   return COPY_SKIPPED;
+}
+
+// The target's path is upper-cased and hashed once for the origins'
+// questions and records of the visit; the target is formed by then.
+const TargetOrigins::Key& FileCopier::TargetKey() {
+  if (!targetKey_)
+    targetKey_ = TargetOrigins::KeyOf(run_.paths.targetUpper, targetPath_);
+  return *targetKey_;
 }
 
 // The run's observer, if it has one, learns what is decided for the file.
@@ -412,8 +438,22 @@ void FileCopier::Tell(CopyDecision decision, std::string_view detail) {
 
 }  // namespace
 
+// An include file that many sources record is settled at an early visit
+// and skipped at the later ones.
 CopyOutcome CopyFile(CopyRun& run, std::string_view source) {
+  if (run.knowledge.IsSettled(source)) {
+    TellSettled(run, source);
+    return COPY_SKIPPED;
+  }
   return FileCopier(run).Copy(source);
+}
+
+CopyOutcome CopyUnsettledFile(CopyRun& run, std::string_view source) { return FileCopier(run).Copy(source); }
+
+// Neither full path is formed for a settled file.
+void TellSettled(CopyRun& run, std::string_view source) {
+  if (run.observer)
+    run.observer->Decided({DECISION_SETTLED, source, {}, {}, {}});
 }
 
 }  // namespace tremvale

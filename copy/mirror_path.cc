@@ -14,20 +14,37 @@ OutputRoot::OutputRoot(std::string_view path) : text_(path) {
 }
 
 std::optional<std::string> MirrorPath(const OutputRoot& output, std::string_view source) {
-  // A split cuts a directory longer than a DOS directory, so a cut
-  // source covers that one too.
-  PathParts from = SplitPath(source);
-  if (!output.Fits() || from.cut)
-    return std::nullopt;
-  std::string directory = output.Directory();
-  if (!from.directory.empty())
-    directory += from.directory.substr(1);
-  if (directory.size() > kMaxDirectoryLength)
-    return std::nullopt;
-  std::string target = MergePath(output.Drive(), directory, from.name, from.extension);
-  if (target.size() > kMaxPathLength)
+  std::string target;
+  if (!FormMirrorPath(target, output, SplitPath(source)))
     return std::nullopt;
   return target;
+}
+
+// Joined as MergePath joins the output's drive, the joined directory, the
+// name and the extension, without forming the directory on its own.
+bool FormMirrorPath(std::string& target, const OutputRoot& output, const PathParts& from) {
+  // A split cuts a directory longer than a DOS directory, so a cut
+  // source covers that one too.
+  if (!output.Fits() || from.cut)
+    return false;
+  std::string_view below = from.directory.empty() ? std::string_view() : from.directory.substr(1);
+  size_t directorySize = output.Directory().size() + below.size();
+  if (directorySize > kMaxDirectoryLength)
+    return false;
+  target.clear();
+  if (!output.Drive().empty()) {
+    target += output.Drive().front();
+    target += ':';
+  }
+  target += output.Directory();
+  target += below;
+  if (directorySize != 0 && target.back() != '\\' && target.back() != '/')
+    target += '\\';
+  target += from.name;
+  if (!from.extension.empty() && from.extension.front() != '.')
+    target += '.';
+  target += from.extension;
+  return target.size() <= kMaxPathLength;
 }
 
 }  // namespace tremvale

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos_path.h"
+
 namespace tremvale {
 
 // The output path of a run, split once for all its files: its drive and
@@ -40,6 +42,12 @@ class OutputRoot {
 // when the joined directory exceeds 65 characters or the target 79: a cut
 // path would put the copy somewhere else.
 std::optional<std::string> MirrorPath(const OutputRoot& output, std::string_view source);
+
+// MirrorPath formed in `target`, whose buffer a caller that forms one
+// target after another keeps, from `from`, the source split by SplitPath
+// (which the caller has at hand already): true when there is one
+// (`target` is unspecified otherwise). `from` must not lie in `target`.
+bool FormMirrorPath(std::string& target, const OutputRoot& output, const PathParts& from);
 
 }  // namespace tremvale
 

@@ -23,6 +23,16 @@ class MirrorPathTest : public testing::TestWithParam<MirrorCase> {};
 TEST_P(MirrorPathTest, PutsTheSourceUnderTheOutputPath) {
   const MirrorCase& c = GetParam();
   EXPECT_EQ(Mirror(c.output, c.source), c.expected) << c.output << " + " << c.source;
+  // Formed in a buffer that still holds an earlier, longer path.
+  std::string target = "D:\\LEFT\\OVER\\FROM\\AN\\EARLIER\\FILE.TXT";
+  bool formed = FormMirrorPath(target, OutputRoot(c.output), SplitPath(c.source));
+  EXPECT_EQ(formed, c.expected.has_value()) << c.output << " + " << c.source;
+  if (formed && c.expected) {
+    EXPECT_EQ(target, *c.expected) << c.output << " + " << c.source;
+    // The copy takes a mirrored target that is full as it stands without
+    // splitting it again: a split must leave it whole.
+    EXPECT_FALSE(SplitPath(target).cut) << target;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,6 +73,9 @@ TEST(MirrorPathLimitTest, ATargetOfExactly79CharactersIsKept) {
   std::string target = Mirror(output, "C:\\X\\ABCDEFGH.ABC").value_or("");
   EXPECT_EQ(target, output + "X\\ABCDEFGH.ABC");
   EXPECT_EQ(target.size(), 79u);
+  // At the limits of directory and path a split still leaves it whole.
+  EXPECT_FALSE(SplitPath(target).cut);
+  EXPECT_FALSE(SplitPath(Mirror("D:" + kLongDirectory, "C:\\A.C").value_or("")).cut);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ std::string Candidate(std::string_view directory, std::string_view name) {
 
 // One entry of the file list: the file, then its include files.
 CopyOutcome CopyEntry(CopyRun& run, const FileEntryView& entry, const DependencySection& dependencies,
-                      std::optional<std::string_view> libraryDirectories) {
+                      SettledNodes& settled, std::optional<std::string_view> libraryDirectories) {
   std::string_view path = entry.Path();
   if (path.size() > kMaxPathLength) {
     RefuseName(run, "Path too long, file not copied: ", path);
@@ -52,7 +52,7 @@ CopyOutcome CopyEntry(CopyRun& run, const FileEntryView& entry, const Dependency
   }
   if (!run.copyDependencies || entry.DependencyNode() == kNoDependencyNode)
     return COPY_DONE;
-  return CopyDependencies(run, dependencies.GetNode(entry.DependencyNode()), dependencies);
+  return CopyDependencies(run, dependencies.GetNode(entry.DependencyNode()), dependencies, settled);
 }
 
 }  // namespace
@@ -80,10 +80,27 @@ void LocateProjectFile(CopyRun& run, std::string& name,
   }
 }
 
+// A settled include file is known by its name node before anything else
+// is done for it, its path read only for an observer; a node not marked
+// yet asks the memo once, so that a path settled through another node
+// (or before the memo last forgot) is found as CopyFile would find it.
 CopyOutcome CopyDependencies(CopyRun& run, const std::optional<NodeView>& node,
-                             const DependencySection& dependencies) {
-  for (std::string_view path : dependencies.DependencyPaths(node)) {
-    if (CopyFile(run, path) == COPY_FATAL)
+                             const DependencySection& dependencies, SettledNodes& settled) {
+  DependencyPathRange paths = dependencies.DependencyPaths(node);
+  for (auto at = paths.begin(); at != paths.end(); ++at) {
+    uint64_t epoch = run.knowledge.SettledEpoch();
+    if (settled.Holds(at.NameNode(), epoch)) {
+      if (run.observer)
+        TellSettled(run, *at);
+      continue;
+    }
+    std::string_view path = *at;
+    if (run.knowledge.IsSettled(path)) {
+      settled.Mark(at.NameNode(), epoch);
+      TellSettled(run, path);
+      continue;
+    }
+    if (CopyUnsettledFile(run, path) == COPY_FATAL)
       return COPY_FATAL;
   }
   return COPY_DONE;
@@ -99,13 +116,14 @@ CopyOutcome CopyProject(CopyRun& run, TrackedFile& project) {
   fileList.Load();
   options.Load();
   std::optional<std::string_view> libraryDirectories = options.GetLibraryDirectories();
+  SettledNodes settled(dependencies.Count());
 
   int16_t count = fileList.Count();
   for (int index = 0; index < count; ++index) {
     std::optional<FileEntryView> entry = fileList.GetEntry(index);
     if (!entry || entry->EndFlag())
       break;
-    if (CopyEntry(run, *entry, dependencies, libraryDirectories) == COPY_FATAL)
+    if (CopyEntry(run, *entry, dependencies, settled, libraryDirectories) == COPY_FATAL)
       return COPY_FATAL;
   }
   return COPY_DONE;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -296,6 +297,56 @@ TEST_F(ProjectCopyTest, ALibraryCandidateTooLongIsPassedOverAndTheSearchGoesOn) 
                               BlocksFor({"C:\\LIB\\GRAPH.LIB", "C:\\NEXT.C"}));
   EXPECT_EQ(run.filesRefused, 1);
   EXPECT_EQ(run.FilesCopied, 2);
+}
+
+}  // namespace
+}  // namespace tremvale
+
+namespace tremvale {
+namespace {
+
+// ---- Settled include files ----------------------------------------------------------
+
+// A header that many sources record is known as settled by its name node
+// at later visits; a wait for the user forgets that, as it forgets the
+// memo, so the header changed at the prompt is copied at its next visit.
+TEST_F(ProjectCopyTest, AHeaderSettledThroughItsNodeIsLookedAtAgainAfterAPrompt) {
+  AddFiles({"C:\\INC\\H.H", "C:\\SRC\\A.C", "C:\\SRC\\A2.C", "C:\\SRC\\B.C"});
+  dos.AdvanceClock(60);
+  dos.AddFile("D:\\OUT\\INC\\H.H", "its copy");
+  NodeTableBuilder deps;
+  uint16_t list = deps.DependencyList({deps.NameNode("C:\\INC\\H.H")});
+  FileListBuilder files;
+  files.Entry("C:\\SRC\\A.C", list).Entry("C:\\SRC\\A2.C", list).Entry("C:\\SRC\\ONE.C").Entry("C:\\SRC\\B.C", list);
+  dos.QueueKeys("r");
+  dos.OnKeyRead([](VirtualDosSystem& system) {
+    system.AdvanceClock(60);
+    system.AddFile("C:\\INC\\H.H", "changed at the prompt");
+    system.AddFile("C:\\SRC\\ONE.C", "restored");
+  });
+  EXPECT_EQ(CopyBytes(ProjectBytes(files, deps)), COPY_DONE);
+  EXPECT_EQ(dos.Contents("D:\\OUT\\INC\\H.H"), "changed at the prompt");
+  // Searched at its first visit and after the prompt, not at the visit between.
+  Lines finds = LogLines(dos, "find");
+  EXPECT_EQ(std::count(finds.begin(), finds.end(), "find C:\\INC\\H.H"), 2);
+}
+
+// Two name nodes that hold one path: the file settled through the first
+// is skipped through the second without a search.
+TEST_F(ProjectCopyTest, AFileSettledThroughOneNodeIsSkippedThroughAnotherWithTheSamePath) {
+  AddFiles({"C:\\INC\\H.H", "C:\\SRC\\A.C", "C:\\SRC\\B.C"});
+  dos.AdvanceClock(60);
+  dos.AddFile("D:\\OUT\\INC\\H.H", "its copy");
+  NodeTableBuilder deps;
+  uint16_t first = deps.DependencyList({deps.NameNode("C:\\INC\\H.H")});
+  uint16_t second = deps.DependencyList({deps.NameNode("C:\\INC\\H.H")});
+  FileListBuilder files;
+  files.Entry("C:\\SRC\\A.C", first).Entry("C:\\SRC\\B.C", second).Entry("C:\\SRC\\A.C", second);
+  EXPECT_EQ(CopyBytes(ProjectBytes(files, deps)), COPY_DONE);
+  EXPECT_EQ(LogLines(dos, "find"),
+            (Lines{"find C:\\SRC\\A.C", "find D:\\OUT\\SRC\\A.C", "find C:\\INC\\H.H", "find D:\\OUT\\INC\\H.H",
+                   "find C:\\SRC\\B.C", "find D:\\OUT\\SRC\\B.C", "find C:\\SRC\\A.C", "find D:\\OUT\\SRC\\A.C"}));
+  EXPECT_EQ(dos.Contents("D:\\OUT\\INC\\H.H"), "its copy");
 }
 
 }  // namespace

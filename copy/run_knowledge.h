@@ -41,6 +41,8 @@ class RunKnowledge {
 
   // True when the name `source`, as the walk hands it over, was settled.
   bool IsSettled(std::string_view source) const { return memo_.IsSettled(source); }
+  // Changes whenever the settled names are forgotten (see CopyMemo::Epoch).
+  uint64_t SettledEpoch() const { return memo_.Epoch(); }
 
   // Settles `source` as CopyMemo::Settle does, unless a wait came after
   // `decidedAt` (the generation when its visit began).

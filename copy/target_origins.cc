@@ -4,26 +4,32 @@
 
 namespace tremvale {
 
-std::string_view TargetOrigins::Upper(std::string_view targetPath) const {
-  upper_.assign(targetPath);
-  for (char& c : upper_)
+TargetOrigins::Key TargetOrigins::KeyOf(std::string& buffer, std::string_view targetPath) {
+  buffer.assign(targetPath);
+  for (char& c : buffer)
     c = AsciiUpper(c);
-  return upper_;
+  return {buffer, std::hash<std::string_view>{}(buffer)};
 }
 
 std::optional<std::string> TargetOrigins::OtherSource(std::string_view targetPath, FileIdentity target,
                                                       std::string_view sourcePath, FileIdentity source,
                                                       std::string* otherName) const {
+  return OtherSource(KeyOf(upper_, targetPath), target, sourcePath, source, otherName);
+}
+
+std::optional<std::string> TargetOrigins::OtherSource(const Key& targetPath, FileIdentity target,
+                                                      std::string_view sourcePath, FileIdentity source,
+                                                      std::string* otherName) const {
   const Origin* origin = nullptr;
   if (otherName)
     otherName->clear();
-  if (auto byPath = byTarget_.find(Upper(targetPath)); byPath != byTarget_.end()) {
+  if (auto byPath = byTarget_.find(targetPath); byPath != byTarget_.end()) {
     origin = &byPath->second;
   } else if (target.Known()) {
     if (auto byFile = targetPathOf_.find(KeyOf(target)); byFile != targetPathOf_.end()) {
       origin = &byFile->second->second;
       if (otherName)
-        otherName->assign(byFile->second->first);
+        otherName->assign(byFile->second->first.upper);
     }
   }
   if (!origin || EqualsNoCase(origin->sourcePath, sourcePath) || (source.Known() && origin->source == source))
@@ -33,10 +39,14 @@ std::optional<std::string> TargetOrigins::OtherSource(std::string_view targetPat
 
 void TargetOrigins::Record(std::string_view targetPath, FileIdentity target, std::string_view sourcePath,
                            FileIdentity source) {
-  std::string_view key = Upper(targetPath);
-  auto entry = byTarget_.find(key);
+  Record(KeyOf(upper_, targetPath), target, sourcePath, source);
+}
+
+void TargetOrigins::Record(const Key& targetPath, FileIdentity target, std::string_view sourcePath,
+                           FileIdentity source) {
+  auto entry = byTarget_.find(targetPath);
   if (entry == byTarget_.end())
-    entry = byTarget_.try_emplace(std::pmr::string(key, &arena_), &arena_).first;
+    entry = byTarget_.try_emplace(StoredKey{std::pmr::string(targetPath.upper, &arena_), targetPath.hash}, &arena_).first;
   Origin& origin = entry->second;
   // The file that was at this name before is no longer this target: its
   // number may be given to another file.

@@ -25,6 +25,15 @@ namespace tremvale {
 // path. Prompts do not reset this: what the run wrote stays written.
 class TargetOrigins {
  public:
+  // A target's full path as the records know it: upper-cased and hashed
+  // once, for every question that one visit asks about its target. Its
+  // text lies in the buffer given to KeyOf, and holds while that does.
+  struct Key {
+    std::string_view upper;
+    size_t hash = 0;
+  };
+  static Key KeyOf(std::string& buffer, std::string_view targetPath);
+
   // The full path of the other source that the target at `targetPath` (a
   // full path, any letter case), or the file `target` under another name,
   // is the copy of; none when it is the copy of no source yet, or of this
@@ -37,10 +46,13 @@ class TargetOrigins {
   std::optional<std::string> OtherSource(std::string_view targetPath, FileIdentity target,
                                          std::string_view sourcePath, FileIdentity source,
                                          std::string* otherName = nullptr) const;
+  std::optional<std::string> OtherSource(const Key& targetPath, FileIdentity target, std::string_view sourcePath,
+                                         FileIdentity source, std::string* otherName = nullptr) const;
 
   // The target at `targetPath`, whose file is now `target` (unknown where
   // the search could not tell), is the copy of `sourcePath` (file `source`).
   void Record(std::string_view targetPath, FileIdentity target, std::string_view sourcePath, FileIdentity source);
+  void Record(const Key& targetPath, FileIdentity target, std::string_view sourcePath, FileIdentity source);
 
   // A copy put the file `written` in the place of the file `replaced`: a
   // source or target known as `replaced` is now `written`.
@@ -58,15 +70,24 @@ class TargetOrigins {
   using IdentityKey = std::pair<uint64_t, uint64_t>;
   static IdentityKey KeyOf(FileIdentity identity) { return {identity.device, identity.file}; }
 
-  // Looks texts up without making a string of them.
-  struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  // A target path as stored, with its hash, so that a Key is looked up
+  // and added without hashing its text again.
+  struct StoredKey {
+    std::pmr::string upper;
+    size_t hash;
   };
-  using ByTarget = std::pmr::unordered_map<std::pmr::string, Origin, TextHash, std::equal_to<>>;
-
-  // `targetPath` upper-cased, in upper_.
-  std::string_view Upper(std::string_view targetPath) const;
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(const StoredKey& key) const { return key.hash; }
+    size_t operator()(const Key& key) const { return key.hash; }
+  };
+  struct KeyEqual {
+    using is_transparent = void;
+    bool operator()(const StoredKey& a, const StoredKey& b) const { return a.upper == b.upper; }
+    bool operator()(const Key& a, const StoredKey& b) const { return a.upper == b.upper; }
+    bool operator()(const StoredKey& a, const Key& b) const { return a.upper == b.upper; }
+  };
+  using ByTarget = std::pmr::unordered_map<StoredKey, Origin, KeyHash, KeyEqual>;
 
   std::pmr::monotonic_buffer_resource arena_;
   ByTarget byTarget_{&arena_};  // by upper-case target path
@@ -78,7 +99,7 @@ class TargetOrigins {
   // Known target files, to their entry in byTarget_ (whose entries stay
   // where they are: none is ever removed).
   std::pmr::unordered_map<IdentityKey, ByTarget::value_type*, IdentityHash> targetPathOf_{&arena_};
-  mutable std::string upper_;  // an upper-cased target path, its buffer kept
+  mutable std::string upper_;  // an upper-cased target path of the calls without a Key, its buffer kept
 };
 
 }  // namespace tremvale

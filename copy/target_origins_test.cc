@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace tremvale {
 namespace {
 
@@ -49,6 +51,30 @@ TEST(TargetOriginsTest, AReplacedFileIsKnownByItsNewIdentity) {
   origins.Replaced(kSourceC, rewrittenSource);
   EXPECT_EQ(origins.OtherSource(kTarget, newCopy, "F:\\INC\\A.H", rewrittenSource), std::nullopt);
   EXPECT_EQ(origins.OtherSource(kTarget, newCopy, "F:\\INC\\A.H", kSourceC), "C:\\INC\\A.H");
+}
+
+// A key formed once for a visit answers as its path does, in any letter
+// case, and a record made by a key is found by the path and the other way
+// round.
+TEST(TargetOriginsTest, AKeyFormedOnceAnswersAsItsPath) {
+  TargetOrigins origins;
+  std::string buffer = "AN EARLIER, LONGER TEXT IN THE KEPT BUFFER";
+  TargetOrigins::Key lower = TargetOrigins::KeyOf(buffer, "d:\\out\\inc\\a.h");
+  EXPECT_EQ(lower.upper, kTarget);
+  EXPECT_EQ(origins.OtherSource(lower, kCopy, "C:\\INC\\A.H", kSourceC), std::nullopt);
+  origins.Record(lower, kCopy, "C:\\INC\\A.H", kSourceC);
+  EXPECT_EQ(origins.OtherSource(kTarget, kUnknown, "E:\\INC\\A.H", kSourceE), "C:\\INC\\A.H");
+  EXPECT_EQ(origins.OtherSource(lower, kUnknown, "E:\\INC\\A.H", kSourceE), "C:\\INC\\A.H");
+  std::string otherName;
+  std::string other = "X";
+  TargetOrigins::Key link = TargetOrigins::KeyOf(other, "D:\\OUT\\LINK\\A.H");
+  EXPECT_EQ(origins.OtherSource(link, kCopy, "E:\\INC\\A.H", kSourceE, &otherName), "C:\\INC\\A.H");
+  EXPECT_EQ(otherName, kTarget);
+  origins.Record("D:\\OUT\\INC\\B.H", kUnknown, "C:\\INC\\B.H", kUnknown);
+  std::string third;
+  EXPECT_EQ(origins.OtherSource(TargetOrigins::KeyOf(third, "D:\\OUT\\INC\\b.h"), kUnknown, "E:\\INC\\B.H",
+                                kUnknown),
+            "C:\\INC\\B.H");
 }
 
 }  // namespace

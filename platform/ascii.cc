@@ -1,5 +1,7 @@
 #include "platform/ascii.h"
 
+#include <array>
+
 namespace tremvale {
 
 std::string AsciiUpper(std::string_view text) {
@@ -51,9 +53,22 @@ bool HasAsciiControl(std::string_view text) {
   return false;
 }
 
+namespace {
+
+// The bytes that no single file's name holds, marked in a table: one load
+// per character, where the tests would take four compares.
+constexpr std::array<bool, 256> kControlOrWildcard = [] {
+  std::array<bool, 256> marked{};
+  for (int c = 0; c < 256; ++c)
+    marked[size_t(c)] = IsAsciiControl(char(c)) || c == '*' || c == '?';
+  return marked;
+}();
+
+}  // namespace
+
 bool HasControlOrWildcard(std::string_view text) {
   for (char c : text)
-    if (IsAsciiControl(c) || c == '*' || c == '?')
+    if (kControlOrWildcard[static_cast<unsigned char>(c)])
       return true;
   return false;
 }

@@ -155,8 +155,19 @@ int DriveOfPath(std::string_view path) {
 
 std::optional<std::string> FullPath(std::string_view path, const WorkingDirectories& directories,
                                     size_t size) {
-  if (IsFullPath(path, directories))
-    return path.size() + 1 > size ? std::nullopt : std::optional<std::string>(path);
+  std::string full;
+  if (!FormFullPath(full, path, directories, size))
+    return std::nullopt;
+  return full;
+}
+
+bool FormFullPath(std::string& full, std::string_view path, const WorkingDirectories& directories, size_t size) {
+  if (IsFullPath(path, directories)) {
+    if (path.size() + 1 > size)
+      return false;
+    full.assign(path);
+    return true;
+  }
   int drive = directories.currentDrive;
   char letter = char('A' + drive);
   if (path.size() >= 2 && path[1] == ':') {
@@ -165,12 +176,12 @@ std::optional<std::string> FullPath(std::string_view path, const WorkingDirector
     path.remove_prefix(2);
   }
   if (drive < 0 || drive >= kDriveCount || !directories.directory[drive])
-    return std::nullopt;
+    return false;
 
   // Built in one text from the root, the drive's current directory first
   // unless the path starts at the root itself: a ".." takes back the
   // component written last.
-  std::string full{letter, ':'};
+  full.assign({letter, ':'});
   full.reserve(3 + directories.directory[drive]->size() + path.size());
   std::string_view component;
   if (path.empty() || !IsSeparator(path.front())) {
@@ -182,7 +193,7 @@ std::optional<std::string> FullPath(std::string_view path, const WorkingDirector
       continue;
     if (component == "..") {
       if (full.size() == 2)
-        return std::nullopt;
+        return false;
       full.resize(full.rfind('\\'));
       continue;
     }
@@ -190,9 +201,7 @@ std::optional<std::string> FullPath(std::string_view path, const WorkingDirector
   }
   if (full.size() == 2)
     full += '\\';
-  if (full.size() + 1 > size)
-    return std::nullopt;
-  return full;
+  return full.size() + 1 <= size;
 }
 
 }  // namespace tremvale

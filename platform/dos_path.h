@@ -96,6 +96,12 @@ bool IsFullPath(std::string_view path, const WorkingDirectories& directories);
 std::optional<std::string> FullPath(std::string_view path, const WorkingDirectories& directories,
                                     size_t size = kPathBufferSize);
 
+// FullPath formed in `full`, whose buffer a caller that forms one path
+// after another keeps: true when there is one (`full` is unspecified
+// otherwise). `path` must not lie in `full`.
+bool FormFullPath(std::string& full, std::string_view path, const WorkingDirectories& directories,
+                  size_t size = kPathBufferSize);
+
 }  // namespace tremvale
 
 #endif  // TREMVALE_PLATFORM_DOS_PATH_H_

@@ -186,8 +186,13 @@ TEST_F(FullPathTest, MakesPathsFullFromTheRightDrive) {
       {"D:\\", "D:\\"},
       {"\\\\A\\\\B", "C:\\A\\B"},
   };
-  for (const Case& c : cases)
+  std::string kept = "Z:\\AN\\EARLIER\\PATH\\LONGER\\THAN\\THE\\NEXT";
+  for (const Case& c : cases) {
     EXPECT_EQ(FullPath(c.path, directories), c.full) << c.path;
+    // Formed in a buffer that a run keeps from path to path.
+    EXPECT_TRUE(FormFullPath(kept, c.path, directories)) << c.path;
+    EXPECT_EQ(kept, c.full) << c.path;
+  }
 }
 
 TEST_F(FullPathTest, GivesAFullPathBackAsItStands) {

@@ -4,21 +4,28 @@
 
 namespace tremvale {
 
+// A cell's number is read straight from the list's bytes: the cell is
+// known to lie below the count, so CellNode's own range check would only
+// read the count again at every step.
 void DependencyPathRange::Iterator::Advance() {
-  int count = list_.CellCount();
-  for (int i = cell_ + 1; i < count; ++i) {
-    std::optional<uint16_t> cell = list_.CellNode(i);
+  for (int i = cell_ + 1; i < count_; ++i) {
+    std::optional<uint16_t> cell =
+        ReadWord(list_, kDependencyCellSize * static_cast<size_t>(i) + kDependencyCellNodeOffset);
     if (!cell || *cell == kDependencyListEnd)
       break;
     std::optional<NodeView> name = table_->GetNode(*cell);
-    if (std::optional<std::string_view> path = name ? name->NamePath() : std::nullopt) {
+    // A name node holds a path when it reaches past the path's offset (as
+    // NamePath tells).
+    if (name && name->Bytes().size() > kNameNodePathOffset) {
       cell_ = i;
-      path_ = *path;
+      node_ = *cell;
+      name_ = name->Bytes();
       return;
     }
   }
   cell_ = 0;
-  path_ = {};
+  node_ = 0;
+  name_ = {};
 }
 
 DependencyPathRange DependencySection::DependencyPaths(const std::optional<NodeView>& list) const {

@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <iterator>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "project/node_table_section.h"
@@ -26,7 +28,9 @@ class DependencyPathRange {
     using reference = std::string_view;
 
     Iterator() = default;  // the end of every list
-    std::string_view operator*() const { return path_; }
+    // The path is read only when asked for: a walk that knows the node
+    // already (see NameNode) need not look for the end of its text.
+    std::string_view operator*() const { return *NodeView(name_).NamePath(); }
     Iterator& operator++() {
       Advance();
       return *this;
@@ -39,17 +43,26 @@ class DependencyPathRange {
     // Iterators of one list: equal when at the same cell.
     bool operator==(const Iterator& other) const { return cell_ == other.cell_; }
 
+    // The number of the name node that holds the path: the table's nodes
+    // stay where they are, so one number is one text for the whole walk.
+    uint16_t NameNode() const { return node_; }
+
    private:
     friend class DependencyPathRange;
-    Iterator(const DependencySection* table, NodeView list) : table_(table), list_(list) { Advance(); }
+    Iterator(const DependencySection* table, NodeView list)
+        : table_(table), list_(list.Bytes()), count_(list.CellCount()) {
+      Advance();
+    }
     // On to the next cell that names a name node; the end at the cell
     // count, at kDependencyListEnd or at the payload's end.
     void Advance();
 
     const DependencySection* table_ = nullptr;
-    NodeView list_{{}};
-    int cell_ = 0;  // the cell that path_ came from; 0 at the end
-    std::string_view path_;
+    std::span<uint8_t> list_;  // the dependency list node's bytes
+    int count_ = 0;  // its cell count, read once
+    int cell_ = 0;  // the cell that the name node came from; 0 at the end
+    uint16_t node_ = 0;  // that name node's number
+    std::span<uint8_t> name_;  // its bytes, long enough to hold a path
   };
 
   Iterator begin() const { return list_ ? Iterator(table_, *list_) : Iterator(); }

@@ -1,0 +1,35 @@
+#ifndef TREMVALE_COPY_SETTLED_NODES_H_
+#define TREMVALE_COPY_SETTLED_NODES_H_
+
+#include <cstdint>
+#include <vector>
+
+namespace tremvale {
+
+// The name nodes of one dependency table whose paths the run's memo holds
+// as settled. Hundreds of sources record the same include file through
+// one name node, so a later visit is known by the node's number: one
+// look into a vector, where the memo would hash the path's text.
+//
+// A mark holds while the memo stays at the epoch it was taken in: the
+// memo forgets settled names only all at once, and then moves on to its
+// next epoch, which no mark carries yet.
+class SettledNodes {
+ public:
+  // For a table of `nodeCount` nodes (numbered from 1; none for 0 or less).
+  explicit SettledNodes(int nodeCount) : marks_(nodeCount > 0 ? static_cast<size_t>(nodeCount) + 1 : 0) {}
+
+  bool Holds(uint16_t node, uint64_t epoch) const { return node < marks_.size() && marks_[node] == epoch + 1; }
+
+  void Mark(uint16_t node, uint64_t epoch) {
+    if (node < marks_.size())
+      marks_[node] = epoch + 1;
+  }
+
+ private:
+  std::vector<uint64_t> marks_;  // per node: 1 + the epoch of its mark; 0 for none
+};
+
+}  // namespace tremvale
+
+#endif  // TREMVALE_COPY_SETTLED_NODES_H_
