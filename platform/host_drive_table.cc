@@ -134,19 +134,12 @@ void HostDriveTable::MapDrives(const Environment& environment, const std::string
 }
 
 void HostDriveTable::FindCurrentDirectory(const std::string& workingDirectory) {
-  WorkingDrive working = FindWorkingDrive(roots_, workingDirectory, PathBelow);
-  if (working.drive < 0) {
-    problem_ += NoDriveProblem(workingDirectory);
+  WorkingDrive working = FindWorkingDirectory(roots_, workingDirectory, PathBelow, DosDirectory, problem_);
+  if (working.drive < 0)
     return;
-  }
   int current = working.drive;
-  std::string_view below = working.below;
-  std::string directory = DosDirectory(below);
-  if (directory.size() > kMaxCurrentDirectoryLength) {
-    problem_ += TooDeepProblem(workingDirectory, current);
-    return;
-  }
-  if (std::optional<std::string> other = OtherDirectoryOfSameName(*roots_[current], below)) {
+  const std::string& directory = working.directory;
+  if (std::optional<std::string> other = OtherDirectoryOfSameName(*roots_[current], working.below)) {
     problem_ += "The current directory " + VisibleText(workingDirectory) + " has no DOS name of its own: " +
                 char('A' + current) + ":" + VisibleText(directory) + " is " + VisibleText(*other) + "\n";
     return;

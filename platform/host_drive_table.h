@@ -39,8 +39,6 @@ class HostDriveTable {
   // Empty, or one line per problem found, each ending in a line feed.
   const std::string& Problem() const { return problem_; }
 
-  // The longest DOS current directory a drive can have.
-  static constexpr size_t kMaxCurrentDirectoryLength = 64;
 
  private:
   void MapDrives(const Environment& environment, const std::string& workingDirectory);

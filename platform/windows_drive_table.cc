@@ -166,20 +166,11 @@ void WindowsDriveTable::MapRealDrives(const RealDrives& real) {
 }
 
 void WindowsDriveTable::FindCurrentDirectory(const std::string& workingDirectory) {
-  WorkingDrive working = FindWorkingDrive(roots_, workingDirectory, PathBelow);
-  if (working.drive < 0) {
-    problem_ += NoDriveProblem(workingDirectory);
+  WorkingDrive working = FindWorkingDirectory(roots_, workingDirectory, PathBelow, DosDirectory, problem_);
+  if (working.drive < 0)
     return;
-  }
-  int current = working.drive;
-  std::string_view below = working.below;
-  std::string directory = DosDirectory(below);
-  if (directory.size() > kMaxCurrentDirectoryLength) {
-    problem_ += TooDeepProblem(workingDirectory, current);
-    return;
-  }
-  directories_.currentDrive = current;
-  directories_.directory[current] = directory;
+  directories_.currentDrive = working.drive;
+  directories_.directory[working.drive] = std::move(working.directory);
 }
 
 }  // namespace tremvale

@@ -49,7 +49,6 @@ class WindowsDriveTable {
   // Empty, or one line per problem found, each ending in a line feed.
   const std::string& Problem() const { return problem_; }
 
-  static constexpr size_t kMaxCurrentDirectoryLength = 64;
 
  private:
   void MapFolders(const Environment& environment, const std::string& workingDirectory);

@@ -19,14 +19,23 @@ WorkingDrive FindWorkingDrive(const std::array<std::optional<std::string>, kDriv
   return found;
 }
 
-std::string NoDriveProblem(std::string_view workingDirectory) {
-  return "The current directory " + VisibleText(workingDirectory) +
-         " lies on no drive (TREMVALE_DRIVE_<letter> maps a drive to a directory)\n";
-}
-
-std::string TooDeepProblem(std::string_view workingDirectory, int drive) {
-  return "The current directory " + VisibleText(workingDirectory) + " is too deep for drive " +
-         char('A' + drive) + ": (more than 64 characters from its root)\n";
+WorkingDrive FindWorkingDirectory(const std::array<std::optional<std::string>, kDriveCount>& roots,
+                                  std::string_view workingDirectory, PathBelowRoot pathBelow,
+                                  DosDirectoryOf dosDirectory, std::string& problem) {
+  WorkingDrive working = FindWorkingDrive(roots, workingDirectory, pathBelow);
+  if (working.drive < 0) {
+    problem += "The current directory " + VisibleText(workingDirectory) +
+               " lies on no drive (TREMVALE_DRIVE_<letter> maps a drive to a directory)\n";
+    return working;
+  }
+  working.directory = dosDirectory(working.below);
+  if (working.directory.size() > kMaxCurrentDirectoryLength) {
+    problem += "The current directory " + VisibleText(workingDirectory) + " is too deep for drive " +
+               char('A' + working.drive) + ": (more than " + std::to_string(kMaxCurrentDirectoryLength) +
+               " characters from its root)\n";
+    return WorkingDrive();
+  }
+  return working;
 }
 
 }  // namespace tremvale
