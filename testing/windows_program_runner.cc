@@ -140,16 +140,6 @@ RunningProgram::ReadResult RunningProgram::ReadSome(int timeoutMs) {
   return READ_GOT_DATA;
 }
 
-bool RunningProgram::WaitForOutput(std::string_view text, std::chrono::milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (output_.find(text) == std::string::npos) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || ReadSome(static_cast<int>(left.count())) == READ_ENDED)
-      return false;
-  }
-  return true;
-}
-
 void RunningProgram::SendInput(std::string_view text) {
   DWORD written = 0;
   if (inputHandle_ != nullptr && !text.empty())
