@@ -1,6 +1,7 @@
 #include "platform/host_dos_stamp.h"
 
 
+#include "platform/civil_calendar.h"
 #include "platform/find_record.h"
 
 namespace tremvale {
@@ -22,20 +23,14 @@ LocalTime LocalTimeOf(const tm& local) {
           local.tm_sec};
 }
 
-// The calendar date of the day `days` after 1970-01-01 (the proleptic
-// Gregorian calendar), its time of day left at midnight.
+// The calendar date of the day `days` after 1970-01-01, its time of day
+// left at midnight.
 LocalTime CalendarDate(int64_t days) {
-  // From the days since 1970 by eras of 400 years from 0000-03-01.
-  days += 719468;
-  int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  int64_t dayOfEra = days - era * 146097;
-  int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
+  CivilDate civil = CivilDateOfDays(days);
   LocalTime date;
-  date.day = int(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
-  date.month = int(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
-  date.year = yearOfEra + era * 400 + (date.month <= 2 ? 1 : 0);
+  date.year = civil.year;
+  date.month = civil.month;
+  date.day = civil.day;
   return date;
 }
 
@@ -134,13 +129,7 @@ class LocalHours {
 
   // The seconds from 1970-01-01 00:00:00 to `time` on the calendar.
   static int64_t CalendarSeconds(const LocalTime& time) {
-    // Days from the calendar date, the inverse of CalendarTime's.
-    int64_t year = time.year - (time.month <= 2 ? 1 : 0);
-    int64_t era = (year >= 0 ? year : year - 399) / 400;
-    int64_t yearOfEra = year - era * 400;
-    int64_t dayOfYear = (153 * (time.month > 2 ? time.month - 3 : time.month + 9) + 2) / 5 + time.day - 1;
-    int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    int64_t days = era * 146097 + dayOfEra - 719468;
+    int64_t days = DaysOfCivilDate({time.year, time.month, time.day});
     return days * 86400 + time.hours * 3600 + time.minutes * 60 + time.seconds;
   }
 

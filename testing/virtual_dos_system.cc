@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/ascii.h"
+#include "platform/civil_calendar.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/memory_stream.h"
@@ -17,38 +18,11 @@ namespace {
 
 constexpr int64_t kSecondsPerDay = 24 * 60 * 60;
 
-// Days from 1970-01-01 to a calendar date, proleptic Gregorian.
-int64_t DaysFromCivil(int64_t year, int month, int day) {
-  year -= month <= 2;
-  int64_t era = (year >= 0 ? year : year - 399) / 400;
-  int64_t yearOfEra = year - era * 400;
-  int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + dayOfEra - 719468;
-}
-
-struct CivilDate {
-  int year, month, day;
-};
-
-CivilDate CivilFromDays(int64_t days) {
-  days += 719468;
-  int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  int64_t dayOfEra = days - era * 146097;
-  int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  int64_t monthIndex = (5 * dayOfYear + 2) / 153;
-  int day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
-  int month = static_cast<int>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
-  int year = static_cast<int>(yearOfEra + era * 400 + (month <= 2));
-  return {year, month, day};
-}
-
-const int64_t kEpoch1980 = DaysFromCivil(1980, 1, 1);
+const int64_t kEpoch1980 = DaysOfCivilDate({1980, 1, 1});
 
 // Seconds from 1980-01-01 00:00:00 to a DOS date and time.
 int64_t SecondsOfDosStamp(uint16_t date, uint16_t time) {
-  int64_t days = DaysFromCivil(1980 + (date >> 9), (date >> 5) & 15, date & 31) - kEpoch1980;
+  int64_t days = DaysOfCivilDate({1980 + (date >> 9), (date >> 5) & 15, date & 31}) - kEpoch1980;
   return days * kSecondsPerDay + (time >> 11) * 3600 + ((time >> 5) & 63) * 60 + (time & 31) * 2;
 }
 
@@ -212,8 +186,8 @@ void VirtualDosSystem::SetClock(uint16_t date, uint16_t time) { clock_ = Seconds
 void VirtualDosSystem::AdvanceClock(int seconds) { clock_ += seconds; }
 
 uint16_t VirtualDosSystem::ClockDate() const {
-  CivilDate date = CivilFromDays(kEpoch1980 + clock_ / kSecondsPerDay);
-  return PackDosDate(date.year, date.month, date.day);
+  CivilDate date = CivilDateOfDays(kEpoch1980 + clock_ / kSecondsPerDay);
+  return PackDosDate(static_cast<int>(date.year), date.month, date.day);
 }
 
 uint16_t VirtualDosSystem::ClockTime() const {
