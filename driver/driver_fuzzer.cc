@@ -27,6 +27,7 @@
 #include "driver/help_text.h"
 #include "platform/ascii.h"
 #include "platform/dos_path.h"
+#include "testing/fuzz_arguments.h"
 #include "testing/virtual_dos_system.h"
 #include "testing/project_file_builder.h"
 #include "switches/switch_list.h"
@@ -66,21 +67,6 @@ struct Original {
   const char* path;
   std::string bytes;
 };
-
-std::vector<std::string> SplitArguments(const uint8_t* data, size_t size) {
-  std::vector<std::string> arguments;
-  if (size == 0)
-    return arguments;
-  std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  size_t start = 0;
-  while (true) {
-    size_t end = bytes.find('\0', start);
-    arguments.emplace_back(bytes.substr(start, end == std::string_view::npos ? end : end - start));
-    if (end == std::string_view::npos)
-      return arguments;
-    start = end + 1;
-  }
-}
 
 // The output path as the driver forms it, made full; none when -o is
 // absent, empty or too long. (A path of blanks is the current drive's
@@ -137,7 +123,7 @@ std::optional<std::string> LoggedPath(const std::string& line, std::string_view 
 }
 
 void FuzzOne(const uint8_t* data, size_t size) {
-  std::vector<std::string> arguments = SplitArguments(data, size);
+  std::vector<std::string> arguments = FuzzArguments(data, size);
   std::vector<const char*> argv{"TREMVALE"};
   commandLine.clear();
   for (const std::string& argument : arguments) {

@@ -21,6 +21,7 @@
 #include "switches/letter_case.h"
 #include "switches/string_value.h"
 #include "switches/switch_list.h"
+#include "testing/fuzz_arguments.h"
 
 namespace tremvale {
 namespace {
@@ -173,18 +174,7 @@ void CheckList(const std::vector<std::string>& arguments, const std::vector<Expe
 }
 
 void FuzzOne(const uint8_t* data, size_t size) {
-  std::vector<std::string> arguments;
-  if (size > 0) {
-    std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    size_t start = 0;
-    while (true) {
-      size_t end = bytes.find('\0', start);
-      arguments.emplace_back(bytes.substr(start, end == std::string_view::npos ? end : end - start));
-      if (end == std::string_view::npos)
-        break;
-      start = end + 1;
-    }
-  }
+  std::vector<std::string> arguments = FuzzArguments(data, size);
   std::vector<Expected> expected;
   for (const std::string& argument : arguments)
     expected.push_back(Parse(argument));
