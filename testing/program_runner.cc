@@ -150,12 +150,4 @@ int RunningProgram::Finish() {
   return status_;
 }
 
-ProgramResult RunProgram(const std::vector<std::string>& arguments, const ProgramOptions& options,
-                         std::string_view input) {
-  RunningProgram program(arguments, options);
-  program.SendInput(input);
-  int status = program.Finish();
-  return {status, program.Output()};
-}
-
 }  // namespace tremvale
