@@ -40,7 +40,7 @@ class RecordingObserver : public CopyObserver {
 
 class CopyObserverTest : public testing::Test {
  protected:
-  CopyObserverTest() : run(dos) {
+  CopyObserverTest() : run(dos, settings) {
     dos.MapDrive('D');
     run.observer = &observer;
   }
@@ -66,8 +66,8 @@ class CopyObserverTest : public testing::Test {
                            .Bytes();
     project.Attach(std::make_unique<MemoryStream>(bytes));
     run.dryRun = dryRun;
-    run.excludes = FileList("C:\\SRC\\*.BAK");
-    run.output = OutputRoot("D:\\OUT\\");
+    settings.excludes = FileList("C:\\SRC\\*.BAK");
+    settings.output = OutputRoot("D:\\OUT\\");
     return CopyProject(run, project);
   }
 
@@ -82,6 +82,7 @@ class CopyObserverTest : public testing::Test {
   }
 
   VirtualDosSystem dos;
+  CopySettings settings;
   CopyRun run;
   RecordingObserver observer;
   TrackedFile project;
@@ -139,7 +140,7 @@ TEST_F(CopyObserverTest, CopyOntoItselfIsRefusedAndEndsThePlan) {
           .End()
           .Bytes()));
   run.dryRun = true;
-  run.output = OutputRoot("C:\\");
+  settings.output = OutputRoot("C:\\");
   EXPECT_EQ(CopyProject(run, project), COPY_FATAL);
   ASSERT_EQ(observer.seen.size(), 1u);
   EXPECT_EQ(observer.seen[0].decision, DECISION_REFUSED);
@@ -157,7 +158,7 @@ TEST_F(CopyObserverTest, SecondSourceOfOnePlannedTargetIsPlannedAsRefused) {
           .End()
           .Bytes()));
   run.dryRun = true;
-  run.output = OutputRoot("D:\\OUT\\");
+  settings.output = OutputRoot("D:\\OUT\\");
   EXPECT_EQ(CopyProject(run, project), COPY_DONE);
   ASSERT_EQ(observer.seen.size(), 2u);
   EXPECT_EQ(observer.seen[0].decision, DECISION_COPY);

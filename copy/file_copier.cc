@@ -160,9 +160,9 @@ Step FileCopier::FormSourcePath(std::string_view source) {
 // The include list only takes back what the exclude list removed.
 bool FileCopier::PassesFilter() {
   int drive = System().CurrentDrive();
-  if (!run_.excludes.Matches(sourcePath_, drive))
+  if (!run_.settings.excludes.Matches(sourcePath_, drive))
     return true;
-  return run_.includes.Matches(sourcePath_, drive);
+  return run_.settings.includes.Matches(sourcePath_, drive);
 }
 
 // True when the name or extension of `path` (a full path) is longer than
@@ -186,7 +186,7 @@ Step FileCopier::FormTargetPath() {
   if (NameWouldBeCut(sourcePath_, parts))
     return Refuse("\n\nName too long, file not copied: " + sourcePath_ + "\n");
   std::string& mirrored = run_.paths.forming;
-  bool isMirrored = FormMirrorPath(mirrored, run_.output, parts);
+  bool isMirrored = FormMirrorPath(mirrored, run_.settings.output, parts);
   if (!isMirrored)
     return Refuse(TargetTooLong(sourcePath_));
   // A mirrored target that is full as it stands is the full target: its

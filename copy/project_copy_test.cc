@@ -51,14 +51,14 @@ ByteVector ProjectBytes(const FileListBuilder& list, const NodeTableBuilder& dep
 
 class ProjectCopyTest : public testing::Test {
  protected:
-  ProjectCopyTest() : run(dos) {
+  ProjectCopyTest() : run(dos, settings) {
     dos.MapDrive('D');
-    run.output = OutputRoot(kOutput);
+    settings.output = OutputRoot(kOutput);
   }
 
   CopyOutcome CopyBytes(const ByteVector& bytes, bool copyDependencies = true) {
     project.Attach(std::make_unique<MemoryStream>(bytes));
-    run.copyDependencies = copyDependencies;
+    settings.copyDependencies = copyDependencies;
     return CopyProject(run, project);
   }
 
@@ -68,6 +68,7 @@ class ProjectCopyTest : public testing::Test {
   }
 
   VirtualDosSystem dos;
+  CopySettings settings;
   CopyRun run;
   TrackedFile project;
 };

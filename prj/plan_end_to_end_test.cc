@@ -140,6 +140,7 @@ TEST_F(PlanTree, RefusalsAndUsageErrors) {
       {{"P.PRJ", "-o", ""}, "plan: the output path is empty"},
       {{"P.PRJ", "-o", "D:\\" + std::string(80, 'O')}, "longer than 79 characters"},
       {{"P.PRJ", "-o", "D:\\", "-e", std::string(1024, 'E')}, "the exclude list is longer than 1023 characters"},
+      {{"P.PRJ", "-o", "D:\\O\x1bT"}, "plan: the output path D:\\O\\x1BT names no DOS directory"},
   };
   for (const Case& c : cases) {
     ExecutableResult usage = Plan("P", c.arguments);

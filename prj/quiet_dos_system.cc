@@ -10,7 +10,7 @@ int QuietDosSystem::OpenFile(std::string_view path, std::string_view mode, std::
     ++refused;
     return DOS_ACCESS_DENIED;
   }
-  return real_.OpenFile(path, mode, stream);
+  return ForwardingDosSystem::OpenFile(path, mode, stream);
 }
 
 int QuietDosSystem::MakeDirectory(std::string_view) {
