@@ -44,6 +44,8 @@ struct CopyRun {
 
   // A planning run: each file stops at its decision, which goes to the
   // observer; nothing is asked, no directory is made, nothing is written.
+  // Its system is a planning system (QuietDosSystem), which answers the
+  // run's making and writing as the real system would, without doing it.
   bool dryRun = false;
   CopyObserver* observer = nullptr;  // told of every decision when set
 

@@ -11,7 +11,7 @@
 #include "prj/copy_plan.h"
 #include "prj/prj_command.h"
 #include "prj/project_description.h"
-#include "prj/quiet_dos_system.h"
+#include "copy/quiet_dos_system.h"
 #include "prj/read_project.h"
 
 namespace tremvale {
