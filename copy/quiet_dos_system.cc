@@ -114,15 +114,16 @@ int QuietDosSystem::OpenFile(std::string_view path, std::string_view mode, std::
   return ForwardingDosSystem::OpenFile(path, mode, stream);
 }
 
-// The answers of DosSystem::MakeDirectory, without the directory.
+// The answers of DosSystem::MakeDirectory, without the directory: an
+// entry of that name comes first, as the real system looks at it first.
 int QuietDosSystem::MakeDirectory(std::string_view path) {
   std::optional<std::string> full = FullKey(path, Directories());
   if (!full)
     return DOS_FILE_NOT_FOUND;
-  if (LeavesItsDrive(*full))
-    return DOS_LINK_LEAVES_DRIVE;
   if (directories_.contains(*full) || Planned(*full) || Inner().PathExists(*full) == DOS_OK)
     return DOS_ACCESS_DENIED;
+  if (LeavesItsDrive(*full))
+    return DOS_LINK_LEAVES_DRIVE;
   if (!IsDirectory(ParentPath(*full)))
     return DOS_FILE_NOT_FOUND;
   directories_.insert(*full);
