@@ -56,15 +56,21 @@ bool IsDriveRoot(std::string_view path) { return path.size() == 2 || (path.size(
 }  // namespace
 
 // Every copy planned in a folder is found through any name of the folder.
+// A folder is looked up once for the plan: the plan waits for nobody, so
+// the disk changes under it only as it would under the run.
 std::string QuietDosSystem::Key(std::string_view path) {
   std::string full = FullKey(path, Directories()).value_or(AsciiUpper(path));
-  std::string_view folder = ParentPath(full);
-  FindRecord record;
-  if (!IsDriveRoot(folder) && !directories_.contains(std::string(folder)) &&
-      Inner().FindFirstEntry(folder, kEveryEntry, record) == DOS_OK && record.entry.identity.Known())
-    return std::to_string(record.entry.identity.device) + ":" + std::to_string(record.entry.identity.file) + "\\" +
-           std::string(FileName(full));
-  return full;
+  std::string folder(ParentPath(full));
+  auto known = folderKeys_.find(folder);
+  if (known == folderKeys_.end()) {
+    std::string key = folder;
+    FindRecord record;
+    if (!IsDriveRoot(folder) && !directories_.contains(folder) &&
+        Inner().FindFirstEntry(folder, kEveryEntry, record) == DOS_OK && record.entry.identity.Known())
+      key = std::to_string(record.entry.identity.device) + ":" + std::to_string(record.entry.identity.file);
+    known = folderKeys_.emplace(folder, std::move(key)).first;
+  }
+  return known->second + "\\" + std::string(FileName(full));
 }
 
 bool QuietDosSystem::IsDirectory(std::string_view path) {

@@ -54,6 +54,7 @@ class QuietDosSystem : public ForwardingDosSystem {
   const FindEntry* Planned(std::string_view path);
 
   std::set<std::string> directories_;       // planned, full paths in capitals
+  std::map<std::string, std::string> folderKeys_;  // Key's folder part, by full path
   std::map<std::string, FindEntry> copies_;  // planned, by Key
   uint64_t lastCopy_ = 0;
 };
