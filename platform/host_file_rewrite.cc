@@ -16,6 +16,7 @@
 #include "platform/dos_error.h"
 #include "platform/host_error.h"
 #include "platform/host_file_io.h"
+#include "platform/host_signal_cleanup.h"
 #include "platform/host_temporary_files.h"
 
 namespace tremvale {
@@ -83,8 +84,23 @@ void CopyAccess(int from, const struct stat& original, int to) {
   fchmod(to, bits);
 }
 
-// A file being written under a temporary name beside its final one,
-// removed unless it was given that name.
+// Links the file open as `descriptor` into the file system as `path`,
+// which link never takes over from another file: by the descriptor itself
+// where the kernel lets this process, else through /proc. 0 or errno.
+int LinkOpenFile(int descriptor, const std::string& path) {
+  if (linkat(descriptor, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0)
+    return 0;
+  if (errno != ENOENT)
+    return errno;
+  std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+  return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+// A file being written beside its final name. Where the file system makes
+// files without a name it is one, which vanishes however the process ends
+// until it is linked; elsewhere it has a temporary name from the start,
+// removed at a signal that ends the process, and at the end unless it was
+// given its final name.
 class TemporaryFile {
  public:
   TemporaryFile() = default;
@@ -97,14 +113,12 @@ class TemporaryFile {
   // success, otherwise what failed.
   std::string Write(const std::string& directory, const std::vector<uint8_t>& bytes, int original,
                     const struct stat& originalStat) {
-    path_ = directory + "/.tremvale-prj-XXXXXX";
-    descriptor_ = mkostemp(path_.data(), O_CLOEXEC);
-    if (descriptor_ < 0) {
+    directory_ = directory;
+    descriptor_ = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (descriptor_ < 0 && !Name()) {
       int failure = errno;
-      path_.clear();
       return "cannot create a file beside it" + Because(DosErrorOfCreate(failure));
     }
-    slot_ = RegisterTemporaryFile(path_.c_str());
     for (size_t done = 0; done < bytes.size();) {
       ssize_t written = write(descriptor_, bytes.data() + done, bytes.size() - done);
       if (written < 0 && errno == EINTR)
@@ -114,16 +128,15 @@ class TemporaryFile {
       done += size_t(written);
     }
     CopyAccess(original, originalStat, descriptor_);
-    if (fsync(descriptor_) != 0 || close(descriptor_) != 0) {
-      descriptor_ = -1;
+    if (fsync(descriptor_) != 0)
       return "cannot write it" + Because(DosErrorOfWrite(errno));
-    }
-    descriptor_ = -1;
     return "";
   }
 
   // Gives the file the name `path`, replacing what is there. 0 or errno.
   int RenameOver(const std::string& path) {
+    if (path_.empty() && !Name())
+      return errno;
     if (rename(path_.c_str(), path.c_str()) != 0)
       return errno;
     Named();
@@ -133,6 +146,12 @@ class TemporaryFile {
   // Gives the file the name `path` where no file has it. 0, EEXIST when
   // one has, or another errno.
   int TakeFreeName(const std::string& path) {
+    if (path_.empty()) {
+      int error = LinkOpenFile(descriptor_, path);
+      if (error == 0)
+        Named();
+      return error;
+    }
     if (renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
       Named();
       return 0;
@@ -148,6 +167,37 @@ class TemporaryFile {
   }
 
  private:
+  // A temporary name in the folder: the file's own, made with it where the
+  // folder has no files without names, else linked to the open file. The
+  // name and its record for the signals' cleanup are made as one step.
+  bool Name() {
+    CleanupSignalsHeld held;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string path = directory_ + "/.tremvale-prj-XXXXXX";
+      int made = mkostemp(path.data(), O_CLOEXEC);
+      if (made < 0)
+        return false;
+      if (descriptor_ >= 0) {
+        // The unique name was only reserved: the open file takes it.
+        unlink(path.c_str());
+        close(made);
+        int error = LinkOpenFile(descriptor_, path);
+        if (error == EEXIST)
+          continue;
+        if (error != 0) {
+          errno = error;
+          return false;
+        }
+      } else {
+        descriptor_ = made;
+      }
+      path_ = path;
+      slot_ = RegisterTemporaryFile(path_.c_str());
+      return true;
+    }
+    errno = EEXIST;
+    return false;
+  }
   void Named() {
     ReleaseTemporaryFile(slot_);
     slot_ = -1;
@@ -162,8 +212,9 @@ class TemporaryFile {
     Named();
   }
 
-  std::string path_;
-  int descriptor_ = -1;
+  std::string directory_;
+  std::string path_;     // the temporary name, while it has one
+  int descriptor_ = -1;  // open for writing until the object ends
   int slot_ = -1;
 };
 
