@@ -151,9 +151,13 @@ TEST_F(PrjRewriteSafety, TheRewriteIsFlushedBeforeItsRenameAndTheFolderAfter) {
   if (std::system("strace -V >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "strace is not installed";
   std::string trace = tree.PathOf("trace");
+  // A sanitizer's leak check cannot run under a tracer.
+  ExecutableOptions untraced;
+  untraced.environment["ASAN_OPTIONS"] = "detect_leaks=0";
   ExecutableResult result = RunExecutable(
       "/usr/bin/strace", {"-f", "-o", trace, "-e", "trace=fsync,fdatasync,rename,renameat,renameat2,openat",
-                          TREMVALE_PRJ_EXECUTABLE, "set", file, "--option", "252=3", "--no-backup"});
+                          TREMVALE_PRJ_EXECUTABLE, "set", file, "--option", "252=3", "--no-backup"},
+      untraced);
   ASSERT_EQ(result.status, 0) << result.err;
   std::ifstream lines(trace);
   std::vector<std::string> calls;
