@@ -256,6 +256,51 @@ TEST_F(CopyEndToEnd, AReadOnlyTargetIsNotReplaced) {
 }
 #endif
 
+// ---- Project files that cannot be read whole ------------------------------------
+
+// Read as an empty project, each would be called up to date with status 0.
+TEST_F(CopyEndToEnd, AFileThatIsNoProjectFileIsRefusedNamingIt) {
+  Source("proj/NOTES.TXT", "Remember to copy MAIN.C\n");
+  ProgramResult result = Run({"-pNOTES.TXT", "-oD:\\OUT"});
+  EXPECT_EQ(result.output, kEndToEndBanner + "Not a project file: NOTES.TXT\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(tree.Listing("d"), "");
+}
+
+TEST_F(CopyEndToEnd, AProjectFileCutShortIsRefusedAndNothingOfItCopied) {
+  Source("proj/MAIN.C", "main");
+  Source("proj/MAIN.H", "header");
+  EndToEndProject project{{{"MAIN.C", {"MAIN.H"}}}};
+  std::string bytes = project.Bytes();
+  // Cut inside the file list's one entry, and inside the dependency table.
+  for (size_t cut : {size_t(32 + 4 + 50), bytes.size() - 10}) {
+    Project("proj/P.PRJ", project);
+    tree.WriteFile("c/proj/P.PRJ", bytes.substr(0, cut), DaysAgo(400));
+    ProgramResult result = Run({"-oD:\\OUT"});
+    EXPECT_EQ(result.output, kEndToEndBanner + "Unable to read project file: P.PRJ (cut short)\n") << cut;
+    EXPECT_EQ(result.status, 1) << cut;
+    EXPECT_EQ(tree.Listing("d"), "") << cut;
+  }
+}
+
+// The IDE ends many file lists with a last entry cut short, its flag byte
+// holding the end flag: that is the list's end, and nothing is amiss.
+TEST_F(CopyEndToEnd, AFileListEndingInTheIdesCutShortLastEntryIsCopiedWhole) {
+  Source("proj/MAIN.C", "main");
+  Source("proj/UTIL.C", "util");
+  ByteVector last(2, 0);
+  last[kFileEntryFlagsOffset] = kFileEntryEndFlag;
+  FileListBuilder list;
+  list.Entry("MAIN.C").Entry("UTIL.C").Trailing(last);
+  ByteVector bytes = ProjectFileBuilder().Header().Record(kFileListTag, list.Bytes()).End().Bytes();
+  tree.WriteFile("c/proj/P.PRJ", std::string(bytes.begin(), bytes.end()), DaysAgo(400));
+  ProgramResult result = Run({"-oD:\\OUT"});
+  EXPECT_EQ(result.output, kEndToEndBanner + CopyingBlock("C:\\PROJ\\MAIN.C", "D:\\OUT\\PROJ\\MAIN.C") +
+                               CopyingBlock("C:\\PROJ\\UTIL.C", "D:\\OUT\\PROJ\\UTIL.C") +
+                               "\n\n2 File(s) copied.\n");
+  EXPECT_EQ(result.status, 0);
+}
+
 // The IDE's own project files, each in a tree that holds some of the files
 // it names: what exists is copied, each missing file is asked for ('F'
 // given every time), and the walk goes on to the end.
