@@ -256,6 +256,47 @@ TEST_F(CopyEndToEnd, AReadOnlyTargetIsNotReplaced) {
 }
 #endif
 
+// ---- Output paths that DOS could not hold ------------------------------------------
+
+// Each would make host folders of names that no DOS drive holds ("?",
+// "D:", "A.B.C"); nothing is read or made.
+TEST_F(CopyEndToEnd, AnOutputPathWithANameDosCannotHoldIsRefused) {
+  Source("proj/MAIN.C", "main");
+  Project("proj/P.PRJ", {{{"MAIN.C", {}}}});
+  for (std::string output : {"\\\\?\\D:\\", "D:\\A.B.C", "D:\\OUT*", "D:\\OUT\\E:\\", "D:\\LONGDIRNAME",
+                             "D:\\A+B", "d:\\out\\[x]"}) {
+    ProgramResult result = Run({"-o" + output});
+    EXPECT_EQ(result.output, kEndToEndBanner + "Invalid output path given with -o: " + AsciiUpper(output) + "\n")
+        << output;
+    EXPECT_EQ(result.status, 1) << output;
+  }
+  EXPECT_EQ(tree.Listing("d"), "");
+  EXPECT_EQ(tree.Listing("c/proj"), "MAIN.C P.PRJ");
+}
+
+// ---- Names that DOS could not hold ---------------------------------------------------
+
+// A host folder holds names that no DOS drive does; their copies would
+// put such names into the output tree, which holds DOS names only.
+TEST_F(CopyEndToEnd, SourcesWhoseNameOrFolderDosCannotHoldAreRefused) {
+  Source("proj/A.B.C", "two dots");
+  Source("proj/A+B.C", "a plus");
+  Source("proj/X[1].C", "brackets");
+  Source("proj/LONGDIRNAME/X.C", "long folder");
+  Source("proj/MAIN.C", "main");
+  Project("proj/P.PRJ", {{{"A.B.C", {}}, {"A+B.C", {}}, {"X[1].C", {}}, {"LONGDIRNAME\\X.C", {}}, {"MAIN.C", {}}}});
+  ProgramResult result = Run({"-oD:\\OUT"});
+  EXPECT_EQ(result.output, kEndToEndBanner + "\n\nInvalid path, file not copied: C:\\PROJ\\A.B.C\n" +
+                               "\n\nInvalid path, file not copied: C:\\PROJ\\A+B.C\n" +
+                               "\n\nInvalid path, file not copied: C:\\PROJ\\X[1].C\n" +
+                               "\n\nName too long, file not copied: C:\\PROJ\\LONGDIRNAME\\X.C\n" +
+                               CopyingBlock("C:\\PROJ\\MAIN.C", "D:\\OUT\\PROJ\\MAIN.C") + "\n\n1 File(s) copied.\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(tree.Files(), (std::vector<std::string>{"c/proj/A+B.C", "c/proj/A.B.C", "c/proj/LONGDIRNAME/X.C",
+                                                     "c/proj/MAIN.C", "c/proj/P.PRJ", "c/proj/X[1].C",
+                                                     "d/OUT/PROJ/MAIN.C"}));
+}
+
 // ---- Project files that cannot be read whole ------------------------------------
 
 // Read as an empty project, each would be called up to date with status 0.
