@@ -256,6 +256,25 @@ TEST_F(CopyEndToEnd, AReadOnlyTargetIsNotReplaced) {
 }
 #endif
 
+// ---- What the copy creates ----------------------------------------------------------
+
+// A DOS file system keeps names in capitals, whatever spelling a project
+// records: so does what the copy creates, while a folder that is there
+// already, in any spelling, is used as it is.
+TEST_F(CopyEndToEnd, WhatTheCopyCreatesIsInCapitalsAndAnExistingFolderIsUsedInAnySpelling) {
+  Source("proj/main.c", "main");
+  Source("inc/b.h", "header");
+  tree.MakeDirectory("d/OUT/Proj");
+  Project("proj/P.PRJ", {{{"main.c", {"C:\\inc\\b.h"}}}});
+  ProgramResult first = Run({"-oD:\\OUT"});
+  EXPECT_EQ(first.output, kEndToEndBanner + CopyingBlock("C:\\PROJ\\main.c", "D:\\OUT\\PROJ\\main.c") +
+                              CopyingBlock("C:\\inc\\b.h", "D:\\OUT\\inc\\b.h") + "\n\n2 File(s) copied.\n");
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(tree.Files(), (std::vector<std::string>{"c/inc/b.h", "c/proj/P.PRJ", "c/proj/main.c", "d/OUT/INC/B.H",
+                                                     "d/OUT/Proj/MAIN.C"}));
+  EXPECT_EQ(Run({"-oD:\\OUT"}).output, kEndToEndBanner + kEndToEndUpToDate);
+}
+
 // ---- Output paths that DOS could not hold ------------------------------------------
 
 // Each would make host folders of names that no DOS drive holds ("?",

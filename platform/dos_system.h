@@ -91,8 +91,8 @@ class DosSystem {
   virtual int PathExists(std::string_view path) = 0;
 
   // Opens a file with a C stream mode text ("rb", "wb", "r+b") into
-  // `stream`. A file that is created gets the spelling of the path wherever
-  // no entry matched. Returns DOS_OK, or why the file cannot be opened:
+  // `stream`. A file that is created, and every directory made, is spelt
+  // in capitals wherever no entry matched, as on a DOS file system. Returns DOS_OK, or why the file cannot be opened:
   // DOS_FILE_NOT_FOUND for no such file or path (or a drive not mapped),
   // DOS_ACCESS_DENIED for a directory or another entry that is no file, a
   // read-only file opened for writing or a host that refuses it,

@@ -311,11 +311,11 @@ TEST_F(HostReplacementFileTest, AKilledWriteOfANewTargetLeavesNothing) {
   EXPECT_EQ(tree.Listing("out"), "Main.c");
 }
 
-TEST_F(HostReplacementFileTest, ANewTargetTakesTheDosSpellingAndIsFoundAtOnce) {
+TEST_F(HostReplacementFileTest, ANewTargetIsSpeltInCapitalsAndIsFoundAtOnce) {
   std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\New.C");
   ASSERT_TRUE(replacement);
   ASSERT_EQ(replacement->Commit(), DOS_OK);
-  EXPECT_EQ(tree.Listing("out"), "Main.c New.C");
+  EXPECT_EQ(tree.Listing("out"), "Main.c NEW.C");
   EXPECT_EQ(system.PathExists("D:\\OUT\\NEW.C"), DOS_OK);
 }
 
