@@ -312,9 +312,13 @@ Step FileCopier::OpenSource(std::unique_ptr<BinaryStream>& input) {
 // The bytes go to a replacement of the target, which takes the target's
 // name only once they are all there; on any failure the replacement is
 // dropped, the earlier copy stays as it was and the file is not counted.
+// The file is the one being made, so what a host finds missing is its
+// path: a folder of it is gone, or is a file.
 Step FileCopier::CreateReplacement(std::unique_ptr<ReplacementFile>& output) {
   int error = DOS_OK;
   output = run_.knowledge.CreateReplacement(System(), targetPath_, error);
+  if (!output && error == DOS_FILE_NOT_FOUND)
+    error = DOS_PATH_NOT_FOUND;
   if (!output)
     return Fail("\n\nUnable to create file: " + VisibleText(targetPath_) + " (" + DosErrorText(error) + ")\n");
   return kGoOn;

@@ -275,6 +275,18 @@ TEST_F(CopyEndToEnd, WhatTheCopyCreatesIsInCapitalsAndAnExistingFolderIsUsedInAn
   EXPECT_EQ(Run({"-oD:\\OUT"}).output, kEndToEndBanner + kEndToEndUpToDate);
 }
 
+// DOS says the path is not found where a folder of it is a file: the
+// file being made is not what is missing.
+TEST_F(CopyEndToEnd, ATargetWhoseFolderIsAFileReportsThePathNotFound) {
+  Source("proj/MAIN.C", "main");
+  tree.WriteFile("d/OUT/PROJ", "a file where the folder goes");
+  Project("proj/P.PRJ", {{{"MAIN.C", {}}}});
+  ProgramResult result = Run({"-oD:\\OUT"});
+  EXPECT_EQ(result.output, kEndToEndBanner + "\n\nUnable to create file: D:\\OUT\\PROJ\\MAIN.C (path not found)\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(tree.ReadFile("d/OUT/PROJ"), "a file where the folder goes");
+}
+
 // ---- Output paths that DOS could not hold ------------------------------------------
 
 // Each would make host folders of names that no DOS drive holds ("?",
