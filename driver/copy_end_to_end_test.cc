@@ -287,6 +287,20 @@ TEST_F(CopyEndToEnd, ATargetWhoseFolderIsAFileReportsThePathNotFound) {
   EXPECT_EQ(tree.ReadFile("d/OUT/PROJ"), "a file where the folder goes");
 }
 
+// A directory where the copy goes is refused before the "Copying file"
+// block, on every host, and stays as it was.
+TEST_F(CopyEndToEnd, ADirectoryAtTheTargetsNameIsRefusedBeforeAnythingIsWritten) {
+  Source("proj/MAIN.C", "main");
+  Source("proj/UTIL.C", "util");
+  tree.WriteFile("d/OUT/PROJ/MAIN.C/INSIDE.TXT", "kept");
+  Project("proj/P.PRJ", {{{"MAIN.C", {}}, {"UTIL.C", {}}}});
+  ProgramResult result = Run({"-oD:\\OUT"});
+  EXPECT_EQ(result.output, kEndToEndBanner + "\n\nUnable to create file: D:\\OUT\\PROJ\\MAIN.C (access denied)\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(tree.Listing("d/OUT/PROJ"), "MAIN.C");
+  EXPECT_EQ(tree.ReadFile("d/OUT/PROJ/MAIN.C/INSIDE.TXT"), "kept");
+}
+
 // ---- Output paths that DOS could not hold ------------------------------------------
 
 // Each would make host folders of names that no DOS drive holds ("?",

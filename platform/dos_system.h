@@ -102,7 +102,7 @@ class DosSystem {
 
   // Starts writing, into `file`, a file that will replace `path` (see
   // ReplacementFile). Returns DOS_OK, or why the temporary file cannot be
-  // made: DOS_ACCESS_DENIED for a target that is read-only,
+  // made: DOS_ACCESS_DENIED for a target that is read-only or a directory,
   // DOS_LINK_LEAVES_DRIVE when a link takes its directory outside the
   // path's drive.
   virtual int CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) = 0;
