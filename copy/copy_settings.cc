@@ -29,6 +29,10 @@ CopySettingsProblem MakeCopySettings(std::string_view outputPath, std::string_vi
     return SETTINGS_OUTPUT_INVALID;
   if (path.size() > kMaxPathLength)
     return SETTINGS_OUTPUT_TOO_LONG;
+  // The output tree holds DOS names only: no wildcard, no colon but the
+  // drive's, no component that DOS would cut or refuse.
+  if (JudgeDosPath(path) != DOS_NAME_HELD)
+    return SETTINGS_OUTPUT_INVALID;
   settings.output = OutputRoot(path);
   settings.copyDependencies = copyDependencies;
   settings.includes = FileList(includeList);

@@ -31,7 +31,8 @@ struct CopySettings {
 enum CopySettingsProblem {
   SETTINGS_OK,
   SETTINGS_OUTPUT_BLANK,     // no output path at all
-  SETTINGS_OUTPUT_INVALID,   // an output path that names no DOS directory
+  SETTINGS_OUTPUT_INVALID,   // an output path that names no DOS directory: a
+                             // control character, or a name DOS cannot hold
   SETTINGS_OUTPUT_TOO_LONG,  // longer than a DOS path with its closing backslash
   SETTINGS_INCLUDES_TOO_LONG,  // a list longer than kMaxFileListLength
   SETTINGS_EXCLUDES_TOO_LONG,
@@ -43,8 +44,9 @@ std::string OutputPathText(std::string_view given);
 
 // Makes `settings` from the output path, the two lists and the flag as
 // the user gave them. The lists are checked first, then the output path:
-// blank, then holding what no DOS path holds (a control character), then
-// too long. Returns SETTINGS_OK, or the first problem, with `settings`
+// blank, then holding a control character, then too long, then holding
+// a name that DOS cannot hold (a wildcard, a colon but the drive's, a
+// component DOS would cut or refuse). Returns SETTINGS_OK, or the first problem, with `settings`
 // untouched.
 CopySettingsProblem MakeCopySettings(std::string_view outputPath, std::string_view includeList,
                                      std::string_view excludeList, bool copyDependencies, CopySettings& settings);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/dos_path.h"
@@ -9,12 +10,22 @@
 namespace tremvale {
 namespace {
 
+// An output path that reaches 79 characters with its closing backslash,
+// in names that DOS holds.
+std::string FullLengthPath() {
+  std::string path = "D:\\";
+  for (int level = 0; level < 8; ++level)
+    path += "AAAAAAAA\\";
+  return path + "AAA";
+}
+
 struct SettingsCase {
   std::string output;
   std::string includes;
   std::string excludes;
   CopySettingsProblem problem;
   std::string outputRoot;  // as the copy takes it, when made
+  friend void PrintTo(const SettingsCase& c, std::ostream* out) { *out << "-o " << testing::PrintToString(c.output); }
 };
 
 class CopySettingsTest : public testing::TestWithParam<SettingsCase> {};
@@ -43,9 +54,13 @@ INSTANTIATE_TEST_SUITE_P(
                     SettingsCase{"", "", "", SETTINGS_OUTPUT_BLANK, ""},
                     SettingsCase{"D:\\O\x01T", "", "", SETTINGS_OUTPUT_INVALID, ""},
                     SettingsCase{"D:\\OUT\n", "", "", SETTINGS_OUTPUT_INVALID, ""},
+                    SettingsCase{"D:\\OUT\\*.*", "", "", SETTINGS_OUTPUT_INVALID, ""},
+                    SettingsCase{"D:\\A.B.C", "", "", SETTINGS_OUTPUT_INVALID, ""},
+                    SettingsCase{"\\\\?\\D:\\", "", "", SETTINGS_OUTPUT_INVALID, ""},
+                    SettingsCase{"D:\\LONGFOLDERNAME", "", "", SETTINGS_OUTPUT_INVALID, ""},
+                    SettingsCase{"D:\\..\\OUT", "", "", SETTINGS_OK, "D:\\..\\OUT\\"},
                     SettingsCase{"D:\\" + std::string(kMaxPathLength - 3, 'O'), "", "", SETTINGS_OUTPUT_TOO_LONG, ""},
-                    SettingsCase{"D:\\" + std::string(kMaxPathLength - 4, 'O'), "", "", SETTINGS_OK,
-                                 "D:\\" + std::string(kMaxPathLength - 4, 'O') + "\\"},
+                    SettingsCase{FullLengthPath(), "", "", SETTINGS_OK, FullLengthPath() + "\\"},
                     SettingsCase{"D:\\", std::string(kMaxFileListLength + 1, 'I'), "", SETTINGS_INCLUDES_TOO_LONG, ""},
                     SettingsCase{"D:\\", "", std::string(kMaxFileListLength + 1, 'E'), SETTINGS_EXCLUDES_TOO_LONG, ""},
                     SettingsCase{"", "", std::string(kMaxFileListLength + 1, 'E'), SETTINGS_EXCLUDES_TOO_LONG, ""}));

@@ -12,7 +12,7 @@ std::unique_ptr<ProjectImage> ReadProject(const std::string& path, const PrjOutp
     output.Error(path + ": " + error);
     return nullptr;
   }
-  return std::make_unique<ProjectImage>(std::move(*bytes));
+  return std::make_unique<ProjectImage>(std::move(*bytes), path);
 }
 
 std::optional<ProjectToRewrite> ReadProjectToRewrite(const std::string& path, const PrjOutput& output) {
@@ -23,7 +23,7 @@ std::optional<ProjectToRewrite> ReadProjectToRewrite(const std::string& path, co
     output.Error(path + ": " + error);
     return std::nullopt;
   }
-  project.image = std::make_unique<ProjectImage>(project.file->Bytes());
+  project.image = std::make_unique<ProjectImage>(project.file->Bytes(), path);
   if (CheckProjectFormat(project.image->File()) == FORMAT_NOT_PROJECT_FILE) {
     output.Error(path + ": not a project file; nothing written");
     return std::nullopt;
