@@ -142,6 +142,7 @@ TEST_F(PlanTree, RefusalsAndUsageErrors) {
       {{"P.PRJ", "-o", "D:\\" + std::string(80, 'O')}, "longer than 79 characters"},
       {{"P.PRJ", "-o", "D:\\", "-e", std::string(1024, 'E')}, "the exclude list is longer than 1023 characters"},
       {{"P.PRJ", "-o", "D:\\O\x1bT"}, "plan: the output path D:\\O\\x1BT names no DOS directory"},
+      {{"P.PRJ", "-o", "D:\\A.B.C"}, "plan: the output path D:\\A.B.C names no DOS directory"},
   };
   for (const Case& c : cases) {
     ExecutableResult usage = Plan("P", c.arguments);
