@@ -255,9 +255,12 @@ bool PosixFileRewrite::Open(size_t largest, std::string& error) {
   for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
     if (descriptor_ >= 0)
       close(descriptor_);
-    descriptor_ = open(written_.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting: a FIFO at the name would wait for a writer
+    // forever, and is no project file.
+    descriptor_ = open(written_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat opened;
-    if (descriptor_ < 0 || fstat(descriptor_, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    if (descriptor_ < 0 || fstat(descriptor_, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        fcntl(descriptor_, F_SETFL, fcntl(descriptor_, F_GETFL) & ~O_NONBLOCK) != 0) {
       error = "cannot be opened";
       return false;
     }

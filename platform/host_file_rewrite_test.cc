@@ -121,6 +121,16 @@ TEST_F(HostFileRewriteTest, AReadOnlyFileIsRefusedBeforeItsBackupIsTouched) {
   EXPECT_EQ(tree.Listing(), "P.PRJ P.PRJ.BAK");
 }
 
+TEST_F(HostFileRewriteTest, WhatIsNoFileIsNotOpenedAndNotWaitedFor) {
+  tree.MakeDirectory("FOLDER.PRJ");
+  ASSERT_EQ(mkfifo(tree.PathOf("PIPE.PRJ").c_str(), 0600), 0);
+  for (const char* name : {"FOLDER.PRJ", "PIPE.PRJ", "MISSING.PRJ"}) {
+    std::string error;
+    EXPECT_FALSE(OpenHostFileRewrite(tree.PathOf(name), 1024, error)) << name;
+    EXPECT_EQ(error, "cannot be opened") << name;
+  }
+}
+
 TEST_F(HostFileRewriteTest, ALinkIsWrittenThroughToTheFileItLeadsTo) {
   tree.MakeDirectory("real");
   tree.WriteFile("real/P.PRJ", "linked bytes");
