@@ -328,6 +328,8 @@ TEST(PlanAgainstTremvale, APlanTakesAboutAsLongAsTheRun) {
   double copy = seconds(runStart);
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_NE(run.out.find("101 File(s) copied."), std::string::npos);
+  testing::Test::RecordProperty("planSeconds", std::to_string(plan));
+  testing::Test::RecordProperty("runSeconds", std::to_string(copy));
   // A small factor, and a floor for a busy machine's start-up times.
   EXPECT_LT(plan, 5 * copy + 0.5) << "plan " << plan << " s, run " << copy << " s";
 }
