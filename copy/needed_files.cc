@@ -161,13 +161,16 @@ class NeedGathering {
   void Entry(const FileEntryView& entry, const DependencySection& dependencies) {
     std::string_view path = entry.Path();
     std::optional<size_t> listed = ListedFile(path);
-    if (entry.DependencyNode() != kNoDependencyNode && listed) {
+    if (!listed)
+      return;
+    std::vector<size_t> scan{*listed};
+    if (entry.DependencyNode() != kNoDependencyNode) {
       std::string by = set_.files[*listed].dosPath;
       for (std::string_view recorded : dependencies.DependencyPaths(dependencies.GetNode(entry.DependencyNode())))
-        Recorded(recorded, by);
+        scan.push_back(Recorded(recorded, by));
     }
-    if (listed && settings_.scanIncludes)
-      ScanFrom(*listed);
+    if (settings_.scanIncludes)
+      ScanFrom(scan);
   }
 
   // A file of the file list; a bare library along the library directories
@@ -186,16 +189,15 @@ class NeedGathering {
     return Add(*full, path, KindOrigin(NEED_LISTED), Exists(*full));
   }
 
-  void Recorded(std::string_view path, const std::string& by) {
+  size_t Recorded(std::string_view path, const std::string& by) {
     std::optional<std::string> full = FullPath(path, directories_);
     NeedOrigin origin = KindOrigin(NEED_RECORDED_INCLUDE);
     origin.by = by;
     if (!full) {
       Note(by, 0, "the recorded include " + std::string(path) + " leads nowhere within the drives");
-      Add(std::string(path), path, origin, false);
-      return;
+      return Add(std::string(path), path, origin, false);
     }
-    Add(*full, path, origin, Exists(*full));
+    return Add(*full, path, origin, Exists(*full));
   }
 
   // A library by its bare name: the first library directory that holds it.
@@ -266,12 +268,17 @@ class NeedGathering {
     return at->second;
   }
 
-  // The include lines of `start` and, in turn, of every file they find.
-  void ScanFrom(size_t start) {
+  // The include lines of an entry's file and its recorded include files
+  // and, in turn, of every file they find. A recorded file is read as its
+  // entry's language unless its own extension tells.
+  void ScanFrom(const std::vector<size_t>& start) {
     std::deque<std::pair<size_t, SourceLanguage>> pending;
-    std::optional<SourceLanguage> language = LanguageOf(set_.files[start].dosPath);
-    if (language)
-      pending.emplace_back(start, *language);
+    std::optional<SourceLanguage> entryLanguage = LanguageOf(set_.files[start.front()].dosPath);
+    for (size_t index : start) {
+      std::optional<SourceLanguage> language = LanguageOf(set_.files[index].dosPath);
+      if (language || entryLanguage)
+        pending.emplace_back(index, language ? *language : *entryLanguage);
+    }
     while (!pending.empty()) {
       auto [index, inherited] = pending.front();
       pending.pop_front();
