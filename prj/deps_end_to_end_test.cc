@@ -146,5 +146,25 @@ TEST_F(DepsEndToEnd, RefusesWhatIsNoProjectFileOnTheDrives) {
   }
 }
 
+TEST_F(DepsEndToEnd, TakesItsDrivesFromAnEmulatorsConfigurationFile) {
+  tree.WriteFile("c/work/GONE.C", "");
+  tree.WriteFile("dosbox.conf", "[autoexec]\n# You can put your MOUNT lines here.\nmount c \"" + tree.PathOf("c") +
+                                    "\"\nimgmount d cd.iso -t iso\n");
+  ExecutableOptions options;
+  options.directory = tree.PathOf("c/work");
+  options.environment = {{"TREMVALE_DOSBOX_CONF", tree.PathOf("dosbox.conf")}, {"TREMVALE_DRIVE_D", tree.PathOf("c")}};
+  ExecutableResult result = RunExecutable(TREMVALE_PRJ_EXECUTABLE, {"deps", "APP.PRJ"}, options);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0) << result.out;
+  EXPECT_NE(result.out.find("found     C:\\WORK\\MAIN.C  (" + tree.PathOf("c") + "/work/Main.c)"), std::string::npos)
+      << result.out;
+
+  options.environment = {{"TREMVALE_DOSBOX_CONF", tree.PathOf("dosbox.conf")}};
+  ExecutableResult refused = RunExecutable(TREMVALE_PRJ_EXECUTABLE, {"deps", "APP.PRJ"}, options);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "tremvale-prj: " + tree.PathOf("dosbox.conf") +
+                             " line 4: a disk image cannot be a drive: imgmount d cd.iso -t iso\n");
+}
+
 }  // namespace
 }  // namespace tremvale
