@@ -227,15 +227,9 @@ class NeedGathering {
       Add(desktop, FileName(desktop), KindOrigin(NEED_DESKTOP_FILE), true);
   }
 
-  bool Exists(const std::string& path) {
-    if (system_.PathExists(path) != DOS_OK)
-      return false;
-    if (system_.LeavesItsDrive(path)) {
-      Note(path, 0, "a link takes it off its drive: passed over");
-      return false;
-    }
-    return true;
-  }
+  // Sources are read through links wherever they lead, as the copy reads
+  // them: only the DOS path has to lie on a drive.
+  bool Exists(const std::string& path) { return system_.PathExists(path) == DOS_OK; }
 
   void Note(std::string file, int line, std::string text) {
     set_.notes.push_back({std::move(file), line, std::move(text)});
