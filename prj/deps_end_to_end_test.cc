@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -164,6 +168,39 @@ TEST_F(DepsEndToEnd, TakesItsDrivesFromAnEmulatorsConfigurationFile) {
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err, "tremvale-prj: " + tree.PathOf("dosbox.conf") +
                              " line 4: a disk image cannot be a drive: imgmount d cd.iso -t iso\n");
+}
+
+// The IDE's own project files, each alone on an empty drive: the graphics
+// flag (option 206) links GRAPHICS.LIB, which is missing there like every
+// file they name; none sets the framework or class library options.
+TEST(DepsSamples, TheGraphicsFlagLinksTheGraphicsLibraryAndNothingElseIsLinked) {
+  const char* samples = std::getenv("TREMVALE_SAMPLES_DIR");
+  if (!samples || !std::filesystem::exists(std::string(samples) + "/DRAW6.PRJ"))
+    GTEST_SKIP() << "the IDE's sample project files are not here";
+  struct Case {
+    const char* file;
+    bool graphics;
+  } cases[] = {{"NUMBERS.PRJ", true}, {"DRAW6.PRJ", true}, {"FADEDEMO.PRJ", false}, {"GTCHR.PRJ", true}};
+  for (const Case& c : cases) {
+    HostTestDirectory tree;
+    std::ifstream in(std::string(samples) + "/" + c.file, std::ios::binary);
+    // Two levels down, where the recorded "..\\..\\INCLUDE" stays on the drive.
+    tree.WriteFile(std::string("c/bc/work/") + c.file, std::string(std::istreambuf_iterator<char>(in), {}));
+    ExecutableOptions options;
+    options.directory = tree.PathOf("c/bc/work");
+    options.environment = {{"TREMVALE_DRIVE_C", tree.PathOf("c")}};
+    ExecutableResult result = RunExecutable(TREMVALE_PRJ_EXECUTABLE, {"deps", "--json", c.file}, options);
+    nlohmann::json document = nlohmann::json::parse(result.out);
+    std::vector<std::string> linked;
+    for (const nlohmann::json& file : document["files"]) {
+      if (file["known"][0]["how"] == "linked by option")
+        linked.push_back(file["name"].get<std::string>() + " " + std::to_string(file["known"][0]["option"].get<int>()));
+    }
+    EXPECT_EQ(linked, c.graphics ? std::vector<std::string>{"GRAPHICS.LIB 206"} : std::vector<std::string>{})
+        << c.file;
+    EXPECT_EQ(document["notes"].size(), 0u) << c.file;
+    EXPECT_EQ(result.status, 1) << c.file;  // nothing they name is on the drive
+  }
 }
 
 }  // namespace
