@@ -287,11 +287,11 @@ class NeedGathering {
       IncludeScan scan = ScanIncludes(*text, inherited);
       for (const IncludeScan::Note& note : scan.notes)
         Note(by, note.line, note.text);
+      std::set<size_t> namedOnce;
       for (const IncludeLine& include : scan.includes) {
         size_t named = Named(include, by);
-        std::vector<size_t>& includes = set_.files[index].includes;
-        if (std::find(includes.begin(), includes.end(), named) == includes.end())
-          includes.push_back(named);
+        if (namedOnce.insert(named).second)
+          set_.files[index].includes.push_back(named);
         pending.emplace_back(named, LanguageOf(set_.files[named].dosPath).value_or(inherited));
       }
     }
@@ -305,19 +305,26 @@ class NeedGathering {
       Note(path, 0, "cannot be opened: not scanned");
       return std::nullopt;
     }
-    std::string text(settings_.scanSizeLimit + 1, '\0');
-    size_t length = stream->Read(text.data(), text.size());
+    // Read in pieces up to one byte past the limit, so that a small file
+    // costs little and a large one no more than the limit.
+    std::string text;
+    char piece[16384];
+    while (text.size() <= settings_.scanSizeLimit) {
+      size_t got = stream->Read(piece, std::min(sizeof piece, settings_.scanSizeLimit + 1 - text.size()));
+      text.append(piece, got);
+      if (got == 0 || stream->HasError() || stream->AtEnd())
+        break;
+    }
     bool failed = stream->HasError();
     stream->Close();
     if (failed) {
       Note(path, 0, "cannot be read: not scanned");
       return std::nullopt;
     }
-    if (length > settings_.scanSizeLimit) {
+    if (text.size() > settings_.scanSizeLimit) {
       Note(path, 0, "larger than " + std::to_string(settings_.scanSizeLimit) + " bytes: not scanned");
       return std::nullopt;
     }
-    text.resize(length);
     if (text.find('\0') != std::string::npos) {
       Note(path, 0, "holds binary bytes: not scanned");
       return std::nullopt;
@@ -344,6 +351,20 @@ class NeedGathering {
     origin.by = by;
     origin.line = include.line;
     origin.conditional = include.conditional;
+    // The same name from the same directory finds the same file: looked
+    // up once.
+    std::string key = (include.angle ? "<" : "\"") + AsciiUpper(include.angle ? "" : ParentPath(by)) + "|" +
+                      AsciiUpper(include.name);
+    if (auto known = lookups_.find(key); known != lookups_.end()) {
+      const NeededFile& file = set_.files[known->second];
+      return Add(file.dosPath, include.name, origin, file.found);
+    }
+    size_t index = Lookup(include, by, origin);
+    lookups_.emplace(std::move(key), index);
+    return index;
+  }
+
+  size_t Lookup(const IncludeLine& include, const std::string& by, const NeedOrigin& origin) {
     std::string name = CutToShortNames(include.name);
     std::vector<std::string> candidates;
     if (IsAbsoluteName(name)) {
@@ -351,7 +372,7 @@ class NeedGathering {
     } else {
       for (const std::string& directory : SearchDirectories(include, by)) {
         std::string candidate = directory;
-        if (!candidate.empty() && candidate.back() != '\\' && candidate.back() != '/' && candidate.back() != ':')
+        if (!candidate.empty() && candidate.back() != '\\' && candidate.back() != '/')
           candidate += '\\';
         candidates.push_back(candidate + name);
       }
@@ -419,6 +440,7 @@ class NeedGathering {
   std::vector<std::string> libraryDirectories_;
   std::map<std::string, size_t> byPath_;
   std::set<size_t> scannedFiles_;
+  std::map<std::string, size_t> lookups_;  // an include's name and directory: the file it found
   NeededFileSet set_;
 };
 
