@@ -26,7 +26,7 @@ endfunction()
 # tremvale_leave_out(PART NEEDS PACKAGES): notes a part that AUTO left out
 # for want of NEEDS, which the Debian PACKAGES bring.
 function(tremvale_leave_out part needs packages)
-  set_property(GLOBAL APPEND PROPERTY TREMVALE_LEFT_OUT "${part} (needs ${needs}: ${packages})")
+  set_property(GLOBAL APPEND PROPERTY TREMVALE_LEFT_OUT "${part} (${needs} not found: ${packages})")
 endfunction()
 
 # One line at the end of the configuration names what was left out.
