@@ -48,10 +48,10 @@ status=0
 SCRATCH=$scratch "${namespace[@]}" bash -s -- "${hidden[@]}" >"$scratch/log" 2>&1 <<'EOF' || status=$?
 set -euo pipefail
 for dir in "$@"; do
-  [ -d "$dir" ] && mount --bind "$SCRATCH/empty" "$dir"
+  if [ -d "$dir" ]; then mount --bind "$SCRATCH/empty" "$dir"; fi
 done
 for tool in apt-get apt sudo; do
-  [ -e "/usr/bin/$tool" ] && mount --bind "$SCRATCH/refuse/$tool" "/usr/bin/$tool"
+  if [ -e "/usr/bin/$tool" ]; then mount --bind "$SCRATCH/refuse/$tool" "/usr/bin/$tool"; fi
 done
 export PATH="$SCRATCH/refuse:$PATH"
 for header in gtest/gtest.h CLI/CLI.hpp nlohmann/json.hpp; do
