@@ -57,12 +57,11 @@ void FlushDirectory(const std::string& path) {
 // Gives file `to` the owner, extended attributes and permission bits of
 // the file open as `from`. The owner and some attributes need a right
 // that the process may lack: then the file keeps the process's own, and
-// the bits are still the original's (less set-id bits that a new owner
-// must not get).
+// the bits are still the original's, less a set-id bit for an owner or
+// group the file did not get.
 void CopyAccess(int from, const struct stat& original, int to) {
   bool owned = fchown(to, original.st_uid, original.st_gid) == 0;
-  if (!owned)
-    fchown(to, uid_t(-1), original.st_gid);
+  bool grouped = owned || fchown(to, uid_t(-1), original.st_gid) == 0;
   ssize_t size = flistxattr(from, nullptr, 0);
   std::vector<char> names(size > 0 ? size_t(size) : 0);
   if (size > 0 && (size = flistxattr(from, names.data(), names.size())) > 0) {
@@ -80,7 +79,9 @@ void CopyAccess(int from, const struct stat& original, int to) {
   mode_t bits = original.st_mode & 07777;
   struct stat made;
   if (!owned && fstat(to, &made) == 0 && made.st_uid != original.st_uid)
-    bits &= ~mode_t(S_ISUID | S_ISGID);
+    bits &= ~mode_t(S_ISUID);
+  if (!grouped)
+    bits &= ~mode_t(S_ISGID);
   fchmod(to, bits);
 }
 
