@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 
+#include "prj/file_list_end.h"
 #include "prj/option_chain.h"
 #include "prj/record_chain.h"
 #include "project/dependency_section.h"
@@ -27,26 +28,28 @@ using Faults = std::vector<std::string>;
 std::string Name(uint16_t tag) { return "tag " + std::to_string(tag) + " (" + std::string(SectionKindName(tag)) + ")"; }
 
 // Behind the end record nothing is read: what lies there is no fault.
-void CheckChain(const RecordChain& chain, Faults& faults) {
-  for (const RecordHead& head : chain.records) {
-    if (head.CutShort() && !head.behindEnd)
+// Returns the tags of the records of the chain proper.
+std::set<uint16_t> CheckChain(std::span<const uint8_t> file, Faults& faults) {
+  std::set<uint16_t> tags;
+  RecordChain chain = WalkRecordChain(file, [&](const RecordHead& head) {
+    if (head.behindEnd)
+      return;
+    tags.insert(head.tag);
+    if (head.CutShort())
       faults.push_back("record at offset " + std::to_string(head.offset) + ", " + Name(head.tag) +
                        ", is cut short: " + std::to_string(head.present) + " of " + std::to_string(head.length) +
                        " bytes");
-  }
+  });
   if (chain.cutHeadBytes > 0 && !chain.endFound)
     faults.push_back("record head at offset " + std::to_string(chain.cutHeadOffset) + " is cut short");
   else if (!chain.endFound)
     faults.push_back("the record chain ends without an end record");
+  return tags;
 }
 
 // Each known section of the chain loads with the project library's own
 // section object.
-void CheckLoads(TrackedFile& file, const RecordChain& chain, Faults& faults) {
-  std::set<uint16_t> tags;
-  for (const RecordHead& head : chain.records)
-    if (!head.behindEnd)
-      tags.insert(head.tag);
+void CheckLoads(TrackedFile& file, const std::set<uint16_t>& tags, Faults& faults) {
   for (uint16_t tag : tags) {
     std::unique_ptr<ProjectSection> section;
     switch (tag) {
@@ -136,16 +139,16 @@ void CheckFileList(const FileListSection& fileList, const DependencySection& dep
   if (!fileList.IsFound() || !fileList.HasPayload())
     return;
   int16_t nodes = dependencies.Count();
-  for (int index = 0; index < fileList.Count(); ++index) {
-    FileEntryView entry = *fileList.GetEntry(index);
-    if (entry.EndFlag())
-      return;
-    uint16_t node = entry.DependencyNode();
+  FileListEnd end = FindFileListEnd(fileList);
+  int listed = end.index < 0 ? fileList.Count() : end.index;
+  for (int index = 0; index < listed; ++index) {
+    uint16_t node = fileList.GetEntry(index)->DependencyNode();
     if (node != kNoDependencyNode && node > nodes)
       faults.push_back("file list entry " + std::to_string(index) + " names dependency node " +
                        std::to_string(node) + ", outside 1 to " + std::to_string(nodes < 0 ? 0 : nodes));
   }
-  faults.push_back("file list has no entry with the end flag");
+  if (end.index < 0)
+    faults.push_back("file list has no entry with the end flag");
 }
 
 }  // namespace
@@ -156,9 +159,8 @@ std::vector<std::string> FindDamage(ProjectImage& image) {
     faults.push_back("the header is not a project file's");
     return faults;
   }
-  RecordChain chain = ReadRecordChain(image.View());
-  CheckChain(chain, faults);
-  CheckLoads(image.File(), chain, faults);
+  std::set<uint16_t> tags = CheckChain(image.View(), faults);
+  CheckLoads(image.File(), tags, faults);
 
   FileListSection fileList(image.File());
   DependencySection dependencies(image.File());

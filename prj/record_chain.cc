@@ -20,7 +20,7 @@ size_t ZeroTailStart(std::span<const uint8_t> file) {
 
 }  // namespace
 
-RecordChain ReadRecordChain(std::span<const uint8_t> file) {
+RecordChain WalkRecordChain(std::span<const uint8_t> file, const std::function<void(const RecordHead&)>& visit) {
   RecordChain chain;
   size_t zeroTail = ZeroTailStart(file);
   size_t offset = kFirstRecordOffset;
@@ -41,7 +41,7 @@ RecordChain ReadRecordChain(std::span<const uint8_t> file) {
     size_t payload = offset + kRecordHeadSize;
     head.present = uint32_t(std::min<size_t>(head.length, file.size() - payload));
     head.behindEnd = chain.endFound;
-    chain.records.push_back(head);
+    visit(head);
     if (head.tag == SECTION_END)
       chain.endFound = true;
     offset = payload + head.length;
