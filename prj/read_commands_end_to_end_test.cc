@@ -350,6 +350,98 @@ TEST_F(PrjCheck, SoundFilesOfEveryVersionAndZeroPaddingGiveStatusZero) {
   EXPECT_NE(Prj({"show", a}).out.find("  300 zero bytes behind the end record\n"), std::string::npos);
 }
 
+// The IDE ends many a file list with a last entry cut short by the end of
+// its payload, 2 to 104 bytes whose flag byte holds the end flag: that
+// ends the list. A cut-short tail without the flag, or without its flag
+// byte, ends nothing.
+TEST_F(PrjCheck, ACutShortLastEntryHoldingTheEndFlagEndsTheList) {
+  struct Case {
+    std::string name;
+    ByteVector tail;
+    std::string check;
+    std::string shown;
+  } cases[] = {
+      {"TWO.PRJ", {0, 0x80}, "sound, project file, version 7.1", "    1  end flag (the list stops here), an entry cut short to 2 bytes\n"},
+      {"LONG.PRJ", ByteVector(104, 0xFF), "sound, project file, version 7.1",
+       "    1  end flag (the list stops here), an entry cut short to 104 bytes\n"},
+      {"NOFLAG.PRJ", {0, 0x7F, 0, 0}, "damaged, project file, version 7.1: file list has no entry with the end flag",
+       "  4 bytes behind the last whole entry\n"},
+      {"ONEBYTE.PRJ", {0x80}, "damaged, project file, version 7.1: file list has no entry with the end flag",
+       "  1 bytes behind the last whole entry\n"},
+  };
+  for (const Case& c : cases) {
+    std::string path = Write(c.name, ProjectFileBuilder()
+                                          .Header()
+                                          .Record(kFileListTag, FileListBuilder().Entry("A.C").Trailing(c.tail).Bytes())
+                                          .End()
+                                          .Bytes());
+    ExecutableResult check = Prj({"check", path});
+    EXPECT_EQ(check.out.substr(0, check.out.find('\n')), path + ": " + c.check) << c.name;
+    ExecutableResult show = Prj({"show", path});
+    EXPECT_EQ(show.status, 0) << c.name;
+    EXPECT_NE(show.out.find(c.shown), std::string::npos) << c.name << "\n" << show.out;
+    EXPECT_EQ(Prj({"files", path}).out, "A.C\n") << c.name;
+  }
+  nlohmann::json d = nlohmann::json::parse(Prj({"show", "--json", tree.PathOf("TWO.PRJ")}).out);
+  const auto& entries = d["fileList"]["entries"];
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[1]["endFlag"], true);
+  EXPECT_EQ(entries[1]["cutShort"], true);
+  EXPECT_EQ(entries[1]["bytes"], 2);
+  EXPECT_EQ(d["fileList"]["trailingBytes"], 2);
+}
+
+TEST(PrjShow, AFileThatIsNoProjectFileIsRefusedUnlessForced) {
+  HostTestDirectory tree;
+  tree.WriteFile("NOTES.TXT", "These are my notes, not a project file at all.\n");
+  std::string path = tree.PathOf("NOTES.TXT");
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"show", path}, std::vector<std::string>{"show", "--json", path}}) {
+    ExecutableResult refused = Prj(arguments);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "tremvale-prj: " + path + ": not a project file; give --force to show it anyway\n");
+  }
+  ExecutableResult forced = Prj({"show", "--force", path});
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_NE(forced.out.find("Header: not a project file, version word "), std::string::npos) << forced.out;
+}
+
+// A file of 16 MiB holds four million empty records. They are shown as one
+// run, and neither the text nor the JSON is held whole: under a limit of
+// 256 MiB of address space (the file itself takes 16) show ends normally.
+TEST(PrjShow, MillionsOfEmptyRecordsAreFoldedAndShownInBoundedMemory) {
+  HostTestDirectory tree;
+  constexpr size_t kSize = 16u << 20;
+  ByteVector header = ProjectFileBuilder().Header().Bytes();
+  ByteVector zeros(kSize, 0);
+  std::copy(header.begin(), header.end(), zeros.begin());
+  tree.WriteFile("ZEROS.PRJ", Bytes(zeros));
+  tree.WriteFile("BARE.BIN", std::string(kSize, '\0'));
+  auto limited = [](const std::vector<std::string>& arguments) {
+    std::vector<std::string> shell = {"-c", "ulimit -v 262144 && exec \"$0\" \"$@\"", TREMVALE_PRJ_EXECUTABLE};
+    shell.insert(shell.end(), arguments.begin(), arguments.end());
+    return RunExecutable("/bin/sh", shell);
+  };
+  uint32_t last = uint32_t(kSize - 4);
+  std::string run = "  offset     32  tag     0  unknown        length     0  (4194296 records alike, the last at offset " +
+                    std::to_string(last) + ")\n";
+  ExecutableResult text = limited({"show", "--deps", tree.PathOf("ZEROS.PRJ")});
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("Records:\n" + run + "  the file ends without an end record\n"), std::string::npos)
+      << text.out.substr(0, 2000);
+  ExecutableResult json = limited({"show", "--json", "--deps", tree.PathOf("ZEROS.PRJ")});
+  ASSERT_EQ(json.status, 0) << json.err;
+  nlohmann::json d = nlohmann::json::parse(json.out);
+  ASSERT_EQ(d["records"].size(), 1u);
+  EXPECT_EQ(d["records"][0]["count"], 4194296);
+  EXPECT_EQ(d["records"][0]["lastOffset"], last);
+  ExecutableResult bare = limited({"show", "--force", tree.PathOf("BARE.BIN")});
+  EXPECT_EQ(bare.status, 0) << bare.err;
+  EXPECT_NE(bare.out.find("(4194296 records alike"), std::string::npos) << bare.out.substr(0, 2000);
+  EXPECT_EQ(limited({"check", tree.PathOf("ZEROS.PRJ")}).status, 1);
+}
+
 // What the IDE's own project files hold, as they were read independently
 // of this program.
 TEST(PrjSamples, ShowAndCheckAgreeWithTheSampleListing) {
