@@ -5,8 +5,12 @@
 #include <optional>
 #include <set>
 
+#include "platform/ascii.h"
+#include "prj/dos_name_check.h"
 #include "prj/file_list_end.h"
 #include "prj/option_chain.h"
+#include "prj/option_change.h"
+#include "prj/project_description.h"
 #include "prj/record_chain.h"
 #include "project/dependency_section.h"
 #include "project/file_list_section.h"
@@ -151,6 +155,45 @@ void CheckFileList(const FileListSection& fileList, const DependencySection& dep
     faults.push_back("file list has no entry with the end flag");
 }
 
+void CheckName(const std::string& what, std::string_view path, Faults& faults) {
+  if (std::optional<std::string> problem = DosPathProblem(path))
+    faults.push_back(what + " \"" + PrintableText(path) + "\" is no DOS path: " + *problem);
+}
+
+// The paths that a copy is given: each file of the list proper, each name
+// that a dependency list names and each item of the directory options.
+void CheckNames(const FileListSection& fileList, const DependencySection& dependencies,
+                const OptionSection& options, Faults& faults) {
+  FileListEnd end = FindFileListEnd(fileList);
+  int listed = end.index < 0 ? std::max<int>(fileList.Count(), 0) : std::min<int>(end.index, fileList.Count());
+  for (int index = 0; index < listed; ++index)
+    CheckName("file list entry " + std::to_string(index), fileList.GetEntry(index)->Path(), faults);
+  std::set<int> names;
+  for (int k = 1; k <= dependencies.Count(); ++k) {
+    std::optional<NodeView> node = dependencies.GetNode(k);
+    if (!node || !node->IsDependencyList())
+      continue;
+    for (int i = 1; i < node->CellCount(); ++i) {
+      std::optional<uint16_t> cell = node->CellNode(i);
+      if (!cell || *cell == kDependencyListEnd)
+        break;
+      if (std::optional<NodeView> name = dependencies.GetNode(*cell); name && name->NamePath())
+        names.insert(*cell);
+    }
+  }
+  for (int k : names)
+    CheckName("dependency node " + std::to_string(k), *dependencies.GetNode(k)->NamePath(), faults);
+  for (uint16_t id : {kOptionText301, kOptionText302, kOptionLibraryDirectories}) {
+    std::optional<OptionItem> item = options.FindItem(id);
+    std::optional<std::string_view> text = item ? ReadText(item->value, 0) : std::nullopt;
+    if (!text)
+      continue;
+    constexpr std::string_view kSeparator(&kLibraryDirectorySeparator, 1);
+    for (std::string_view directory : SplitAtDelimiters(*text, kSeparator))
+      CheckName("option " + OptionName(id) + " item", directory, faults);
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> FindDamage(ProjectImage& image) {
@@ -174,6 +217,7 @@ std::vector<std::string> FindDamage(ProjectImage& image) {
   CheckNodeTable(dependencies, true, faults);
   CheckNodeTable(offsets, false, faults);
   CheckFileList(fileList, dependencies, faults);
+  CheckNames(fileList, dependencies, options, faults);
   return faults;
 }
 

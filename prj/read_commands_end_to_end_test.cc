@@ -161,6 +161,28 @@ TEST(PrjFiles, NamesInAnotherLetterCaseAreListedOnce) {
   EXPECT_EQ(result.out, "MAIN.C\ninc\\a.h\n");
 }
 
+// A name holding a line feed would reach xargs as two names, and one
+// holding an escape sequence would retitle the terminal.
+TEST(PrjFiles, ControlBytesAreEscapedOnLinesAndKeptRawWithNul) {
+  HostTestDirectory tree;
+  NodeTableBuilder deps;
+  uint16_t list = deps.DependencyList({deps.NameNode("INC\x1B]0;owned\x07.H")});
+  tree.WriteFile("P.PRJ", Bytes(ProjectFileBuilder()
+                                    .Header()
+                                    .Record(kFileListTag, FileListBuilder()
+                                                              .Entry("A.C\nB.C", list)
+                                                              .Entry("", 0, true)
+                                                              .Bytes())
+                                    .Record(kDependencyTag, deps.Bytes())
+                                    .End()
+                                    .Bytes()));
+  ExecutableResult lines = Prj({"files", tree.PathOf("P.PRJ")});
+  EXPECT_EQ(lines.status, 0);
+  EXPECT_EQ(lines.out, "A.C\\x0AB.C\nINC\\x1B]0;owned\\x07.H\n");
+  ExecutableResult nul = Prj({"files", "-0", tree.PathOf("P.PRJ")});
+  EXPECT_EQ(nul.out, std::string("A.C\nB.C\0INC\x1B]0;owned\x07.H\0", 24));
+}
+
 TEST(PrjShow, JsonHoldsTheSameAsTheText) {
   ExecutableResult result = Prj({"show", "--json", "--deps", kDemo});
   ASSERT_EQ(result.status, 0);
@@ -348,6 +370,60 @@ TEST_F(PrjCheck, SoundFilesOfEveryVersionAndZeroPaddingGiveStatusZero) {
                             ": sound, project file of another version\n" + c +
                             ": sound, project file, version 7 but not 7.1\n3 files checked: 3 sound, 0 damaged\n");
   EXPECT_NE(Prj({"show", a}).out.find("  300 zero bytes behind the end record\n"), std::string::npos);
+}
+
+// Names that the copy refuses or mishandles are faults of the file: a
+// path over 79 characters, a control byte, a wildcard, a name over 8.3 or
+// with two dots, a colon inside.
+TEST_F(PrjCheck, RecordedPathsThatDosCannotHoldAreReported) {
+  std::string deep = "C:\\" + std::string(8, 'D') + "\\" + std::string(8, 'E') + "\\" + std::string(8, 'F') + "\\" +
+                     std::string(8, 'G') + "\\" + std::string(8, 'H') + "\\" + std::string(8, 'I') + "\\" +
+                     std::string(8, 'J') + "\\" + std::string(8, 'K') + "\\ABC.C";
+  ASSERT_EQ(deep.size(), 80u);
+  struct Case {
+    std::string entry, dependency, libraries;
+    std::string fault;
+  } cases[] = {
+      {"A.C", "INC\\A.H", "C:\\LIB", ""},
+      {"..\\SRC\\MAIN.C", "C:\\TC\\INCLUDE\\SYS\\STAT.H", "C:\\TC\\LIB;C:\\LIBS\\LIB", ""},
+      {deep, "A.H", "", "file list entry 0 \"" + deep + "\" is no DOS path: 80 characters, more than the 79 of a DOS path"},
+      {"A.C", "A\x1B[2J.H", "", "dependency node 1 \"A\\x1B[2J.H\" is no DOS path: it holds a control character"},
+      {"*.C", "A.H", "", "file list entry 0 \"*.C\" is no DOS path: it holds a wildcard"},
+      {"PARSER_TABLE.C", "A.H", "",
+       "file list entry 0 \"PARSER_TABLE.C\" is no DOS path: \"PARSER_TABLE.C\" is longer than a DOS name (8 "
+       "characters, a dot and 3)"},
+      {"A.C", "SUB.DIR.X\\A.H", "", "dependency node 1 \"SUB.DIR.X\\A.H\" is no DOS path: \"SUB.DIR.X\" holds more than one dot"},
+      {"A.C", "A.H", "C:\\LIB;D:\\X:Y", "option 303 (library directories) item \"D:\\X:Y\" is no DOS path: it holds a colon "
+                                      "that follows no drive letter"},
+      {"A.C", "A.H", deep, "option 303 (library directories) item \"" + deep + "\" is no DOS path: 80 characters, more "
+                                                                             "than the 79 of a DOS path"},
+  };
+  for (const Case& c : cases) {
+    NodeTableBuilder deps;
+    uint16_t list = deps.DependencyList({deps.NameNode(c.dependency)});
+    std::string path = Write("NAMES.PRJ", ProjectFileBuilder()
+                                              .Header()
+                                              .Record(kOptionTag, OptionChainBuilder()
+                                                                      .Text(kOptionLibraryDirectories, c.libraries, 128)
+                                                                      .End()
+                                                                      .Bytes())
+                                              .Record(kFileListTag, FileListBuilder()
+                                                                        .Entry(c.entry, list)
+                                                                        .Entry("", 0, true)
+                                                                        .Bytes())
+                                              .Record(kDependencyTag, deps.Bytes())
+                                              .End()
+                                              .Bytes());
+    ExecutableResult result = Prj({"check", path});
+    std::string line = result.out.substr(0, result.out.find('\n'));
+    if (c.fault.empty()) {
+      EXPECT_EQ(result.status, 0) << c.entry << " " << result.out;
+      EXPECT_EQ(line, path + ": sound, project file, version 7.1");
+    } else {
+      EXPECT_EQ(result.status, 1) << c.fault;
+      EXPECT_EQ(line, path + ": damaged, project file, version 7.1: " + c.fault);
+    }
+  }
 }
 
 // The IDE ends many a file list with a last entry cut short by the end of
