@@ -76,11 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tremvale;
   ProjectImage image(std::vector<uint8_t>(data, data + size));
   std::ostringstream text, json;
-  DescribeProject(image, "FUZZ.PRJ", true, *DescriptionTextWriter(text));
+  HeldProjectBytes bytes(image.View());
+  DescribeProject(image.File(), bytes, "FUZZ.PRJ", true, *DescriptionTextWriter(text));
   Require(!text.str().empty());
-  DescribeProject(image, "FUZZ.PRJ", true, *DescriptionJsonWriter(json));
+  DescribeProject(image.File(), bytes, "FUZZ.PRJ", true, *DescriptionJsonWriter(json));
   Require(!nlohmann::json::parse(json.str()).is_null());
-  FindDamage(image);
+  FindDamage(image.File(), bytes);
   SavedSectionsGiveTheSameBytes(image);
   RebuiltTableReadsBack(image);
   return 0;

@@ -33,7 +33,7 @@ std::string Name(uint16_t tag) { return "tag " + std::to_string(tag) + " (" + st
 
 // Behind the end record nothing is read: what lies there is no fault.
 // Returns the tags of the records of the chain proper.
-std::set<uint16_t> CheckChain(std::span<const uint8_t> file, Faults& faults) {
+std::set<uint16_t> CheckChain(ProjectBytes& file, Faults& faults) {
   std::set<uint16_t> tags;
   RecordChain chain = WalkRecordChain(file, [&](const RecordHead& head) {
     if (head.behindEnd)
@@ -196,19 +196,19 @@ void CheckNames(const FileListSection& fileList, const DependencySection& depend
 
 }  // namespace
 
-std::vector<std::string> FindDamage(ProjectImage& image) {
+std::vector<std::string> FindDamage(TrackedFile& file, ProjectBytes& bytes) {
   Faults faults;
-  if (CheckProjectFormat(image.File()) == FORMAT_NOT_PROJECT_FILE) {
+  if (CheckProjectFormat(file) == FORMAT_NOT_PROJECT_FILE) {
     faults.push_back("the header is not a project file's");
     return faults;
   }
-  std::set<uint16_t> tags = CheckChain(image.View(), faults);
-  CheckLoads(image.File(), tags, faults);
+  std::set<uint16_t> tags = CheckChain(bytes, faults);
+  CheckLoads(file, tags, faults);
 
-  FileListSection fileList(image.File());
-  DependencySection dependencies(image.File());
-  OffsetTableSection offsets(image.File());
-  OptionSection options(image.File());
+  FileListSection fileList(file);
+  DependencySection dependencies(file);
+  OffsetTableSection offsets(file);
+  OptionSection options(file);
   fileList.Load();
   dependencies.Load();
   offsets.Load();

@@ -38,14 +38,14 @@ std::string HexBytes(std::span<const uint8_t> bytes) {
   return text;
 }
 
-Json DescribeHeader(ProjectImage& image) {
-  ProjectFormat format = CheckProjectFormat(image.File());
+Json DescribeHeader(TrackedFile& file, ProjectBytes& bytes) {
+  ProjectFormat format = CheckProjectFormat(file);
   Json header;
   header["format"] = FormatName(format);
   header["judgement"] = FormatWords(format);
   std::optional<uint16_t> version;
-  if (image.Bytes().size() >= kHeaderSize)
-    version = ReadWord(image.View(), kVersionOffset);
+  if (bytes.Size() >= kHeaderSize)
+    version = bytes.Word(kVersionOffset);
   header["version"] = version ? Json(*version) : Json(nullptr);
   header["versionHex"] = version ? Json(Hex(*version, 4)) : Json(nullptr);
   return header;
@@ -73,7 +73,7 @@ bool Alike(const RecordHead& a, const RecordHead& b) {
 
 // Every record, each run of identical empty records as one; returns how
 // the chain ends.
-RecordChain DescribeRecords(std::span<const uint8_t> file, DescriptionWriter& writer) {
+RecordChain DescribeRecords(ProjectBytes& file, DescriptionWriter& writer) {
   std::optional<RecordHead> run;
   uint64_t count = 0;
   uint32_t lastOffset = 0;
@@ -266,15 +266,15 @@ std::string PrintableText(std::string_view bytes) {
   return text;
 }
 
-void DescribeProject(ProjectImage& image, std::string_view fileName, bool withDependencies,
+void DescribeProject(TrackedFile& file, ProjectBytes& bytes, std::string_view fileName, bool withDependencies,
                      DescriptionWriter& writer) {
-  writer.Begin(fileName, image.Bytes().size(), DescribeHeader(image));
-  RecordChain chain = DescribeRecords(image.View(), writer);
-  writer.ChainEnd(DescribeChainEnd(chain, image.Bytes().size()));
+  writer.Begin(fileName, bytes.Size(), DescribeHeader(file, bytes));
+  RecordChain chain = DescribeRecords(bytes, writer);
+  writer.ChainEnd(DescribeChainEnd(chain, bytes.Size()));
 
-  FileListSection fileList(image.File());
-  DependencySection dependencies(image.File());
-  OptionSection options(image.File());
+  FileListSection fileList(file);
+  DependencySection dependencies(file);
+  OptionSection options(file);
   dependencies.Load();
   fileList.Load();
   options.Load();

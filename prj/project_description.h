@@ -7,7 +7,8 @@
 #include <string_view>
 
 #include "prj/description_writer.h"
-#include "prj/project_image.h"
+#include "prj/project_bytes.h"
+#include "project/tracked_file.h"
 
 namespace tremvale {
 
@@ -15,8 +16,9 @@ namespace tremvale {
 // `writer` piece by piece: the header's judgement and version word, every
 // record of the chain (each run of identical empty records as one), the
 // file list, each listed file's dependencies (with `withDependencies`) and
-// every option item. `fileName` is the host path as given.
-void DescribeProject(ProjectImage& image, std::string_view fileName, bool withDependencies,
+// every option item. The sections read `file`, the walk over the record
+// chain `bytes`, both the same file; `fileName` is its host path as given.
+void DescribeProject(TrackedFile& file, ProjectBytes& bytes, std::string_view fileName, bool withDependencies,
                      DescriptionWriter& writer);
 
 // The writer of the text that `show` prints, onto `out`.

@@ -9,10 +9,6 @@ namespace tremvale {
 
 namespace {
 
-// Far beyond what a chain of 64 KiB records of the IDE ever holds; a file
-// this large is no project file, and is not read into memory.
-constexpr size_t kLargestProjectFile = 64u * 1024 * 1024;
-
 std::string WriteReplacement(const std::string& path, const std::vector<uint8_t>& bytes) {
   int error = DOS_OK;
   std::unique_ptr<ReplacementFile> file = CreateHostReplacement(path, error);

@@ -483,10 +483,22 @@ TEST(PrjShow, AFileThatIsNoProjectFileIsRefusedUnlessForced) {
   EXPECT_NE(forced.out.find("Header: not a project file, version word "), std::string::npos) << forced.out;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TREMVALE_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TREMVALE_UNDER_ASAN 1
+#endif
+#endif
+
 // A file of 16 MiB holds four million empty records. They are shown as one
-// run, and neither the text nor the JSON is held whole: under a limit of
-// 256 MiB of address space (the file itself takes 16) show ends normally.
+// run, and neither the file, the text nor the JSON is held whole: under a
+// limit of 12 MiB of address space, less than the file, show and check end
+// normally.
 TEST(PrjShow, MillionsOfEmptyRecordsAreFoldedAndShownInBoundedMemory) {
+#ifdef TREMVALE_UNDER_ASAN
+  GTEST_SKIP() << "the address sanitizer reserves address space of its own";
+#endif
   HostTestDirectory tree;
   constexpr size_t kSize = 16u << 20;
   ByteVector header = ProjectFileBuilder().Header().Bytes();
@@ -495,7 +507,7 @@ TEST(PrjShow, MillionsOfEmptyRecordsAreFoldedAndShownInBoundedMemory) {
   tree.WriteFile("ZEROS.PRJ", Bytes(zeros));
   tree.WriteFile("BARE.BIN", std::string(kSize, '\0'));
   auto limited = [](const std::vector<std::string>& arguments) {
-    std::vector<std::string> shell = {"-c", "ulimit -v 262144 && exec \"$0\" \"$@\"", TREMVALE_PRJ_EXECUTABLE};
+    std::vector<std::string> shell = {"-c", "ulimit -v 12288 && exec \"$0\" \"$@\"", TREMVALE_PRJ_EXECUTABLE};
     shell.insert(shell.end(), arguments.begin(), arguments.end());
     return RunExecutable("/bin/sh", shell);
   };
@@ -515,7 +527,10 @@ TEST(PrjShow, MillionsOfEmptyRecordsAreFoldedAndShownInBoundedMemory) {
   ExecutableResult bare = limited({"show", "--force", tree.PathOf("BARE.BIN")});
   EXPECT_EQ(bare.status, 0) << bare.err;
   EXPECT_NE(bare.out.find("(4194296 records alike"), std::string::npos) << bare.out.substr(0, 2000);
-  EXPECT_EQ(limited({"check", tree.PathOf("ZEROS.PRJ")}).status, 1);
+  ExecutableResult check = limited({"check", tree.PathOf("ZEROS.PRJ")});
+  EXPECT_EQ(check.out, tree.PathOf("ZEROS.PRJ") +
+                           ": damaged, project file, version 7.1: the record chain ends without an end record\n"
+                           "1 file checked: 0 sound, 1 damaged\n");
 }
 
 // What the IDE's own project files hold, as they were read independently

@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "prj/project_bytes.h"
+
 namespace tremvale {
 
 // One record head of a project file, as the chain holds it.
@@ -36,6 +38,8 @@ struct RecordChain {
 // walked without holding them. Zero bytes that fill the rest of the file
 // behind the end record are counted as padding, not handed over as empty
 // records.
+RecordChain WalkRecordChain(ProjectBytes& file, const std::function<void(const RecordHead&)>& visit);
+// The same over bytes held in memory.
 RecordChain WalkRecordChain(std::span<const uint8_t> file, const std::function<void(const RecordHead&)>& visit);
 
 // What a record of `tag` holds, in a word or two: "options", "file list",
