@@ -128,9 +128,7 @@ Json DescribeEntry(int index, const FileEntryView& entry, const DependencySectio
   item["dependencyCount"] = static_cast<size_t>(std::distance(paths.begin(), paths.end()));
   item["endFlag"] = entry.EndFlag();
   item["behindEnd"] = behindEnd;
-  item["cutShort"] = entry.Bytes().size() < kFileEntrySize;
-  if (entry.Bytes().size() < kFileEntrySize)
-    item["bytes"] = entry.Bytes().size();
+  item["bytes"] = entry.Bytes().size();
   return item;
 }
 
@@ -353,8 +351,10 @@ std::string EntryText(const Json& e) {
     out += Padded(Shown(e["path"]), 24) + "  node " + Number(e["dependencyNode"], 5) + "  " +
            std::to_string(e["dependencyCount"].get<uint64_t>()) + " dependencies";
   }
-  if (e["cutShort"].get<bool>())
-    out += ", an entry cut short to " + std::to_string(e["bytes"].get<uint64_t>()) + " bytes";
+  // The IDE ends many a list so: with a last entry that the end of the
+  // payload cuts short, its flag byte holding the end flag.
+  if (e["bytes"].get<uint64_t>() < kFileEntrySize)
+    out += ", in the record's last " + std::to_string(e["bytes"].get<uint64_t>()) + " bytes";
   if (e["behindEnd"].get<bool>())
     out += "  (behind the end flag)";
   return out + "\n";

@@ -437,9 +437,9 @@ TEST_F(PrjCheck, ACutShortLastEntryHoldingTheEndFlagEndsTheList) {
     std::string check;
     std::string shown;
   } cases[] = {
-      {"TWO.PRJ", {0, 0x80}, "sound, project file, version 7.1", "    1  end flag (the list stops here), an entry cut short to 2 bytes\n"},
+      {"TWO.PRJ", {0, 0x80}, "sound, project file, version 7.1", "    1  end flag (the list stops here), in the record's last 2 bytes\n"},
       {"LONG.PRJ", ByteVector(104, 0xFF), "sound, project file, version 7.1",
-       "    1  end flag (the list stops here), an entry cut short to 104 bytes\n"},
+       "    1  end flag (the list stops here), in the record's last 104 bytes\n"},
       {"NOFLAG.PRJ", {0, 0x7F, 0, 0}, "damaged, project file, version 7.1: file list has no entry with the end flag",
        "  4 bytes behind the last whole entry\n"},
       {"ONEBYTE.PRJ", {0x80}, "damaged, project file, version 7.1: file list has no entry with the end flag",
@@ -461,8 +461,8 @@ TEST_F(PrjCheck, ACutShortLastEntryHoldingTheEndFlagEndsTheList) {
   nlohmann::json d = nlohmann::json::parse(Prj({"show", "--json", tree.PathOf("TWO.PRJ")}).out);
   const auto& entries = d["fileList"]["entries"];
   ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0]["bytes"], 108);
   EXPECT_EQ(entries[1]["endFlag"], true);
-  EXPECT_EQ(entries[1]["cutShort"], true);
   EXPECT_EQ(entries[1]["bytes"], 2);
   EXPECT_EQ(d["fileList"]["trailingBytes"], 2);
 }
