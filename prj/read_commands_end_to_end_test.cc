@@ -533,6 +533,21 @@ TEST(PrjShow, MillionsOfEmptyRecordsAreFoldedAndShownInBoundedMemory) {
                            "1 file checked: 0 sound, 1 damaged\n");
 }
 
+// A listing written to a full disk is cut short: that is no success.
+TEST(PrjCommandLine, OutputThatCannotBeWrittenEndsWithStatusOne) {
+  if (!std::filesystem::exists("/dev/full"))
+    GTEST_SKIP() << "no /dev/full here";
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"show", kDemo}, std::vector<std::string>{"show", "--json", kDemo},
+        std::vector<std::string>{"files", kDemo}, std::vector<std::string>{"check", kDemo}}) {
+    std::vector<std::string> shell = {"-c", "exec \"$0\" \"$@\" >/dev/full", TREMVALE_PRJ_EXECUTABLE};
+    shell.insert(shell.end(), arguments.begin(), arguments.end());
+    ExecutableResult result = RunExecutable("/bin/sh", shell);
+    EXPECT_EQ(result.status, 1) << arguments[0];
+    EXPECT_EQ(result.err, "tremvale-prj: cannot write to standard output\n") << arguments[0];
+  }
+}
+
 // What the IDE's own project files hold, as they were read independently
 // of this program.
 TEST(PrjSamples, ShowAndCheckAgreeWithTheSampleListing) {
