@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/copy_end_to_end_fixture.h"
+#include "testing/copy_end_to_end_fixture.h"
 #include "platform/ascii.h"
 
 #ifdef _WIN32

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/copy_end_to_end_fixture.h"
+#include "testing/copy_end_to_end_fixture.h"
 
 namespace tremvale {
 namespace {

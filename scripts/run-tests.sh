@@ -12,20 +12,11 @@ scripts/install-deps.sh --for tests
 
 echo "== fuzz smoke runs of every fuzz target"
 mkdir -p build-fuzz
-if scripts/fuzz.sh smoke >build-fuzz/smoke.log 2>&1; then
+if fuzz/run.sh smoke >build-fuzz/smoke.log 2>&1; then
   grep -E "^[a-z_]+: Done|^fuzz smoke" build-fuzz/smoke.log || true
 else
   tail -80 build-fuzz/smoke.log
   echo "A fuzzer found a failure; see build-fuzz/smoke.log and build-fuzz/fuzz-artifacts/."
-  exit 1
-fi
-
-echo "== fuzz smoke run of tremvale-prj's reading and rewriting"
-if prj/fuzz.sh smoke >build-fuzz/prj-smoke.log 2>&1; then
-  grep -E "^Done [0-9]+ runs" build-fuzz/prj-smoke.log || true
-else
-  tail -40 build-fuzz/prj-smoke.log
-  echo "The fuzzer found a failure; see build-fuzz/prj-smoke.log and build-fuzz/prj-fuzz-artifacts/."
   exit 1
 fi
 

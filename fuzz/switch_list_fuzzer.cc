@@ -21,7 +21,7 @@
 #include "switches/letter_case.h"
 #include "switches/string_value.h"
 #include "switches/switch_list.h"
-#include "testing/fuzz_arguments.h"
+#include "fuzz/fuzz_arguments.h"
 
 namespace tremvale {
 namespace {

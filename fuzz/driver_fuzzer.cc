@@ -27,7 +27,7 @@
 #include "driver/help_text.h"
 #include "platform/ascii.h"
 #include "platform/dos_path.h"
-#include "testing/fuzz_arguments.h"
+#include "fuzz/fuzz_arguments.h"
 #include "testing/virtual_dos_system.h"
 #include "testing/project_file_builder.h"
 #include "switches/switch_list.h"

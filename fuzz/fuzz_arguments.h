@@ -1,5 +1,5 @@
-#ifndef TREMVALE_TESTING_FUZZ_ARGUMENTS_H_
-#define TREMVALE_TESTING_FUZZ_ARGUMENTS_H_
+#ifndef TREMVALE_FUZZ_FUZZ_ARGUMENTS_H_
+#define TREMVALE_FUZZ_FUZZ_ARGUMENTS_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -11,8 +11,8 @@ namespace tremvale {
 
 // A fuzzer's input as a command line: the arguments are the runs of bytes
 // between zero bytes (an empty input is no argument; two zero bytes in a
-// row are an empty argument). Header-only, so that a fuzzer of a layer that
-// stands alone needs nothing else of the testing wing.
+// row are an empty argument). Header-only, so that the fuzzer of a layer
+// that stands alone (the switch list) links nothing else.
 inline std::vector<std::string> FuzzArguments(const uint8_t* data, size_t size) {
   std::vector<std::string> arguments;
   if (size == 0)
@@ -29,4 +29,4 @@ inline std::vector<std::string> FuzzArguments(const uint8_t* data, size_t size) 
 
 }  // namespace tremvale
 
-#endif  // TREMVALE_TESTING_FUZZ_ARGUMENTS_H_
+#endif  // TREMVALE_FUZZ_FUZZ_ARGUMENTS_H_

@@ -1,5 +1,5 @@
-#ifndef TREMVALE_DRIVER_COPY_END_TO_END_FIXTURE_H_
-#define TREMVALE_DRIVER_COPY_END_TO_END_FIXTURE_H_
+#ifndef TREMVALE_TESTING_COPY_END_TO_END_FIXTURE_H_
+#define TREMVALE_TESTING_COPY_END_TO_END_FIXTURE_H_
 
 // What the end-to-end tests of the copy share: a project file written into
 // a temporary tree, drive C: on the tree's "c" folder holding the project,
@@ -82,4 +82,4 @@ class CopyEndToEndFixture : public ::testing::Test {
 
 }  // namespace tremvale
 
-#endif  // TREMVALE_DRIVER_COPY_END_TO_END_FIXTURE_H_
+#endif  // TREMVALE_TESTING_COPY_END_TO_END_FIXTURE_H_

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs them.
 #
-#   scripts/fuzz.sh smoke                   every target's smoke run, all at once
-#   scripts/fuzz.sh list                    the targets
-#   scripts/fuzz.sh TARGET smoke            one target's smoke run (a fixed number of inputs)
-#   scripts/fuzz.sh TARGET RUNS [JOBS]      RUNS inputs in each of JOBS processes
-#   scripts/fuzz.sh TARGET DURATION [JOBS]  for DURATION (e.g. 600s, 20m, 1h) in each of JOBS processes
+#   fuzz/run.sh smoke                   every target's smoke run, all at once
+#   fuzz/run.sh list                    the targets
+#   fuzz/run.sh TARGET smoke            one target's smoke run (a fixed number of inputs)
+#   fuzz/run.sh TARGET RUNS [JOBS]      RUNS inputs in each of JOBS processes
+#   fuzz/run.sh TARGET DURATION [JOBS]  for DURATION (e.g. 600s, 20m, 1h) in each of JOBS processes
 #
 # The targets:
 #   project_fuzzer          project file reader: arbitrary bytes as a project file
@@ -15,39 +15,44 @@
 #   file_list_match_fuzzer  filespec lists of -e and -i: arbitrary and built paths and lists
 #   project_copy_fuzzer     the whole copy: a random project, tree and answers, with invariants
 #   include_scanner_fuzzer  include scanner and needed-file set: arbitrary sources in a small tree
+#   prj_fuzzer              tremvale-prj's reading, description and rewriting of a project file
 #
-# One CPU-hour of a target, e.g.:  scripts/fuzz.sh project_copy_fuzzer 20m 3
+# One CPU-hour of a target, e.g.:  fuzz/run.sh project_copy_fuzzer 20m 3
 # Each target keeps its corpus in $BUILD/fuzz-corpus/TARGET and its crashes
 # in $BUILD/fuzz-artifacts/TARGET/; a parallel campaign logs to
 # $BUILD/fuzz-logs/TARGET/fuzz-N.log, whose "Done N runs" lines give the
-# executions. Replay a crash with `$BUILD/DIR/TARGET FILE`; every crash found
-# belongs in a regular test afterwards.
+# executions. Replay a crash with `$BUILD/fuzz/TARGET FILE`; every crash
+# found belongs in a regular test afterwards.
 #
-# Seeds: the project file fuzzer's come from project_fuzz_seeds and the IDE's
-# sample project files (TREMVALE_SAMPLES_DIR, default shared/samples beside
-# the checkout); the other targets read DIR/TARGET-seeds/ where it exists.
-# Dictionaries: DIR/TARGET.dict where it exists.
+# Seeds: fuzz/TARGET-seeds/ where it exists. The two targets that read a
+# whole project file (project_fuzzer, prj_fuzzer) start instead from the
+# files project_fuzz_seeds writes, the IDE's sample project files
+# (TREMVALE_SAMPLES_DIR, default shared/samples beside the checkout), and
+# prj_fuzzer from project_fuzzer's corpus too.
+# Dictionaries: fuzz/TARGET.dict, or the one the table below names.
 #
 # Environment: TREMVALE_FUZZ_BUILD_DIR (default build-fuzz), CXX (default
-# clang++), TREMVALE_FUZZ_COUNT (see copy/project_copy_fuzzer.cc: invariants
+# clang++), TREMVALE_FUZZ_COUNT (see fuzz/project_copy_fuzzer.cc: invariants
 # of the whole copy to count instead of stopping at).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# target:directory:smoke runs (a smoke run stops after 40 seconds at the latest)
+# target:smoke runs:dictionary (a smoke run stops after 40 seconds at the
+# latest; the dictionary defaults to the target's own)
 targets=(
-  project_fuzzer:project:200000
-  switch_list_fuzzer:switches:15000
-  driver_fuzzer:driver:25000
-  wildcard_match_fuzzer:copy:100000
-  file_list_match_fuzzer:copy:200000
-  project_copy_fuzzer:copy:30000
-  include_scanner_fuzzer:copy:30000
+  project_fuzzer:200000:
+  switch_list_fuzzer:15000:
+  driver_fuzzer:25000:
+  wildcard_match_fuzzer:100000:
+  file_list_match_fuzzer:200000:
+  project_copy_fuzzer:30000:
+  include_scanner_fuzzer:30000:
+  prj_fuzzer:10000:project_fuzzer
 )
 build=${TREMVALE_FUZZ_BUILD_DIR:-build-fuzz}
 
 usage() {
-  echo "usage: scripts/fuzz.sh smoke | list | TARGET smoke | TARGET RUNS [JOBS] | TARGET DURATION [JOBS]" >&2
+  echo "usage: fuzz/run.sh smoke | list | TARGET smoke | TARGET RUNS [JOBS] | TARGET DURATION [JOBS]" >&2
   exit 2
 }
 
@@ -58,7 +63,7 @@ lookup() {
       return 0
     fi
   done
-  echo "scripts/fuzz.sh: no target '$1'; scripts/fuzz.sh list names them" >&2
+  echo "fuzz/run.sh: no target '$1'; fuzz/run.sh list names them" >&2
   exit 2
 }
 
@@ -68,37 +73,52 @@ configure_and_build() {
   cmake --build "$build" --target "$@" -j"$(nproc 2>/dev/null || echo 2)" >/dev/null
 }
 
+# project_corpora TARGET: the seeds of a target that reads a whole project
+# file, written afresh, and the IDE's sample project files.
+project_corpora() {
+  local seeds="$build/fuzz-seeds/$1"
+  mkdir -p "$seeds"
+  "$build/fuzz/project_fuzz_seeds" "$seeds"
+  echo "$seeds"
+  local samples=${TREMVALE_SAMPLES_DIR:-../shared/samples}
+  if [ -d "$samples" ]; then
+    echo "$samples"
+  else
+    echo "Sample project files not found at $samples; fuzzing from the builder's seeds only." >&2
+  fi
+}
+
 # run TARGET LIMIT JOBS [FLAG...]: LIMIT is -runs=N or -max_total_time=S.
 run() {
   local name=$1 limit=$2 jobs=$3
   shift 3
-  local entry directory
-  entry=$(lookup "$name")
-  directory=$(echo "$entry" | cut -d: -f2)
+  local dictionary
+  dictionary=$(lookup "$name" | cut -d: -f3)
+  dictionary=fuzz/${dictionary:-$name}.dict
   local corpus="$build/fuzz-corpus/$name" artifacts="$build/fuzz-artifacts/$name" logs="$build/fuzz-logs/$name"
   mkdir -p "$corpus" "$artifacts" "$logs"
   local corpora=("$corpus")
-  if [ "$name" = project_fuzzer ]; then
-    mkdir -p "$build/fuzz-seeds/$name"
-    "$build/project/project_fuzz_seeds" "$build/fuzz-seeds/$name"
-    corpora+=("$build/fuzz-seeds/$name")
-    local samples=${TREMVALE_SAMPLES_DIR:-../shared/samples}
-    if [ -d "$samples" ]; then
-      corpora+=("$samples")
-    else
-      echo "Sample project files not found at $samples; fuzzing from the builder's seeds only."
-    fi
-  elif [ -d "$directory/$name-seeds" ]; then
-    corpora+=("$directory/$name-seeds")
-  fi
+  case $name in
+    project_fuzzer) mapfile -t -O 1 corpora < <(project_corpora "$name") ;;
+    prj_fuzzer)
+      mkdir -p "$build/fuzz-corpus/project_fuzzer"
+      corpora+=("$build/fuzz-corpus/project_fuzzer")
+      mapfile -t -O 2 corpora < <(project_corpora "$name")
+      ;;
+    *)
+      if [ -d "fuzz/$name-seeds" ]; then
+        corpora+=("fuzz/$name-seeds")
+      fi
+      ;;
+  esac
   local absolute=()
   for dir in "${corpora[@]}"; do absolute+=("$(realpath "$dir")"); done
   local flags=("$limit" "$@" -timeout=10 -artifact_prefix="$(realpath "$artifacts")/" -print_final_stats=1)
-  if [ -f "$directory/$name.dict" ]; then
-    flags+=(-dict="$(realpath "$directory/$name.dict")")
+  if [ -f "$dictionary" ]; then
+    flags+=(-dict="$(realpath "$dictionary")")
   fi
   local binary
-  binary=$(realpath "$build/$directory/$name")
+  binary=$(realpath "$build/fuzz/$name")
   if [ "$jobs" -gt 1 ]; then
     # Parallel jobs write their logs into the current directory.
     (cd "$logs" && exec "$binary" "${flags[@]}" -jobs="$jobs" -workers="$jobs" "${absolute[@]}")
@@ -111,7 +131,7 @@ all_names() {
   for entry in "${targets[@]}"; do echo "${entry%%:*}"; done
 }
 
-smoke_runs() { lookup "$1" | cut -d: -f3; }
+smoke_runs() { lookup "$1" | cut -d: -f2; }
 
 # Every target's smoke run at once, each stopped after 40 seconds at the
 # latest, whatever its corpus has grown to; each logs to
