@@ -50,8 +50,4 @@ bool FileList::Matches(std::string_view path, int currentDrive) const {
   return false;
 }
 
-int16_t MatchesFileList(std::string_view path, std::string_view list, int currentDrive) {
-  return FileList(list).Matches(path, currentDrive) ? 1 : 0;
-}
-
 }  // namespace tremvale

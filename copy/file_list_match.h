@@ -41,10 +41,6 @@ class FileList {
   std::vector<Filespec> filespecs_;
 };
 
-// Whether some item of the filespec list `list` matches `path`: 1 when one
-// does, 0 otherwise (see FileList).
-int16_t MatchesFileList(std::string_view path, std::string_view list, int currentDrive);
-
 }  // namespace tremvale
 
 #endif  // TREMVALE_COPY_FILE_LIST_MATCH_H_

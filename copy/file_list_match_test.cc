@@ -17,7 +17,7 @@ class MatchesFileListTest : public testing::TestWithParam<ListCase> {};
 
 TEST_P(MatchesFileListTest, MatchesAsTheRulesSay) {
   const ListCase& c = GetParam();
-  EXPECT_EQ(MatchesFileList(c.path, c.list, kDriveC), c.expected)
+  EXPECT_EQ(FileList(c.list).Matches(c.path, kDriveC), c.expected == 1)
       << "'" << c.path << "' in '" << c.list << "'";
 }
 
@@ -69,8 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ListCase{";", "C:\\MAIN.C", 0}));
 
 TEST(MatchesFileListDriveTest, AnItemWithoutADriveStandsForTheCurrentDrive) {
-  EXPECT_EQ(MatchesFileList("D:\\SRC\\MAIN.C", "\\SRC\\*.C", 3), 1);
-  EXPECT_EQ(MatchesFileList("C:\\SRC\\MAIN.C", "\\SRC\\*.C", 3), 0);
+  FileList list("\\SRC\\*.C");
+  EXPECT_TRUE(list.Matches("D:\\SRC\\MAIN.C", 3));
+  EXPECT_FALSE(list.Matches("C:\\SRC\\MAIN.C", 3));
 }
 
 }  // namespace

@@ -13,13 +13,6 @@ OutputRoot::OutputRoot(std::string_view path) : text_(path) {
   fits_ = SplitPathAsWritten(path).directory.size() <= kMaxDirectoryLength;
 }
 
-std::optional<std::string> MirrorPath(const OutputRoot& output, std::string_view source) {
-  std::string target;
-  if (!FormMirrorPath(target, output, SplitPath(source)))
-    return std::nullopt;
-  return target;
-}
-
 // Joined as MergePath joins the output's drive, the joined directory, the
 // name and the extension, without forming the directory on its own.
 bool FormMirrorPath(std::string& target, const OutputRoot& output, const PathParts& from) {

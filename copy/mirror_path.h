@@ -1,7 +1,6 @@
 #ifndef TREMVALE_COPY_MIRROR_PATH_H_
 #define TREMVALE_COPY_MIRROR_PATH_H_
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,22 +30,20 @@ class OutputRoot {
   bool fits_ = true;
 };
 
-// The place of `source` (a full path) in the output tree: the drive and
+// The place of a source in the output tree, formed in `target` from
+// `from`, the source's full path split by SplitPath: the drive and
 // directory of `output`, then the source's directory without its leading
 // backslash, its name and its extension. The source's drive is not used,
-// so 'C:\INC\STDIO.H' and 'E:\INC\STDIO.H' share one target.
+// so 'C:\INC\STDIO.H' and 'E:\INC\STDIO.H' share one target. `target`
+// keeps its buffer, for a caller that forms one target after another;
+// `from` must not lie in it.
 //
-// None when a part of the source would not survive the split whole (a
-// name longer than 8 characters, an extension longer than 3, a directory
-// longer than 65), when the output path's directory is longer than 65,
-// when the joined directory exceeds 65 characters or the target 79: a cut
-// path would put the copy somewhere else.
-std::optional<std::string> MirrorPath(const OutputRoot& output, std::string_view source);
-
-// MirrorPath formed in `target`, whose buffer a caller that forms one
-// target after another keeps, from `from`, the source split by SplitPath
-// (which the caller has at hand already): true when there is one
-// (`target` is unspecified otherwise). `from` must not lie in `target`.
+// False (and `target` unspecified) when a part of the source would not
+// survive the split whole (a name longer than 8 characters, an extension
+// longer than 3, a directory longer than 65), when the output path's
+// directory is longer than 65, when the joined directory exceeds 65
+// characters or the target 79: a cut path would put the copy somewhere
+// else.
 bool FormMirrorPath(std::string& target, const OutputRoot& output, const PathParts& from);
 
 }  // namespace tremvale

@@ -9,7 +9,10 @@ namespace tremvale {
 namespace {
 
 std::optional<std::string> Mirror(std::string_view output, std::string_view source) {
-  return MirrorPath(OutputRoot(output), source);
+  std::string target;
+  if (!FormMirrorPath(target, OutputRoot(output), SplitPath(source)))
+    return std::nullopt;
+  return target;
 }
 
 struct MirrorCase {

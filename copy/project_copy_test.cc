@@ -13,6 +13,7 @@
 #include "testing/copying_block.h"
 #include "testing/project_file_builder.h"
 #include "project/project_format.h"
+#include "testing/failing_stream.h"
 
 namespace tremvale {
 namespace {
@@ -190,7 +191,7 @@ class UnreadableProject : public ProjectCopyTest, public testing::WithParamInter
 TEST_P(UnreadableProject, EndsTheRunNamingTheFileBeforeAnythingIsCopied) {
   const UnreadableCase& c = GetParam();
   AddFiles({"C:\\SRC\\A.C", "C:\\SRC\\B.C", "C:\\INC\\A.H", "C:\\INC\\B.H"});
-  auto stream = std::make_unique<MemoryStream>(c.bytes);
+  auto stream = std::make_unique<FailingStream>(c.bytes);
   if (c.readsFailAfter)
     stream->FailReadsAfter(*c.readsFailAfter);
   project.Attach(std::move(stream), "P.PRJ");

@@ -18,16 +18,13 @@ namespace {
 // pair's outcome depends on nothing but the pair.
 class WildcardMatcher {
  public:
-  WildcardMatcher(std::string_view text, std::string_view pattern, bool ignoreCase)
-      : text_(text), pattern_(pattern), ignoreCase_(ignoreCase) {}
+  WildcardMatcher(std::string_view text, std::string_view pattern) : text_(text), pattern_(pattern) {}
 
   bool Matches() { return MatchFrom(0, 0); }
 
  private:
-  bool SameCharacter(char patternCharacter, char textCharacter) const {
-    if (ignoreCase_)
-      return AsciiLower(patternCharacter) == AsciiLower(textCharacter);
-    return patternCharacter == textCharacter;
+  static bool SameCharacter(char patternCharacter, char textCharacter) {
+    return AsciiLower(patternCharacter) == AsciiLower(textCharacter);
   }
 
   // The pattern from `patternAt` against the text from `textAt`.
@@ -76,18 +73,13 @@ class WildcardMatcher {
 
   std::string_view text_;
   std::string_view pattern_;
-  bool ignoreCase_;
   std::vector<bool> failed_;  // by (tail start, rest start); made on first need
 };
 
 }  // namespace
 
 int16_t WildMatchNoCase(std::string_view text, std::string_view pattern) {
-  return WildcardMatcher(text, pattern, true).Matches() ? 1 : 0;
-}
-
-int16_t WildMatch(std::string_view text, std::string_view pattern) {
-  return WildcardMatcher(text, pattern, false).Matches() ? 1 : 0;
+  return WildcardMatcher(text, pattern).Matches() ? 1 : 0;
 }
 
 }  // namespace tremvale

@@ -12,12 +12,8 @@ namespace tremvale {
 // needs at least one character of text for that rest. "?" takes one
 // character, or nothing once the text has ended (so "FO?" matches "FO").
 // Every other character stands for itself. The empty pattern matches only
-// the empty text.
-//
-// WildMatchNoCase compares ASCII letters without regard to case;
-// WildMatch compares every character exactly.
+// the empty text. ASCII letters compare without regard to case.
 int16_t WildMatchNoCase(std::string_view text, std::string_view pattern);
-int16_t WildMatch(std::string_view text, std::string_view pattern);
 
 }  // namespace tremvale
 

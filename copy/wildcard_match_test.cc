@@ -41,13 +41,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, WildMatchNoCaseTest,
                                          WildCase{"", "?", 1}, WildCase{"AB", "*?", 1},
                                          WildCase{"A", "*?", 1}));
 
-TEST(WildMatchTest, ComparesLettersExactly) {
-  EXPECT_EQ(WildMatch("MAIN", "main"), 0);
-  EXPECT_EQ(WildMatch("MAIN", "MAIN"), 1);
-  EXPECT_EQ(WildMatch("MAIN.c", "*.C"), 0);
-  EXPECT_EQ(WildMatch("MAIN.C", "M*.?"), 1);
-}
-
 TEST(WildMatchTest, NoCaseTouchesAsciiLettersOnly) {
   EXPECT_EQ(WildMatchNoCase("\xE9", "\xC9"), 0);
   EXPECT_EQ(WildMatchNoCase("[", "{"), 0);
@@ -103,7 +96,7 @@ TEST(WildMatchNoCaseTest, ManyStarsFinishQuickly) {
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(WildMatchNoCase(text, pattern), 0);
   EXPECT_EQ(WildMatchNoCase(text + "b", "*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b"), 1);
-  EXPECT_EQ(WildMatch(text, "*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*c"), 0);
+  EXPECT_EQ(WildMatchNoCase(text, "*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*c"), 0);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 

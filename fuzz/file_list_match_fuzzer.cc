@@ -1,5 +1,5 @@
 // A libFuzzer target for the filespec lists of -e and -i: arbitrary paths
-// and lists through MatchesFileList, and full paths built from random
+// and lists through FileList, and full paths built from random
 // parts, checked against what a user of the lists relies on:
 //
 //   - a list matches when one of its items does, whatever empty items or
@@ -32,10 +32,7 @@ namespace {
 }
 
 int16_t Match(std::string_view path, std::string_view list, int drive) {
-  int16_t result = MatchesFileList(path, list, drive);
-  if (result != 0 && result != 1)
-    Violated("a match answered neither 0 nor 1", path, list, drive);
-  return result;
+  return FileList(list).Matches(path, drive) ? 1 : 0;
 }
 
 std::string Lower(std::string_view text) {

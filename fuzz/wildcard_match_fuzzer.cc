@@ -1,11 +1,11 @@
 // A libFuzzer target: arbitrary texts and patterns through the wildcard
-// matcher, in both its forms. Whatever the bytes, the answer is 0 or 1 and
+// matcher. Whatever the bytes, the answer is 0 or 1 and
 // agrees with a table filled by the rules from the ends backwards (for
 // inputs short enough for its cost), and the rules that users
 // rely on hold: a pattern without wildcards matches exactly its own text,
 // a lone "*" matches everything, "*TAIL" every text that ends in TAIL,
 // "HEAD*" every text that starts with HEAD, a text matches itself as a
-// pattern, and letter case only matters to WildMatch.
+// pattern, and letter case does not matter.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -32,7 +32,7 @@ namespace {
 // The rules as the header states them, as a table filled from the ends of
 // text and pattern backwards: matches[t][p] tells whether the pattern from
 // p matches the text from t.
-bool Reference(std::string_view text, std::string_view pattern, bool ignoreCase) {
+bool Reference(std::string_view text, std::string_view pattern) {
   size_t columns = pattern.size() + 1;
   std::vector<char> matches((text.size() + 1) * columns, 0);
   auto at = [&](size_t t, size_t p) -> char& { return matches[t * columns + p]; };
@@ -49,7 +49,7 @@ bool Reference(std::string_view text, std::string_view pattern, bool ignoreCase)
       } else if (t == text.size()) {
         result = wanted == '?' && at(t, p + 1);
       } else {
-        bool same = wanted == '?' || (ignoreCase ? AsciiLower(wanted) == AsciiLower(text[t]) : wanted == text[t]);
+        bool same = wanted == '?' || AsciiLower(wanted) == AsciiLower(text[t]);
         result = same && at(t + 1, p + 1);
       }
       at(t, p) = result;
@@ -62,28 +62,20 @@ bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std
 
 void Check(std::string_view text, std::string_view pattern) {
   int16_t blind = WildMatchNoCase(text, pattern);
-  int16_t exact = WildMatch(text, pattern);
-  if ((blind != 0 && blind != 1) || (exact != 0 && exact != 1))
+  if (blind != 0 && blind != 1)
     Violated("a match answered neither 0 nor 1", text, pattern);
-  if (exact && !blind)
-    Violated("an exact match fails when case is ignored", text, pattern);
-  if (WildMatchNoCase(AsciiUpper(text), AsciiUpper(pattern)) != blind ||
-      WildMatch(AsciiUpper(text), AsciiUpper(pattern)) != blind)
+  if (WildMatchNoCase(AsciiUpper(text), AsciiUpper(pattern)) != blind)
     Violated("upper-casing both sides changed a case-blind match", text, pattern);
 
   // The table costs text times pattern times text: only for shorter inputs.
   if (text.size() <= 64 && pattern.size() <= 64) {
-    if (blind != Reference(text, pattern, true))
+    if (blind != Reference(text, pattern))
       Violated("WildMatchNoCase disagrees with the plain reading of the rules", text, pattern);
-    if (exact != Reference(text, pattern, false))
-      Violated("WildMatch disagrees with the plain reading of the rules", text, pattern);
   }
 
   if (!HasWildcard(pattern)) {
     if (blind != (EqualsNoCase(text, pattern) ? 1 : 0))
       Violated("a pattern without wildcards does not match exactly its own text, case-blind", text, pattern);
-    if (exact != (text == pattern ? 1 : 0))
-      Violated("a pattern without wildcards does not match exactly its own text", text, pattern);
     if (!pattern.empty()) {
       bool endsWith = text.size() >= pattern.size() && EqualsNoCase(text.substr(text.size() - pattern.size()), pattern);
       if (WildMatchNoCase(text, "*" + std::string(pattern)) != (endsWith ? 1 : 0))
@@ -93,9 +85,9 @@ void Check(std::string_view text, std::string_view pattern) {
     if (WildMatchNoCase(text, std::string(pattern) + "*") != (startsWith ? 1 : 0))
       Violated("\"HEAD*\" does not match exactly the texts that start with HEAD", text, pattern);
   }
-  if (WildMatch(text, "*") != 1)
+  if (WildMatchNoCase(text, "*") != 1)
     Violated("\"*\" does not match every text", text, "*");
-  if (WildMatch(text, text) != 1 || WildMatch(pattern, pattern) != 1)
+  if (WildMatchNoCase(text, text) != 1 || WildMatchNoCase(pattern, pattern) != 1)
     Violated("a text does not match itself as a pattern", text, pattern);
   if (WildMatchNoCase(text, std::string(text.size(), '?')) != 1)
     Violated("as many '?' as characters do not match the text", text, pattern);

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "platform/binary_stream.h"
@@ -14,9 +13,8 @@ namespace tremvale {
 // A BinaryStream over bytes in memory, behaving as a C stream on a file
 // does: reading at the end sets the end-of-file flag, moving past the end
 // is allowed, and writing there extends the bytes, filling the gap with
-// zeros. The bytes are shared, so that a test can look at what was written
-// after the stream is gone. Failures can be injected to test callers'
-// error paths.
+// zeros. The bytes are shared, so that what was written can be read after
+// the stream is gone.
 class MemoryStream : public BinaryStream {
  public:
   using Bytes = std::vector<uint8_t>;
@@ -25,16 +23,6 @@ class MemoryStream : public BinaryStream {
   explicit MemoryStream(std::shared_ptr<Bytes> bytes);
   // A stream over its own copy of `bytes`.
   explicit MemoryStream(Bytes bytes = {});
-
-  // After `count` more bytes have been read, every read fails.
-  void FailReadsAfter(uint64_t count);
-  // After `count` more bytes have been written, every write fails.
-  void FailWritesAfter(uint64_t count);
-  // Close reports that the last bytes did not reach the file.
-  void FailClose();
-  // ChangedSinceOpen says that the file changed while it was open.
-  void ReportChanged() { changed_ = true; }
-  bool ChangedSinceOpen() const override { return changed_; }
 
   size_t Read(void* buffer, size_t count) override;
   size_t Write(const void* buffer, size_t count) override;
@@ -55,10 +43,6 @@ class MemoryStream : public BinaryStream {
   bool error_ = false;
   bool atEnd_ = false;
   bool closed_ = false;
-  bool failClose_ = false;
-  bool changed_ = false;
-  std::optional<uint64_t> readsLeft_;
-  std::optional<uint64_t> writesLeft_;
 };
 
 }  // namespace tremvale

@@ -70,30 +70,6 @@ TEST(MemoryStreamTest, WritingPastTheEndExtendsWithZeros) {
   EXPECT_EQ(stream.Close(), 0);
 }
 
-TEST(MemoryStreamTest, InjectedReadFailureSetsTheErrorNotTheEnd) {
-  MemoryStream stream(BytesOf("ABCDEF"));
-  stream.FailReadsAfter(3);
-  char buffer[8];
-  EXPECT_EQ(stream.Read(buffer, 2), 2u);
-  EXPECT_EQ(stream.Read(buffer, 2), 1u);
-  EXPECT_TRUE(stream.HasError());
-  EXPECT_FALSE(stream.AtEnd());
-  stream.ClearError();
-  EXPECT_FALSE(stream.HasError());
-  EXPECT_EQ(stream.Read(buffer, 1), 0u);  // the medium stays bad
-  EXPECT_TRUE(stream.HasError());
-}
-
-TEST(MemoryStreamTest, InjectedWriteFailureKeepsOnlyTheBytesBeforeIt) {
-  auto bytes = std::make_shared<MemoryStream::Bytes>();
-  MemoryStream stream(bytes);
-  stream.FailWritesAfter(3);
-  EXPECT_EQ(stream.Write("ABCDE", 5), 3u);
-  EXPECT_TRUE(stream.HasError());
-  EXPECT_EQ(TextOf(*bytes), "ABC");
-  EXPECT_EQ(stream.Write("F", 1), 0u);
-}
-
 TEST(MemoryStreamTest, CloseSucceedsOnceAndThenEverythingFails) {
   MemoryStream stream(BytesOf("AB"));
   char buffer[1];
@@ -104,14 +80,6 @@ TEST(MemoryStreamTest, CloseSucceedsOnceAndThenEverythingFails) {
   EXPECT_EQ(stream.Write("A", 1), 0u);
   EXPECT_FALSE(stream.Seek(0));
   EXPECT_FALSE(stream.Skip(1));
-}
-
-TEST(MemoryStreamTest, InjectedCloseFailure) {
-  MemoryStream stream;
-  stream.FailClose();
-  EXPECT_EQ(stream.Write("A", 1), 1u);
-  EXPECT_NE(stream.Close(), 0);
-  EXPECT_EQ(TextOf(*stream.SharedBytes()), "A");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "testing/project_file_builder.h"
 #include "project/single_record_section.h"
 #include "testing/memory_project_file.h"
+#include "testing/failing_stream.h"
 
 namespace tremvale {
 namespace {
@@ -198,7 +199,7 @@ TEST(ProjectSectionTest, ARecordOnTheWayCutShortOrAFailedReadIsAFaultNotAnAbsenc
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto stream = std::make_unique<MemoryStream>(c.bytes);
+    auto stream = std::make_unique<FailingStream>(c.bytes);
     if (c.readsFailAfter)
       stream->FailReadsAfter(*c.readsFailAfter);
     TrackedFile file;
@@ -292,7 +293,7 @@ TEST(ProjectSectionTest, SaveReportsAFailedWrite) {
   ASSERT_EQ(section.Load(), 0);
   for (uint64_t room : {0, 2, 4, 6}) {
     SCOPED_TRACE(room);
-    auto stream = std::make_unique<MemoryStream>();
+    auto stream = std::make_unique<FailingStream>();
     stream->FailWritesAfter(room);
     TrackedFile output;
     output.Attach(std::move(stream));

@@ -8,6 +8,7 @@
 
 #include "platform/memory_stream.h"
 #include "testing/virtual_dos_system.h"
+#include "testing/failing_stream.h"
 
 namespace tremvale {
 namespace {
@@ -65,7 +66,7 @@ TEST(TrackedFileTest, ShortReadFailsAndKeepsTheOffsetUntilTheNextSeek) {
 
 TEST(TrackedFileTest, ShortWriteFailsAndKeepsTheOffset) {
   auto bytes = std::make_shared<MemoryStream::Bytes>();
-  auto stream = std::make_unique<MemoryStream>(bytes);
+  auto stream = std::make_unique<FailingStream>(bytes);
   stream->FailWritesAfter(3);
   TrackedFile file;
   file.Attach(std::move(stream));
@@ -79,8 +80,8 @@ TEST(TrackedFileTest, ShortWriteFailsAndKeepsTheOffset) {
 
 TEST(TrackedFileTest, RewindClearsTheErrorIndicatorAndZeroesTheOffset) {
   TrackedFile file;
-  auto owned = std::make_unique<MemoryStream>();
-  MemoryStream* stream = owned.get();
+  auto owned = std::make_unique<FailingStream>();
+  FailingStream* stream = owned.get();
   stream->FailWritesAfter(0);
   file.Attach(std::move(owned));
   const uint8_t data[1] = {7};
@@ -95,7 +96,7 @@ TEST(TrackedFileTest, RewindClearsTheErrorIndicatorAndZeroesTheOffset) {
 
 TEST(TrackedFileTest, CloseZeroesTheOffsetAndReportsAFailedClose) {
   TrackedFile file;
-  auto owned = std::make_unique<MemoryStream>(MemoryStream::Bytes(4));
+  auto owned = std::make_unique<FailingStream>(MemoryStream::Bytes(4));
   owned->FailClose();
   file.Attach(std::move(owned));
   ASSERT_EQ(file.Seek(3), 0);

@@ -11,6 +11,7 @@
 #include "platform/dos_path.h"
 #include "platform/memory_stream.h"
 #include "platform/short_name.h"
+#include "testing/failing_stream.h"
 
 namespace tremvale {
 
@@ -340,7 +341,7 @@ int VirtualDosSystem::OpenFile(std::string_view path, std::string_view mode, std
     AdvanceClock(2);
   }
 
-  auto stream = std::make_unique<MemoryStream>(entry->node->bytes);
+  auto stream = std::make_unique<FailingStream>(entry->node->bytes);
   if (!reads)
     stream->FailReadsAfter(0);
   else if (auto limit = failures_.readAfter.find(resolved.key); limit != failures_.readAfter.end())
