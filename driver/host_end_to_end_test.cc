@@ -192,6 +192,10 @@ TEST_F(HostEndToEnd, ACopyIsNeverWiderInPermissionsThanItsSource) {
   const Case cases[] = {
       {"PRIVATE.C", 0600, 0, 0600},  {"PUBLIC.C", 0644, 0, 0644},   {"TOOL.SH", 0755, 0, 0644},
       {"KEPT.C", 0644, 0600, 0600},  {"NARROW.C", 0600, 0644, 0600}, {"EXEC.SH", 0755, 0750, 0750},
+      // A read-only source limits who reads its copy, not its owner's
+      // right to replace it.
+      {"LOCKED.C", 0444, 0, 0644},   {"SECRET.C", 0400, 0, 0600},   {"RELOCK.C", 0444, 0644, 0644},
+      {"NOREAD.C", 0044, 0, 0644},
   };
   std::vector<std::string> names;
   for (const Case& c : cases) {
@@ -211,6 +215,32 @@ TEST_F(HostEndToEnd, ACopyIsNeverWiderInPermissionsThanItsSource) {
   for (const Case& c : cases) {
     EXPECT_EQ(tree.ReadFile(std::string("d/PROJ/") + c.name), c.name);
     EXPECT_EQ(PermissionsOf(tree.PathOf(std::string("d/PROJ/") + c.name)), c.copy) << c.name;
+  }
+}
+
+// Installed trees and read-only checkouts: each change of the source is
+// copied at the next run, as for any other source.
+TEST_F(HostEndToEnd, TheCopyOfAReadOnlySourceIsReplacedWhenTheSourceChanges) {
+  Project({"MAIN.C", "OTHER.C"});
+  const char* versions[] = {"first", "second", "third"};
+  for (int run = 0; run < 3; ++run) {
+    // Each version newer than the copy of the one before.
+    for (const char* name : {"MAIN.C", "OTHER.C"}) {
+      std::string source = std::string("c/proj/") + name;
+      chmod(tree.PathOf(source).c_str(), 0644);
+      tree.WriteFile(source, versions[run], PastTime(300 - 100 * run));
+      ASSERT_EQ(chmod(tree.PathOf(source).c_str(), 0444), 0);
+      std::string copy = std::string("d/PROJ/") + name;
+      timeval older[2] = {{PastTime(800), 0}, {PastTime(800), 0}};
+      if (run > 0) {
+        ASSERT_EQ(utimes(tree.PathOf(copy).c_str(), older), 0);
+      }
+    }
+    ProgramResult result = Run({"-oD:\\"});
+    EXPECT_EQ(result.status, 0) << "run " << run << ": " << result.output;
+    EXPECT_NE(result.output.find("2 File(s) copied."), std::string::npos) << result.output;
+    EXPECT_EQ(tree.ReadFile("d/PROJ/MAIN.C"), versions[run]);
+    EXPECT_EQ(tree.ReadFile("d/PROJ/OTHER.C"), versions[run]);
   }
 }
 

@@ -344,7 +344,10 @@ int HostReplacementFile::CopyThroughProgram(int input, off_t from, off_t to) {
 // would refuse to change its bits. False, with the error kept, when no
 // file can be made.
 bool HostReplacementFile::LimitBySource(mode_t sourceBits) {
-  sourceLimit_ = sourceBits;
+  // Who may read the copy follows the source; whether its owner may
+  // replace it does not: a read-only source (an installed tree, a
+  // read-only checkout) still gives a copy that the next run can update.
+  sourceLimit_ = sourceBits | S_IRUSR | S_IWUSR;
   mode_t wanted = permissions_ & sourceLimit_;
   if (!unnamed_ || (permissions_ & ~wanted) == 0 || finished_ || error_)
     return true;
