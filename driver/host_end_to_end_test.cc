@@ -256,6 +256,27 @@ TEST_F(HostEndToEnd, AReadOnlyCopyIsNotReplaced) {
   EXPECT_EQ(tree.Listing("d/PROJ"), "MAIN.C");
 }
 
+// /proc gives the size of its files as 0 and makes their bytes as they are
+// read; some FUSE file systems do the same.
+TEST_F(HostEndToEnd, AFileThatSaysItIsEmptyButHoldsBytesIsCopiedWhole) {
+  std::string expected;
+  if (FILE* version = fopen("/proc/version", "rb")) {
+    for (int c; (c = fgetc(version)) != EOF;)
+      expected += char(c);
+    fclose(version);
+  }
+  struct stat status;
+  if (expected.empty() || stat("/proc/version", &status) != 0 || status.st_size != 0)
+    GTEST_SKIP() << "no /proc/version of size 0 here";
+  Project({"E:\\VERSION"});
+  ProgramOptions options = Options();
+  options.environment["TREMVALE_DRIVE_E"] = "/proc";
+  ProgramResult result = RunProgram({"-oD:\\"}, options);
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_NE(result.output.find("1 File(s) copied."), std::string::npos) << result.output;
+  EXPECT_EQ(tree.ReadFile("d/VERSION"), expected);
+}
+
 // A gigabyte of holes around two blocks of data takes two blocks on disk.
 TEST_F(HostEndToEnd, ASparseSourceIsCopiedSparse) {
   constexpr off_t kSize = off_t(1) << 30;

@@ -80,7 +80,9 @@ class HostReplacementFile : public ReplacementFile {
   HostReplacementFile(std::shared_ptr<const OpenedDirectory> directory, std::string name, int descriptor, bool unnamed, mode_t permissions, std::shared_ptr<HostDirectoryCache> cache);
   bool LimitBySource(mode_t sourceBits);
   int CopyRange(int input, off_t from, off_t to, bool& inKernel);
-  int CopyThroughProgram(int input, off_t from, off_t to);
+  int CopyToEnd(int input, BinaryStream& source);
+  // `end`, when given, learns where the bytes ended.
+  int CopyThroughProgram(int input, off_t from, off_t to, off_t* end = nullptr);
   int NameAndReplace();
   int Rename();
   int Committed();
