@@ -50,6 +50,19 @@ int HostLookupDirectories::Of(const std::string& path, Hint* hint) {
   return descriptor;
 }
 
+int HostLookupDirectories::Current(const std::string& path) {
+  int descriptor = Of(path);
+  if (descriptor < 0)
+    return -1;
+  struct stat kept;
+  struct stat now;
+  if (fstat(descriptor, &kept) == 0 && stat(path.c_str(), &now) == 0 && kept.st_dev == now.st_dev &&
+      kept.st_ino == now.st_ino)
+    return descriptor;
+  CloseAll();
+  return Of(path);
+}
+
 bool HostLookupDirectories::Look(const std::string& directory, const std::string& name, struct stat& status,
                                  int flags, Hint* hint) {
   int descriptor = Of(directory, hint);

@@ -47,6 +47,13 @@ class HostLookupDirectories {
   // is where `path` was last found, and is updated.
   int Of(const std::string& path, Hint* hint = nullptr);
 
+  // The same, checked to be the directory that `path` leads to now: a kept
+  // descriptor stays on a directory that was renamed away or removed, and
+  // what is read through it would come from there. One that is no longer
+  // at its path is closed with all the others (whatever replaced one may
+  // have replaced its neighbours too), and the directory opened anew.
+  int Current(const std::string& path);
+
   // Closes every kept descriptor.
   void CloseAll();
 
