@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a short run of every fuzz target, the
 # normal build's suite, the smoke form of the fault sweep, what the normal
-# build installs and packages, and
-# the suite again in a build with address and undefined-behaviour
-# sanitizers.
+# build installs and packages, and the suite again in a build with address
+# and undefined-behaviour sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
