@@ -1,7 +1,10 @@
 // The command line of tremvale-prj: GNU-style options, one command a run.
 
+#include <memory>
+
 #include <CLI/CLI.hpp>
 
+#include "prj/help_formatter.h"
 #include "prj/prj_command.h"
 
 #ifndef TREMVALE_PRJ_VERSION
@@ -38,6 +41,7 @@ struct Commands {
   FilesSettings files;
   std::vector<std::string> check;
   PlanSettings plan;
+  DepsSettings deps;
   SetSettings set;
   RelocateSettings relocate;
 };
@@ -53,6 +57,8 @@ void AddWriteOptions(CLI::App* command, WriteSettings& write) {
 int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput& output) {
   Commands c;
   CLI::App app(kDescription, "tremvale-prj");
+  // Set before the commands are added: each takes its parent's formatter.
+  app.formatter(std::make_shared<HelpFormatter>());
   app.set_version_flag("--version", Version(), "Print the version and exit");
   app.require_subcommand(1, 1);
   app.fallthrough(false);
@@ -81,6 +87,15 @@ int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput
   plan->add_option("-i,--include", c.plan.includeList, "Include list, as tremvale's -i")->type_name("LIST");
   plan->add_flag("!--no-deps", c.plan.dependencies, "Copy no dependencies, as tremvale's -d");
   plan->add_flag("--json", c.plan.json, "Write one JSON document (its shape: see the manual page)");
+
+  CLI::App* deps = app.add_subcommand("deps", "List every file the project needs, each once: how it is known, "
+                                      "where it is, and what is missing");
+  deps->add_option("PROJECT", c.deps.file, "The project file, a DOS path as tremvale's -p")->required();
+  deps->add_flag("--json", c.deps.json, "Write one JSON document (its shape: see the manual page)");
+  deps->add_flag("!--no-scan", c.deps.scanIncludes, "Read no source for include lines; only what the project records");
+  deps->add_option("--include-dir", c.deps.includeDirectories,
+                   "An include directory searched after the project's own (repeatable)")
+      ->type_name("DIR");
 
   CLI::App* set = app.add_subcommand("set", "Change options; the file is replaced in one step, FILE.BAK kept");
   set->add_option("FILE", c.set.file, "The project file")->required();
@@ -127,6 +142,8 @@ int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput
     return RunCheck(c.check, output);
   if (plan->parsed())
     return RunPlan(c.plan, system, output);
+  if (deps->parsed())
+    return RunDeps(c.deps, system, output);
   if (set->parsed())
     return RunSet(c.set, output);
   return RunRelocate(c.relocate, output);

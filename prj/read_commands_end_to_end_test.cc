@@ -62,7 +62,7 @@ TEST(PrjCommandLine, UsageErrorsEndWithStatusTwoAndAMessage) {
 TEST(PrjCommandLine, HelpOnEveryLevelAndVersion) {
   ExecutableResult top = Prj({"--help"});
   EXPECT_EQ(top.status, 0);
-  for (const char* command : {"show", "files", "plan", "check", "set", "relocate"})
+  for (const char* command : {"show", "files", "plan", "deps", "check", "set", "relocate"})
     EXPECT_NE(top.out.find(command), std::string::npos) << command;
   struct Case {
     std::string command;
@@ -71,6 +71,7 @@ TEST(PrjCommandLine, HelpOnEveryLevelAndVersion) {
       {"show", {"--deps", "--json"}},
       {"files", {"--no-deps", "-0"}},
       {"check", {"FILE"}},
+      {"deps", {"PROJECT", "--json", "--no-scan", "--include-dir"}},
       {"plan", {"--output", "--exclude", "--include", "--no-deps", "--json"}},
       {"set", {"--output-dir", "--include-dirs", "--library-dirs", "--defines", "--option", "--no-backup",
                "--dry-run"}},
@@ -81,6 +82,8 @@ TEST(PrjCommandLine, HelpOnEveryLevelAndVersion) {
     EXPECT_EQ(help.status, 0) << c.command;
     for (const std::string& option : c.options)
       EXPECT_NE(help.out.find(option), std::string::npos) << c.command << " " << option;
+    // No flag shows CLI11's own value for it, as "--no-backup{false}".
+    EXPECT_EQ(help.out.find('{'), std::string::npos) << c.command << "\n" << help.out;
   }
   ExecutableResult version = Prj({"--version"});
   EXPECT_EQ(version.status, 0);
