@@ -6,17 +6,23 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
 #include <ctime>
+#include <fstream>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "testing/program_runner.h"
 #include "testing/host_test_directory.h"
 #include "testing/project_file_builder.h"
+#include "testing/pseudo_terminal.h"
 
 namespace tremvale {
 namespace {
@@ -375,6 +381,70 @@ TEST_F(HostEndToEnd, ASignalAtAnyMomentLeavesEveryCopyOldOrWholeAndNoTemporaryFi
       if (copy != "old")
         tree.WriteFile("d/PROJ/" + name, "old", PastTime(800));
     }
+  }
+}
+
+// Whether process `pid` reaches state `state` ('T' for stopped) within a
+// second, as /proc tells.
+bool ReachesState(pid_t pid, char state) {
+  for (int i = 0; i < 500; ++i) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    size_t end = line.rfind(')');
+    if (end != std::string::npos && end + 2 < line.size() && line[end + 2] == state)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+// Whether the terminal reaches key mode (no line editing), or leaves it,
+// within a second.
+bool ReachesKeyMode(const PseudoTerminal& pty, bool keyMode) {
+  for (int i = 0; i < 500; ++i) {
+    if (((pty.LocalModes() & ICANON) == 0) == keyMode)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+// The prompt for a missing file on a terminal: Ctrl-Z gives the shell the
+// terminal as the user had it, the prompt waits in key mode again once
+// continued; every signal that ends the run leaves the terminal as it was.
+TEST_F(HostEndToEnd, AtAPromptOnATerminalAStopOrAnEndingSignalLeavesTheTerminalAsTheUserHadIt) {
+  PseudoTerminal pty;
+  if (!pty.Usable())
+    GTEST_SKIP() << "no pseudo-terminal available";
+  Source("proj/MAIN.C", "main");
+  Project({"MISSING.C", "MAIN.C"});
+  ProgramOptions options = Options();
+  options.terminalInput = pty.Terminal();
+  const tcflag_t modes = pty.LocalModes();
+  {
+    RunningProgram program({"-oD:\\"}, options);
+    ASSERT_TRUE(program.WaitForOutput("A)bort, R)etry, F)ail ")) << program.Output();
+    ASSERT_TRUE(ReachesKeyMode(pty, true));
+    program.Signal(SIGTSTP);
+    EXPECT_TRUE(ReachesState(program.Pid(), 'T'));
+    EXPECT_EQ(pty.LocalModes(), modes);
+    program.Signal(SIGCONT);
+    EXPECT_TRUE(ReachesKeyMode(pty, true));
+    EXPECT_TRUE(pty.Type("f"));
+    EXPECT_EQ(program.Finish(), 0) << program.Output();
+    EXPECT_EQ(tree.ReadFile("d/PROJ/MAIN.C"), "main");
+    EXPECT_EQ(pty.LocalModes(), modes);
+  }
+  for (int signalNumber : {SIGUSR1, SIGALRM, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signalNumber));
+    RunningProgram program({"-oD:\\"}, options);
+    ASSERT_TRUE(program.WaitForOutput("A)bort, R)etry, F)ail ")) << program.Output();
+    ASSERT_TRUE(ReachesKeyMode(pty, true));
+    program.Signal(signalNumber);
+    EXPECT_EQ(program.Finish(), 128 + signalNumber);
+    EXPECT_EQ(pty.LocalModes(), modes);
+    tcflush(pty.Terminal(), TCIOFLUSH);
   }
 }
 

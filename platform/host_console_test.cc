@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/host_signal_cleanup.h"
+#include "testing/pseudo_terminal.h"
 
 namespace tremvale {
 namespace {
@@ -133,47 +134,6 @@ TEST(HostConsoleTest, AnInputThatCannotBeReadEnds) {
   close(writeOnly);
 }
 
-// A pseudo-terminal: the console reads its terminal side, the test types
-// on its controller side.
-class PseudoTerminal {
- public:
-  PseudoTerminal() {
-    controller_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (controller_ < 0 || grantpt(controller_) != 0 || unlockpt(controller_) != 0)
-      return;
-    terminal_ = open(ptsname(controller_), O_RDWR | O_NOCTTY);
-  }
-  ~PseudoTerminal() {
-    close(terminal_);
-    close(controller_);
-  }
-  bool Usable() const { return terminal_ >= 0; }
-  int Terminal() const { return terminal_; }
-  void Type(std::string_view keys) { EXPECT_EQ(write(controller_, keys.data(), keys.size()), ssize_t(keys.size())); }
-  // What the terminal wrote back (its echo), waiting up to `milliseconds`.
-  std::string Echoed(int milliseconds) {
-    pollfd waiting = {controller_, POLLIN, 0};
-    std::string echoed;
-    while (poll(&waiting, 1, milliseconds) > 0) {
-      char buffer[64];
-      ssize_t count = read(controller_, buffer, sizeof buffer);
-      if (count <= 0)
-        break;
-      echoed.append(buffer, size_t(count));
-    }
-    return echoed;
-  }
-  tcflag_t LocalModes() const {
-    termios mode{};
-    tcgetattr(terminal_, &mode);
-    return mode.c_lflag;
-  }
-
- private:
-  int controller_ = -1;
-  int terminal_ = -1;
-};
-
 TEST(HostConsoleTest, AKeyFromATerminalNeedsNoEnterAndIsNotEchoedByTheTerminal) {
   PseudoTerminal pty;
   if (!pty.Usable())
@@ -185,7 +145,7 @@ TEST(HostConsoleTest, AKeyFromATerminalNeedsNoEnterAndIsNotEchoedByTheTerminal) 
   HostConsole console(pty.Terminal(), output.File());
   std::thread typist([&pty] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // while the console waits
-    pty.Type("y");
+    EXPECT_TRUE(pty.Type("y"));
   });
   EXPECT_EQ(console.ReadKeyEcho(), 'y');
   typist.join();
@@ -193,7 +153,7 @@ TEST(HostConsoleTest, AKeyFromATerminalNeedsNoEnterAndIsNotEchoedByTheTerminal) 
   EXPECT_EQ(pty.Echoed(50), "");
   EXPECT_EQ(output.Text(), "y");
 
-  pty.Type("n");  // typed before the console looks: still one key, no Enter
+  EXPECT_TRUE(pty.Type("n"));  // typed before the console looks: still one key, no Enter
   EXPECT_TRUE(console.KeyAvailable());
   EXPECT_EQ(pty.LocalModes(), modes);
   EXPECT_EQ(console.ReadKeyEcho(), 'n');
@@ -297,7 +257,7 @@ TEST(HostConsoleTest, TheTerminalModeIsRestoredForAStopAndTheKeyModeResumedAfter
   kill(child.Pid(), SIGCONT);
   EXPECT_TRUE(child.Awaits(true));
 
-  pty.Type("y");
+  EXPECT_TRUE(pty.Type("y"));
   status = child.Next();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(pty.LocalModes(), modes);
