@@ -45,19 +45,36 @@ int HostLookupDirectories::Of(const std::string& path, Hint* hint) {
   kept_[at].path.assign(path);
   kept_[at].descriptor = descriptor;
   kept_[at].used = ++uses_;
+  kept_[at].identified = false;
   if (hint)
     *hint = {at, closings_};
   return descriptor;
 }
 
+HostLookupDirectories::Kept* HostLookupDirectories::SlotOf(int descriptor) {
+  for (size_t at = 0; at < count_; ++at)
+    if (kept_[at].descriptor == descriptor)
+      return &kept_[at];
+  return nullptr;
+}
+
+// Which directory a descriptor is on is asked once; where its path leads
+// is asked at every use.
 int HostLookupDirectories::Current(const std::string& path) {
   int descriptor = Of(path);
-  if (descriptor < 0)
+  Kept* kept = descriptor < 0 ? nullptr : SlotOf(descriptor);
+  if (!kept)
     return -1;
-  struct stat kept;
+  if (!kept->identified) {
+    struct stat opened;
+    if (fstat(descriptor, &opened) != 0)
+      return -1;
+    kept->device = opened.st_dev;
+    kept->inode = opened.st_ino;
+    kept->identified = true;
+  }
   struct stat now;
-  if (fstat(descriptor, &kept) == 0 && stat(path.c_str(), &now) == 0 && kept.st_dev == now.st_dev &&
-      kept.st_ino == now.st_ino)
+  if (stat(path.c_str(), &now) == 0 && now.st_dev == kept->device && now.st_ino == kept->inode)
     return descriptor;
   CloseAll();
   return Of(path);

@@ -72,7 +72,12 @@ class HostLookupDirectories {
     std::string path;
     int descriptor = -1;
     uint64_t used = 0;  // when last asked for, by uses_
+    dev_t device = 0;   // which directory it is, once Current asked
+    ino_t inode = 0;
+    bool identified = false;
   };
+  // The slot of descriptor `descriptor`, which Of has just given.
+  Kept* SlotOf(int descriptor);
   const HostDirectoryCache* cache_;
   uint64_t generation_ = 0;  // the cache's paths generation when they were opened
   std::array<Kept, kKept> kept_;  // the first count_ are open
