@@ -51,6 +51,11 @@ RunningProgram::RunningProgram(const std::vector<std::string>& arguments, const 
     close(outputPipe[1]);
     if (options.closedInput)
       close(0);
+    if (options.terminalInput >= 0) {
+      setpgid(0, 0);
+      if (dup2(options.terminalInput, 0) < 0)
+        _exit(127);
+    }
     if (options.outputReaderGone) {
       int gone[2];
       if (pipe(gone) != 0 || dup2(gone[1], 1) < 0)
