@@ -162,15 +162,18 @@ class PlannedReplacement : public ReplacementFile {
 
 }  // namespace
 
-// The answers of DosSystem::CreateReplacement, without the file: a link
-// off the drive, a folder that is not one, a directory or a read-only file
-// at the target's name refuse it as the real system would.
+// The answers of DosSystem::CreateReplacement, without the file: a folder
+// that a link takes off the drive, a folder that is not one, a directory or
+// a read-only file at the target's name refuse it as the real system
+// would. A target that is itself a link off the drive is replaced, link
+// and all, as the real system replaces it.
 int QuietDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) {
   file.reset();
   std::optional<std::string> full = FullKey(path, Directories());
   if (!full)
     return DOS_FILE_NOT_FOUND;
-  if (LeavesItsDrive(*full))
+  std::string_view folder = ParentPath(*full);
+  if (!IsDriveRoot(folder) && LeavesItsDrive(folder))
     return DOS_LINK_LEAVES_DRIVE;
   if (!IsDirectory(ParentPath(*full)))
     return DOS_FILE_NOT_FOUND;

@@ -11,6 +11,4 @@ int DosSystem::FindNextEntry(FindRecord& record) {
   return DOS_OK;
 }
 
-std::optional<std::string> DosSystem::HostPathFor(std::string_view) { return std::nullopt; }
-
 }  // namespace tremvale

@@ -81,10 +81,7 @@ class DosSystem {
   // to a file off the drive (a replacement replaces the link). Either way
   // what a search finds there is no copy. A system without links says
   // false.
-  virtual bool LeavesItsDrive(std::string_view path) {
-    (void)path;
-    return false;
-  }
+  virtual bool LeavesItsDrive(std::string_view path) = 0;
 
   // Returns DOS_OK when a file or directory of that name exists, and
   // DOS_FILE_NOT_FOUND otherwise (also where the path leads nowhere or its
@@ -115,15 +112,12 @@ class DosSystem {
   // DOS_OK, or the error of the first drive that could not be flushed,
   // with that drive (0 for A:) in `drive`. A system that holds nothing
   // back says DOS_OK.
-  virtual int FlushWrites(int& drive) {
-    (void)drive;
-    return DOS_OK;
-  }
+  virtual int FlushWrites(int& drive) = 0;
 
   // The host file or directory that DOS path `path` stands for, whether or
   // not it exists, for reports that name both; none where the system has
   // no host behind it or the path leads to none.
-  virtual std::optional<std::string> HostPathFor(std::string_view path);
+  virtual std::optional<std::string> HostPathFor(std::string_view path) = 0;
 
   // ---- Console -----------------------------------------------------------
 

@@ -235,6 +235,25 @@ int WindowsDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<R
   return error;
 }
 
+bool WindowsDosSystem::LeavesItsDrive(std::string_view path) {
+  WindowsPath where;
+  int drive;
+  if (HostPathOf(path, where, drive) != DOS_OK || where.name.empty() || !IsDirectory(where.directory))
+    return false;
+  if (!StaysOnDrive(where.directory, drive))
+    return true;
+  // A folder that is itself a junction or link off the drive.
+  return where.found && IsDirectory(where.Full()) && !StaysOnDrive(where.Full(), drive);
+}
+
+std::optional<std::string> WindowsDosSystem::HostPathFor(std::string_view path) {
+  WindowsPath where;
+  int drive;
+  if (HostPathOf(path, where, drive) != DOS_OK)
+    return std::nullopt;
+  return where.Full();
+}
+
 bool WindowsDosSystem::KeyAvailable() {
   bool available = console_.KeyAvailable();
   resolver_.ForgetAll();

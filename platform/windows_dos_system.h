@@ -43,6 +43,13 @@ class WindowsDosSystem : public DosSystem {
   int PathExists(std::string_view path) override;
   int OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) override;
   int CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) override;
+  // A folder that a junction or link takes off its drive (the path's own
+  // folder, or the path when it is a folder), where nothing is written.
+  bool LeavesItsDrive(std::string_view path) override;
+  // Each copy reaches the volume as the volume's own cache lets it: this
+  // host flushes nothing of its own.
+  int FlushWrites(int&) override { return DOS_OK; }
+  std::optional<std::string> HostPathFor(std::string_view path) override;
 
   void Write(std::string_view text) override { console_.Write(text); }
   // Ends a run that would end with `status`: flushes the console, and when

@@ -465,6 +465,12 @@ INSTANTIATE_TEST_SUITE_P(
                          t.MakeDirectory("d/OUT");
                          std::filesystem::create_directory_symlink(t.PathOf("elsewhere"), t.PathOf("d/OUT/SRC"));
                        }},
+        AgainstRunCase{"ACopyThatIsALinkToAFileOffItsDrive", {"C:\\SRC\\A.C"}, "D:\\OUT",
+                       [](const HostTestDirectory& t) {
+                         t.WriteFile("elsewhere/A.C", "newer than its source", 1800000000);
+                         t.MakeDirectory("d/OUT/SRC");
+                         std::filesystem::create_symlink(t.PathOf("elsewhere/A.C"), t.PathOf("d/OUT/SRC/A.C"));
+                       }},
         AgainstRunCase{"TwoSourcesWhoseCopiesAreOneFileThroughAFolderLink",
                        {"C:\\SRC\\A.C", "C:\\LINKED\\A.C"}, "D:\\OUT",
                        [](const HostTestDirectory& t) {

@@ -128,6 +128,9 @@ class VirtualDosSystem : public DosSystem {
   // Everything is in memory: nothing to flush, but the call is logged
   // ("flush") and may be made to fail.
   int FlushWrites(int& drive) override;
+  // The memory holds no links, and no host is behind it.
+  bool LeavesItsDrive(std::string_view) override { return false; }
+  std::optional<std::string> HostPathFor(std::string_view) override { return std::nullopt; }
   void Write(std::string_view text) override;
   bool KeyAvailable() override;
   int ReadKeyEcho() override;
