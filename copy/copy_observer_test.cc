@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "copy/project_copy.h"
-#include "copy/quiet_dos_system.h"
+#include "copy/planning_dos_system.h"
 #include "platform/memory_stream.h"
 #include "testing/virtual_dos_system.h"
 #include "testing/project_file_builder.h"
@@ -41,7 +41,7 @@ class RecordingObserver : public CopyObserver {
 
 class CopyObserverTest : public testing::Test {
  protected:
-  CopyObserverTest() : quiet(dos), run(dos, settings), plan(quiet, settings) {
+  CopyObserverTest() : planning(dos), run(dos, settings), plan(planning, settings) {
     dos.MapDrive('D');
     run.observer = &observer;
     plan.observer = &observer;
@@ -85,7 +85,7 @@ class CopyObserverTest : public testing::Test {
 
   VirtualDosSystem dos;
   CopySettings settings;
-  QuietDosSystem quiet;
+  PlanningDosSystem planning;
   CopyRun run;
   CopyRun plan;
   RecordingObserver observer;
@@ -110,7 +110,7 @@ TEST_F(CopyObserverTest, PlanningRunTellsEachDecisionAndTouchesNothing) {
       {DECISION_COPY, "C:\\LIB\\MOUSE.LIB", "C:\\LIB\\MOUSE.LIB", "missing"},
   };
   EXPECT_EQ(observer.seen, expected);
-  EXPECT_EQ(plan.FilesCopied, 0);
+  EXPECT_EQ(plan.filesCopied, 0);
   for (const std::string& line : dos.log) {
     EXPECT_NE(line.rfind("mkdir ", 0), 0u) << line;
     EXPECT_NE(line.rfind("replace ", 0), 0u) << line;
@@ -131,7 +131,7 @@ TEST_F(CopyObserverTest, RealRunTellsTheSameDecisionsWhereItCopies) {
   std::vector<CopyDecision> expected = {DECISION_UP_TO_DATE, DECISION_UP_TO_DATE, DECISION_FILTERED_OUT,
                                         DECISION_LIBRARY_FOUND};
   EXPECT_EQ(decisions, expected);
-  EXPECT_EQ(run.FilesCopied, 3);
+  EXPECT_EQ(run.filesCopied, 3);
   EXPECT_TRUE(dos.Exists("D:\\OUT\\SRC\\A.C"));
 }
 

@@ -34,17 +34,19 @@ struct CopyRun {
 
   DosSystem& system;
   const CopySettings& settings;
-  int16_t FilesCopied = 0;   // files copied in this run
-  int filesRefused = 0;      // files refused (a path that cannot be formed or
-                             // is too long, a name DOS would cut, a target
-                             // that is the copy of another source); the run
-                             // then ends with status 1
+  // The files copied in this run, the count the summary names: the DOS
+  // program's signed 16-bit counter.
+  int16_t filesCopied = 0;
+  // The files refused (a path that cannot be formed or is too long, a name
+  // DOS would cut, a target that is the copy of another source); any makes
+  // the run end with status 1, so this count never wraps round to none.
+  int filesRefused = 0;
   // What this run knows about the disk, and how long it holds.
   RunKnowledge knowledge;
 
   // A planning run: each file stops at its decision, which goes to the
   // observer; nothing is asked, no directory is made, nothing is written.
-  // Its system is a planning system (QuietDosSystem), which answers the
+  // Its system is a planning system (PlanningDosSystem), which answers the
   // run's making and writing as the real system would, without doing it.
   bool dryRun = false;
   CopyObserver* observer = nullptr;  // told of every decision when set

@@ -368,7 +368,7 @@ CopyOutcome FileCopier::PutInPlace(BinaryStream& input, ReplacementFile& output)
   run_.knowledge.origins.Replaced(targetFile_, written);
   run_.knowledge.origins.Record(TargetKey(), written, sourcePath_,
                                 sourceStamp_ ? sourceStamp_->identity : FileIdentity());
-  ++run_.FilesCopied;
+  ++run_.filesCopied;
   return COPY_DONE;
 }
 

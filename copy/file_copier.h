@@ -17,7 +17,7 @@ namespace tremvale {
 // at a prompt. A source that cannot be found or opened is prompted for with
 // Abort/Retry/Fail. A copied file is announced with a "Copying file" block,
 // written in full beside the target and put in its place only when
-// complete, and counted in run.FilesCopied (COPY_DONE).
+// complete, and counted in run.filesCopied (COPY_DONE).
 //
 // A source whose full path cannot be formed or holds a control character,
 // whose path or target is longer than a DOS path, whose name or extension

@@ -50,7 +50,7 @@ TEST_F(FileCopierTest, CopiesANewFileIntoTheMirroredTreeAndCountsIt) {
   EXPECT_EQ(Copy("main.c"), COPY_DONE);
   EXPECT_EQ(dos.Output(), CopyingBlock("C:\\SRC\\main.c", "D:\\OUT\\SRC\\main.c"));
   EXPECT_EQ(dos.Contents(kTarget), "int main() { return 0; }\n");
-  EXPECT_EQ(run.FilesCopied, 1);
+  EXPECT_EQ(run.filesCopied, 1);
   EXPECT_EQ(run.filesRefused, 0);
 }
 
@@ -90,7 +90,7 @@ TEST_F(FileCopierTest, ACopyIsUpToDateForTheNextRun) {
   EXPECT_EQ(CopyFile(nextRun, kSource), COPY_SKIPPED);
   EXPECT_EQ(dos.log, (Lines{"find C:\\SRC\\MAIN.C", "find D:\\OUT\\SRC\\MAIN.C"}));
   EXPECT_EQ(dos.Output(), CopyingBlock(kSource, kTarget));
-  EXPECT_EQ(nextRun.FilesCopied, 0);
+  EXPECT_EQ(nextRun.filesCopied, 0);
 }
 
 // ---- Visits of one file within one run ------------------------------------------
@@ -112,7 +112,7 @@ TEST_F(FileCopierTest, AFileSettledEarlierInTheRunCostsNothingOnALaterVisit) {
     EXPECT_EQ(Copy(again), COPY_SKIPPED) << again;
   EXPECT_EQ(dos.log, Lines{});
   EXPECT_EQ(dos.Output(), CopyingBlock(kSource, kTarget));
-  EXPECT_EQ(run.FilesCopied, 1);
+  EXPECT_EQ(run.filesCopied, 1);
 }
 
 TEST_F(FileCopierTest, AMissingSourceIsAskedForAtEveryVisit) {
@@ -142,7 +142,7 @@ TEST_F(FileCopierTest, ATargetDirectoryIsMadeOncePerRunAndAgainWhenItWasRemoved)
   dos.Remove("D:\\OUT");
   EXPECT_EQ(Copy("C:\\SRC\\LAST.C"), COPY_DONE);
   EXPECT_EQ(dos.Contents("D:\\OUT\\SRC\\LAST.C"), "last");
-  EXPECT_EQ(run.FilesCopied, 3);
+  EXPECT_EQ(run.filesCopied, 3);
 }
 
 TEST_F(FileCopierTest, AnOlderTargetIsReplacedWhole) {
@@ -260,7 +260,7 @@ TEST_P(FilterTest, TheIncludeListOnlyTakesBackWhatTheExcludeListRemoved) {
   if (c.expected == COPY_SKIPPED) {
     EXPECT_EQ(dos.log, Lines{});  // no search for a file filtered out
     EXPECT_EQ(dos.Output(), "");
-    EXPECT_EQ(run.FilesCopied, 0);
+    EXPECT_EQ(run.filesCopied, 0);
   }
 }
 
@@ -290,7 +290,7 @@ TEST_F(FileCopierTest, ATargetThatIsAnotherNameOfTheSourceEndsTheRun) {
   EXPECT_EQ(Copy(), COPY_FATAL);
   EXPECT_EQ(dos.Output(), "Cannot copy a file onto itself!\n");
   EXPECT_EQ(dos.Contents(kSource), "main");
-  EXPECT_EQ(run.FilesCopied, 0);
+  EXPECT_EQ(run.filesCopied, 0);
 }
 
 // ---- The prompt for a source that cannot be found ----------------------------
@@ -315,7 +315,7 @@ TEST_P(FindPromptTest, AsksUntilTheFileIsThereOrTheUserGivesUp) {
     });
   EXPECT_EQ(Copy(), c.expected) << c.what;
   EXPECT_EQ(dos.Output(), c.output) << c.what;
-  EXPECT_EQ(run.FilesCopied, c.expected == COPY_DONE ? 1 : 0) << c.what;
+  EXPECT_EQ(run.filesCopied, c.expected == COPY_DONE ? 1 : 0) << c.what;
   EXPECT_EQ(dos.Exists(kTarget), c.expected == COPY_DONE) << c.what;
 }
 
@@ -346,7 +346,7 @@ TEST_P(OpenPromptTest, AsksUntilTheFileOpensOrTheUserGivesUp) {
     dos.OnKeyRead([](VirtualDosSystem& system) { system.ClearFailures(); });
   EXPECT_EQ(Copy(), c.expected) << c.what;
   EXPECT_EQ(dos.Output(), c.output) << c.what;
-  EXPECT_EQ(run.FilesCopied, c.expected == COPY_DONE ? 1 : 0) << c.what;
+  EXPECT_EQ(run.filesCopied, c.expected == COPY_DONE ? 1 : 0) << c.what;
   EXPECT_EQ(dos.Contents(kTarget), c.expected == COPY_DONE ? std::optional<std::string>("main") : std::nullopt)
       << c.what;
 }
@@ -404,7 +404,7 @@ TEST_P(RefusalTest, RefusesTheFileWithAMessageAndCountsTheRefusal) {
   EXPECT_EQ(Copy(c.source), COPY_REFUSED) << c.what;
   EXPECT_EQ(dos.Output(), c.output) << c.what;
   EXPECT_EQ(run.filesRefused, 1) << c.what;
-  EXPECT_EQ(run.FilesCopied, 0) << c.what;
+  EXPECT_EQ(run.filesCopied, 0) << c.what;
   EXPECT_EQ(dos.log, Lines{}) << c.what;
 }
 
@@ -457,7 +457,7 @@ TEST_F(FileCopierTest, ATargetWhoseFullDirectoryIsTooLongIsRefusedAndNothingIsMa
   EXPECT_EQ(dos.Output(), "\n\nPath of the copy too long, file not copied: C:\\LONGDIRN\\SUBDIRNN\\A.C\n");
   EXPECT_EQ(dos.DirectoriesMade(), Lines{});
   EXPECT_EQ(run.filesRefused, 1);
-  EXPECT_EQ(run.FilesCopied, 0);
+  EXPECT_EQ(run.filesCopied, 0);
 }
 
 // ---- A copy that cannot be written ---------------------------------------------
@@ -479,7 +479,7 @@ TEST_P(WriteFailureTest, LeavesTheEarlierCopyAsItWasAndEndsTheRun) {
   EXPECT_EQ(dos.Output(), c.output) << c.what;
   EXPECT_EQ(dos.Contents(kTarget), "the earlier copy") << c.what;
   EXPECT_EQ(dos.Stamp(kTarget)->date, PackDosDate(1990, 1, 1)) << c.what;
-  EXPECT_EQ(run.FilesCopied, 0) << c.what;
+  EXPECT_EQ(run.filesCopied, 0) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -503,7 +503,7 @@ TEST_F(FileCopierTest, ADirectoryThatCannotBeMadeEndsTheRunBeforeTheCopy) {
   dos.FailMakeDirectory("D:\\OUT", DOS_CANNOT_MAKE);
   EXPECT_EQ(Copy(), COPY_FATAL);
   EXPECT_EQ(dos.Output(), "Cannot create directory D:\\OUT\\SRC  process aborted!\n");
-  EXPECT_EQ(run.FilesCopied, 0);
+  EXPECT_EQ(run.filesCopied, 0);
 }
 
 TEST_F(FileCopierTest, ASourceThatChangedWhileItWasCopiedIsRefusedAndTheEarlierCopyStays) {
@@ -514,7 +514,7 @@ TEST_F(FileCopierTest, ASourceThatChangedWhileItWasCopiedIsRefusedAndTheEarlierC
   EXPECT_EQ(dos.Output(), CopyingBlock(kSource, kTarget) +
                               "\n\nSource changed while it was copied, file not copied: C:\\SRC\\MAIN.C\n");
   EXPECT_EQ(dos.Contents(kTarget), "earlier copy");
-  EXPECT_EQ(run.FilesCopied, 0);
+  EXPECT_EQ(run.filesCopied, 0);
   EXPECT_EQ(run.filesRefused, 1);
 }
 
@@ -531,7 +531,7 @@ TEST_F(FileCopierTest, ASourceDatedAfterItsCopyIsCopiedAtEveryVisit) {
   dos.AddFile(kSource, "from the future", PackDosDate(2099, 1, 1), 0);
   EXPECT_EQ(Copy(), COPY_DONE);
   EXPECT_EQ(Copy(), COPY_DONE);
-  EXPECT_EQ(run.FilesCopied, 2);
+  EXPECT_EQ(run.filesCopied, 2);
   EXPECT_EQ(dos.Output(), CopyingBlock(kSource, kTarget) + CopyingBlock(kSource, kTarget));
 }
 
@@ -552,7 +552,7 @@ TEST_F(FileCopierTest, APromptForgetsWhatWasFoundUpToDate) {
   EXPECT_EQ(Copy(missing), COPY_DONE);
   EXPECT_EQ(Copy(), COPY_DONE);
   EXPECT_EQ(dos.Contents(kTarget), "changed at the prompt");
-  EXPECT_EQ(run.FilesCopied, 3);
+  EXPECT_EQ(run.filesCopied, 3);
 }
 
 // A source that lies in the output tree can become the target of another
@@ -638,7 +638,7 @@ TEST_F(FileCopierTest, OneFileUnderTwoDriveLettersIsOneSource) {
   EXPECT_EQ(Copy("E:\\INC\\A.H"), COPY_SKIPPED);
   EXPECT_EQ(Copy("c:\\inc\\a.h"), COPY_SKIPPED);
   EXPECT_EQ(run.filesRefused, 0);
-  EXPECT_EQ(run.FilesCopied, 1);
+  EXPECT_EQ(run.filesCopied, 1);
 }
 
 // The first source's name may lead to another file by now (rewritten at a

@@ -90,7 +90,7 @@ TEST_F(ProjectCopyTest, CopiesEachFileFollowedByItsDependenciesAndASharedOneOnce
   EXPECT_EQ(CopyBytes(ProjectBytes(list, deps)), COPY_DONE);
   EXPECT_EQ(dos.Output(),
             BlocksFor({"C:\\SRC\\A.C", "C:\\INC\\A.H", "C:\\INC\\COMMON.H", "C:\\SRC\\B.C", "C:\\INC\\B.H"}));
-  EXPECT_EQ(run.FilesCopied, 5);
+  EXPECT_EQ(run.filesCopied, 5);
   EXPECT_EQ(dos.Contents("D:\\OUT\\INC\\COMMON.H"), "contents of C:\\INC\\COMMON.H");
 }
 
@@ -123,7 +123,7 @@ TEST_F(ProjectCopyTest, AProjectWithoutAFileListCopiesNothing) {
   EXPECT_EQ(CopyBytes(ProjectFileBuilder().Header().End().Bytes()), COPY_DONE);
   EXPECT_EQ(dos.Output(), "");
   EXPECT_EQ(dos.log, Lines{});
-  EXPECT_EQ(run.FilesCopied, 0);
+  EXPECT_EQ(run.filesCopied, 0);
 }
 
 TEST_F(ProjectCopyTest, AnAnswerThatEndsTheRunEndsTheWalkAtOnce) {
@@ -197,7 +197,7 @@ TEST_P(UnreadableProject, EndsTheRunNamingTheFileBeforeAnythingIsCopied) {
   project.Attach(std::move(stream), "P.PRJ");
   EXPECT_EQ(CopyProject(run, project), COPY_FATAL);
   EXPECT_EQ(dos.Output(), c.message);
-  EXPECT_EQ(run.FilesCopied, 0);
+  EXPECT_EQ(run.filesCopied, 0);
   EXPECT_FALSE(dos.Exists("D:\\OUT"));
 }
 
@@ -391,7 +391,7 @@ TEST_F(ProjectCopyTest, AFileListNameTooLongIsRefusedAndItsDependenciesStillCopi
   EXPECT_EQ(dos.Output(), "\n\nPath too long, file not copied: " + longName + "\n" +
                               BlocksFor({"C:\\INC\\A.H", "C:\\NEXT.C"}));
   EXPECT_EQ(run.filesRefused, 1);
-  EXPECT_EQ(run.FilesCopied, 2);
+  EXPECT_EQ(run.filesCopied, 2);
 }
 
 // A candidate too long for a path is passed over with its message; a later
@@ -405,7 +405,7 @@ TEST_F(ProjectCopyTest, ALibraryCandidateTooLongIsPassedOverAndTheSearchGoesOn) 
   EXPECT_EQ(dos.Output(), "\n\nLibrary path too long, file not copied: " + longDirectory + "\\GRAPH.LIB\n" +
                               BlocksFor({"C:\\LIB\\GRAPH.LIB", "C:\\NEXT.C"}));
   EXPECT_EQ(run.filesRefused, 1);
-  EXPECT_EQ(run.FilesCopied, 2);
+  EXPECT_EQ(run.filesCopied, 2);
 }
 
 }  // namespace

@@ -156,10 +156,10 @@ bool MakeSettings(const RunSettings& given, CopySettings& settings, DosSystem& s
 }
 
 void WriteSummary(const CopyRun& run, DosSystem& system) {
-  if (run.FilesCopied == 0)
+  if (run.filesCopied == 0)
     system.Write("\n\nAll files in project file are up to date. Nothing to copy.\n");
   else
-    system.Write("\n\n" + std::to_string(run.FilesCopied) + " File(s) copied.\n");
+    system.Write("\n\n" + std::to_string(run.filesCopied) + " File(s) copied.\n");
 }
 
 // Once, before the count: a copy counted must survive a power cut, or it

@@ -12,7 +12,7 @@
 #include "prj/host_path_json.h"
 #include "prj/prj_command.h"
 #include "prj/project_description.h"
-#include "copy/quiet_dos_system.h"
+#include "copy/planning_dos_system.h"
 #include "prj/read_project.h"
 
 namespace tremvale {
@@ -111,9 +111,9 @@ int RunPlan(const PlanSettings& settings, DosSystem& system, const PrjOutput& ou
   if (!image)
     return kPrjFailure;
 
-  QuietDosSystem quiet(system);
-  CopyPlan plan(quiet);
-  CopyRun run(quiet, copySettings);
+  PlanningDosSystem planning(system);
+  CopyPlan plan(planning);
+  CopyRun run(planning, copySettings);
   run.dryRun = true;
   run.observer = &plan;
   bool ends = CopyProject(run, image->File()) == COPY_FATAL;
@@ -121,7 +121,7 @@ int RunPlan(const PlanSettings& settings, DosSystem& system, const PrjOutput& ou
   std::array<int, 7> counts{};
   for (const PlannedFile& file : plan.Files())
     ++counts[file.decision];
-  bool clean = counts[DECISION_MISSING] == 0 && counts[DECISION_REFUSED] == 0 && quiet.refused == 0;
+  bool clean = counts[DECISION_MISSING] == 0 && counts[DECISION_REFUSED] == 0 && planning.forbiddenRequests == 0;
   if (settings.json) {
     Json document;
     document["file"] = HostPathJson(settings.file);

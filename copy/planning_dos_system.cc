@@ -1,4 +1,4 @@
-#include "copy/quiet_dos_system.h"
+#include "copy/planning_dos_system.h"
 
 #include <chrono>
 #include <optional>
@@ -58,7 +58,7 @@ bool IsDriveRoot(std::string_view path) { return path.size() == 2 || (path.size(
 // Every copy planned in a folder is found through any name of the folder.
 // A folder is looked up once for the plan: the plan waits for nobody, so
 // the disk changes under it only as it would under the run.
-std::string QuietDosSystem::Key(std::string_view path) {
+std::string PlanningDosSystem::Key(std::string_view path) {
   std::string full = FullKey(path, Directories()).value_or(AsciiUpper(path));
   std::string folder(ParentPath(full));
   auto known = folderKeys_.find(folder);
@@ -73,7 +73,7 @@ std::string QuietDosSystem::Key(std::string_view path) {
   return known->second + "\\" + std::string(FileName(full));
 }
 
-bool QuietDosSystem::IsDirectory(std::string_view path) {
+bool PlanningDosSystem::IsDirectory(std::string_view path) {
   std::optional<std::string> full = FullKey(path, Directories());
   if (!full)
     return false;
@@ -88,14 +88,14 @@ bool QuietDosSystem::IsDirectory(std::string_view path) {
          (record.entry.attributes & ATTRIBUTE_DIRECTORY) != 0;
 }
 
-const FindEntry* QuietDosSystem::Planned(std::string_view path) {
+const FindEntry* PlanningDosSystem::Planned(std::string_view path) {
   if (copies_.empty() || path.find_first_of("*?") != std::string_view::npos)
     return nullptr;
   auto planned = copies_.find(Key(path));
   return planned == copies_.end() ? nullptr : &planned->second;
 }
 
-int QuietDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) {
+int PlanningDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) {
   if (const FindEntry* planned = Planned(pattern)) {
     record = FindRecord();
     record.matches.push_back(*planned);
@@ -104,17 +104,17 @@ int QuietDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attributeMa
   return ForwardingDosSystem::FindFirstEntry(pattern, attributeMask, record);
 }
 
-int QuietDosSystem::PathExists(std::string_view path) {
+int PlanningDosSystem::PathExists(std::string_view path) {
   std::optional<std::string> full = FullKey(path, Directories());
   if ((full && directories_.contains(*full)) || Planned(path))
     return DOS_OK;
   return ForwardingDosSystem::PathExists(path);
 }
 
-int QuietDosSystem::OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) {
+int PlanningDosSystem::OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) {
   if (mode != "rb") {
     stream.reset();
-    ++refused;
+    ++forbiddenRequests;
     return DOS_ACCESS_DENIED;
   }
   return ForwardingDosSystem::OpenFile(path, mode, stream);
@@ -122,7 +122,7 @@ int QuietDosSystem::OpenFile(std::string_view path, std::string_view mode, std::
 
 // The answers of DosSystem::MakeDirectory, without the directory: an
 // entry of that name comes first, as the real system looks at it first.
-int QuietDosSystem::MakeDirectory(std::string_view path) {
+int PlanningDosSystem::MakeDirectory(std::string_view path) {
   std::optional<std::string> full = FullKey(path, Directories());
   if (!full)
     return DOS_FILE_NOT_FOUND;
@@ -142,7 +142,7 @@ namespace {
 // plans the copy, as written now, in the system that planned it.
 class PlannedReplacement : public ReplacementFile {
  public:
-  PlannedReplacement(QuietDosSystem& system, std::string key, std::string path, FileIdentity identity)
+  PlannedReplacement(PlanningDosSystem& system, std::string key, std::string path, FileIdentity identity)
       : system_(system), key_(std::move(key)), path_(std::move(path)), identity_(identity) {}
 
   int Write(const void*, size_t) override { return DOS_OK; }
@@ -154,7 +154,7 @@ class PlannedReplacement : public ReplacementFile {
   FileIdentity CommittedFile() const override { return identity_; }
 
  private:
-  QuietDosSystem& system_;
+  PlanningDosSystem& system_;
   std::string key_;
   std::string path_;
   FileIdentity identity_;
@@ -167,7 +167,7 @@ class PlannedReplacement : public ReplacementFile {
 // a read-only file at the target's name refuse it as the real system
 // would. A target that is itself a link off the drive is replaced, link
 // and all, as the real system replaces it.
-int QuietDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) {
+int PlanningDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) {
   file.reset();
   std::optional<std::string> full = FullKey(path, Directories());
   if (!full)
@@ -186,13 +186,13 @@ int QuietDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<Rep
   return DOS_OK;
 }
 
-void QuietDosSystem::PlanCopy(const std::string& key, std::string_view path, FileIdentity identity) {
+void PlanningDosSystem::PlanCopy(const std::string& key, std::string_view path, FileIdentity identity) {
   copies_[key] = WrittenNow(FileName(path), identity);
 }
 
 // An answer to a prompt that a plan never shows: the end of the input.
-int QuietDosSystem::ReadKeyEcho() {
-  ++refused;
+int PlanningDosSystem::ReadKeyEcho() {
+  ++forbiddenRequests;
   return END_OF_INPUT;
 }
 

@@ -1,5 +1,5 @@
-#ifndef TREMVALE_COPY_QUIET_DOS_SYSTEM_H_
-#define TREMVALE_COPY_QUIET_DOS_SYSTEM_H_
+#ifndef TREMVALE_COPY_PLANNING_DOS_SYSTEM_H_
+#define TREMVALE_COPY_PLANNING_DOS_SYSTEM_H_
 
 #include <cstdint>
 #include <map>
@@ -25,11 +25,11 @@ namespace tremvale {
 // at its name). A planned copy is then found by later searches, under its
 // own name or another that leads to the same folder, as a file written at
 // the time of the plan, so that the walk settles it as a run settles its
-// fresh copy. `refused` counts what the copy asked that no plan may do (a
+// fresh copy. `forbiddenRequests` counts what the copy asked that no plan may do (a
 // file opened for writing, a key read).
-class QuietDosSystem : public ForwardingDosSystem {
+class PlanningDosSystem : public ForwardingDosSystem {
  public:
-  explicit QuietDosSystem(DosSystem& real) : ForwardingDosSystem(real) {}
+  explicit PlanningDosSystem(DosSystem& real) : ForwardingDosSystem(real) {}
 
   int FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) override;
   int PathExists(std::string_view path) override;
@@ -43,7 +43,7 @@ class QuietDosSystem : public ForwardingDosSystem {
   // Plans the copy at `key` (see Key) as written now.
   void PlanCopy(const std::string& key, std::string_view path, FileIdentity identity);
 
-  int refused = 0;
+  int forbiddenRequests = 0;
 
  private:
   // The planned copy's key for `path`: its folder, by the folder's identity
@@ -61,4 +61,4 @@ class QuietDosSystem : public ForwardingDosSystem {
 
 }  // namespace tremvale
 
-#endif  // TREMVALE_COPY_QUIET_DOS_SYSTEM_H_
+#endif  // TREMVALE_COPY_PLANNING_DOS_SYSTEM_H_
