@@ -88,7 +88,7 @@ void CopyMemo::Clear() {
   contents_.reset();
   arena_.release();
   contents_.emplace(&arena_);
-  ++epoch_;
+  ++timesForgotten_;
 }
 
 }  // namespace tremvale

@@ -61,10 +61,10 @@ class CopyMemo {
   // Forgets everything (at every wait for the user).
   void Clear();
 
-  // How many times the memo forgot everything: a mark taken while the
-  // memo was at one epoch holds for as long as it stays there, since
-  // nothing settled is forgotten but all at once.
-  uint64_t Epoch() const { return epoch_; }
+  // How many times the memo forgot everything: a mark taken at one count
+  // holds for as long as the count stays, since nothing settled is
+  // forgotten but all at once.
+  uint64_t TimesForgotten() const { return timesForgotten_; }
 
  private:
   // Looks texts up without making a string of them.
@@ -121,7 +121,7 @@ class CopyMemo {
   // Made anew in a fresh arena whenever the memo forgets everything.
   std::optional<Contents> contents_{std::in_place, &arena_};
   mutable std::string upper_;  // an upper-cased path being looked up, its buffer kept
-  uint64_t epoch_ = 0;
+  uint64_t timesForgotten_ = 0;
 };
 
 }  // namespace tremvale

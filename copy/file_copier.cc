@@ -81,7 +81,7 @@ class FileCopier {
   std::string& targetPath_;
   std::optional<Stamp> sourceStamp_;  // none when the search failed oddly
   FileIdentity targetFile_;  // the file at the target's name before the copy, where known
-  uint64_t visitBegan_ = 0;  // the run's generation when this visit began
+  uint64_t visitBegan_ = 0;  // the run's waits for the user when this visit began
   std::string_view name_;     // the name as the walk handed it over
   bool targetFound_ = false;  // the copy exists: a copy would replace it
   std::optional<TargetOrigins::Key> targetKey_;  // targetPath_ as the origins know it, once asked for
@@ -91,7 +91,7 @@ class FileCopier {
 // before the copy.
 CopyOutcome FileCopier::Copy(std::string_view source) {
   name_ = source;
-  visitBegan_ = run_.knowledge.Generation();
+  visitBegan_ = run_.knowledge.WaitsSoFar();
   if (Step end = FormSourcePath(source))  // 1. the source's full path
     return *end;
   if (!PassesFilter())  // 2. the exclude and include lists

@@ -129,15 +129,15 @@ CopyOutcome CopyDependencies(CopyRun& run, const std::optional<NodeView>& node,
                              const DependencySection& dependencies, SettledNodes& settled) {
   DependencyPathRange paths = dependencies.DependencyPaths(node);
   for (auto at = paths.begin(); at != paths.end(); ++at) {
-    uint64_t epoch = run.knowledge.SettledEpoch();
-    if (settled.Holds(at.NameNode(), epoch)) {
+    uint64_t timesForgotten = run.knowledge.TimesForgotten();
+    if (settled.Holds(at.NameNode(), timesForgotten)) {
       if (run.observer)
         TellSettled(run, *at);
       continue;
     }
     std::string_view path = *at;
     if (run.knowledge.IsSettled(path)) {
-      settled.Mark(at.NameNode(), epoch);
+      settled.Mark(at.NameNode(), timesForgotten);
       TellSettled(run, path);
       continue;
     }

@@ -9,14 +9,14 @@ int RunKnowledge::AwaitKey(DosSystem& system) {
   while (!system.KeyAvailable()) {
   }
   int key = system.ReadKeyEcho();
-  ++generation_;
+  ++waits_;
   memo_.Clear();
   return key;
 }
 
 void RunKnowledge::Settle(uint64_t decidedAt, std::string_view source, const std::string& sourcePath,
                           FileIdentity sourceFile, std::string_view targetPath, FileIdentity targetFile) {
-  if (decidedAt == generation_)
+  if (decidedAt == waits_)
     memo_.Settle(source, sourcePath, sourceFile, targetPath, targetFile);
 }
 

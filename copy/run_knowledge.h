@@ -22,8 +22,8 @@ namespace tremvale {
 // visit) and the directories of targets made or found. The user may
 // change any file while the program waits for a key, so every wait
 // forgets all of it, and nothing decided in a visit that waited is kept:
-// each decision carries the generation it was taken in (the number of
-// waits before it), and a decision from an earlier generation is dropped.
+// each decision carries the number of waits before it, and a decision
+// taken before the last wait is dropped.
 // The host keeps its own directory listings behind DosSystem and forgets
 // them at the same moment, in its ReadKeyEcho and KeyAvailable.
 //
@@ -32,7 +32,7 @@ namespace tremvale {
 class RunKnowledge {
  public:
   // The number of waits for the user so far in this run.
-  uint64_t Generation() const { return generation_; }
+  uint64_t WaitsSoFar() const { return waits_; }
 
   // Waits until a key (or the end of the input) is there and reads it with
   // its echo, as DosSystem::ReadKeyEcho does, and forgets everything kept
@@ -41,11 +41,11 @@ class RunKnowledge {
 
   // True when the name `source`, as the walk hands it over, was settled.
   bool IsSettled(std::string_view source) const { return memo_.IsSettled(source); }
-  // Changes whenever the settled names are forgotten (see CopyMemo::Epoch).
-  uint64_t SettledEpoch() const { return memo_.Epoch(); }
+  // How many times the settled names were forgotten (see CopyMemo).
+  uint64_t TimesForgotten() const { return memo_.TimesForgotten(); }
 
   // Settles `source` as CopyMemo::Settle does, unless a wait came after
-  // `decidedAt` (the generation when its visit began).
+  // `decidedAt` (WaitsSoFar when its visit began).
   void Settle(uint64_t decidedAt, std::string_view source, const std::string& sourcePath,
               FileIdentity sourceFile = {}, std::string_view targetPath = {}, FileIdentity targetFile = {});
 
@@ -77,7 +77,7 @@ class RunKnowledge {
   TargetOrigins origins;
 
  private:
-  uint64_t generation_ = 0;
+  uint64_t waits_ = 0;
   CopyMemo memo_;
 };
 

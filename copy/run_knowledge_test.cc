@@ -24,7 +24,7 @@ class RunKnowledgeTest : public testing::Test {
 // A wait forgets the files settled and the directories made before it,
 // and keeps which source each target is the copy of.
 TEST_F(RunKnowledgeTest, AWaitForTheUserForgetsAllButTheTargetsOrigins) {
-  knowledge.Settle(knowledge.Generation(), "C:\\INC\\A.H", "C:\\INC\\A.H");
+  knowledge.Settle(knowledge.WaitsSoFar(), "C:\\INC\\A.H", "C:\\INC\\A.H");
   ASSERT_EQ(knowledge.MakeTargetDirectory(dos, "D:\\OUT\\INC\\A.H"), 0);
   knowledge.origins.Record("D:\\OUT\\INC\\A.H", {}, "C:\\INC\\A.H", {});
   ASSERT_TRUE(knowledge.IsSettled("C:\\INC\\A.H"));
@@ -42,14 +42,14 @@ TEST_F(RunKnowledgeTest, AWaitForTheUserForgetsAllButTheTargetsOrigins) {
 // What a visit decided after a wait of its own is not kept: the visit
 // began in the generation before.
 TEST_F(RunKnowledgeTest, ADecisionFromBeforeTheLastWaitIsNotSettled) {
-  uint64_t visitBegan = knowledge.Generation();
+  uint64_t visitBegan = knowledge.WaitsSoFar();
   dos.QueueKeys("r");
   knowledge.AwaitKey(dos);
   EXPECT_EQ(knowledge.AwaitKey(dos), DosSystem::END_OF_INPUT);
-  EXPECT_EQ(knowledge.Generation(), visitBegan + 2);
+  EXPECT_EQ(knowledge.WaitsSoFar(), visitBegan + 2);
   knowledge.Settle(visitBegan, "C:\\INC\\A.H", "C:\\INC\\A.H");
   EXPECT_FALSE(knowledge.IsSettled("C:\\INC\\A.H"));
-  knowledge.Settle(knowledge.Generation(), "C:\\INC\\A.H", "C:\\INC\\A.H");
+  knowledge.Settle(knowledge.WaitsSoFar(), "C:\\INC\\A.H", "C:\\INC\\A.H");
   EXPECT_TRUE(knowledge.IsSettled("C:\\INC\\A.H"));
 }
 

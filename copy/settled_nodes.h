@@ -11,23 +11,23 @@ namespace tremvale {
 // one name node, so a later visit is known by the node's number: one
 // look into a vector, where the memo would hash the path's text.
 //
-// A mark holds while the memo stays at the epoch it was taken in: the
-// memo forgets settled names only all at once, and then moves on to its
-// next epoch, which no mark carries yet.
+// A mark holds while the memo's count of times forgotten stays what it was
+// when the mark was taken: the memo forgets settled names only all at
+// once, and then counts one more, which no mark carries yet.
 class SettledNodes {
  public:
   // For a table of `nodeCount` nodes (numbered from 1; none for 0 or less).
   explicit SettledNodes(int nodeCount) : marks_(nodeCount > 0 ? static_cast<size_t>(nodeCount) + 1 : 0) {}
 
-  bool Holds(uint16_t node, uint64_t epoch) const { return node < marks_.size() && marks_[node] == epoch + 1; }
+  bool Holds(uint16_t node, uint64_t timesForgotten) const { return node < marks_.size() && marks_[node] == timesForgotten + 1; }
 
-  void Mark(uint16_t node, uint64_t epoch) {
+  void Mark(uint16_t node, uint64_t timesForgotten) {
     if (node < marks_.size())
-      marks_[node] = epoch + 1;
+      marks_[node] = timesForgotten + 1;
   }
 
  private:
-  std::vector<uint64_t> marks_;  // per node: 1 + the epoch of its mark; 0 for none
+  std::vector<uint64_t> marks_;  // per node: 1 + the memo's times forgotten at its mark; 0 for none
 };
 
 }  // namespace tremvale
