@@ -24,8 +24,8 @@ namespace tremvale {
 // a later visit of the same name (an include file
 // that hundreds of sources record) is skipped at once, searching and
 // writing nothing. A file just copied is settled at its next visit, when
-// its copy is found up to date; so a source dated in the future is copied
-// anew at every visit, as it always was.
+// its copy is found up to date; so a source dated in the future, whose copy
+// is never up to date, is copied anew at every visit.
 //
 // What a prompt decided is never settled: the user may restore or change
 // files while the program waits for an answer, so every prompt forgets

@@ -113,8 +113,7 @@ bool IsFullPath(std::string_view path, const WorkingDirectories& directories);
 // above the root, or when the drive has no current directory. A path that
 // is full already (a capital letter of a mapped drive, a backslash, and
 // components that are neither empty, "." nor "..", no slash) comes back as
-// it stands without being taken apart: the copy engine hands over most
-// paths in that form.
+// it stands without being taken apart, which costs nothing.
 std::optional<std::string> FullPath(std::string_view path, const WorkingDirectories& directories,
                                     size_t size = kPathBufferSize);
 

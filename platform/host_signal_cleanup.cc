@@ -110,7 +110,8 @@ void InstallSignalCleanup() {
   installed = true;
   signal(SIGXFSZ, SIG_IGN);
   // SIGPIPE too: a run whose output goes to a reader that went away ends
-  // there, as it always has, but leaves no temporary file.
+  // there, as a program killed by that signal does, but leaves no
+  // temporary file.
   sigset_t ending = EndingSignals();
   for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber)
     if (sigismember(&ending, signalNumber) == 1)
