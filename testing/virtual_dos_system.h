@@ -169,10 +169,11 @@ class VirtualDosSystem : public DosSystem {
   std::vector<FindEntry> SearchDirectory(const std::string& directoryKey, std::string_view pattern,
                                          uint8_t attributeMask) const;
   FindEntry EntryAsFound(const Entry& entry) const;
-  // Puts the bytes under the target's name; `committed` learns which file
-  // they are, as a search would identify it.
+  // Puts the bytes under the target's name, with the time of last write
+  // `modified` where it is set (else the clock's); `committed` learns
+  // which file they are, as a search would identify it.
   int CommitReplacement(const std::string& key, const std::string& full, std::vector<uint8_t> bytes,
-                        FileIdentity& committed);
+                        const std::optional<ModificationTime>& modified, FileIdentity& committed);
   void StampWithClock(Node& node);
   std::string LogPath(const Resolved& resolved, std::string_view path) const;
 
