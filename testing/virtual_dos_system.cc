@@ -433,6 +433,23 @@ VirtualDosSystem::Resolved VirtualDosSystem::Resolve(std::string_view path) cons
   return resolved;
 }
 
+std::optional<std::string> VirtualDosSystem::HostPathFor(std::string_view path) {
+  Resolved resolved = Resolve(path);
+  if (!hostRoot_ || resolved.error != DOS_OK)
+    return std::nullopt;
+  std::string host = *hostRoot_ + "/" + resolved.full[0];
+  std::string key = resolved.key.substr(0, 3);
+  for (std::string_view component : SplitAtDelimiters(std::string_view(resolved.full).substr(3), "\\")) {
+    if (key.back() != '\\')
+      key += '\\';
+    key += AsciiUpper(component);
+    const Entry* entry = Find(key);
+    host += '/';
+    host += entry ? FileName(entry->path) : component;
+  }
+  return host;
+}
+
 VirtualDosSystem::Resolved VirtualDosSystem::ResolveOrDie(std::string_view path) const {
   Resolved resolved = Resolve(path);
   if (resolved.error != DOS_OK)
