@@ -46,7 +46,9 @@ struct NeedOrigin {
   std::string directory;   // LIBRARY_FOUND, LINKED_BY_OPTION: the library
                            // directory it was found along; empty otherwise
   bool conditional = false;  // NAMED_INCLUDE: the line lies inside #if,
-                             // #ifdef or #ifndef, so the compiler may never
+                             // #ifdef or #ifndef (a header's include guard
+                             // aside), or `by` is itself reached only
+                             // through such lines: the compiler may never
                              // read it
 };
 
