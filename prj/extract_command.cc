@@ -17,9 +17,9 @@
 #include "prj/output_drive_system.h"
 #include "prj/prj_command.h"
 #include "prj/project_description.h"
-#include "prj/project_location.h"
 #include "prj/quiet_dos_system.h"
-#include "prj/read_project.h"
+#include "project/project_format_check.h"
+#include "project/tracked_file.h"
 
 namespace tremvale {
 
@@ -173,7 +173,6 @@ class ExtractCommand {
   const ExtractSettings& settings_;
   DosSystem& system_;
   const PrjOutput& output_;
-  std::unique_ptr<ProjectImage> image_;
   std::string projectPath_;
   NeededFileSet set_;
   int outputDrive_ = -1;
@@ -222,21 +221,29 @@ bool ExtractCommand::GatherSet() {
     output_.Error(problem);
     return false;
   }
-  image_ = ReadProject(settings_.file, output_);
-  if (!image_)
-    return false;
-  std::optional<std::string> projectPath = DosPathOfHostFile(system_, settings_.file);
-  if (!projectPath) {
-    output_.Error("extract: " + settings_.file + ": no DOS drive holds the project file");
+  std::optional<std::string> path = FullPath(settings_.file, system_.Directories());
+  if (!path) {
+    output_.Error("extract: " + PrintableText(settings_.file) + ": no DOS path on the drives");
     return false;
   }
-  projectPath_ = *projectPath;
+  projectPath_ = *path;
+  TrackedFile project;
+  if (!project.Open(system_, projectPath_, "rb")) {
+    output_.Error("extract: " + PrintableText(projectPath_) + ": cannot be opened");
+    return false;
+  }
+  if (CheckProjectFormat(project) == FORMAT_NOT_PROJECT_FILE) {
+    output_.Error("extract: " + PrintableText(projectPath_) + ": not a project file");
+    return false;
+  }
+  project.Rewind();
   NeededFileSettings needs;
   needs.projectPath = projectPath_;
-  needs.projectHostPath = settings_.file;
+  needs.projectHostPath = system_.HostPathFor(projectPath_).value_or(projectPath_);
   needs.scanIncludes = settings_.scanIncludes;
   needs.includeDirectories = settings_.includeDirectories;
-  set_ = FindNeededFiles(system_, image_->File(), needs);
+  set_ = FindNeededFiles(system_, project, needs);
+  project.Close();
   return true;
 }
 
@@ -287,7 +294,9 @@ bool ExtractCommand::WriteManifest() {
   Json manifest;
   manifest["manifest"] = "tremvale-prj extract";
   manifest["version"] = 1;
-  manifest["project"] = {{"file", JsonText(settings_.file)}, {"path", JsonText(projectPath_)}};
+  std::optional<std::string> projectHost = system_.HostPathFor(projectPath_);
+  manifest["project"] = {{"path", JsonText(projectPath_)},
+                         {"hostPath", projectHost ? Json(JsonText(*projectHost)) : Json(nullptr)}};
   manifest["letterCase"] = CaseName(settings_.letterCase);
   Json files = Json::array(), missing = Json::array(), filtered = Json::array(), refused = Json::array();
   for (const ExtractedFile& file : outcome_.files) {
@@ -411,7 +420,6 @@ std::string ExtractCommand::FileLine(const ExtractedFile& file) {
 void ExtractCommand::Report() {
   if (settings_.json) {
     Json document;
-    document["file"] = JsonText(settings_.file);
     document["project"] = JsonText(projectPath_);
     document["output"] = JsonText(settings_.outputFolder);
     document["dryRun"] = settings_.dryRun;

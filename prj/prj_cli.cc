@@ -40,6 +40,7 @@ struct Commands {
   PlanSettings plan;
   ExtractSettings extract;
   std::string extractCase = "host";
+  DepsSettings deps;
   SetSettings set;
   RelocateSettings relocate;
 };
@@ -86,7 +87,7 @@ int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput
 
   CLI::App* extract = app.add_subcommand(
       "extract", "Copy every file the project needs, and the project file, into a host folder, with a manifest");
-  extract->add_option("FILE", c.extract.file, "The project file")->required();
+  extract->add_option("PROJECT", c.extract.file, "The project file, a DOS path as tremvale's -p")->required();
   extract->add_option("-o,--output", c.extract.outputFolder, "The output folder, a host path (made when missing)")
       ->required()
       ->type_name("DIR");
@@ -103,6 +104,14 @@ int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput
   extract->add_flag("--dry-run", c.extract.dryRun, "Show what would be copied; write nothing");
   extract->add_flag("--json", c.extract.json, "Write one JSON document (its shape: see the manual page)");
   extract->add_flag("--allow-missing", c.extract.allowMissing, "End with status 0 although needed files are missing");
+  CLI::App* deps = app.add_subcommand("deps", "List every file the project needs, each once: how it is known, "
+                                      "where it is, and what is missing");
+  deps->add_option("PROJECT", c.deps.file, "The project file, a DOS path as tremvale's -p")->required();
+  deps->add_flag("--json", c.deps.json, "Write one JSON document (its shape: see the manual page)");
+  deps->add_flag("!--no-scan", c.deps.scanIncludes, "Read no source for include lines; only what the project records");
+  deps->add_option("--include-dir", c.deps.includeDirectories,
+                   "An include directory searched after the project's own (repeatable)")
+      ->type_name("DIR");
 
   CLI::App* set = app.add_subcommand("set", "Change options; the file is replaced in one step, FILE.BAK kept");
   set->add_option("FILE", c.set.file, "The project file")->required();
@@ -149,6 +158,8 @@ int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput
     return RunCheck(c.check, output);
   if (plan->parsed())
     return RunPlan(c.plan, system, output);
+  if (deps->parsed())
+    return RunDeps(c.deps, system, output);
   if (extract->parsed()) {
     c.extract.letterCase = c.extractCase == "upper"   ? TARGET_CASE_UPPER
                            : c.extractCase == "lower" ? TARGET_CASE_LOWER

@@ -77,7 +77,7 @@ struct PlanSettings {
 int RunPlan(const PlanSettings& settings, DosSystem& system, const PrjOutput& output);
 
 struct ExtractSettings {
-  std::string file;
+  std::string file;  // a DOS path, as tremvale's -p: relative to the current directory
   std::string outputFolder;  // a host folder, made when missing
   std::string excludeList;
   std::string includeList;
@@ -89,6 +89,13 @@ struct ExtractSettings {
   bool allowMissing = false;
 };
 int RunExtract(const ExtractSettings& settings, DosSystem& system, const PrjOutput& output);
+struct DepsSettings {
+  std::string file;  // a DOS path, as tremvale's -p: relative to the current directory
+  bool json = false;
+  bool scanIncludes = true;
+  std::vector<std::string> includeDirectories;  // searched after the project's own
+};
+int RunDeps(const DepsSettings& settings, DosSystem& system, const PrjOutput& output);
 
 // The whole command line: parses it and runs its command. `system` is the
 // DOS system that plan and extract copy through.
