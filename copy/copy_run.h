@@ -63,6 +63,7 @@ struct CopyRun {
   // told to the observer as missing and passed over, never asked for.
   bool extract = false;
   TargetCase targetCase = TARGET_CASE_AS_FORMED;  // the names' spelling below the output root
+  const TargetSpellings* spellings = nullptr;     // the sources' own, for TARGET_CASE_HOST
 
   CopyPathBuffers paths;  // for the file being copied
 };

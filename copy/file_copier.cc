@@ -211,7 +211,8 @@ Step FileCopier::FormTargetPath() {
   // The target ends in the source's path below its drive's root.
   size_t below = sourcePath_.size() - 3;
   if (run_.targetCase != TARGET_CASE_AS_FORMED && targetPath_.size() >= below)
-    SpellMirroredPart(targetPath_, targetPath_.size() - below, sourcePath_, run_.targetCase, System());
+    SpellMirroredPart(targetPath_, targetPath_.size() - below, sourcePath_, run_.targetCase, System(),
+                      run_.spellings);
   return kGoOn;
 }
 

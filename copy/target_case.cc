@@ -35,10 +35,36 @@ std::optional<std::string> HostSpelling(std::string_view sourcePath, DosSystem& 
   return below;
 }
 
+// Gives each component of the mirrored part that `spellings` holds its
+// spelling there; the part begins at `from` in `target`, at 3 in
+// `sourcePath`.
+void SpellAsTheSourcesDo(std::string& target, size_t from, std::string_view sourcePath,
+                         const TargetSpellings& spellings) {
+  std::string key(sourcePath.substr(0, 2));
+  key = AsciiUpper(key);
+  size_t start = 3;
+  while (start < sourcePath.size()) {
+    size_t end = sourcePath.find_first_of("\\/", start);
+    if (end == std::string_view::npos)
+      end = sourcePath.size();
+    key += '\\';
+    key += AsciiUpper(sourcePath.substr(start, end - start));
+    auto spelled = spellings.find(key);
+    if (spelled != spellings.end() && spelled->second.size() == end - start) {
+      size_t at = from + (start - 3);
+      for (size_t i = 0; i < spelled->second.size() && at + i < target.size(); ++i) {
+        if (AsciiUpper(spelled->second[i]) == AsciiUpper(target[at + i]))
+          target[at + i] = spelled->second[i];
+      }
+    }
+    start = end + 1;
+  }
+}
+
 }  // namespace
 
 void SpellMirroredPart(std::string& target, size_t from, std::string_view sourcePath, TargetCase letterCase,
-                       DosSystem& system) {
+                       DosSystem& system, const TargetSpellings* spellings) {
   if (letterCase == TARGET_CASE_AS_FORMED || from > target.size())
     return;
   switch (letterCase) {
@@ -54,12 +80,14 @@ void SpellMirroredPart(std::string& target, size_t from, std::string_view source
       break;
   }
   std::optional<std::string> spelling = HostSpelling(sourcePath, system);
-  if (!spelling || spelling->size() != target.size() - from)
-    return;
-  for (size_t i = 0; i < spelling->size(); ++i) {
-    if (AsciiUpper((*spelling)[i]) == AsciiUpper(target[from + i]))
-      target[from + i] = (*spelling)[i];
+  if (spelling && spelling->size() == target.size() - from) {
+    for (size_t i = 0; i < spelling->size(); ++i) {
+      if (AsciiUpper((*spelling)[i]) == AsciiUpper(target[from + i]))
+        target[from + i] = (*spelling)[i];
+    }
   }
+  if (spellings && !spellings->empty() && sourcePath.size() - 3 == target.size() - from)
+    SpellAsTheSourcesDo(target, from, sourcePath, *spellings);
 }
 
 }  // namespace tremvale

@@ -18,6 +18,7 @@
 #include "prj/prj_command.h"
 #include "prj/project_description.h"
 #include "prj/quiet_dos_system.h"
+#include "prj/source_spellings.h"
 #include "project/project_format_check.h"
 #include "project/tracked_file.h"
 
@@ -64,20 +65,21 @@ std::string KindName(NeedKind kind) {
   }
 }
 
-// How a file is known, in words, as the summary names who needs a file.
+// How a file is known, in words, as deps says it.
 std::string OriginText(const NeedOrigin& origin) {
   switch (origin.kind) {
     case NEED_LISTED:
       return "listed in the file list";
     case NEED_LIBRARY_FOUND:
-      return "library found along " + origin.directory;
+      return "library of the file list found along " + origin.directory;
     case NEED_RECORDED_INCLUDE:
       return "recorded include of " + origin.by;
     case NEED_NAMED_INCLUDE:
       return "named by " + origin.by + " line " + std::to_string(origin.line) +
              (origin.conditional ? " (inside #if)" : "");
     case NEED_LINKED_BY_OPTION:
-      return "linked by option " + std::to_string(origin.option);
+      return "linked by option " + std::to_string(origin.option) +
+             (origin.directory.empty() ? "" : ", found along " + origin.directory);
     case NEED_PROJECT_FILE:
       return "the project file";
     default:
@@ -87,7 +89,7 @@ std::string OriginText(const NeedOrigin& origin) {
 
 Json OriginJson(const NeedOrigin& origin) {
   Json record;
-  record["kind"] = KindName(origin.kind);
+  record["how"] = KindName(origin.kind);
   record["by"] = origin.by.empty() ? Json(nullptr) : Json(JsonText(origin.by));
   record["line"] = origin.line == 0 ? Json(nullptr) : Json(origin.line);
   record["option"] = origin.option == 0 ? Json(nullptr) : Json(origin.option);
@@ -175,6 +177,7 @@ class ExtractCommand {
   const PrjOutput& output_;
   std::string projectPath_;
   NeededFileSet set_;
+  TargetSpellings spellings_;
   int outputDrive_ = -1;
   std::unique_ptr<OutputDriveSystem> drives_;
   ExtractionOutcome outcome_;
@@ -274,6 +277,10 @@ void ExtractCommand::Extract() {
   run.extract = true;
   run.dryRun = settings_.dryRun;
   run.targetCase = settings_.letterCase;
+  if (settings_.letterCase == TARGET_CASE_HOST) {
+    spellings_ = SpellingsOfIncludes(system_, set_);
+    run.spellings = &spellings_;
+  }
   run.output = OutputRoot(std::string(1, char('A' + outputDrive_)) + ":\\");
   run.excludes = FileList(settings_.excludeList);
   run.includes = FileList(settings_.includeList);
@@ -316,16 +323,16 @@ bool ExtractCommand::WriteManifest() {
                                  : Json(nullptr);
       }
       record["state"] = file.decision == DECISION_COPY ? "copied" : "up to date";
-      record["origins"] = OriginsJson(need);
+      record["known"] = OriginsJson(need);
       files.push_back(record);
     } else if (file.decision == DECISION_MISSING) {
       missing.push_back({{"path", JsonText(file.sourcePath)},
                          {"name", JsonText(need.name)},
                          {"reason", file.detail},
-                         {"conditional", need.MissingOnlyConditionally()},
-                         {"origins", OriginsJson(need)}});
+                         {"missingOnlyConditionally", need.MissingOnlyConditionally()},
+                         {"known", OriginsJson(need)}});
     } else if (file.decision == DECISION_FILTERED_OUT) {
-      filtered.push_back({{"path", JsonText(file.sourcePath)}, {"origins", OriginsJson(need)}});
+      filtered.push_back({{"path", JsonText(file.sourcePath)}, {"known", OriginsJson(need)}});
     } else {
       refused.push_back({{"path", JsonText(file.sourcePath)}, {"reason", JsonText(file.detail)}});
     }
@@ -371,11 +378,11 @@ Json ExtractCommand::FileJson(const ExtractedFile& file) {
     record["copy"] = file.detail;
   if (file.decision == DECISION_MISSING) {
     record["reason"] = file.detail;
-    record["conditional"] = need.MissingOnlyConditionally();
+    record["missingOnlyConditionally"] = need.MissingOnlyConditionally();
   }
   if (file.decision == DECISION_REFUSED)
     record["reason"] = JsonText(file.detail);
-  record["origins"] = OriginsJson(need);
+  record["known"] = OriginsJson(need);
   return record;
 }
 
