@@ -171,6 +171,7 @@ class ExtractCommand {
   Json FileJson(const ExtractedFile& file);
   std::string FileLine(const ExtractedFile& file);
   std::optional<std::string> TargetHostPath(const ExtractedFile& file);
+  std::string Target(const ExtractedFile& file);
 
   const ExtractSettings& settings_;
   DosSystem& system_;
@@ -288,10 +289,31 @@ void ExtractCommand::Extract() {
   counts_ = CountOf(outcome_, set_);
 }
 
+// A copy that was there before keeps its name's spelling, which the
+// host's path of it shows; a copy yet to be made is spelled as its target.
 std::optional<std::string> ExtractCommand::TargetHostPath(const ExtractedFile& file) {
   if (file.targetPath.empty())
     return std::nullopt;
+  if (std::optional<std::string> host = drives_->HostPathFor(file.targetPath))
+    return host;
   return JoinFolder(settings_.outputFolder, RelativeTarget(file.targetPath));
+}
+
+// The copy's path below the output folder, as the folder spells it.
+std::string ExtractCommand::Target(const ExtractedFile& file) {
+  std::optional<std::string> host = drives_->HostPathFor(file.targetPath);
+  std::optional<std::string> root = drives_->HostPathFor(file.targetPath.substr(0, 3));
+  if (host && root && host->size() > root->size() + 1 && host->compare(0, root->size(), *root) == 0) {
+    std::string relative = host->substr(root->size());
+    if (relative.front() == '/' || relative.front() == '\\')
+      relative.erase(0, 1);
+    for (char& c : relative) {
+      if (c == '\\')
+        c = '/';
+    }
+    return relative;
+  }
+  return RelativeTarget(file.targetPath);
 }
 
 // The manifest lists every copy in the folder (copied now or found up to
@@ -310,7 +332,7 @@ bool ExtractCommand::WriteManifest() {
     const NeededFile& need = set_.files[file.need];
     if (file.decision == DECISION_COPY || file.decision == DECISION_UP_TO_DATE) {
       Json record;
-      record["target"] = JsonText(RelativeTarget(file.targetPath));
+      record["target"] = JsonText(Target(file));
       record["path"] = JsonText(file.sourcePath);
       std::optional<std::string> host = drives_->HostPathFor(file.sourcePath);
       record["hostPath"] = host ? Json(JsonText(*host)) : Json(nullptr);
@@ -371,7 +393,7 @@ Json ExtractCommand::FileJson(const ExtractedFile& file) {
   record["path"] = JsonText(file.sourcePath);
   std::optional<std::string> host = drives_->HostPathFor(file.sourcePath);
   record["hostPath"] = host ? Json(JsonText(*host)) : Json(nullptr);
-  record["target"] = file.targetPath.empty() ? Json(nullptr) : Json(JsonText(RelativeTarget(file.targetPath)));
+  record["target"] = file.targetPath.empty() ? Json(nullptr) : Json(JsonText(Target(file)));
   std::optional<std::string> targetHost = TargetHostPath(file);
   record["targetHostPath"] = targetHost ? Json(JsonText(*targetHost)) : Json(nullptr);
   if (file.decision == DECISION_COPY)

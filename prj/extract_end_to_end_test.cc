@@ -271,5 +271,216 @@ TEST(ExtractTree, ATreeInCapitalsDoesNotCompileWhereCaseCounts) {
   EXPECT_NE(compiled.status, 0);
 }
 
+
+// A random project on drive C:: sources in the project's directory and
+// below it, headers along two include directories and beside the
+// sources, named quoted or in angle brackets in any letter case, naming
+// each other (cycles too), some missing, some only inside #if; libraries
+// along the library directories; the desktop file or not; copies already
+// in the output folder, some the same as their sources, some not; an
+// exclude list or not.
+struct RandomExtractTree {
+  RandomExtractTree(const HostTestDirectory& tree, unsigned seed) {
+    std::mt19937 random(seed);
+    auto chance = [&](int percent) { return int(random() % 100) < percent; };
+    auto stamp = [&] { return std::time_t(1600000000 - std::time_t(random() % 3000) * 86400); };
+    auto anyCase = [&](std::string name) {
+      for (char& c : name)
+        if (chance(30))
+          c = char(std::tolower(c));
+      return name;
+    };
+    // Headers: where each lives (host path below c/, as DOS names it).
+    std::vector<std::string> headers;
+    for (int h = 0; h < 10; ++h) {
+      const char* directory = h < 4 ? "INC" : h < 7 ? "LIBINC" : "PROJ";
+      headers.push_back(std::string(directory) + "/H" + std::to_string(h) + ".H");
+    }
+    auto includeLines = [&](int count) {
+      std::string text;
+      for (int i = 0; i < count; ++i) {
+        size_t h = random() % (headers.size() + 2);
+        std::string name = h < headers.size() ? headers[h].substr(headers[h].find('/') + 1)
+                                              : "GONE" + std::to_string(h) + ".H";
+        bool beside = h >= 7 && h < headers.size();
+        bool conditional = chance(15);
+        if (conditional)
+          text += "#ifdef SOMETHING\n";
+        text += beside || chance(50) ? "#include \"" + anyCase(name) + "\"\n" : "#include <" + anyCase(name) + ">\n";
+        if (conditional)
+          text += "#endif\n";
+      }
+      return text;
+    };
+    for (const std::string& header : headers)
+      if (chance(85))
+        Place(tree, header, "/* header */\n" + includeLines(int(random() % 3)), stamp(), chance(30), chance(50));
+    FileListBuilder list;
+    int sources = 2 + int(random() % 4);
+    for (int s = 0; s < sources; ++s) {
+      bool below = chance(30);
+      std::string name = std::string(below ? "SUB\\" : "") + "S" + std::to_string(s) + ".C";
+      std::string host = "PROJ/" + std::string(below ? "SUB/" : "") + anyCase("S" + std::to_string(s) + ".C");
+      Place(tree, host, includeLines(1 + int(random() % 4)) + "int s" + std::to_string(s) + ";\n", stamp(),
+            chance(30), chance(50));
+      list.Entry(name);
+    }
+    for (int l = 0; l < 2; ++l) {
+      std::string name = "L" + std::to_string(l) + ".LIB";
+      if (chance(80))
+        Place(tree, "LIB/" + name, "library", stamp(), chance(30), chance(50));
+      list.Entry(name);
+    }
+    list.Entry("", 0, true);
+    if (chance(50))
+      tree.WriteFile("c/PROJ/P.DSK", "desktop", stamp());
+    if (chance(40)) {
+      excludes = "C:\\INC\\*.H";
+      if (chance(50))
+        includes = "C:\\INC\\H1.H";
+    }
+    tree.WriteFile("c/PROJ/P.PRJ",
+                   Bytes(ProjectFileBuilder()
+                             .Header()
+                             .Record(kOptionTag, OptionChainBuilder()
+                                                     .Text(kIncludeDirectories, "C:\\INC;..\\LIBINC", 128)
+                                                     .Text(kOptionLibraryDirectories, "C:\\LIB", 128)
+                                                     .End()
+                                                     .Bytes())
+                             .Record(kFileListTag, list.Bytes())
+                             .End()
+                             .Bytes()));
+  }
+
+  // A file of drive C:, and maybe its copy already in the output folder:
+  // the same as the source (bytes and time) or not.
+  void Place(const HostTestDirectory& tree, const std::string& host, const std::string& bytes, std::time_t time,
+             bool copied, bool same) {
+    tree.WriteFile("c/" + host, bytes, time);
+    if (copied)
+      tree.WriteFile("out/" + host, same ? bytes : bytes + "changed", same ? time : time + 5);
+  }
+
+  std::vector<std::string> Options() const {
+    std::vector<std::string> options;
+    if (!excludes.empty())
+      options.insert(options.end(), {"-e", excludes});
+    if (!includes.empty())
+      options.insert(options.end(), {"-i", includes});
+    return options;
+  }
+
+  std::string excludes;
+  std::string includes;
+};
+
+std::string Upper(std::string text) {
+  for (char& c : text)
+    c = char(std::toupper(c));
+  return text;
+}
+
+// The paths of an extraction's files, by decision.
+std::map<std::string, std::set<std::string>> ByDecision(const Json& extraction) {
+  std::map<std::string, std::set<std::string>> decided;
+  for (const Json& file : extraction["files"])
+    decided[file["decision"].get<std::string>()].insert(Upper(file["path"]));
+  return decided;
+}
+
+// Every file below `folder` with its bytes and time, the manifest left out.
+std::map<std::string, std::pair<std::string, long long>> Snapshot(const std::string& folder) {
+  std::map<std::string, std::pair<std::string, long long>> files;
+  if (!fs::exists(folder))
+    return files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file() || entry.path().filename() == "tremvale-manifest.json")
+      continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    struct timespec time = ModifiedOf(entry.path().string());
+    files[entry.path().string()] = {bytes, time.tv_sec * 1000000000LL + time.tv_nsec};
+  }
+  return files;
+}
+
+TEST(ExtractAgainstDeps, DepsAndADryRunNameExactlyWhatTheExtractionCopies) {
+  std::map<std::string, int> decisions;  // over every tree, so that each kind is met
+  for (unsigned seed = 1; seed <= 30; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    HostTestDirectory tree;
+    tree.MakeDirectory("c");
+    RandomExtractTree random(tree, seed);
+    std::vector<std::string> options = random.Options();
+
+    ExecutableResult deps = Prj(tree, "PROJ", {"deps", "P.PRJ", "--json"});
+    ASSERT_NE(deps.status, 2) << deps.err;
+    std::set<std::string> found, missing;
+    Json needed = Parsed(deps);
+    for (const Json& file : needed["files"])
+      (file["found"].get<bool>() ? found : missing).insert(Upper(file["path"]));
+
+    std::vector<std::string> dry = options;
+    dry.push_back("--dry-run");
+    auto before = Snapshot(tree.PathOf("out"));
+    ExecutableResult planned = Extract(tree, "PROJ", "P.PRJ", dry);
+    ASSERT_NE(planned.status, 2) << planned.err;
+    auto plan = ByDecision(Parsed(planned));
+    EXPECT_EQ(Snapshot(tree.PathOf("out")), before) << "a dry run writes nothing";
+    EXPECT_FALSE(tree.Exists("out/tremvale-manifest.json"));
+    // Every file deps names is decided once: what it finds is copied, up
+    // to date or filtered out; what it misses is missing unless the
+    // exclude list removes it.
+    std::set<std::string> decided = plan["copy"], kept;
+    decided.insert(plan["up to date"].begin(), plan["up to date"].end());
+    std::set_difference(found.begin(), found.end(), plan["filtered out"].begin(), plan["filtered out"].end(),
+                        std::inserter(kept, kept.end()));
+    EXPECT_EQ(decided, kept) << planned.out << deps.out;
+    std::set<std::string> all = found, named;
+    all.insert(missing.begin(), missing.end());
+    for (const auto& [decision, paths] : plan)
+      named.insert(paths.begin(), paths.end());
+    EXPECT_EQ(named, all);
+    for (const std::string& path : plan["missing"])
+      EXPECT_EQ(missing.count(path), 1u) << path;
+    if (before.empty() && options.empty()) {
+      EXPECT_EQ(plan["copy"], found) << "into an empty folder, unfiltered, every file found is copied";
+    }
+
+    ExecutableResult extracted = Extract(tree, "PROJ", "P.PRJ", options);
+    ASSERT_NE(extracted.status, 2) << extracted.err;
+    Json extraction = Parsed(extracted);
+    auto run = ByDecision(extraction);
+    EXPECT_EQ(run["copy"], plan["copy"]) << extracted.out;
+    EXPECT_EQ(run["up to date"], plan["up to date"]);
+    EXPECT_EQ(extracted.status, planned.status);
+    for (const auto& [decision, paths] : run)
+      decisions[decision] += int(paths.size());
+
+    // What changed in the folder is exactly the copies made, each its
+    // source's bytes and time.
+    auto after = Snapshot(tree.PathOf("out"));
+    std::set<std::string> changed, copies;
+    for (const auto& [path, contents] : after)
+      if (before.count(path) == 0 || before[path] != contents)
+        changed.insert(path);
+    for (const Json& file : extraction["files"]) {
+      if (file["decision"] != "copy")
+        continue;
+      std::string target = fs::weakly_canonical(file["targetHostPath"].get<std::string>()).string();
+      copies.insert(target);
+      auto source = Snapshot(fs::path(file["hostPath"].get<std::string>()).parent_path().string());
+      EXPECT_EQ(after[target], source[file["hostPath"].get<std::string>()]) << target;
+    }
+    EXPECT_EQ(changed, copies);
+
+    // Then nothing is left to copy.
+    auto again = ByDecision(Parsed(Extract(tree, "PROJ", "P.PRJ", dry)));
+    EXPECT_TRUE(again["copy"].empty()) << *again["copy"].begin();
+  }
+  for (const char* decision : {"copy", "up to date", "filtered out", "missing"})
+    EXPECT_GT(decisions[decision], 10) << decision;
+}
+
 }  // namespace
 }  // namespace tremvale
