@@ -436,10 +436,8 @@ std::string ExtractCommand::FileLine(const ExtractedFile& file) {
     line += ": " + file.detail;
     if (need.MissingOnlyConditionally())
       line += ", only inside #if";
-    line += " (";
-    for (size_t i = 0; i < need.origins.size(); ++i)
-      line += (i ? "; " : "") + PrintableText(OriginText(need.origins[i]));
-    line += ")";
+    for (const NeedOrigin& origin : need.origins)
+      line += "; " + PrintableText(OriginText(origin));
   }
   if (file.decision == DECISION_REFUSED)
     line += ": " + PrintableText(OneLine(file.detail));

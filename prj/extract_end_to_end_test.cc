@@ -272,6 +272,94 @@ TEST(ExtractTree, ATreeInCapitalsDoesNotCompileWhereCaseCounts) {
 }
 
 
+// What the command refuses, with its message and status, and what a
+// refusal of one file does to the rest.
+TEST(ExtractTree, MessagesAndStatuses) {
+  HostTestDirectory tree;
+  WriteUnrecordedProject(tree);
+  tree.WriteFile("a-file", "not a folder");
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    int status;
+    const char* message;  // the start of standard error
+  } const cases[] = {
+      {"no output folder", {"extract", "P.PRJ"}, 2, "tremvale-prj: --output is required"},
+      {"an unknown letter case", {"extract", "P.PRJ", "-o", "x", "--case", "title"}, 2, "tremvale-prj: --case: title not in"},
+      {"an exclude list too long", {"extract", "P.PRJ", "-o", "x", "-e", std::string(1024, 'A')}, 2,
+       "tremvale-prj: extract: the exclude list is longer than 1023 characters"},
+      {"an empty output folder", {"extract", "P.PRJ", "-o", ""}, 2, "tremvale-prj: extract: the output folder is empty"},
+      {"no such project file", {"extract", "NONE.PRJ", "-o", tree.PathOf("out")}, 1,
+       "tremvale-prj: extract: C:\\PROJ\\NONE.PRJ: cannot be opened"},
+      {"no project file at all", {"extract", "SRC\\MAIN.C", "-o", tree.PathOf("out")}, 1,
+       "tremvale-prj: extract: C:\\PROJ\\SRC\\MAIN.C: not a project file"},
+      {"an output folder whose parent is missing", {"extract", "P.PRJ", "-o", tree.PathOf("no/out")}, 1,
+       "tremvale-prj: extract: the output folder "},
+      {"an output folder that is a file", {"extract", "P.PRJ", "-o", tree.PathOf("a-file")}, 1,
+       "tremvale-prj: extract: the output folder "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExecutableResult result = Prj(tree, "proj", c.arguments);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_EQ(result.err.rfind(c.message, 0), 0u) << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+  EXPECT_FALSE(tree.Exists("no"));
+  EXPECT_FALSE(tree.Exists("out"));
+
+  // A dry run makes no folder.
+  ExecutableResult dry = Prj(tree, "proj", {"extract", "P.PRJ", "-o", tree.PathOf("out"), "--dry-run"});
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  EXPECT_FALSE(tree.Exists("out"));
+  EXPECT_NE(dry.out.find("copy          C:\\PROJ\\SRC\\MAIN.C -> " + tree.PathOf("out/proj/Src/Main.c") +
+                         " (no copy yet)\n"),
+            std::string::npos)
+      << dry.out;
+  EXPECT_NE(dry.out.find("missing       C:\\PROJ\\SRC\\Optional.h: not found, only inside #if; named by "
+                         "C:\\PROJ\\SRC\\MAIN.C line 7 (inside #if)\n"),
+            std::string::npos)
+      << dry.out;
+  EXPECT_NE(dry.out.find("\n11 files: 10 to copy, 0 up to date, 0 filtered out, 0 missing, 0 refused (and 1 missing "
+                         "only inside #if)\n"),
+            std::string::npos)
+      << dry.out;
+}
+
+// Two sources of one target (the drive is dropped): the second is refused,
+// the extraction goes on, and ends with status 1.
+TEST(ExtractTree, TwoSourcesOfOneCopyAreRefusedAndTheRestExtracted) {
+  HostTestDirectory tree;
+  tree.WriteFile("c/P/MAIN.C", "#include \"C:\\INC\\A.H\"\n");
+  tree.WriteFile("c/INC/A.H", "c");
+  tree.WriteFile("d/INC/A.H", "d");
+  tree.WriteFile("c/P/P.PRJ", Bytes(ProjectFileBuilder()
+                                        .Header()
+                                        .Record(kFileListTag, FileListBuilder()
+                                                                  .Entry("MAIN.C")
+                                                                  .Entry("D:\\INC\\A.H")
+                                                                  .Entry("", 0, true)
+                                                                  .Bytes())
+                                        .End()
+                                        .Bytes()));
+  ExecutableOptions options;
+  options.directory = tree.PathOf("c/P");
+  options.environment = {{"TREMVALE_DRIVE_C", tree.PathOf("c")}, {"TREMVALE_DRIVE_D", tree.PathOf("d")}};
+  ExecutableResult result =
+      RunExecutable(TREMVALE_PRJ_EXECUTABLE, {"extract", "P.PRJ", "-o", tree.PathOf("out")}, options);
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_NE(result.out.find("refused       D:\\INC\\A.H: Same target as C:\\INC\\A.H, file not copied: D:\\INC\\A.H\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_EQ(tree.ReadFile("out/INC/A.H"), "c");
+  EXPECT_TRUE(tree.Exists("out/P/P.PRJ"));
+  EXPECT_EQ(RunExecutable(TREMVALE_PRJ_EXECUTABLE, {"extract", "P.PRJ", "-o", tree.PathOf("out"), "--allow-missing"},
+                          options)
+                .status,
+            1)
+      << "a refusal is no missing file";
+}
+
 // A random project on drive C:: sources in the project's directory and
 // below it, headers along two include directories and beside the
 // sources, named quoted or in angle brackets in any letter case, naming
