@@ -1,6 +1,7 @@
 // extract: the files a project needs, copied into a host folder through
 // the copy engine's extraction, with a manifest of where each came from.
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "copy/copy_run.h"
 #include "copy/needed_files.h"
+#include "platform/ascii.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/host_file_io.h"
@@ -164,6 +166,8 @@ class ExtractCommand {
   bool GatherSet();
   bool OpenOutput();
   void Extract();
+  void ReadEarlierManifest();
+  void FindLeftOver();
   bool WriteManifest();
   void Report();
   int Status() const;
@@ -185,6 +189,11 @@ class ExtractCommand {
   Counts counts_;
   std::optional<std::string> manifestPath_;
   bool manifestFailed_ = false;
+  // The copies that the manifest of an earlier extraction lists, as it
+  // spells them below the folder; and those of them that this extraction
+  // did not make or keep, but that are still there.
+  std::vector<std::string> earlierTargets_;
+  std::vector<std::string> leftOver_;
 };
 
 int ExtractCommand::Run() {
@@ -192,7 +201,9 @@ int ExtractCommand::Run() {
     return kPrjUsage;
   if (!GatherSet() || !OpenOutput())
     return kPrjFailure;
+  ReadEarlierManifest();
   Extract();
+  FindLeftOver();
   if (!settings_.dryRun && !outcome_.endedEarly)
     manifestFailed_ = !WriteManifest();
   // A build file for the extracted tree (a makefile, a CMakeLists.txt)
@@ -291,6 +302,53 @@ void ExtractCommand::Extract() {
 
 // A copy that was there before keeps its name's spelling, which the
 // host's path of it shows; a copy yet to be made is spelled as its target.
+// An earlier extraction's manifest names what it copied, also what a
+// changed project no longer needs; one that cannot be read is passed over.
+void ExtractCommand::ReadEarlierManifest() {
+  std::unique_ptr<BinaryStream> stream = OpenHostFile(JoinFolder(settings_.outputFolder, kManifestName), "rb");
+  if (!stream)
+    return;
+  std::string text;
+  char block[64 * 1024];
+  size_t count;
+  constexpr size_t kLargestManifest = 64u * 1024 * 1024;
+  while ((count = stream->Read(block, sizeof block)) > 0 && text.size() <= kLargestManifest)
+    text.append(block, count);
+  Json manifest = Json::parse(text, nullptr, false);
+  if (manifest.is_discarded() || !manifest.is_object())
+    return;
+  for (const char* list : {"files", "leftOver"}) {
+    auto files = manifest.find(list);
+    if (files == manifest.end() || !files->is_array())
+      continue;
+    for (const Json& file : *files) {
+      auto target = file.is_object() ? file.find("target") : file.end();
+      if (file.is_object() && target != file.end() && target->is_string())
+        earlierTargets_.push_back(target->get<std::string>());
+    }
+  }
+}
+
+// A copy left over is never removed: the user may have changed it, and
+// only the user knows whether it is still wanted.
+void ExtractCommand::FindLeftOver() {
+  std::string root = std::string(1, char('A' + outputDrive_)) + ":\\";
+  for (const std::string& target : earlierTargets_) {
+    if (target.empty() || target.size() > kMaxPathLength || target.find("..") != std::string::npos)
+      continue;
+    std::string dos = root;
+    for (char c : target)
+      dos += c == '/' ? '\\' : c;
+    bool current = false;
+    for (const ExtractedFile& file : outcome_.files)
+      current = current || EqualsNoCase(file.targetPath, dos);
+    FindRecord record;
+    if (!current && drives_->FindFirstEntry(dos, 0, record) == DOS_OK &&
+        std::find(leftOver_.begin(), leftOver_.end(), target) == leftOver_.end())
+      leftOver_.push_back(target);
+  }
+}
+
 std::optional<std::string> ExtractCommand::TargetHostPath(const ExtractedFile& file) {
   if (file.targetPath.empty())
     return std::nullopt;
@@ -363,6 +421,10 @@ bool ExtractCommand::WriteManifest() {
   manifest["missing"] = missing;
   manifest["filteredOut"] = filtered;
   manifest["refused"] = refused;
+  Json left = Json::array();
+  for (const std::string& target : leftOver_)
+    left.push_back({{"target", JsonText(target)}});
+  manifest["leftOver"] = left;
   std::string text = manifest.dump(2) + "\n";
   std::string path = JoinFolder(settings_.outputFolder, kManifestName);
   int error = DOS_OK;
@@ -461,6 +523,10 @@ void ExtractCommand::Report() {
                           {"missing", counts_.missing},
                           {"missingConditionally", counts_.missingConditionally},
                           {"refused", counts_.refused}};
+    Json left = Json::array();
+    for (const std::string& target : leftOver_)
+      left.push_back(JsonText(target));
+    document["leftOver"] = left;
     document["manifest"] = manifestPath_ ? Json(JsonText(*manifestPath_)) : Json(nullptr);
     document["endedEarly"] = outcome_.endedEarly;
     document["clean"] = Status() == kPrjSuccess;
@@ -469,6 +535,9 @@ void ExtractCommand::Report() {
   }
   for (const ExtractedFile& file : outcome_.files)
     output_.out << FileLine(file);
+  for (const std::string& target : leftOver_)
+    output_.out << "left over     " << PrintableText(JoinFolder(settings_.outputFolder, target))
+                << ": copied by an earlier extraction, no longer needed; left in place\n";
   if (outcome_.endedEarly)
     output_.out << "The extraction ended at the refusal above.\n";
   if (manifestPath_)

@@ -326,6 +326,32 @@ TEST(ExtractTree, MessagesAndStatuses) {
       << dry.out;
 }
 
+// A second extraction reads the first one's manifest: a copy that the
+// project no longer needs (here one the exclude list now removes) is
+// named, left in place and kept in the manifest until it is gone.
+TEST(ExtractTree, ASecondExtractionNamesWhatTheFirstCopiedAndIsNoLongerNeeded) {
+  HostTestDirectory tree;
+  WriteUnrecordedProject(tree);
+  ASSERT_EQ(Extract(tree, "proj", "P.PRJ").status, 0);
+  std::vector<std::string> excluding = {"extract", "P.PRJ", "-o", tree.PathOf("out"), "-e", "C:\\SHARED\\*.H"};
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    ExecutableResult result = Prj(tree, "proj", excluding);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("left over     " + tree.PathOf("out") +
+                              "/Shared/Shared.h: copied by an earlier extraction, no longer needed; left in place\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_TRUE(tree.Exists("out/Shared/Shared.h"));
+    Json manifest = Json::parse(tree.ReadFile("out/tremvale-manifest.json"));
+    EXPECT_EQ(manifest["leftOver"], Json::parse(R"([{"target": "Shared/Shared.h"}])"));
+  }
+  fs::remove(tree.PathOf("out/Shared/Shared.h"));
+  ExecutableResult gone = Prj(tree, "proj", excluding);
+  EXPECT_EQ(gone.out.find("left over"), std::string::npos) << gone.out;
+  EXPECT_TRUE(Json::parse(tree.ReadFile("out/tremvale-manifest.json"))["leftOver"].empty());
+}
+
 // Two sources of one target (the drive is dropped): the second is refused,
 // the extraction goes on, and ends with status 1.
 TEST(ExtractTree, TwoSourcesOfOneCopyAreRefusedAndTheRestExtracted) {
