@@ -81,8 +81,11 @@ class CScanner {
         ++line_;
         ++at_;
         lineStart = true;
-      } else if (IsBlank(c) || Splice()) {
-        at_ += IsBlank(c) ? 1 : SpliceLength();
+      } else if (IsBlank(c)) {
+        ++at_;
+      } else if (Splice()) {
+        ++line_;
+        at_ += SpliceLength();
       } else if (c == '/' && Next() == '*') {
         SkipBlockComment();
       } else if (c == '/' && Next() == '/') {
