@@ -183,7 +183,7 @@ class NeedGathering {
         return library;
     }
     if (!full) {
-      Note({}, 0, "the file list's path " + std::string(path) + " cannot be formed within 79 characters");
+      Note({}, 0, "the file list's path " + VisibleText(path) + " cannot be formed within 79 characters");
       return Add(std::string(path), path, KindOrigin(NEED_LISTED), false);
     }
     return Add(*full, path, KindOrigin(NEED_LISTED), Exists(*full));
@@ -194,7 +194,7 @@ class NeedGathering {
     NeedOrigin origin = KindOrigin(NEED_RECORDED_INCLUDE);
     origin.by = by;
     if (!full) {
-      Note(by, 0, "the recorded include " + std::string(path) + " leads nowhere within the drives");
+      Note(by, 0, "the recorded include " + VisibleText(path) + " leads nowhere within the drives");
       return Add(std::string(path), path, origin, false);
     }
     return Add(*full, path, origin, Exists(*full));

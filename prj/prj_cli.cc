@@ -1,7 +1,10 @@
 // The command line of tremvale-prj: GNU-style options, one command a run.
 
+#include <memory>
+
 #include <CLI/CLI.hpp>
 
+#include "prj/help_formatter.h"
 #include "prj/prj_command.h"
 
 #ifndef TREMVALE_PRJ_VERSION
@@ -56,6 +59,8 @@ void AddWriteOptions(CLI::App* command, WriteSettings& write) {
 int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput& output) {
   Commands c;
   CLI::App app(kDescription, "tremvale-prj");
+  // Set before the commands are added: each takes its parent's formatter.
+  app.formatter(std::make_shared<HelpFormatter>());
   app.set_version_flag("--version", Version(), "Print the version and exit");
   app.require_subcommand(1, 1);
   app.fallthrough(false);
