@@ -10,6 +10,7 @@
 
 #include "copy/copy_run.h"
 #include "copy/needed_files.h"
+#include "copy/quiet_dos_system.h"
 #include "platform/ascii.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
@@ -19,7 +20,6 @@
 #include "prj/output_drive_system.h"
 #include "prj/prj_command.h"
 #include "prj/project_description.h"
-#include "prj/quiet_dos_system.h"
 #include "prj/source_spellings.h"
 #include "project/project_format_check.h"
 #include "project/tracked_file.h"
@@ -291,7 +291,10 @@ bool ExtractCommand::OpenOutput() {
 void ExtractCommand::Extract() {
   QuietDosSystem quiet(*drives_);
   DosSystem& through = settings_.dryRun ? static_cast<DosSystem&>(quiet) : *drives_;
-  CopyRun run(through);
+  CopySettings copySettings;
+  MakeCopySettings(std::string(1, char('A' + outputDrive_)) + ":\\", settings_.includeList, settings_.excludeList,
+                   true, copySettings);
+  CopyRun run(through, copySettings);
   run.extract = true;
   run.dryRun = settings_.dryRun;
   run.targetCase = settings_.letterCase;
@@ -299,9 +302,6 @@ void ExtractCommand::Extract() {
     spellings_ = SpellingsOfIncludes(system_, set_);
     run.spellings = &spellings_;
   }
-  run.output = OutputRoot(std::string(1, char('A' + outputDrive_)) + ":\\");
-  run.excludes = FileList(settings_.excludeList);
-  run.includes = FileList(settings_.includeList);
   outcome_ = ExtractNeededFiles(run, set_);
   counts_ = CountOf(outcome_, set_);
 }
