@@ -174,6 +174,7 @@ class ExtractCommand {
   void Extract();
   void ReadEarlierManifest();
   void FindLeftOver();
+  bool FlushCopies();
   bool WriteManifest();
   void Report();
   int Status() const;
@@ -195,6 +196,7 @@ class ExtractCommand {
   Counts counts_;
   std::optional<std::string> manifestPath_;
   bool manifestFailed_ = false;
+  bool flushFailed_ = false;
   // The copies that the manifest of an earlier extraction lists, as it
   // spells them below the folder; and those of them that this extraction
   // did not make or keep, but that are still there.
@@ -210,6 +212,8 @@ int ExtractCommand::Run() {
   ReadEarlierManifest();
   Extract();
   FindLeftOver();
+  if (!settings_.dryRun)
+    flushFailed_ = !FlushCopies();
   if (!settings_.dryRun && !outcome_.endedEarly)
     manifestFailed_ = !WriteManifest();
   // A build file for the extracted tree (a makefile, a CMakeLists.txt)
@@ -378,6 +382,19 @@ std::string ExtractCommand::Target(const ExtractedFile& file) {
     return relative;
   }
   return RelativeTarget(file.targetPath);
+}
+
+// The copies are made durable before the manifest names them: a copy
+// that a power cut took back could come back empty, and the manifest
+// would vouch for it.
+bool ExtractCommand::FlushCopies() {
+  int drive = outputDrive_;
+  int error = drives_->FlushWrites(drive);
+  if (error == DOS_OK)
+    return true;
+  output_.Error("extract: the copies in " + PrintableText(settings_.outputFolder) + " cannot be written to disk (" +
+                DosErrorText(error) + ")");
+  return false;
 }
 
 // The manifest lists every copy in the folder (copied now or found up to
@@ -561,7 +578,7 @@ void ExtractCommand::Report() {
 // Anything needed that is missing or refused fails the extraction, unless
 // the user allows what is missing; a conditional header does not.
 int ExtractCommand::Status() const {
-  if (outcome_.endedEarly || counts_.refused > 0 || manifestFailed_)
+  if (outcome_.endedEarly || counts_.refused > 0 || manifestFailed_ || flushFailed_)
     return kPrjFailure;
   if (counts_.missing > 0 && !settings_.allowMissing)
     return kPrjFailure;
