@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/dos_error.h"
-#include "platform/host_dos_system.h"
+#include "platform/dos/dos_error.h"
+#include "platform/posix/dos_system.h"
 #include "testing/host_test_directory.h"
 
 namespace tremvale {
@@ -27,7 +27,7 @@ double Seconds(std::chrono::steady_clock::duration duration) {
   return std::chrono::duration<double>(duration).count();
 }
 
-void MeasureLookups(HostDosSystem& system, const char* phase) {
+void MeasureLookups(PosixDosSystem& system, const char* phase) {
   auto start = std::chrono::steady_clock::now();
   int found = 0;
   FindRecord record;
@@ -42,7 +42,7 @@ void MeasureLookups(HostDosSystem& system, const char* phase) {
          seconds * 1e6 / kLookups);
 }
 
-void MeasureCopiesIntoAGrowingDirectory(HostDosSystem& system) {
+void MeasureCopiesIntoAGrowingDirectory(PosixDosSystem& system) {
   auto start = std::chrono::steady_clock::now();
   int copied = 0;
   FindRecord record;
@@ -68,7 +68,7 @@ int Run() {
     tree.WriteFile(std::string("include/") + name, "");
   }
   tree.MakeDirectory("out");
-  HostDosSystem system(HostDriveTable({{"TREMVALE_DRIVE_D", tree.Path()}}, tree.Path()));
+  PosixDosSystem system(HostDriveTable({{"TREMVALE_DRIVE_D", tree.Path()}}, tree.Path()));
   printf("%d files in two directories, lower-case host names, upper-case DOS names\n", 2 * kFilesPerDirectory);
   MeasureLookups(system, "right after the files were made");
   std::this_thread::sleep_for(std::chrono::milliseconds(200));

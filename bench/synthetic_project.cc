@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/ascii.h"
+#include "platform/dos/ascii.h"
 #include "project/project_format.h"
 
 namespace tremvale {

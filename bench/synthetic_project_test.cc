@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/memory_stream.h"
+#include "platform/dos/memory_stream.h"
 #include "project/dependency_section.h"
 #include "project/file_list_section.h"
 #include "project/tracked_file.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/find_record.h"
+#include "platform/dos/find_record.h"
 
 namespace tremvale {
 

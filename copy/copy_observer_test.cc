@@ -12,7 +12,7 @@
 
 #include "copy/project_copy.h"
 #include "copy/planning_dos_system.h"
-#include "platform/memory_stream.h"
+#include "platform/dos/memory_stream.h"
 #include "testing/virtual_dos_system.h"
 #include "testing/project_file_builder.h"
 #include "project/project_format.h"

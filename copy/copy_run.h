@@ -9,7 +9,7 @@
 #include "copy/copy_settings.h"
 #include "copy/run_knowledge.h"
 #include "copy/target_case.h"
-#include "platform/dos_system.h"
+#include "platform/dos/dos_system.h"
 
 namespace tremvale {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/ascii.h"
-#include "platform/dos_path.h"
+#include "platform/dos/ascii.h"
+#include "platform/dos/dos_path.h"
 
 namespace tremvale {
 

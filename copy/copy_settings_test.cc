@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/dos_path.h"
+#include "platform/dos/dos_path.h"
 
 namespace tremvale {
 namespace {

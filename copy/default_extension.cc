@@ -1,6 +1,6 @@
 #include "copy/default_extension.h"
 
-#include "platform/dos_path.h"
+#include "platform/dos/dos_path.h"
 
 namespace tremvale {
 

@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "copy/mirror_path.h"
-#include "platform/ascii.h"
-#include "platform/dos_error.h"
-#include "platform/dos_path.h"
-#include "platform/find_record.h"
+#include "platform/dos/ascii.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_path.h"
+#include "platform/dos/find_record.h"
 
 namespace tremvale {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "copy/copy_observer.h"
-#include "platform/dos_error.h"
-#include "platform/find_record.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/find_record.h"
 #include "testing/virtual_dos_system.h"
 #include "testing/copying_block.h"
 

@@ -1,8 +1,8 @@
 #include "copy/file_list_match.h"
 
 #include "copy/wildcard_match.h"
-#include "platform/ascii.h"
-#include "platform/dos_path.h"
+#include "platform/dos/ascii.h"
+#include "platform/dos/dos_path.h"
 
 namespace tremvale {
 

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "platform/ascii.h"
+#include "platform/dos/ascii.h"
 
 namespace tremvale {
 

@@ -1,6 +1,6 @@
 #include "copy/mirror_path.h"
 
-#include "platform/dos_path.h"
+#include "platform/dos/dos_path.h"
 
 namespace tremvale {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos_system.h"
+#include "platform/dos/dos_system.h"
 #include "project/tracked_file.h"
 
 namespace tremvale {

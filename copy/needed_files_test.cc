@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_stream.h"
+#include "platform/dos/memory_stream.h"
 #include "project/project_format.h"
 #include "testing/project_file_builder.h"
 #include "testing/virtual_dos_system.h"

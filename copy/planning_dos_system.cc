@@ -3,11 +3,11 @@
 #include <chrono>
 #include <optional>
 
-#include "platform/ascii.h"
-#include "platform/civil_calendar.h"
-#include "platform/dos_error.h"
-#include "platform/dos_path.h"
-#include "platform/find_record.h"
+#include "platform/dos/ascii.h"
+#include "platform/dos/civil_calendar.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_path.h"
+#include "platform/dos/find_record.h"
 
 namespace tremvale {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/forwarding_dos_system.h"
+#include "platform/dos/forwarding_dos_system.h"
 
 namespace tremvale {
 

@@ -3,9 +3,9 @@
 #include <initializer_list>
 
 #include "copy/file_copier.h"
-#include "platform/ascii.h"
-#include "platform/dos_error.h"
-#include "platform/dos_path.h"
+#include "platform/dos/ascii.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_path.h"
 #include "project/file_list_section.h"
 #include "project/option_section.h"
 #include "project/project_format.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_stream.h"
+#include "platform/dos/memory_stream.h"
 #include "testing/virtual_dos_system.h"
 #include "testing/copying_block.h"
 #include "testing/project_file_builder.h"

@@ -1,7 +1,7 @@
 #include "copy/run_knowledge.h"
 
 #include "copy/target_directory.h"
-#include "platform/dos_error.h"
+#include "platform/dos/dos_error.h"
 
 namespace tremvale {
 

@@ -8,9 +8,9 @@
 
 #include "copy/copy_memo.h"
 #include "copy/target_origins.h"
-#include "platform/dos_system.h"
-#include "platform/find_record.h"
-#include "platform/replacement_file.h"
+#include "platform/dos/dos_system.h"
+#include "platform/dos/find_record.h"
+#include "platform/dos/replacement_file.h"
 
 namespace tremvale {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_error.h"
+#include "platform/dos/dos_error.h"
 #include "testing/virtual_dos_system.h"
 
 namespace tremvale {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/ascii.h"
+#include "platform/dos/ascii.h"
 
 namespace tremvale {
 

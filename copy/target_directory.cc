@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "platform/ascii.h"
-#include "platform/dos_error.h"
-#include "platform/dos_path.h"
+#include "platform/dos/ascii.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_path.h"
 
 namespace tremvale {
 

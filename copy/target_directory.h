@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos_system.h"
+#include "platform/dos/dos_system.h"
 
 namespace tremvale {
 

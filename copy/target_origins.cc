@@ -1,6 +1,6 @@
 #include "copy/target_origins.h"
 
-#include "platform/ascii.h"
+#include "platform/dos/ascii.h"
 
 namespace tremvale {
 

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "platform/find_record.h"
+#include "platform/dos/find_record.h"
 
 namespace tremvale {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/ascii.h"
+#include "platform/dos/ascii.h"
 
 namespace tremvale {
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "platform/ascii.h"
+#include "platform/dos/ascii.h"
 
 namespace tremvale {
 namespace {

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "testing/copy_end_to_end_fixture.h"
-#include "platform/ascii.h"
+#include "platform/dos/ascii.h"
 
 #ifdef _WIN32
 #include <windows.h>
 
-#include "platform/windows_host_path.h"
+#include "platform/windows/host_path.h"
 #endif
 
 namespace tremvale {

@@ -1,7 +1,7 @@
 #ifndef TREMVALE_DRIVER_DRIVER_H_
 #define TREMVALE_DRIVER_DRIVER_H_
 
-#include "platform/dos_system.h"
+#include "platform/dos/dos_system.h"
 
 namespace tremvale {
 

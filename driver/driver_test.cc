@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "driver/help_text.h"
-#include "platform/dos_error.h"
+#include "platform/dos/dos_error.h"
 #include "testing/copying_block.h"
 #include "testing/virtual_dos_system.h"
 #include "testing/project_file_builder.h"

@@ -1,5 +1,5 @@
 #include "driver/driver.h"
-#include "platform/host_dos_system.h"
+#include "platform/host.h"
 #include "platform/host_standard_descriptors.h"
 
 int main(int argc, char** argv) {

@@ -25,8 +25,8 @@
 
 #include "driver/driver.h"
 #include "driver/help_text.h"
-#include "platform/ascii.h"
-#include "platform/dos_path.h"
+#include "platform/dos/ascii.h"
+#include "platform/dos/dos_path.h"
 #include "fuzz/fuzz_arguments.h"
 #include "testing/virtual_dos_system.h"
 #include "testing/project_file_builder.h"

@@ -20,7 +20,7 @@
 #include <string_view>
 
 #include "copy/file_list_match.h"
-#include "platform/ascii.h"
+#include "platform/dos/ascii.h"
 
 namespace tremvale {
 namespace {

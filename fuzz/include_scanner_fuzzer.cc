@@ -16,9 +16,9 @@
 
 #include "copy/include_scanner.h"
 #include "copy/needed_files.h"
-#include "platform/ascii.h"
-#include "platform/dos_path.h"
-#include "platform/memory_stream.h"
+#include "platform/dos/ascii.h"
+#include "platform/dos/dos_path.h"
+#include "platform/dos/memory_stream.h"
 #include "project/project_format.h"
 #include "testing/project_file_builder.h"
 #include "testing/virtual_dos_system.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "copy/wildcard_match.h"
-#include "platform/ascii.h"
+#include "platform/dos/ascii.h"
 
 namespace tremvale {
 namespace {

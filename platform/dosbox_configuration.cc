@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/ascii.h"
-#include "platform/binary_stream.h"
+#include "platform/dos/ascii.h"
+#include "platform/dos/binary_stream.h"
 #include "platform/host_file_io.h"
 
 namespace tremvale {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/dosbox_mounts.h"
+#include "platform/dos/dosbox_mounts.h"
 
 namespace tremvale {
 

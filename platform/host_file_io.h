@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/binary_stream.h"
-#include "platform/dos_system.h"
-#include "platform/replacement_file.h"
+#include "platform/dos/binary_stream.h"
+#include "platform/dos/dos_system.h"
+#include "platform/dos/replacement_file.h"
 
 namespace tremvale {
 

@@ -1,6 +1,6 @@
 #include "prj/copy_plan.h"
 
-#include "platform/ascii.h"
+#include "platform/dos/ascii.h"
 
 namespace tremvale {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "copy/copy_observer.h"
-#include "platform/dos_system.h"
+#include "platform/dos/dos_system.h"
 
 namespace tremvale {
 

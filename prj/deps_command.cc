@@ -2,7 +2,7 @@
 // it is there, and who needs what is missing.
 
 #include "copy/needed_files.h"
-#include "platform/dos_path.h"
+#include "platform/dos/dos_path.h"
 #include "prj/need_origin_words.h"
 #include "prj/prj_command.h"
 #include "prj/project_description.h"

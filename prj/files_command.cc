@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "platform/ascii.h"
+#include "platform/dos/ascii.h"
 #include "prj/prj_command.h"
 #include "prj/read_project.h"
 #include "project/dependency_section.h"

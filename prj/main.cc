@@ -1,7 +1,7 @@
 #include <exception>
 #include <iostream>
 
-#include "platform/host_dos_system.h"
+#include "platform/host.h"
 #include "prj/prj_command.h"
 
 int main(int argc, char** argv) {

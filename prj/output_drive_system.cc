@@ -1,6 +1,6 @@
 #include "prj/output_drive_system.h"
 
-#include "platform/dos_error.h"
+#include "platform/dos/dos_error.h"
 
 namespace tremvale {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/dos_error.h"
+#include "platform/dos/dos_error.h"
 #include "testing/dos_system_calls.h"
 #include "testing/virtual_dos_system.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/ascii.h"
+#include "platform/dos/ascii.h"
 
 namespace tremvale {
 

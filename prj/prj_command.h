@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "copy/target_case.h"
-#include "platform/dos_system.h"
+#include "platform/dos/dos_system.h"
 
 namespace tremvale {
 

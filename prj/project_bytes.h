@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/binary_stream.h"
+#include "platform/dos/binary_stream.h"
 
 namespace tremvale {
 

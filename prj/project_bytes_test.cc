@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/memory_stream.h"
+#include "platform/dos/memory_stream.h"
 #include "project/little_endian.h"
 
 namespace tremvale {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <set>
 
-#include "platform/ascii.h"
+#include "platform/dos/ascii.h"
 #include "prj/dos_name_check.h"
 #include "prj/file_list_end.h"
 #include "prj/option_chain.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/memory_stream.h"
+#include "platform/dos/memory_stream.h"
 
 namespace tremvale {
 

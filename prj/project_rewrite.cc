@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/memory_stream.h"
+#include "platform/dos/memory_stream.h"
 #include "project/little_endian.h"
 #include "project/project_format.h"
 

@@ -5,8 +5,8 @@
 #include <set>
 #include <vector>
 
-#include "platform/ascii.h"
-#include "platform/dos_path.h"
+#include "platform/dos/ascii.h"
+#include "platform/dos/dos_path.h"
 #include "platform/host_file_folder.h"
 #include "prj/dependency_table_rebuild.h"
 #include "prj/option_change.h"

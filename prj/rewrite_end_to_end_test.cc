@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "testing/host_test_directory.h"
-#include "platform/memory_stream.h"
+#include "platform/dos/memory_stream.h"
 #include "testing/executable_runner.h"
 #include "project/dependency_section.h"
 #include "project/file_list_section.h"

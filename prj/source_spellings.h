@@ -3,7 +3,7 @@
 
 #include "copy/needed_files.h"
 #include "copy/target_case.h"
-#include "platform/dos_system.h"
+#include "platform/dos/dos_system.h"
 
 namespace tremvale {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/memory_stream.h"
+#include "platform/dos/memory_stream.h"
 #include "testing/project_file_builder.h"
 #include "testing/memory_project_file.h"
 

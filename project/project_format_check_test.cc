@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/memory_stream.h"
+#include "platform/dos/memory_stream.h"
 #include "testing/project_file_builder.h"
 
 namespace tremvale {

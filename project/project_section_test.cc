@@ -12,10 +12,10 @@
 #include <optional>
 #include <vector>
 
-#include "platform/host_file_stream.h"
+#include "platform/posix/file_stream.h"
 #include "testing/host_test_directory.h"
 
-#include "platform/memory_stream.h"
+#include "platform/dos/memory_stream.h"
 #include "testing/project_file_builder.h"
 #include "project/single_record_section.h"
 #include "testing/memory_project_file.h"

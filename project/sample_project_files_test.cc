@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_stream.h"
+#include "platform/dos/memory_stream.h"
 #include "project/dependency_section.h"
 #include "project/file_list_section.h"
 #include "project/fixed_array_section.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/binary_stream.h"
-#include "platform/dos_system.h"
+#include "platform/dos/binary_stream.h"
+#include "platform/dos/dos_system.h"
 
 namespace tremvale {
 

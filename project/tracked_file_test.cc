@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_stream.h"
+#include "platform/dos/memory_stream.h"
 #include "testing/virtual_dos_system.h"
 #include "testing/failing_stream.h"
 

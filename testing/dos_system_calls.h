@@ -10,8 +10,8 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/dos_error.h"
-#include "platform/dos_system.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_system.h"
 
 namespace tremvale {
 

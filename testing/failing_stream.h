@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/memory_stream.h"
+#include "platform/dos/memory_stream.h"
 
 namespace tremvale {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/memory_stream.h"
+#include "platform/dos/memory_stream.h"
 #include "project/tracked_file.h"
 
 namespace tremvale {

@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/ascii.h"
-#include "platform/civil_calendar.h"
-#include "platform/dos_error.h"
-#include "platform/dos_path.h"
-#include "platform/memory_stream.h"
-#include "platform/short_name.h"
+#include "platform/dos/ascii.h"
+#include "platform/dos/civil_calendar.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_path.h"
+#include "platform/dos/memory_stream.h"
+#include "platform/dos/short_name.h"
 #include "testing/failing_stream.h"
 
 namespace tremvale {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos_system.h"
+#include "platform/dos/dos_system.h"
 
 namespace tremvale {
 

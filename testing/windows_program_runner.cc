@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "testing/program_runner.h"
-#include "platform/windows_text.h"
+#include "platform/windows/text.h"
 
 #ifndef TREMVALE_EXECUTABLE
 #error "TREMVALE_EXECUTABLE must name the built program"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "testing/host_test_directory.h"
-#include "platform/windows_host_path.h"
-#include "platform/windows_text.h"
+#include "platform/windows/host_path.h"
+#include "platform/windows/text.h"
 
 // The test directories of a Windows host: below the user's temporary
 // folder, paths with backslashes.

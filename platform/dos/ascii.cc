@@ -1,0 +1,96 @@
+#include "platform/dos/ascii.h"
+
+#include <array>
+
+namespace tremvale {
+
+std::string AsciiUpper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper)
+    c = AsciiUpper(c);
+  return upper;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size())
+    return false;
+  // Names are mostly written in the case they have: equal bytes are
+  // compared at once.
+  if (a == b)
+    return true;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i]))
+      return false;
+  }
+  return true;
+}
+
+std::vector<std::string_view> SplitAtDelimiters(std::string_view text, std::string_view delimiters) {
+  // Paths are split at every lookup: one pass over the text, comparing
+  // each character with the one or two delimiters there are.
+  auto isDelimiter = [delimiters](char c) {
+    for (char delimiter : delimiters)
+      if (c == delimiter)
+        return true;
+    return false;
+  };
+  std::vector<std::string_view> items;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || isDelimiter(text[i])) {
+      if (i > start)
+        items.push_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return items;
+}
+
+bool HasAsciiControl(std::string_view text) {
+  for (char c : text)
+    if (IsAsciiControl(c))
+      return true;
+  return false;
+}
+
+namespace {
+
+// The bytes that no single file's name holds, marked in a table: one load
+// per character, where the tests would take four compares.
+constexpr std::array<bool, 256> kControlOrWildcard = [] {
+  std::array<bool, 256> marked{};
+  for (int c = 0; c < 256; ++c)
+    marked[size_t(c)] = IsAsciiControl(char(c)) || c == '*' || c == '?';
+  return marked;
+}();
+
+}  // namespace
+
+bool HasControlOrWildcard(std::string_view text) {
+  for (char c : text)
+    if (kControlOrWildcard[static_cast<unsigned char>(c)])
+      return true;
+  return false;
+}
+
+std::string VisibleText(std::string_view text) {
+  static constexpr char kHexDigits[] = "0123456789ABCDEF";
+  // Nearly every text holds none: it is copied whole.
+  if (!HasAsciiControl(text))
+    return std::string(text);
+  std::string visible;
+  visible.reserve(text.size());
+  for (char c : text) {
+    if (!IsAsciiControl(c)) {
+      visible += c;
+      continue;
+    }
+    unsigned char byte = static_cast<unsigned char>(c);
+    visible += "\\x";
+    visible += kHexDigits[byte >> 4];
+    visible += kHexDigits[byte & 15];
+  }
+  return visible;
+}
+
+}  // namespace tremvale

@@ -1,0 +1,257 @@
+#include "platform/dos/dos_path.h"
+
+#include "platform/dos/ascii.h"
+
+namespace tremvale {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Where the last \ or / of `path` stands, or npos. One pass from the end,
+// where find_last_of would search its set of two for every character.
+size_t LastSeparator(std::string_view path) {
+  for (size_t i = path.size(); i > 0; --i) {
+    if (IsSeparator(path[i - 1]))
+      return i - 1;
+  }
+  return std::string_view::npos;
+}
+
+bool IsDriveLetter(char c) { return AsciiUpper(c) >= 'A' && AsciiUpper(c) <= 'Z'; }
+
+// The characters of `path` that a split reads: after the leading blanks,
+// up to the end of the text (a zero byte ends it), at most a path buffer.
+std::string_view ReadablePart(std::string_view path) {
+  size_t start = path.find_first_not_of(' ');
+  if (start == std::string_view::npos)
+    return {};
+  path.remove_prefix(start);
+  return path.substr(0, path.find('\0'));
+}
+
+// The first `limit` characters of `text`; notes in `cut` when more were there.
+std::string_view Cut(std::string_view text, size_t limit, bool& cut) {
+  if (text.size() > limit)
+    cut = true;
+  return text.substr(0, limit);
+}
+
+constexpr size_t kNameField = 8;
+constexpr size_t kExtensionField = 3;
+
+bool IsNameCharacter(char c) {
+  unsigned char byte = static_cast<unsigned char>(c);
+  if (byte < 0x20 || byte == 0x7F)
+    return false;
+  return std::string_view(" \"*+,/:;<=>?[\\]|.").find(c) == std::string_view::npos;
+}
+
+bool AllNameCharacters(std::string_view text) {
+  for (char c : text) {
+    if (!IsNameCharacter(c))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+DosNameFault JudgeDosName(std::string_view component) {
+  size_t dot = component.find('.');
+  std::string_view base = component.substr(0, dot);
+  std::string_view extension = dot == std::string_view::npos ? std::string_view() : component.substr(dot + 1);
+  if (base.empty() || !AllNameCharacters(base) || !AllNameCharacters(extension) ||
+      (dot != std::string_view::npos && extension.empty()))
+    return DOS_NAME_INVALID;
+  if (base.size() > kNameField || extension.size() > kExtensionField)
+    return DOS_NAME_TOO_LONG;
+  return DOS_NAME_HELD;
+}
+
+DosNameFault JudgeDosPath(std::string_view path) {
+  if (path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':')
+    path.remove_prefix(2);
+  DosNameFault worst = DOS_NAME_HELD;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = start;
+    while (end < path.size() && !IsSeparator(path[end]))
+      ++end;
+    std::string_view component = path.substr(start, end - start);
+    if (!component.empty() && component != "." && component != "..") {
+      DosNameFault fault = JudgeDosName(component);
+      if (fault > worst)
+        worst = fault;
+    }
+    start = end + 1;
+  }
+  return worst;
+}
+
+bool IsFullPath(std::string_view path, const WorkingDirectories& directories) {
+  if (path.size() < 3 || path[0] < 'A' || path[0] > 'Z' || path[1] != ':' || path[2] != '\\' ||
+      !directories.directory[path[0] - 'A'])
+    return false;
+  if (path.size() == 3)
+    return true;
+  std::string_view rest = path.substr(3);
+  if (rest.find('/') != std::string_view::npos)
+    return false;
+  for (size_t start = 0;;) {
+    size_t end = rest.find('\\', start);
+    std::string_view component = rest.substr(start, end == std::string_view::npos ? end : end - start);
+    if (component.empty() || component == "." || component == "..")
+      return false;
+    if (end == std::string_view::npos)
+      return true;
+    start = end + 1;
+  }
+}
+
+namespace {
+
+// The next component of `rest` after any separators, taken off its front;
+// empty once no component is left.
+std::string_view NextComponent(std::string_view& rest) {
+  size_t start = 0;
+  while (start < rest.size() && IsSeparator(rest[start]))
+    ++start;
+  size_t end = start;
+  while (end < rest.size() && !IsSeparator(rest[end]))
+    ++end;
+  std::string_view component = rest.substr(start, end - start);
+  rest.remove_prefix(end);
+  return component;
+}
+
+// Appends `component` to the full path being built, after a backslash.
+void AppendComponent(std::string& full, std::string_view component) {
+  full += '\\';
+  full += component;
+}
+
+// The four parts of `rest`, the readable part of a path.
+PathParts SplitReadablePart(std::string_view rest) {
+  PathParts parts;
+  if (rest.size() >= 2 && rest[1] == ':') {
+    parts.drive = rest.substr(0, 2);
+    rest.remove_prefix(2);
+  }
+  size_t lastSeparator = LastSeparator(rest);
+  if (lastSeparator != std::string_view::npos) {
+    parts.directory = rest.substr(0, lastSeparator + 1);
+    rest.remove_prefix(lastSeparator + 1);
+  }
+  size_t dot = rest.rfind('.');
+  if (dot != std::string_view::npos) {
+    parts.extension = rest.substr(dot);
+    rest = rest.substr(0, dot);
+  }
+  parts.name = rest;
+  return parts;
+}
+
+}  // namespace
+
+PathParts SplitPathAsWritten(std::string_view path) { return SplitReadablePart(ReadablePart(path)); }
+
+PathParts SplitPath(std::string_view path) {
+  bool cut = false;
+  PathParts parts = SplitReadablePart(Cut(ReadablePart(path), kPathBufferSize, cut));
+  parts.directory = Cut(parts.directory, kMaxDirectoryLength, cut);
+  parts.extension = Cut(parts.extension, kMaxExtensionLength, cut);
+  parts.name = Cut(parts.name, kMaxNameLength, cut);
+  parts.cut = cut;
+  return parts;
+}
+
+std::string_view ParentPath(std::string_view path) {
+  size_t separator = LastSeparator(path);
+  if (separator != std::string_view::npos)
+    return path.substr(0, separator);
+  return path.size() >= 2 && path[1] == ':' ? path.substr(0, 2) : std::string_view();
+}
+
+std::string_view FileName(std::string_view path) {
+  size_t separator = LastSeparator(path);
+  if (separator != std::string_view::npos)
+    return path.substr(separator + 1);
+  return path.size() >= 2 && path[1] == ':' ? path.substr(2) : path;
+}
+
+std::string MergePath(std::string_view drive, std::string_view directory, std::string_view name,
+                      std::string_view extension) {
+  std::string path;
+  if (!drive.empty()) {
+    path += drive.front();
+    path += ':';
+  }
+  path += directory;
+  if (!directory.empty() && !IsSeparator(directory.back()))
+    path += '\\';
+  path += name;
+  if (!extension.empty() && extension.front() != '.')
+    path += '.';
+  path += extension;
+  return path;
+}
+
+int DriveOfPath(std::string_view path) {
+  if (path.size() < 2 || path[1] != ':' || !IsDriveLetter(path[0]))
+    return -1;
+  return AsciiUpper(path[0]) - 'A';
+}
+
+std::optional<std::string> FullPath(std::string_view path, const WorkingDirectories& directories,
+                                    size_t size) {
+  std::string full;
+  if (!FormFullPath(full, path, directories, size))
+    return std::nullopt;
+  return full;
+}
+
+bool FormFullPath(std::string& full, std::string_view path, const WorkingDirectories& directories, size_t size) {
+  if (IsFullPath(path, directories)) {
+    if (path.size() + 1 > size)
+      return false;
+    full.assign(path);
+    return true;
+  }
+  int drive = directories.currentDrive;
+  char letter = char('A' + drive);
+  if (path.size() >= 2 && path[1] == ':') {
+    drive = DriveOfPath(path);
+    letter = path[0];  // kept in the case it is written in
+    path.remove_prefix(2);
+  }
+  if (drive < 0 || drive >= kDriveCount || !directories.directory[drive])
+    return false;
+
+  // Built in one text from the root, the drive's current directory first
+  // unless the path starts at the root itself: a ".." takes back the
+  // component written last.
+  full.assign({letter, ':'});
+  full.reserve(3 + directories.directory[drive]->size() + path.size());
+  std::string_view component;
+  if (path.empty() || !IsSeparator(path.front())) {
+    for (std::string_view rest = *directories.directory[drive]; !(component = NextComponent(rest)).empty();)
+      AppendComponent(full, component);
+  }
+  for (std::string_view rest = path; !(component = NextComponent(rest)).empty();) {
+    if (component == ".")
+      continue;
+    if (component == "..") {
+      if (full.size() == 2)
+        return false;
+      full.resize(full.rfind('\\'));
+      continue;
+    }
+    AppendComponent(full, component);
+  }
+  if (full.size() == 2)
+    full += '\\';
+  return full.size() + 1 <= size;
+}
+
+}  // namespace tremvale

@@ -1,0 +1,95 @@
+#include "platform/posix/console.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+
+#include "platform/posix/terminal_mode.h"
+
+namespace tremvale {
+
+HostConsole::HostConsole(int input, FILE* output)
+    : input_(input), output_(output), terminal_(isatty(input) != 0) {}
+
+void HostConsole::Write(std::string_view text) {
+  if (fwrite(text.data(), 1, text.size(), output_) != text.size())
+    NoteOutputFailure();
+}
+
+bool HostConsole::Flush(int& error) {
+  FlushOutput();
+  error = outputError_;
+  return outputError_ == 0;
+}
+
+void HostConsole::FlushOutput() {
+  if (fflush(output_) != 0)
+    NoteOutputFailure();
+}
+
+// A stream's error stays set, so the first failure is the one reported.
+void HostConsole::NoteOutputFailure() {
+  if (outputError_ == 0)
+    outputError_ = errno != 0 ? errno : EIO;
+}
+
+bool HostConsole::KeyAvailable() {
+  FlushOutput();
+  return Fetch(kKeyWaitMilliseconds) != Next::NOTHING;
+}
+
+int HostConsole::ReadKeyEcho() {
+  FlushOutput();
+  if (Fetch(-1) != Next::KEY)
+    return END_OF_INPUT;
+  int key = pending_;
+  pending_ = -1;
+  if (fputc(key, output_) == EOF)
+    NoteOutputFailure();
+  FlushOutput();
+  return key;
+}
+
+HostConsole::Next HostConsole::Fetch(int timeoutMilliseconds) {
+  if (pending_ >= 0)
+    return Next::KEY;
+  if (ended_)
+    return Next::END;
+  std::optional<TerminalKeyMode> keyMode;
+  if (terminal_)
+    keyMode.emplace(input_);
+  for (;;) {
+    if (!WaitForInput(timeoutMilliseconds))
+      return Next::NOTHING;
+    unsigned char byte;
+    ssize_t count = read(input_, &byte, 1);
+    if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+      continue;
+    if (count <= 0) {
+      ended_ = true;
+      return Next::END;
+    }
+    if (!terminal_ && (byte == '\r' || byte == '\n'))
+      continue;
+    pending_ = byte;
+    return Next::KEY;
+  }
+}
+
+bool HostConsole::WaitForInput(int timeoutMilliseconds) {
+  pollfd waiting = {input_, POLLIN, 0};
+  for (;;) {
+    int ready = poll(&waiting, 1, timeoutMilliseconds);
+    if (ready > 0)
+      return true;
+    // Any error but an interruption is left for the read to report.
+    if (ready < 0 && errno != EINTR)
+      return true;
+    if (timeoutMilliseconds >= 0)
+      return false;
+  }
+}
+
+}  // namespace tremvale

@@ -1,0 +1,425 @@
+#include "platform/posix/directory_cache.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+#include "platform/dos/ascii.h"
+#include "platform/posix/directory_watch.h"
+
+namespace tremvale {
+
+namespace {
+
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+int64_t Nanoseconds(const timespec& time) { return int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec; }
+
+// How far apart two file times must be for the file system to tell them
+// apart: whole seconds (2 on FAT) where times carry no fraction; otherwise
+// the step of the kernel's coarse clock, a few milliseconds, with room.
+int64_t TimeGranularity(const HostDirectoryStamp& stamp) {
+  if (stamp.modified.tv_nsec == 0 && stamp.changed.tv_nsec == 0)
+    return 2'000'000'000;
+  return 50'000'000;
+}
+
+// True when a change made after `readAt` could leave `stamp` as it is.
+bool IsRacy(const HostDirectoryStamp& stamp, const timespec& readAt) {
+  int64_t latest = std::max(Nanoseconds(stamp.modified), Nanoseconds(stamp.changed));
+  return Nanoseconds(readAt) - latest < TimeGranularity(stamp);
+}
+
+std::optional<HostDirectoryStamp> DirectoryStamp(const std::string& path) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+    return std::nullopt;
+  HostDirectoryStamp stamp;
+  stamp.device = status.st_dev;
+  stamp.inode = status.st_ino;
+  stamp.modified = status.st_mtim;
+  stamp.changed = status.st_ctim;
+  stamp.size = status.st_size;
+  stamp.links = status.st_nlink;
+  return stamp;
+}
+
+std::optional<std::vector<std::string>> ReadNames(const std::string& path) {
+  std::unique_ptr<DIR, int (*)(DIR*)> directory(opendir(path.c_str()), closedir);
+  if (!directory)
+    return std::nullopt;
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(directory.get())) {
+    std::string_view name = entry->d_name;
+    if (name != "." && name != "..")
+      names.emplace_back(name);
+  }
+  return names;
+}
+
+}  // namespace
+
+size_t HostDirectoryListing::NoCaseHash::operator()(std::string_view name) const {
+  // FNV-1a over the upper-cased bytes.
+  uint64_t hash = 14695981039346656037ull;
+  for (char c : name)
+    hash = (hash ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ull;
+  return static_cast<size_t>(hash);
+}
+
+bool HostDirectoryListing::NoCaseEqual::operator()(std::string_view a, std::string_view b) const {
+  return EqualsNoCase(a, b);
+}
+
+HostDirectoryListing::HostDirectoryListing(std::vector<std::string> names) {
+  byName_.reserve(names.size());
+  for (std::string& name : names) {
+    // A name already there ignoring case is left where it is (try_emplace
+    // moves nothing then).
+    auto [kept, added] = byName_.try_emplace(std::move(name));
+    if (!added)
+      Add(name);
+  }
+}
+
+const std::vector<std::string>& HostDirectoryListing::Names() const {
+  if (!namesMade_) {
+    names_.clear();
+    names_.reserve(byName_.size());
+    for (const auto& [first, spellings] : byName_) {
+      names_.push_back(first);
+      names_.insert(names_.end(), spellings.others.begin(), spellings.others.end());
+    }
+    namesMade_ = true;
+    sorted_ = false;
+  }
+  if (!sorted_) {
+    std::sort(names_.begin(), names_.end());
+    sorted_ = true;
+  }
+  return names_;
+}
+
+const std::string* HostDirectoryListing::Find(std::string_view component) const {
+  auto found = byName_.find(component);
+  return found == byName_.end() ? nullptr : &found->first;
+}
+
+void HostDirectoryListing::Add(const std::string& name) {
+  auto [kept, added] = byName_.try_emplace(name);
+  if (!added) {
+    std::vector<std::string>& others = kept->second.others;
+    if (kept->first == name || std::find(others.begin(), others.end(), name) != others.end())
+      return;
+    if (name < kept->first) {
+      // The new name is the first spelling now: the key changes in place,
+      // in its node (its hash, blind to case, stays).
+      auto node = byName_.extract(kept);
+      node.mapped().others.push_back(std::move(node.key()));
+      node.key() = name;
+      byName_.insert(std::move(node));
+    } else {
+      others.push_back(name);
+    }
+  }
+  if (namesMade_) {
+    names_.push_back(name);
+    sorted_ = false;
+  }
+}
+
+void HostDirectoryListing::Remove(const std::string& name) {
+  auto kept = byName_.find(name);
+  if (kept == byName_.end())
+    return;
+  std::vector<std::string>& others = kept->second.others;
+  if (kept->first != name) {
+    auto at = std::find(others.begin(), others.end(), name);
+    if (at == others.end())
+      return;
+    others.erase(at);
+  } else if (others.empty()) {
+    byName_.erase(kept);
+  } else {
+    // The first spelling went: the next one in byte order stands in.
+    auto node = byName_.extract(kept);
+    std::vector<std::string>& rest = node.mapped().others;
+    auto next = std::min_element(rest.begin(), rest.end());
+    node.key() = std::move(*next);
+    rest.erase(next);
+    byName_.insert(std::move(node));
+  }
+  if (!namesMade_)
+    return;
+  // A sorted list loses the name in place; any other is made anew when
+  // next asked for.
+  auto at = sorted_ ? std::lower_bound(names_.begin(), names_.end(), name) : names_.end();
+  if (at != names_.end() && *at == name)
+    names_.erase(at);
+  else
+    namesMade_ = false;
+}
+
+timespec HostDirectoryCache::SystemClock() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now;
+}
+
+bool HostDirectoryStamp::operator==(const HostDirectoryStamp& other) const {
+  return device == other.device && inode == other.inode && SameTime(modified, other.modified) &&
+         SameTime(changed, other.changed) && size == other.size && links == other.links;
+}
+
+HostDirectoryCache::HostDirectoryCache(Clock clock, Watching watching)
+    : clock_(clock), mayWatch_(watching != WATCH_NONE), waited_(watching == WATCH_LOCAL_DIRECTORIES) {}
+
+HostDirectoryCache::~HostDirectoryCache() = default;
+
+const HostDirectoryListing* HostDirectoryCache::Listing(const std::string& path) {
+  FollowChanges();
+  return ListingAsNoticed(path);
+}
+
+const HostDirectoryListing* HostDirectoryCache::ListingAsNoticed(const std::string& path) {
+  if (const HostDirectoryListing* current = Current(path))
+    return current;
+  return Read(path);
+}
+
+// The kept listing of `path` when it is known to be as the directory is
+// now; null otherwise.
+const HostDirectoryListing* HostDirectoryCache::Current(const std::string& path) {
+  auto kept = entries_.find(path);
+  if (kept == entries_.end())
+    return nullptr;
+  return Current(kept);
+}
+
+const HostDirectoryListing* HostDirectoryCache::Current(Entries::iterator kept) {
+  if (kept->second.watch >= 0)
+    return &kept->second.listing;
+  std::optional<HostDirectoryStamp> stamp = DirectoryStamp(kept->first);
+  if (stamp && !kept->second.racy && kept->second.stamp == *stamp)
+    return &kept->second.listing;
+  Drop(kept);
+  return nullptr;
+}
+
+HostLookup HostDirectoryCache::Find(const std::string& path, std::string_view component) {
+  auto kept = entries_.find(path);
+  const HostDirectoryListing* listing = kept != entries_.end() ? &kept->second.listing : Read(path, false);
+  if (listing == nullptr)
+    return {};
+  if (const std::string* name = listing->Find(component))
+    return {name, true, kept != entries_.end() ? listing : nullptr};
+  uint64_t before = generation_;
+  FollowChanges();
+  listing = WatchedListing(path);
+  if (listing == nullptr)
+    return {};
+  // No listing changed at all: this one still lacks the name.
+  if (generation_ == before)
+    return {nullptr, true};
+  return {listing->Find(component), true};
+}
+
+// The listing of `path` as the directory is now, watched where it can be.
+const HostDirectoryListing* HostDirectoryCache::WatchedListing(const std::string& path) {
+  auto kept = entries_.find(path);
+  if (kept != entries_.end()) {
+    if (kept->second.watch >= 0)
+      return &kept->second.listing;
+    if (!CanWatch(path)) {
+      // Checked by its stamp.
+      if (const HostDirectoryListing* current = Current(kept))
+        return current;
+      return Read(path);
+    }
+    Drop(kept);
+  }
+  return Read(path);
+}
+
+bool HostDirectoryCache::CanWatch(const std::string& path) {
+  if (!mayWatch_ || !waited_ || !NoticesEveryChange(path))
+    return false;
+  // The kernel's watch is set up with the first directory to watch, so
+  // that a run that needs none pays nothing for it at its end.
+  if (!watch_) {
+    auto watch = std::make_unique<HostDirectoryWatch>();
+    if (!watch->Usable()) {
+      mayWatch_ = false;
+      return false;
+    }
+    watch_ = std::move(watch);
+  }
+  return true;
+}
+
+void HostDirectoryCache::AfterWait() {
+  waited_ = true;
+  FollowChanges();
+  for (auto entry = entries_.begin(); entry != entries_.end();)
+    entry = entry->second.watch < 0 ? Drop(entry) : std::next(entry);
+}
+
+const HostDirectoryListing* HostDirectoryCache::Read(const std::string& path, bool watch) {
+  timespec readAt = clock_();
+  std::optional<HostDirectoryStamp> stamp = DirectoryStamp(path);
+  if (!stamp)
+    return nullptr;
+  // Watched before it is read, so that no change can fall between the two:
+  // a notice of a change that the reading already shows changes nothing.
+  int watching = watch ? StartWatching(path) : -1;
+  std::optional<std::vector<std::string>> names = ReadNames(path);
+  if (!names) {
+    if (watching >= 0 && !followers_.contains(watching))
+      watch_->Unwatch(watching);
+    return nullptr;
+  }
+  ++readings_;
+  ++generation_;
+  auto [entry, added] = entries_.insert_or_assign(
+      path, Entry{*stamp, IsRacy(*stamp, readAt), HostDirectoryListing(std::move(*names)), watching, readings_});
+  if (!added)
+    ++pathsGeneration_;
+  if (watching >= 0)
+    followers_[watching].push_back(path);
+  return &entry->second.listing;
+}
+
+int HostDirectoryCache::StartWatching(const std::string& path) {
+  if (!CanWatch(path))
+    return -1;
+  return watch_->Watch(path);
+}
+
+void HostDirectoryCache::FollowChanges() {
+  if (!watch_)
+    return;
+  for (const HostDirectoryWatch::Change& change : watch_->TakeChanges())
+    FollowChange(change);
+}
+
+void HostDirectoryCache::FollowChange(const HostDirectoryWatch::Change& change) {
+  ++generation_;
+  ++pathsGeneration_;
+  if (change.kind == HostDirectoryWatch::CHANGE_OVERFLOW) {
+    DropAll();
+    return;
+  }
+  auto followers = followers_.find(change.watch);
+  if (followers == followers_.end())
+    return;
+  // Dropping a listing changes the list of followers: walk a copy.
+  std::vector<std::string> paths = followers->second;
+  for (const std::string& path : paths) {
+    auto entry = entries_.find(path);
+    if (entry == entries_.end())
+      continue;
+    switch (change.kind) {
+      case HostDirectoryWatch::CHANGE_ADDED:
+        entry->second.listing.Add(change.name);
+        break;
+      case HostDirectoryWatch::CHANGE_REMOVED:
+        entry->second.listing.Remove(change.name);
+        // Whatever was kept through that name (a directory, or a link to
+        // one) is no longer reached by it.
+        DropWithin(path + "/" + change.name);
+        break;
+      default:
+        DropWithin(path);
+        break;
+    }
+  }
+}
+
+HostDirectoryCache::Entries::iterator HostDirectoryCache::Drop(Entries::iterator entry) {
+  ++generation_;
+  ++pathsGeneration_;
+  if (int watch = entry->second.watch; watch >= 0) {
+    std::vector<std::string>& paths = followers_[watch];
+    std::erase(paths, entry->first);
+    if (paths.empty()) {
+      followers_.erase(watch);
+      watch_->Unwatch(watch);
+    }
+  }
+  return entries_.erase(entry);
+}
+
+void HostDirectoryCache::DropWithin(const std::string& path) {
+  std::string below = path + "/";
+  for (auto entry = entries_.begin(); entry != entries_.end();)
+    entry = entry->first == path || entry->first.starts_with(below) ? Drop(entry) : std::next(entry);
+}
+
+void HostDirectoryCache::DropAll() {
+  while (!entries_.empty())
+    Drop(entries_.begin());
+}
+
+void HostDirectoryCache::Forget(const std::string& path) {
+  if (auto kept = entries_.find(path); kept != entries_.end())
+    Drop(kept);
+}
+
+void HostDirectoryCache::NoteChange(const std::string& path) {
+  if (auto kept = entries_.find(path); kept != entries_.end() && kept->second.watch < 0)
+    Drop(kept);
+}
+
+bool HostDirectoryCache::IsCurrent(const std::string& path) {
+  auto kept = entries_.find(path);
+  if (kept == entries_.end())
+    return false;
+  if (kept->second.watch >= 0) {
+    FollowChanges();
+    return entries_.contains(path);
+  }
+  std::optional<HostDirectoryStamp> stamp = DirectoryStamp(path);
+  return stamp && !kept->second.racy && kept->second.stamp == *stamp;
+}
+
+bool HostDirectoryCache::KeptDirectory(const std::string& path, dev_t& device, ino_t& inode, uint64_t& reading) {
+  auto kept = entries_.find(path);
+  if (kept != entries_.end() && kept->second.watch >= 0) {
+    // A watched directory that went since is known only by its notice.
+    FollowChanges();
+    kept = entries_.find(path);
+  }
+  if (kept == entries_.end())
+    return false;
+  device = kept->second.stamp.device;
+  inode = kept->second.stamp.inode;
+  reading = kept->second.reading;
+  return true;
+}
+
+void HostDirectoryCache::NoteAdded(const std::string& path, const std::string& name) {
+  auto kept = entries_.find(path);
+  if (kept == entries_.end() || kept->second.watch >= 0)
+    return;
+  std::optional<HostDirectoryStamp> stamp = DirectoryStamp(path);
+  // The path may lead to another directory by now, put there by someone
+  // else: then the listing is of no directory there.
+  if (!stamp || stamp->device != kept->second.stamp.device || stamp->inode != kept->second.stamp.inode) {
+    Drop(kept);
+    return;
+  }
+  // The new stamp is the program's own doing, so the listing is not racy:
+  // read again after every file that the program adds, one directory of
+  // many files would be read once per file.
+  ++generation_;
+  kept->second.listing.Add(name);
+  kept->second.stamp = *stamp;
+  kept->second.racy = false;
+}
+
+}  // namespace tremvale

@@ -1,0 +1,66 @@
+#include "platform/host_file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dos/dos_error.h"
+#include "platform/posix/dos_system.h"
+#include "platform/posix/error.h"
+#include "platform/posix/file_stream.h"
+#include "platform/posix/replacement_file.h"
+
+namespace tremvale {
+
+std::unique_ptr<BinaryStream> OpenHostFile(const std::string& path, std::string_view mode) {
+  return HostFileStream::Open(path, mode);
+}
+
+// The file the user names is the one to replace, wherever its folder's
+// links lead: its folder is opened as the path gives it.
+std::unique_ptr<ReplacementFile> CreateHostReplacement(const std::string& path, int& error) {
+  size_t slash = path.rfind('/');
+  std::string directoryPath = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  int directory = open(directoryPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0) {
+    error = DosErrorOfCreate(errno);
+    return nullptr;
+  }
+  return HostReplacementFile::Create(directory, directoryPath, name, HostReplacementFile::NewFilePermissions(),
+                                     nullptr, error);
+}
+
+// The drive table is the one that TREMVALE_DRIVE_<L> would give, with
+// the folder as the working directory.
+std::unique_ptr<DosSystem> OpenFolderAsDrive(int drive, const std::string& folder, bool make,
+                                             std::string& problem) {
+  struct stat status;
+  if (stat(folder.c_str(), &status) != 0) {
+    if (errno != ENOENT || !make) {
+      problem = folder + ": " + std::strerror(errno);
+      return nullptr;
+    }
+    if (mkdir(folder.c_str(), 0777) != 0) {
+      problem = folder + ": cannot be made: " + std::strerror(errno);
+      return nullptr;
+    }
+  } else if (!S_ISDIR(status.st_mode)) {
+    problem = folder + ": not a folder";
+    return nullptr;
+  }
+  std::string variable = "TREMVALE_DRIVE_" + std::string(1, char('A' + drive));
+  auto system = std::make_unique<PosixDosSystem>(HostDriveTable({{variable, folder}}, folder));
+  if (!system->DriveTableProblem().empty()) {
+    problem = std::string(system->DriveTableProblem());
+    while (!problem.empty() && problem.back() == '\n')
+      problem.pop_back();
+    return nullptr;
+  }
+  system->KeepSpellingOfNewNames();
+  return system;
+}
+
+}  // namespace tremvale

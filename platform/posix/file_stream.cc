@@ -1,0 +1,155 @@
+#include "platform/posix/file_stream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <limits>
+
+namespace tremvale {
+
+namespace {
+
+bool FitsOffset(uint64_t value) { return value <= uint64_t(std::numeric_limits<off_t>::max()); }
+
+bool IsForReadingOnly(std::string_view mode) {
+  return !mode.empty() && mode.front() == 'r' && mode.find('+') == std::string_view::npos;
+}
+
+// Opens `path` (relative to descriptor `directory`) for reading when it is a regular file now, whatever a
+// search showed before: the open never waits (a FIFO with no writer, a
+// device), and whatever is not a regular file (a FIFO, /dev/zero, a
+// terminal, a directory) is closed again unread. Blocking reads come back
+// with the C stream (see UntouchedDescriptor for the descriptor's own).
+std::unique_ptr<HostFileStream> OpenRegularFileForReading(int directory, const std::string& path) {
+  int descriptor = openat(directory, path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0)
+    return nullptr;
+  struct stat status;
+  int reason = 0;
+  if (fstat(descriptor, &status) != 0)
+    reason = errno;
+  else if (!S_ISREG(status.st_mode))
+    reason = S_ISDIR(status.st_mode) ? EISDIR : ENODEV;
+  if (reason != 0) {
+    close(descriptor);
+    errno = reason;
+    return nullptr;
+  }
+  return std::make_unique<HostFileStream>(descriptor, status);
+}
+
+}  // namespace
+
+std::unique_ptr<HostFileStream> HostFileStream::Open(const std::string& path, std::string_view mode) {
+  if (IsForReadingOnly(mode))
+    return OpenRegularFileForReading(AT_FDCWD, path);
+  FILE* file = fopen(path.c_str(), std::string(mode).c_str());
+  if (file == nullptr)
+    return nullptr;
+  // A directory opens on the host, but it is no file to read or write.
+  struct stat status;
+  int reason = fstat(fileno(file), &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
+  if (reason != 0) {
+    fclose(file);
+    errno = reason;
+    return nullptr;
+  }
+  return std::make_unique<HostFileStream>(file, status);
+}
+
+std::unique_ptr<HostFileStream> HostFileStream::Open(int directory, const std::string& name, const std::string& path,
+                                                     std::string_view mode) {
+  if (directory >= 0 && IsForReadingOnly(mode))
+    return OpenRegularFileForReading(directory, name);
+  return Open(path, mode);
+}
+
+HostFileStream::~HostFileStream() { Close(); }
+
+bool MakeBlocking(int descriptor) {
+  // O_NONBLOCK is the only status flag the open set.
+  return fcntl(descriptor, F_SETFL, 0) == 0;
+}
+
+FILE* HostFileStream::Stream() {
+  if (file_ == nullptr && descriptor_ >= 0) {
+    file_ = MakeBlocking(descriptor_) ? fdopen(descriptor_, "rb") : nullptr;
+    if (file_ == nullptr)
+      close(descriptor_);
+    descriptor_ = -1;
+  }
+  return file_;
+}
+
+int HostFileStream::UntouchedDescriptor() const {
+  // Without a C stream nothing has moved the descriptor since the open.
+  if (file_ == nullptr)
+    return descriptor_;
+  if (ftello(file_) != 0)
+    return -1;
+  int descriptor = fileno(file_);
+  return lseek(descriptor, 0, SEEK_CUR) == 0 ? descriptor : -1;
+}
+
+size_t HostFileStream::Read(void* buffer, size_t count) {
+  FILE* file = Stream();
+  return file ? fread(buffer, 1, count, file) : 0;
+}
+
+size_t HostFileStream::Write(const void* buffer, size_t count) {
+  FILE* file = Stream();
+  return file ? fwrite(buffer, 1, count, file) : 0;
+}
+
+bool HostFileStream::Seek(uint64_t position) {
+  FILE* file = Stream();
+  return file && FitsOffset(position) && fseeko(file, off_t(position), SEEK_SET) == 0;
+}
+
+bool HostFileStream::Skip(uint64_t count) {
+  FILE* file = Stream();
+  return file && FitsOffset(count) && fseeko(file, off_t(count), SEEK_CUR) == 0;
+}
+
+bool HostFileStream::HasError() const {
+  return file_ == nullptr ? descriptor_ < 0 : ferror(file_) != 0;
+}
+
+bool HostFileStream::AtEnd() const { return file_ != nullptr && feof(file_) != 0; }
+
+void HostFileStream::ClearError() {
+  if (file_)
+    clearerr(file_);
+}
+
+int HostFileStream::Close() {
+  if (file_ == nullptr && descriptor_ >= 0) {
+    int descriptor = descriptor_;
+    descriptor_ = -1;
+    return close(descriptor) != 0 ? EOF : 0;
+  }
+  if (file_ == nullptr)
+    return EOF;
+  FILE* file = file_;
+  file_ = nullptr;
+  bool failed = ferror(file) != 0;
+  return (fclose(file) != 0 || failed) ? EOF : 0;
+}
+
+}  // namespace tremvale
+
+namespace tremvale {
+
+bool HostFileStream::ChangedSinceOpen() const {
+  struct stat now;
+  if (Descriptor() < 0 || fstat(Descriptor(), &now) != 0)
+    return true;
+  return now.st_dev != opened_.st_dev || now.st_ino != opened_.st_ino || now.st_size != opened_.st_size ||
+         now.st_mtim.tv_sec != opened_.st_mtim.tv_sec || now.st_mtim.tv_nsec != opened_.st_mtim.tv_nsec;
+}
+
+}  // namespace tremvale

@@ -1,0 +1,104 @@
+#include "platform/posix/lookup_directories.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/posix/name_resolver.h"
+
+
+namespace tremvale {
+
+int HostLookupDirectories::Of(const std::string& path, Hint* hint) {
+  if (cache_ && cache_->PathsGeneration() != generation_) {
+    CloseAll();
+    generation_ = cache_->PathsGeneration();
+  }
+  // Slots change hands only when a descriptor is closed.
+  if (hint && hint->closings == closings_ && hint->slot < count_) {
+    kept_[hint->slot].used = ++uses_;
+    return kept_[hint->slot].descriptor;
+  }
+  for (size_t at = 0; at < count_; ++at) {
+    if (kept_[at].path == path) {
+      kept_[at].used = ++uses_;
+      if (hint)
+        *hint = {at, closings_};
+      return kept_[at].descriptor;
+    }
+  }
+  int descriptor = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0)
+    return -1;
+  size_t at = count_;
+  if (count_ == kKept) {
+    at = 0;
+    for (size_t other = 1; other < count_; ++other)
+      if (kept_[other].used < kept_[at].used)
+        at = other;
+    close(kept_[at].descriptor);
+    ++closings_;
+  } else {
+    ++count_;
+  }
+  kept_[at].path.assign(path);
+  kept_[at].descriptor = descriptor;
+  kept_[at].used = ++uses_;
+  kept_[at].identified = false;
+  if (hint)
+    *hint = {at, closings_};
+  return descriptor;
+}
+
+HostLookupDirectories::Kept* HostLookupDirectories::SlotOf(int descriptor) {
+  for (size_t at = 0; at < count_; ++at)
+    if (kept_[at].descriptor == descriptor)
+      return &kept_[at];
+  return nullptr;
+}
+
+// Which directory a descriptor is on is asked once; where its path leads
+// is asked at every use.
+int HostLookupDirectories::Current(const std::string& path) {
+  int descriptor = Of(path);
+  Kept* kept = descriptor < 0 ? nullptr : SlotOf(descriptor);
+  if (!kept)
+    return -1;
+  if (!kept->identified) {
+    struct stat opened;
+    if (fstat(descriptor, &opened) != 0)
+      return -1;
+    kept->device = opened.st_dev;
+    kept->inode = opened.st_ino;
+    kept->identified = true;
+  }
+  struct stat now;
+  if (stat(path.c_str(), &now) == 0 && now.st_dev == kept->device && now.st_ino == kept->inode)
+    return descriptor;
+  CloseAll();
+  return Of(path);
+}
+
+bool HostLookupDirectories::Look(const std::string& directory, const std::string& name, struct stat& status,
+                                 int flags, Hint* hint) {
+  int descriptor = Of(directory, hint);
+  if (descriptor >= 0)
+    return fstatat(descriptor, name.c_str(), &status, flags) == 0;
+  // A directory that is not there, or not one, holds no entries; its
+  // path is tried only where descriptors ran out.
+  if (errno != EMFILE && errno != ENFILE && errno != ENOMEM)
+    return false;
+  return fstatat(AT_FDCWD, JoinHostPath(directory, name).c_str(), &status, flags) == 0;
+}
+
+void HostLookupDirectories::CloseAll() {
+  for (size_t at = 0; at < count_; ++at) {
+    close(kept_[at].descriptor);
+    kept_[at].descriptor = -1;
+  }
+  count_ = 0;
+  ++closings_;
+}
+
+}  // namespace tremvale

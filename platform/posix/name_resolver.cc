@@ -1,0 +1,209 @@
+#include "platform/posix/name_resolver.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+
+#include "platform/dos/ascii.h"
+#include "platform/posix/lookup_directories.h"
+
+namespace tremvale {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool IsSafeComponent(std::string_view component) {
+  return component != "." && component != ".." && component.find('\0') == std::string_view::npos;
+}
+
+}  // namespace
+
+std::string HostPath::Full() const { return name.empty() ? directory : JoinHostPath(directory, name); }
+
+std::string JoinHostPath(std::string_view directory, std::string_view name) {
+  // Sized once: a path grown from the directory's copy would be
+  // allocated twice.
+  std::string path;
+  path.reserve(directory.size() + 1 + name.size());
+  path += directory;
+  if (path.empty() || path.back() != '/')
+    path += '/';
+  path += name;
+  return path;
+}
+
+std::optional<HostPath> HostNameResolver::Resolve(const std::string& root, std::string_view path) {
+  std::optional<HostPath> where(std::in_place);
+  if (!Resolve(root, path, *where))
+    return std::nullopt;
+  return where;
+}
+
+bool HostNameResolver::Resolve(const std::string& root, std::string_view path, HostPath& where,
+                               DirectoryHint* hint) {
+  if (hint)
+    *hint = {};
+  // The last component: scanned by hand, as a search for either
+  // separator would look each character up in the pair.
+  size_t end = path.size();
+  while (end > 0 && IsSeparator(path[end - 1]))
+    --end;
+  if (end == 0) {
+    where.directory.assign(root);
+    where.name.clear();
+    where.found = true;
+    where.listed = true;
+    where.seen = false;
+    return true;
+  }
+  size_t start = end - 1;
+  while (start > 0 && !IsSeparator(path[start - 1]))
+    --start;
+  RecentDirectory* recent = nullptr;
+  if (!ResolveDirectory(root, path.substr(0, start), where.directory, recent))
+    return false;
+  std::string_view component = path.substr(start, end - start);
+  if (!IsSafeComponent(component))
+    return false;
+  where.seen = HostName(where.directory, component, where.name, where.found, where.listed, &where.status, recent);
+  if (hint && recent)
+    *hint = {size_t(recent - recent_.data()), recentEpoch_};
+  return true;
+}
+
+bool HostNameResolver::ResolveBeside(std::string_view name, const DirectoryHint& hint, HostPath& where) {
+  // A changed paths generation forgets the recent directories, which
+  // Resolve does.
+  if (hint.epoch != recentEpoch_ || hint.slot >= recentCount_ || cache_.PathsGeneration() != generation_ ||
+      name.empty() || !IsSafeComponent(name))
+    return false;
+  RecentDirectory& recent = recent_[hint.slot];
+  where.directory.assign(recent.host);
+  where.seen = HostName(where.directory, name, where.name, where.found, where.listed, &where.status, &recent);
+  return true;
+}
+
+bool HostNameResolver::ResolveDirectory(const std::string& root, std::string_view directoryPart,
+                                        std::string& hostDirectory, RecentDirectory*& recent) {
+  if (cache_.PathsGeneration() != generation_) {
+    ForgetDirectories();
+    generation_ = cache_.PathsGeneration();
+  }
+  for (size_t at = 0; at < recentCount_; ++at) {
+    RecentDirectory& candidate = recent_[at];
+    if (candidate.dos == directoryPart && candidate.root == root) {
+      hostDirectory.assign(candidate.host);
+      recent = &candidate;
+      return true;
+    }
+  }
+  key_.assign(root);
+  key_ += '\0';
+  key_ += directoryPart;
+  if (auto kept = resolvedDirectories_.find(key_); kept != resolvedDirectories_.end()) {
+    hostDirectory = kept->second;
+    recent = Remember(root, directoryPart, hostDirectory);
+    return true;
+  }
+
+  hostDirectory = root;
+  bool everyComponentFound = true;
+  std::string name;
+  // Components one by one; runs of separators count as one.
+  for (size_t start = directoryPart.find_first_not_of("\\/"); start != std::string_view::npos;
+       start = directoryPart.find_first_not_of("\\/", start)) {
+    size_t end = std::min(directoryPart.find_first_of("\\/", start), directoryPart.size());
+    std::string_view component = directoryPart.substr(start, end - start);
+    start = end;
+    if (!IsSafeComponent(component))
+      return false;
+    bool found = false;
+    bool listed = false;
+    HostName(hostDirectory, component, name, found, listed);
+    if (hostDirectory.empty() || hostDirectory.back() != '/')
+      hostDirectory += '/';
+    hostDirectory += name;
+    everyComponentFound = everyComponentFound && found;
+  }
+  // Resolving may have changed the listings it went through.
+  if (everyComponentFound && cache_.PathsGeneration() == generation_) {
+    resolvedDirectories_.emplace(key_, hostDirectory);
+    recent = Remember(root, directoryPart, hostDirectory);
+  }
+  return true;
+}
+
+HostNameResolver::RecentDirectory* HostNameResolver::Remember(const std::string& root,
+                                                             std::string_view directoryPart,
+                                                             const std::string& hostDirectory) {
+  if (recentCount_ == kRecent)
+    ++recentEpoch_;  // one is replaced
+  size_t at = recentCount_ < kRecent ? recentCount_++ : nextRecent_;
+  nextRecent_ = (at + 1) % kRecent;
+  RecentDirectory& made = recent_[at];
+  made.root.assign(root);
+  made.dos.assign(directoryPart);
+  made.host.assign(hostDirectory);
+  made.keepsKnown = false;
+  made.lookup = {};
+  made.listing = nullptr;
+  return &made;
+}
+
+bool HostNameResolver::CacheKeeps(const std::string& directory, RecentDirectory* recent) {
+  if (!recent)
+    return cache_.Keeps(directory);
+  if (!recent->keepsKnown || recent->keepsGeneration != cache_.Generation()) {
+    recent->keeps = cache_.Keeps(directory);
+    recent->keepsGeneration = cache_.Generation();
+    recent->keepsKnown = true;
+  }
+  return recent->keeps;
+}
+
+bool HostNameResolver::HostName(const std::string& directory, std::string_view component, std::string& name,
+                                bool& found, bool& listed, struct stat* status, RecentDirectory* recent) {
+  if (directories_ && !CacheKeeps(directory, recent)) {
+    name.assign(component);
+    for (char& c : name)
+      c = AsciiUpper(c);
+    struct stat seen;
+    if (directories_->Look(directory, name, status ? *status : seen, AT_SYMLINK_NOFOLLOW,
+                           recent ? &recent->lookup : nullptr)) {
+      found = true;
+      listed = false;
+      return status != nullptr;
+    }
+  }
+  // The listing that the last name was found in, while it stands, holds
+  // what the cache's lookup would find in it first.
+  if (recent && recent->listing && recent->listingGeneration == cache_.Generation()) {
+    if (const std::string* kept = recent->listing->Find(component)) {
+      found = listed = true;
+      name = *kept;
+      return false;
+    }
+  }
+  HostLookup lookup = cache_.Find(directory, component);
+  if (recent) {
+    recent->listing = lookup.keptListing;
+    recent->listingGeneration = cache_.Generation();
+  }
+  found = lookup.name != nullptr;
+  listed = lookup.listed;
+  if (found) {
+    name = *lookup.name;
+  } else {
+    // What is made under this name takes the spelling DOS gives it,
+    // unless the names made are to keep their own.
+    name.assign(component);
+    if (!keepNewSpelling_) {
+      for (char& c : name)
+        c = AsciiUpper(c);
+    }
+  }
+  return false;
+}
+
+}  // namespace tremvale

@@ -1,0 +1,115 @@
+#ifndef TREMVALE_PLATFORM_POSIX_REPLACEMENT_FILE_H_
+#define TREMVALE_PLATFORM_POSIX_REPLACEMENT_FILE_H_
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/posix/directory_beneath.h"
+#include "platform/posix/directory_cache.h"
+#include "platform/dos/replacement_file.h"
+
+namespace tremvale {
+
+// A replacement written, where the host allows, as a file without a name
+// in its target's directory: a target that does not exist yet takes the
+// file under its name on Commit, an existing one is replaced by giving the
+// file a temporary name ".tremvale-XXXXXX" and renaming it over the
+// target. Until that instant nothing can leave a file behind, not even
+// SIGKILL; the temporary name is registered before the signals that the
+// cleanup catches can see it, so that they remove it. Where the host has no
+// files without names, the temporary file is named from the start, its
+// creation and registration held together against those signals.
+//
+// Every entry is made through a descriptor of the target's directory, so
+// that the directory that was checked is the one written into.
+//
+// The copy gets the permission bits of the target it replaces, or for a
+// new target read-write permission less the umask; never a bit that its
+// source lacks, when the source is a host file, except its owner's write
+// bit: a copy of a read-only source stays the program's to replace. A
+// target that nobody may write (the host form of the read-only
+// attribute, which only its user gives it) is not replaced.
+class HostReplacementFile : public ReplacementFile {
+ public:
+  // Starts the replacement of the file `name` in the directory open as
+  // `directory` (taken over, closed at the end), whose host path is
+  // `directoryPath`; a new target gets `newFilePermissions` (see
+  // NewFilePermissions); `cache` (may be null) learns of the target once
+  // it is in place. None, with `error` set, when the file cannot be made,
+  // or with DOS_ACCESS_DENIED when the target has no write permission at
+  // all or is a directory.
+  static std::unique_ptr<HostReplacementFile> Create(int directory, const std::string& directoryPath,
+                                                     const std::string& name, mode_t newFilePermissions,
+                                                     std::shared_ptr<HostDirectoryCache> cache, int& error);
+  // The same in a directory that others may hold open too, opened by its
+  // host path (see OpenedDirectory::Path). With
+  // `targetMissing` the caller has just found the directory without the
+  // target (a current listing that lacks it), and the target is not looked
+  // for again: one that someone puts there all the same is met when the
+  // copy takes its name, as one put there while the copy is written.
+  static std::unique_ptr<HostReplacementFile> Create(std::shared_ptr<const OpenedDirectory> directory,
+                                                     const std::string& name, mode_t newFilePermissions,
+                                                     std::shared_ptr<HostDirectoryCache> cache, int& error,
+                                                     bool targetMissing = false);
+
+  // Read-write permission for all less the process's umask as it is now:
+  // what a new target gets. Read once for a run, as the program never
+  // changes its umask.
+  static mode_t NewFilePermissions();
+  // Links unnamed files through /proc only, as a process does that the
+  // kernel does not let link a file by its descriptor: for the tests of
+  // that way, which a privileged process would otherwise never take.
+  static void LinkThroughProcOnly(bool only);
+
+  ~HostReplacementFile() override;
+  HostReplacementFile(const HostReplacementFile&) = delete;
+  HostReplacementFile& operator=(const HostReplacementFile&) = delete;
+
+  int Write(const void* buffer, size_t count) override;
+  // Lets the kernel copy a host file's bytes, without passing them through
+  // the program, where both files allow it; the holes of a sparse source
+  // stay holes. Takes the source's permission bits as the copy's limit.
+  int CopyFrom(BinaryStream& source) override;
+  // Sets the time on the file's descriptor; its time of last access is
+  // left as the host keeps it.
+  int SetModificationTime(const ModificationTime& modified) override;
+  // Takes the file's identity from its descriptor.
+  int Commit() override;
+  FileIdentity CommittedFile() const override { return committedFile_; }
+
+ private:
+  HostReplacementFile(std::shared_ptr<const OpenedDirectory> directory, std::string name, int descriptor, bool unnamed, mode_t permissions, std::shared_ptr<HostDirectoryCache> cache);
+  bool LimitBySource(mode_t sourceBits);
+  int CopyRange(int input, off_t from, off_t to, bool& inKernel);
+  int CopyToEnd(int input, BinaryStream& source);
+  // `end`, when given, learns where the bytes ended.
+  int CopyThroughProgram(int input, off_t from, off_t to, off_t* end = nullptr);
+  int NameAndReplace();
+  int Rename();
+  int Committed();
+  int Fail(int error);
+  void Discard();
+  bool Register();
+  int Directory() const { return directory_->Descriptor(); }
+
+  std::shared_ptr<const OpenedDirectory> directory_;  // and its host path
+  std::string name_;
+  std::string temporary_;  // empty while the file has no name
+  int descriptor_;
+  bool unnamed_;           // made without a name (else named from the start)
+  mode_t permissions_;     // the copy's bits before the source's limit
+  mode_t sourceLimit_ = 0777;
+  bool empty_ = true;      // nothing written yet
+  off_t appendAt_ = -1;    // where the next Write goes, when not the position
+  int slot_ = -1;
+  std::shared_ptr<HostDirectoryCache> cache_;
+  int error_ = 0;
+  bool finished_ = false;  // committed, or failed and discarded
+  FileIdentity committedFile_;
+};
+
+}  // namespace tremvale
+
+#endif  // TREMVALE_PLATFORM_POSIX_REPLACEMENT_FILE_H_
