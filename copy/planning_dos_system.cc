@@ -89,7 +89,7 @@ bool PlanningDosSystem::IsDirectory(std::string_view path) {
 }
 
 const FindEntry* PlanningDosSystem::Planned(std::string_view path) {
-  if (copies_.empty() || path.find_first_of("*?") != std::string_view::npos)
+  if (copies_.empty() || HasWildcards(path))
     return nullptr;
   auto planned = copies_.find(Key(path));
   return planned == copies_.end() ? nullptr : &planned->second;

@@ -3,12 +3,11 @@
 #include <optional>
 
 #include "platform/dos/ascii.h"
+#include "platform/dos/dos_path.h"
 
 namespace tremvale {
 
 namespace {
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 // The host's spelling of `sourcePath` below its drive's root, with
 // backslashes; none where the host gives none that matches the DOS names

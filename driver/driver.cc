@@ -8,7 +8,6 @@
 
 #include "copy/copy_run.h"
 #include "copy/copy_settings.h"
-#include "copy/default_extension.h"
 #include "copy/project_copy.h"
 #include "driver/help_text.h"
 #include "platform/dos/ascii.h"

@@ -6,8 +6,6 @@ namespace tremvale {
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 // Where the last \ or / of `path` stands, or npos. One pass from the end,
 // where find_last_of would search its set of two for every character.
 size_t LastSeparator(std::string_view path) {
@@ -252,6 +250,13 @@ bool FormFullPath(std::string& full, std::string_view path, const WorkingDirecto
   if (full.size() == 2)
     full += '\\';
   return full.size() + 1 <= size;
+}
+
+std::string ApplyDefaultExtension(std::string_view path, std::string_view extension) {
+  PathParts parts = SplitPath(path);
+  if (parts.extension.empty())
+    parts.extension = extension;
+  return MergePath(parts.drive, parts.directory, parts.name, parts.extension);
 }
 
 }  // namespace tremvale

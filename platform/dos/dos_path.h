@@ -24,6 +24,20 @@ inline constexpr size_t kMaxExtensionLength = 4;  // the dot included
 
 inline constexpr int kDriveCount = 26;  // A: to Z:
 
+// True for a character that separates the components of a path: \ and /
+// alike.
+constexpr bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// True when `component` holds a "*" or a "?", the wildcards of a search.
+constexpr bool HasWildcards(std::string_view component) {
+  // One comparison per character, where find_first_of would search its
+  // set of two for each.
+  for (char c : component)
+    if (c == '*' || c == '?')
+      return true;
+  return false;
+}
+
 // The four parts of a path, as views into the text that was split (valid
 // while it is). Missing parts are empty.
 struct PathParts {
@@ -122,6 +136,12 @@ std::optional<std::string> FullPath(std::string_view path, const WorkingDirector
 // otherwise). `path` must not lie in `full`.
 bool FormFullPath(std::string& full, std::string_view path, const WorkingDirectories& directories,
                   size_t size = kPathBufferSize);
+
+// `path` split and merged again, with `extension` (".PRJ", the dot
+// included) when the path has none. A lone dot counts as an extension;
+// parts longer than a DOS path allows are cut ('LONGPROJECT' gives
+// 'LONGPROJ.PRJ'), so the result fits a path buffer.
+std::string ApplyDefaultExtension(std::string_view path, std::string_view extension);
 
 }  // namespace tremvale
 

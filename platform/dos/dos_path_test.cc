@@ -302,5 +302,33 @@ TEST_F(FullPathTest, ResultMustFitTheBufferWithItsZero) {
   EXPECT_EQ(FullPath("MAIN.C", directories, 17), std::nullopt);
 }
 
+TEST(HasWildcardsTest, FindsStarOrQuestionMark) {
+  EXPECT_TRUE(HasWildcards("*.PRJ"));
+  EXPECT_TRUE(HasWildcards("A?C"));
+  EXPECT_FALSE(HasWildcards("MAIN.C"));
+  EXPECT_FALSE(HasWildcards(""));
+}
+
+struct ExtensionCase {
+  const char* path;
+  const char* expected;
+};
+
+class ApplyDefaultExtensionTest : public testing::TestWithParam<ExtensionCase> {};
+
+TEST_P(ApplyDefaultExtensionTest, AddsTheExtensionOnlyWhenThereIsNone) {
+  EXPECT_EQ(ApplyDefaultExtension(GetParam().path, ".PRJ"), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ApplyDefaultExtensionTest,
+                         testing::Values(ExtensionCase{"DEMO", "DEMO.PRJ"},
+                                         ExtensionCase{"DEMO.X", "DEMO.X"},
+                                         ExtensionCase{"*.PRJ", "*.PRJ"},
+                                         ExtensionCase{"DEMO.", "DEMO."},
+                                         ExtensionCase{"C:\\PROJ\\", "C:\\PROJ\\.PRJ"},
+                                         ExtensionCase{"LONGPROJECT", "LONGPROJ.PRJ"},
+                                         ExtensionCase{"C:\\PROJ\\DEMO", "C:\\PROJ\\DEMO.PRJ"},
+                                         ExtensionCase{"  DEMO", "DEMO.PRJ"}));
+
 }  // namespace
 }  // namespace tremvale

@@ -57,13 +57,4 @@ bool MatchesSearchPattern(std::string_view name, std::string_view pattern) {
   return true;
 }
 
-bool HasWildcards(std::string_view component) {
-  // One comparison per character, where find_first_of would search its
-  // set of two for each.
-  for (char c : component)
-    if (c == '*' || c == '?')
-      return true;
-  return false;
-}
-
 }  // namespace tremvale

@@ -19,9 +19,6 @@ bool IsShortName(std::string_view name);
 // or the field's padding; letters are compared ignoring case.
 bool MatchesSearchPattern(std::string_view name, std::string_view pattern);
 
-// True when `component` holds a "*" or a "?".
-bool HasWildcards(std::string_view component);
-
 }  // namespace tremvale
 
 #endif  // TREMVALE_PLATFORM_DOS_SHORT_NAME_H_

@@ -69,12 +69,5 @@ INSTANTIATE_TEST_SUITE_P(
         PatternCase{"LONGPROJECT.PRJ", "LONGPROJ.PRJ", true},  // cut to the field
         PatternCase{"", "MAIN", false}));
 
-TEST(HasWildcardsTest, FindsStarOrQuestionMark) {
-  EXPECT_TRUE(HasWildcards("*.PRJ"));
-  EXPECT_TRUE(HasWildcards("A?C"));
-  EXPECT_FALSE(HasWildcards("MAIN.C"));
-  EXPECT_FALSE(HasWildcards(""));
-}
-
 }  // namespace
 }  // namespace tremvale

@@ -5,13 +5,12 @@
 #include <algorithm>
 
 #include "platform/dos/ascii.h"
+#include "platform/dos/dos_path.h"
 #include "platform/posix/lookup_directories.h"
 
 namespace tremvale {
 
 namespace {
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool IsSafeComponent(std::string_view component) {
   return component != "." && component != ".." && component.find('\0') == std::string_view::npos;

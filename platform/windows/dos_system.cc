@@ -138,7 +138,7 @@ int WindowsDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attribute
     return error;
   if (where.name.empty())
     return DOS_FILE_NOT_FOUND;
-  std::string_view lastComponent = std::string_view(full).substr(full.find_last_of('\\') + 1);
+  std::string_view lastComponent = FileName(full);
   if (HasWildcards(lastComponent)) {
     // A search shows the directory as it is now.
     const std::vector<std::string>* listing = resolver_.FreshListing(where.directory);
