@@ -55,6 +55,7 @@ class FileCopier {
   Step FormSourcePath(std::string_view source);
   bool PassesFilter();
   Step FormTargetPath();
+  Step RefuseDosName(DosNameFault fault);
   Step FindSource();
   Step CompareWithTarget();
   Step MakeTargetDirectory();
@@ -71,7 +72,7 @@ class FileCopier {
   CopyOutcome Settled(CopyDecision decision);
   CopyOutcome Refuse(std::string_view message);
   CopyOutcome Fail(std::string_view message);
-  CopyOutcome Planned();
+  CopyOutcome Planned(ReplacementFile& output);
   void Tell(CopyDecision decision, std::string_view detail = {});
   const TargetOrigins::Key& TargetKey();
 
@@ -108,11 +109,11 @@ CopyOutcome FileCopier::Copy(std::string_view source) {
   std::unique_ptr<BinaryStream> input;
   if (Step end = OpenSource(input))  // 8. the source, asked for while it cannot be opened
     return *end;
-  if (run_.dryRun)
-    return Planned();
   std::unique_ptr<ReplacementFile> output;
   if (Step end = CreateReplacement(output))  // 9. the target's replacement
     return *end;
+  if (run_.dryRun)
+    return Planned(*output);
   Announce();  // 10. the "Copying file" block
   if (Step end = CopyBytes(*input, *output))  // 11. the bytes
     return *end;
@@ -160,33 +161,40 @@ Step FileCopier::FormSourcePath(std::string_view source) {
 // The include list only takes back what the exclude list removed.
 bool FileCopier::PassesFilter() {
   int drive = System().CurrentDrive();
-  if (!run_.excludes.Matches(sourcePath_, drive))
+  if (!run_.settings.excludes.Matches(sourcePath_, drive))
     return true;
-  return run_.includes.Matches(sourcePath_, drive);
+  return run_.settings.includes.Matches(sourcePath_, drive);
 }
 
-// True when the name or extension of `path` (a full path) is longer than
-// a DOS name holds: cut to fit, it would name another file, and two
-// sources would share one copy ('PARSER_TABLE.C' and 'PARSER_TOOLS.C'
-// both 'PARSER_T.C') or a copy would land on a sibling source.
+// A copy's path below the output path is its source's: every folder and
+// the name of the source must be DOS names as they stand. A name or
+// extension longer than DOS holds, cut to fit, would name another file,
+// and two sources would share one copy ('PARSER_TABLE.C' and
+// 'PARSER_TOOLS.C' both 'PARSER_T.C') or a copy would land on a sibling
+// source; a folder as long would be made under a name no DOS drive holds,
+// and so would a name with two dots or a character DOS forbids.
 std::string TargetTooLong(std::string_view sourcePath) {
   return "\n\nPath of the copy too long, file not copied: " + std::string(sourcePath) + "\n";
 }
 
-// `parts` is SplitPath(path).
-bool NameWouldBeCut(std::string_view path, const PathParts& parts) {
-  std::string_view written = FileName(path);
-  return parts.name.size() + parts.extension.size() != written.size();
+// The refusal of a source whose name or folders are no DOS names.
+Step FileCopier::RefuseDosName(DosNameFault fault) {
+  if (fault == DOS_NAME_TOO_LONG)
+    return Refuse("\n\nName too long, file not copied: " + sourcePath_ + "\n");
+  if (fault == DOS_NAME_INVALID)
+    return Refuse("\n\nInvalid path, file not copied: " + sourcePath_ + "\n");
+  return kGoOn;
 }
 
-// A copy takes its source's name unchanged, or is not made. The source is
-// split once, for both the name's test and the mirrored path.
+// A copy takes its source's name and folders unchanged, or is not made:
+// the name is judged first, the folders once the copy's path is known to
+// fit. The source is split once, for the mirrored path.
 Step FileCopier::FormTargetPath() {
+  if (Step end = RefuseDosName(JudgeDosName(FileName(sourcePath_))))
+    return end;
   PathParts parts = SplitPath(sourcePath_);
-  if (NameWouldBeCut(sourcePath_, parts))
-    return Refuse("\n\nName too long, file not copied: " + sourcePath_ + "\n");
   std::string& mirrored = run_.paths.forming;
-  bool isMirrored = FormMirrorPath(mirrored, run_.output, parts);
+  bool isMirrored = FormMirrorPath(mirrored, run_.settings.output, parts);
   if (!isMirrored)
     return Refuse(TargetTooLong(sourcePath_));
   // A mirrored target that is full as it stands is the full target: its
@@ -202,6 +210,8 @@ Step FileCopier::FormTargetPath() {
     else if (full->size() > kMaxPathLength || SplitPath(*full).cut)
       return Refuse(TargetTooLong(sourcePath_));
   }
+  if (Step end = RefuseDosName(JudgeDosPath(ParentPath(sourcePath_))))
+    return end;
   targetPath_.swap(*full);
   return kGoOn;
 }
@@ -283,12 +293,12 @@ bool FileCopier::IsCopyOfAnotherSource(FileIdentity target, std::string& message
   return true;
 }
 
-// A planning run makes no directory. A directory that this run made or
-// found already is not made again; a failure was reported.
+// A directory that this run made or found already is not made again.
 Step FileCopier::MakeTargetDirectory() {
-  if (run_.dryRun || run_.knowledge.MakeTargetDirectory(System(), targetPath_) == 0)
+  std::string message;
+  if (run_.knowledge.MakeTargetDirectory(System(), targetPath_, message) == 0)
     return kGoOn;
-  return COPY_FATAL;
+  return Fail(message);
 }
 
 Step FileCopier::OpenSource(std::unique_ptr<BinaryStream>& input) {
@@ -302,9 +312,13 @@ Step FileCopier::OpenSource(std::unique_ptr<BinaryStream>& input) {
 // The bytes go to a replacement of the target, which takes the target's
 // name only once they are all there; on any failure the replacement is
 // dropped, the earlier copy stays as it was and the file is not counted.
+// The file is the one being made, so what a host finds missing is its
+// path: a folder of it is gone, or is a file.
 Step FileCopier::CreateReplacement(std::unique_ptr<ReplacementFile>& output) {
   int error = DOS_OK;
   output = run_.knowledge.CreateReplacement(System(), targetPath_, error);
+  if (!output && error == DOS_FILE_NOT_FOUND)
+    error = DOS_PATH_NOT_FOUND;
   if (!output)
     return Fail("\n\nUnable to create file: " + VisibleText(targetPath_) + " (" + DosErrorText(error) + ")\n");
   return kGoOn;
@@ -412,12 +426,19 @@ CopyOutcome FileCopier::Fail(std::string_view message) {
   return COPY_FATAL;
 }
 
-// A planning run stops where the copy would begin. The target counts as
-// this source's copy from here on, as after a real copy, so that a second
-// source of the same target is planned as the refusal a run would make.
-CopyOutcome FileCopier::Planned() {
+// A planning run stops where the bytes would be written, its planning
+// system having answered every question of the steps before as the real
+// one would. The planned copy is then put in place, in the plan only, and
+// counts as this source's copy from here on, as after a real copy: a
+// second source of the same target is planned as the refusal a run would
+// make, and a later visit finds the copy up to date.
+CopyOutcome FileCopier::Planned(ReplacementFile& output) {
   Tell(DECISION_COPY, targetFound_ ? "older" : "missing");
-  run_.knowledge.origins.Record(TargetKey(), targetFile_, sourcePath_,
+  output.Commit();
+  run_.knowledge.Written(targetPath_, targetFile_);
+  FileIdentity planned = output.CommittedFile();
+  run_.knowledge.origins.Replaced(targetFile_, planned);
+  run_.knowledge.origins.Record(TargetKey(), planned, sourcePath_,
                                 sourceStamp_ ? sourceStamp_->identity : FileIdentity());
   return COPY_SKIPPED;
 }

@@ -37,8 +37,8 @@ std::string JoinHostPath(std::string_view directory, std::string_view name);
 // Maps DOS paths onto host paths one component at a time: a component
 // names the entry of its host directory whose name equals it ignoring
 // ASCII case, the first in byte order where several do; a component that
-// names nothing keeps its own spelling, so that what is created carries
-// the DOS spelling.
+// names nothing is spelt in capitals, so that what is created carries the
+// spelling a DOS file system gives it.
 //
 // Names are looked up with HostDirectoryCache::Find: one that a kept
 // listing holds is taken as it stands, one that it lacks has the listing

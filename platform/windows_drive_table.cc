@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "platform/ascii.h"
+#include "platform/dosbox_configuration.h"
+#include "platform/dosbox_mounts.h"
+#include "platform/host_file_folder.h"
 #include "platform/windows_host_path.h"
 #include "platform/windows_text.h"
 #include "platform/working_drive.h"
@@ -112,13 +115,17 @@ WindowsDriveTable::WindowsDriveTable(const Environment& environment, std::string
   FindCurrentDirectory(cwd);
 }
 
-WindowsDriveTable WindowsDriveTable::FromProcess() {
+WindowsDriveTable WindowsDriveTable::FromProcess() { return FromProcessAt(CurrentHostDirectory()); }
+
+WindowsDriveTable WindowsDriveTable::FromProcessAt(std::string_view workingDirectory) {
   Environment environment;
   for (int drive = 0; drive < kDriveCount; ++drive) {
     std::string name = DriveVariable(drive);
     if (IsSet(name))
       environment[name] = EnvironmentValue(name);
   }
+  if (IsSet(kDosboxConfigurationVariable))
+    environment[kDosboxConfigurationVariable] = EnvironmentValue(kDosboxConfigurationVariable);
   RealDrives real;
   if (environment.empty()) {
     real.mask = GetLogicalDrives();
@@ -129,20 +136,37 @@ WindowsDriveTable WindowsDriveTable::FromProcess() {
           real.currentDirectory[drive] = *current;
     }
   }
-  return WindowsDriveTable(environment, CurrentHostDirectory(), real);
+  return WindowsDriveTable(environment, workingDirectory, real);
+}
+
+std::optional<WorkingDirectories> DirectoriesAtFolderOf(const std::string& hostFile, std::string& problem) {
+  size_t separator = hostFile.find_last_of("\\/");
+  std::string folder = separator == std::string::npos ? "." : hostFile.substr(0, separator + 1);
+  std::optional<std::string> absolute = AbsolutePath(folder, CurrentHostDirectory());
+  if (!absolute) {
+    problem = "The folder of " + VisibleText(hostFile) + " cannot be found\n";
+    return std::nullopt;
+  }
+  WindowsDriveTable table = WindowsDriveTable::FromProcessAt(*absolute);
+  if (!table.Problem().empty()) {
+    problem = table.Problem();
+    return std::nullopt;
+  }
+  return table.Directories();
 }
 
 void WindowsDriveTable::MapFolders(const Environment& environment, const std::string& workingDirectory) {
+  std::optional<DosboxMounts> mounts = ConfiguredMounts(environment, problem_);
+  DriveFolders folders = ChooseDriveFolders(environment, mounts ? &*mounts : nullptr, problem_);
   for (int drive = 0; drive < kDriveCount; ++drive) {
-    std::string name = DriveVariable(drive);
-    auto variable = environment.find(name);
-    if (variable == environment.end())
+    if (!folders[drive])
       continue;
+    const std::string& folder = folders[drive]->folder;
     std::optional<std::string> root;
-    if (!variable->second.empty())
-      root = CanonicalPath(variable->second, workingDirectory);
+    if (!folder.empty())
+      root = CanonicalPath(folder, workingDirectory);
     if (!root || !IsDirectory(*root)) {
-      problem_ += name + " names no existing directory: " + VisibleText(variable->second) + "\n";
+      problem_ += folders[drive]->origin + " names no existing directory: " + VisibleText(folder) + "\n";
       continue;
     }
     roots_[drive] = root;

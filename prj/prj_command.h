@@ -28,6 +28,7 @@ struct ShowSettings {
   std::string file;
   bool dependencies = false;
   bool json = false;
+  bool force = false;  // also a file whose header is no project file's
 };
 int RunShow(const ShowSettings& settings, const PrjOutput& output);
 
@@ -74,6 +75,14 @@ struct PlanSettings {
   bool json = false;
 };
 int RunPlan(const PlanSettings& settings, DosSystem& system, const PrjOutput& output);
+
+struct DepsSettings {
+  std::string file;  // a DOS path, as tremvale's -p: relative to the current directory
+  bool json = false;
+  bool scanIncludes = true;
+  std::vector<std::string> includeDirectories;  // searched after the project's own
+};
+int RunDeps(const DepsSettings& settings, DosSystem& system, const PrjOutput& output);
 
 // The whole command line: parses it and runs its command. `system` is the
 // DOS system that plan copies through.

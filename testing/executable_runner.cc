@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,7 +19,9 @@ namespace {
 std::vector<std::string> Environment(const ExecutableOptions& options) {
   std::vector<std::string> variables;
   for (char** variable = environ; *variable; ++variable) {
-    if (std::strncmp(*variable, "TREMVALE_DRIVE_", 15) != 0)
+    // A drive mapping of the user's, or an emulator's configuration
+    // file, would stand in for the test's own drives.
+    if (std::strncmp(*variable, "TREMVALE_DRIVE_", 15) != 0 && std::strncmp(*variable, "TREMVALE_DOSBOX_CONF=", 21) != 0)
       variables.emplace_back(*variable);
   }
   for (const auto& [name, value] : options.environment)
@@ -88,7 +91,9 @@ ExecutableResult RunExecutable(const std::string& executable, const std::vector<
     Exec(executable, arguments, options, variables);
   }
   close(in[0]);
-  if (!options.input.empty() && write(in[1], options.input.data(), options.input.size()) < 0)
+  // A program may end before it reads its input (EPIPE): what it read is
+  // all it asked for.
+  if (!options.input.empty() && write(in[1], options.input.data(), options.input.size()) < 0 && errno != EPIPE)
     std::abort();
   close(in[1]);
   close(out[1]);
