@@ -9,18 +9,23 @@ namespace tremvale {
 
 namespace {
 
+// Words the copier's own verdict on a component, so that check reports
+// exactly the names that tremvale refuses.
 std::optional<std::string> ComponentProblem(std::string_view component) {
   if (component.empty() || component == "." || component == "..")
     return std::nullopt;
-  size_t dots = size_t(std::count(component.begin(), component.end(), '.'));
-  if (dots > 1)
-    return "\"" + VisibleText(component) + "\" holds more than one dot";
-  size_t dot = component.find('.');
-  std::string_view name = component.substr(0, dot);
-  std::string_view extension = dot == std::string_view::npos ? std::string_view() : component.substr(dot + 1);
-  if (name.size() > kMaxNameLength || extension.size() > kMaxExtensionLength - 1)
-    return "\"" + VisibleText(component) + "\" is longer than a DOS name (8 characters, a dot and 3)";
-  return std::nullopt;
+  std::string quoted = "\"" + VisibleText(component) + "\"";
+  switch (JudgeDosName(component)) {
+  case DOS_NAME_HELD:
+    return std::nullopt;
+  case DOS_NAME_TOO_LONG:
+    return quoted + " is longer than a DOS name (8 characters, a dot and 3)";
+  case DOS_NAME_INVALID:
+    break;
+  }
+  if (std::count(component.begin(), component.end(), '.') > 1)
+    return quoted + " holds more than one dot";
+  return quoted + " is no DOS name (a character DOS forbids in names, or nothing behind its dot)";
 }
 
 bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }

@@ -396,6 +396,10 @@ TEST_F(PrjCheck, RecordedPathsThatDosCannotHoldAreReported) {
        "file list entry 0 \"PARSER_TABLE.C\" is no DOS path: \"PARSER_TABLE.C\" is longer than a DOS name (8 "
        "characters, a dot and 3)"},
       {"A.C", "SUB.DIR.X\\A.H", "", "dependency node 1 \"SUB.DIR.X\\A.H\" is no DOS path: \"SUB.DIR.X\" holds more than one dot"},
+      {"A+B.C", "A.H", "", "file list entry 0 \"A+B.C\" is no DOS path: \"A+B.C\" is no DOS name (a character DOS forbids in "
+                           "names, or nothing behind its dot)"},
+      {"A.C", "MY INC\\A.H", "", "dependency node 1 \"MY INC\\A.H\" is no DOS path: \"MY INC\" is no DOS name (a character DOS "
+                                 "forbids in names, or nothing behind its dot)"},
       {"A.C", "A.H", "C:\\LIB;D:\\X:Y", "option 303 (library directories) item \"D:\\X:Y\" is no DOS path: it holds a colon "
                                       "that follows no drive letter"},
       {"A.C", "A.H", deep, "option 303 (library directories) item \"" + deep + "\" is no DOS path: 80 characters, more "
