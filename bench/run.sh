@@ -41,7 +41,7 @@
 # deletions, which would make each round slower than the one before. For
 # the same reason every fresh copy goes into an empty folder of its own,
 # made with all the others before the first round, never one just emptied
-# by rm -rf. The whole run takes a couple of minutes. Not part of CI.
+# by rm -rf. The whole run takes about a minute. Not part of CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -130,6 +130,7 @@ run_tool() {
   out=$(output_dir "$tool" "$tree" "$slot")
   case $tool in
     tremvale)
+      # shellcheck disable=SC1003  # a DOS path ending in a backslash
       (cd "$(project_dir "$tree")" &&
         TREMVALE_DRIVE_C="$src" TREMVALE_DRIVE_D="$out" "$@" "$tremvale" '-oD:\') ;;
     cp)
@@ -156,7 +157,11 @@ make_outputs() {
 # drop_output TOOL TREE SLOT: a large copy removed once measured, so that
 # the rounds' copies of the large files do not fill the memory of a tmpfs
 # (its folder stays; a later fresh copy never goes into it).
-drop_output() { rm -rf "$(output_dir "$@")"/*; }
+drop_output() {
+  local dir
+  dir=$(output_dir "$@")
+  rm -rf -- "${dir:?}"/*
+}
 
 # timed LABEL TOOL TREE SLOT: one measured run, one line in the results:
 # label, tool, tree, seconds, peak KiB, round ($round).
