@@ -8,6 +8,7 @@
 #include "copy/copy_observer.h"
 #include "copy/copy_settings.h"
 #include "copy/run_knowledge.h"
+#include "copy/target_case.h"
 #include "platform/dos_path.h"
 #include "platform/dos_system.h"
 
@@ -53,6 +54,15 @@ struct CopyRun {
   // run's making and writing as the real system would, without doing it.
   bool dryRun = false;
   CopyObserver* observer = nullptr;  // told of every decision when set
+
+  // An extraction (tremvale-prj extract) in place of tremvale's copy:
+  // each copy keeps its source's time of last write and is up to date
+  // when its size and that time equal the source's, copied again
+  // otherwise (newer or not); a source that cannot be found or opened is
+  // told to the observer as missing and passed over, never asked for.
+  bool extract = false;
+  TargetCase targetCase = TARGET_CASE_AS_FORMED;  // the names' spelling below the output root
+  const TargetSpellings* spellings = nullptr;     // the sources' own, for TARGET_CASE_HOST
 
   CopyPathBuffers paths;  // for the file being copied
 };
