@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "prj/prj_command.h"
+#include "project/option_meaning.h"
 
 #ifndef TREMVALE_PRJ_VERSION
 #define TREMVALE_PRJ_VERSION ""
@@ -48,6 +49,29 @@ void AddWriteOptions(CLI::App* command, WriteSettings& write) {
   command->add_flag("--dry-run", write.dryRun, "Show what would change and write nothing");
 }
 
+// set's options named after what they choose (--memory-model large): one
+// for each choice of the table of known options, and --kind for the pair
+// that gives the kind of program.
+void AddNamedOptions(CLI::App* set, SetSettings& settings) {
+  for (const KnownOption& option : KnownOptions()) {
+    if (option.kind != OPTION_VALUE_CHOICE || option.setName.empty())
+      continue;
+    std::string words;
+    for (const OptionWord& word : option.words)
+      words += (words.empty() ? "" : "|") + std::string(word.word);
+    uint16_t id = option.id;
+    set->add_option_function<std::string>(
+           "--" + std::string(option.setName),
+           [&settings, id](const std::string& value) { settings.named.emplace_back(id, value); },
+           "Option " + std::to_string(id) + ", the " + std::string(option.label) + (option.likely ? " (likely)" : ""))
+        ->type_name(words);
+  }
+  std::string kinds;
+  for (ProgramKind kind : {PROGRAM_DOS, PROGRAM_WINDOWS, PROGRAM_WINDOWS_DLL})
+    kinds += (kinds.empty() ? "" : "|") + std::string(ProgramKindSetName(kind));
+  set->add_option("--kind", settings.kind, "Options 246 and 279 together, the kind of program")->type_name(kinds);
+}
+
 }  // namespace
 
 int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput& output) {
@@ -88,6 +112,7 @@ int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput
   set->add_option("--include-dirs", c.set.includeDirectories, "Option 302, the include directories")->type_name("TEXT");
   set->add_option("--library-dirs", c.set.libraryDirectories, "Option 303, the library directories")->type_name("TEXT");
   set->add_option("--defines", c.set.defines, "Option 307, the defines")->type_name("TEXT");
+  AddNamedOptions(set, c.set);
   set->add_option("--option", c.set.options, "Any option the program can set, by its id (repeatable)")
       ->type_name("ID=VALUE")
       ->allow_extra_args(false);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dos_system.h"
@@ -52,6 +53,8 @@ struct SetSettings {
   std::optional<std::string> includeDirectories;
   std::optional<std::string> libraryDirectories;
   std::optional<std::string> defines;
+  std::optional<std::string> kind;  // options 246 and 279 together, by the kind's name
+  std::vector<std::pair<uint16_t, std::string>> named;  // --memory-model large and the like, in order
   std::vector<std::string> options;  // ID=VALUE
   WriteSettings write;
 };

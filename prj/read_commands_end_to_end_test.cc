@@ -215,8 +215,9 @@ TEST(PrjShow, RecordsBehindTheEndCutShortAndOddBytesAreNamed) {
   for (const char* line : {
            "tag    51  word pair      length     6  behind the end record\n",
            "tag    10  fixed array    length   400  behind the end record  cut short: 3 of 400 bytes\n",
-           "  id   252  length     1  number 3 (0x03)\n",
-           "  id   279  length     4  number 16384 (0x00004000)\n",
+           "  id   252  length     1  number 3 (0x03)  (memory model: compact)\n",
+           // Without 246 beside it, 279 alone tells no kind of program.
+           "  id   279  length     4  number 16384 (0x00004000)  (kind of program, with 246)\n",
            "  id   999  length     3  bytes 01 02 03\n",
            "  id   307  length     8  text \"A\\x81Z\"  (defines)\n",
            "  id   555  length    16  bytes 6E 6F 74",
@@ -360,13 +361,16 @@ TEST(PrjSamples, ShowAndCheckAgreeWithTheSampleListing) {
     std::string file;
     std::vector<std::pair<std::string, int>> files;  // path, dependency count
     std::string includes, libraries;
+    size_t includeCount;
+    std::string model;
   } cases[] = {
-      {"NUMBERS.PRJ", {{"NUM.C", 0}, {"TEXT.C", 0}}, "C:\\BORLANDC\\INCLUDE;C:\\BC\\INCLUDE", "C:\\BORLANDC\\LIB;C:\\BC\\LIB"},
+      {"NUMBERS.PRJ", {{"NUM.C", 0}, {"TEXT.C", 0}}, "C:\\BORLANDC\\INCLUDE;C:\\BC\\INCLUDE", "C:\\BORLANDC\\LIB;C:\\BC\\LIB",
+       2, "medium"},
       {"DRAW6.PRJ", {{"DATA.C", 0}, {"DRAW.C", 15}, {"TEXT.C", 7}}, "C:\\BORLANDC\\INCLUDE;C:\\BC\\INCLUDE",
-       "C:\\BORLANDC\\LIB;C:\\BC\\LIB"},
+       "C:\\BORLANDC\\LIB;C:\\BC\\LIB", 2, "large"},
       {"FADEDEMO.PRJ", {{"FADE_C.C", 4}, {"FADEDEMO.C", 8}, {"FADE.OBJ", 1}}, "C:\\TC\\INCLUDE;C:\\PROG\\INCLUDE",
-       "C:\\TC\\LIB"},
-      {"GTCHR.PRJ", {}, "C:\\BORLANDC\\INCLUDE;C:\\BC\\INCLUDE", "C:\\BORLANDC\\LIB;C:\\BC\\LIB"},
+       "C:\\TC\\LIB", 2, "large"},
+      {"GTCHR.PRJ", {}, "C:\\BORLANDC\\INCLUDE;C:\\BC\\INCLUDE", "C:\\BORLANDC\\LIB;C:\\BC\\LIB", 2, "medium"},
   };
   std::vector<std::string> all = {"check"};
   for (const Case& c : cases) {
@@ -393,7 +397,18 @@ TEST(PrjSamples, ShowAndCheckAgreeWithTheSampleListing) {
     EXPECT_EQ(options[303]["text"], c.libraries) << c.file;
     EXPECT_EQ(options[307]["label"], "defines") << c.file;
     EXPECT_EQ(options[279]["value"], 0x8000) << c.file;
-    EXPECT_FALSE(options[252].contains("label")) << c.file;
+    EXPECT_EQ(options[302]["list"].size(), c.includeCount) << c.file;
+    EXPECT_EQ(options[302]["list"][0], c.includes.substr(0, c.includes.find(';'))) << c.file;
+    EXPECT_EQ(options[307]["list"], nlohmann::json::array()) << c.file;
+    EXPECT_EQ(options[252]["label"], "memory model") << c.file;
+    EXPECT_EQ(options[252]["reading"], c.model) << c.file;
+    EXPECT_EQ(options[246]["reading"], "DOS program") << c.file;
+    EXPECT_EQ(options[279]["reading"], "DOS program") << c.file;
+    EXPECT_EQ(options[206]["reading"], c.file == "FADEDEMO.PRJ" ? "no" : "yes") << c.file;
+    EXPECT_EQ(options[3006]["reading"], "none") << c.file;
+    EXPECT_EQ(options[3006]["likely"], true) << c.file;
+    EXPECT_EQ(options[3007]["reading"], "static") << c.file;
+    EXPECT_FALSE(options[201].contains("label")) << c.file;
   }
   ExecutableResult check = Prj(all);
   EXPECT_EQ(check.status, 0) << check.out;
