@@ -41,6 +41,7 @@ struct Commands {
   PlanSettings plan;
   SetSettings set;
   RelocateSettings relocate;
+  ExportSettings exported;
 };
 
 // The options of the commands that write a project file.
@@ -124,6 +125,20 @@ int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput
   relocate->add_option("--to", c.relocate.to, "The new prefix, e.g. D:\\WORK\\NEW")->required();
   AddWriteOptions(relocate, c.relocate.write);
 
+  CLI::App* exporter = app.add_subcommand("export", "Write the project's build: a makefile for the IDE's DOS tools, "
+                                                     "a CMakeLists.txt or its JSON description");
+  exporter->add_option("FILE", c.exported.file, "The project file")->required();
+  exporter->add_option("--format", c.exported.format, "make, cmake or json")
+      ->required()
+      ->check(CLI::IsMember({"make", "cmake", "json"}))
+      ->type_name("make|cmake|json");
+  exporter->add_option("-o,--output", c.exported.outputFile, "Write to this host file instead of standard output")
+      ->type_name("FILE");
+  exporter->add_option("--toolchain", c.exported.toolchain,
+                       "The IDE's command-line compiler of the makefile: tcc or bcc (default: from the include "
+                       "directories)")
+      ->type_name("NAME");
+
   // CLI11 would only say that a command is required.
   if (argc > 1 && argv[1][0] != '-' && !IsCommand(app, argv[1])) {
     output.Error("unknown command '" + std::string(argv[1]) + "'");
@@ -154,6 +169,8 @@ int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput
     return RunPlan(c.plan, system, output);
   if (set->parsed())
     return RunSet(c.set, output);
+  if (exporter->parsed())
+    return RunExport(c.exported, system, output);
   return RunRelocate(c.relocate, output);
 }
 

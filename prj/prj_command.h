@@ -78,6 +78,14 @@ struct PlanSettings {
 };
 int RunPlan(const PlanSettings& settings, DosSystem& system, const PrjOutput& output);
 
+struct ExportSettings {
+  std::string file;
+  std::string format;      // make, cmake or json
+  std::string outputFile;  // empty: standard output
+  std::string toolchain;   // tcc or bcc; empty: guessed from the include directories
+};
+int RunExport(const ExportSettings& settings, DosSystem& system, const PrjOutput& output);
+
 // The whole command line: parses it and runs its command. `system` is the
 // DOS system that plan copies through.
 int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput& output);
