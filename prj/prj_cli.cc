@@ -39,6 +39,7 @@ struct Commands {
   FilesSettings files;
   std::vector<std::string> check;
   PlanSettings plan;
+  DepsSettings deps;
   SetSettings set;
   RelocateSettings relocate;
   ExportSettings exported;
@@ -107,6 +108,15 @@ int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput
   plan->add_flag("!--no-deps", c.plan.dependencies, "Copy no dependencies, as tremvale's -d");
   plan->add_flag("--json", c.plan.json, "Write one JSON document (its shape: see the manual page)");
 
+  CLI::App* deps = app.add_subcommand("deps", "List every file the project needs, each once: how it is known, "
+                                      "where it is, and what is missing");
+  deps->add_option("PROJECT", c.deps.file, "The project file, a DOS path as tremvale's -p")->required();
+  deps->add_flag("--json", c.deps.json, "Write one JSON document (its shape: see the manual page)");
+  deps->add_flag("!--no-scan", c.deps.scanIncludes, "Read no source for include lines; only what the project records");
+  deps->add_option("--include-dir", c.deps.includeDirectories,
+                   "An include directory searched after the project's own (repeatable)")
+      ->type_name("DIR");
+
   CLI::App* set = app.add_subcommand("set", "Change options; the file is replaced in one step, FILE.BAK kept");
   set->add_option("FILE", c.set.file, "The project file")->required();
   set->add_option("--output-dir", c.set.outputDirectory, "Option 301, the output directory")->type_name("TEXT");
@@ -167,6 +177,8 @@ int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput
     return RunCheck(c.check, output);
   if (plan->parsed())
     return RunPlan(c.plan, system, output);
+  if (deps->parsed())
+    return RunDeps(c.deps, system, output);
   if (set->parsed())
     return RunSet(c.set, output);
   if (exporter->parsed())

@@ -86,6 +86,14 @@ struct ExportSettings {
 };
 int RunExport(const ExportSettings& settings, DosSystem& system, const PrjOutput& output);
 
+struct DepsSettings {
+  std::string file;  // a DOS path, as tremvale's -p: relative to the current directory
+  bool json = false;
+  bool scanIncludes = true;
+  std::vector<std::string> includeDirectories;  // searched after the project's own
+};
+int RunDeps(const DepsSettings& settings, DosSystem& system, const PrjOutput& output);
+
 // The whole command line: parses it and runs its command. `system` is the
 // DOS system that plan copies through.
 int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput& output);

@@ -1,0 +1,198 @@
+// deps: every file the project needs, each once, how it is known, whether
+// it is there, and who needs what is missing.
+
+#include "copy/needed_files.h"
+#include "platform/dos_path.h"
+#include "prj/prj_command.h"
+#include "prj/project_description.h"
+#include "project/project_format_check.h"
+#include "project/tracked_file.h"
+
+namespace tremvale {
+
+namespace {
+
+const char* HowName(NeedKind kind) {
+  switch (kind) {
+    case NEED_LISTED:
+      return "listed";
+    case NEED_LIBRARY_FOUND:
+      return "library found";
+    case NEED_RECORDED_INCLUDE:
+      return "recorded include";
+    case NEED_NAMED_INCLUDE:
+      return "named include";
+    case NEED_LINKED_BY_OPTION:
+      return "linked by option";
+    case NEED_PROJECT_FILE:
+      return "project file";
+    case NEED_DESKTOP_FILE:
+      return "desktop file";
+  }
+  return "listed";
+}
+
+std::string HowText(const NeedOrigin& origin) {
+  switch (origin.kind) {
+    case NEED_LISTED:
+      return "listed in the file list";
+    case NEED_LIBRARY_FOUND:
+      return "library of the file list found along " + PrintableText(origin.directory);
+    case NEED_RECORDED_INCLUDE:
+      return "recorded include of " + PrintableText(origin.by);
+    case NEED_NAMED_INCLUDE:
+      return "named by " + PrintableText(origin.by) + " line " + std::to_string(origin.line) +
+             (origin.conditional ? " (inside #if)" : "");
+    case NEED_LINKED_BY_OPTION:
+      return "linked by option " + std::to_string(origin.option) +
+             (origin.directory.empty() ? "" : ", found along " + PrintableText(origin.directory));
+    case NEED_PROJECT_FILE:
+      return "the project file";
+    case NEED_DESKTOP_FILE:
+      return "its desktop file";
+  }
+  return {};
+}
+
+Json OptionalText(const std::string& text) { return text.empty() ? Json(nullptr) : Json(JsonText(text)); }
+
+Json OriginJson(const NeedOrigin& origin) {
+  Json record;
+  record["how"] = HowName(origin.kind);
+  record["by"] = OptionalText(origin.by);
+  record["line"] = origin.line == 0 ? Json(nullptr) : Json(origin.line);
+  record["option"] = origin.option == 0 ? Json(nullptr) : Json(origin.option);
+  record["directory"] = OptionalText(origin.directory);
+  record["conditional"] = origin.conditional;
+  return record;
+}
+
+Json FileJson(const NeededFileSet& set, const NeededFile& file) {
+  Json record;
+  record["path"] = JsonText(file.dosPath);
+  record["name"] = JsonText(file.name);
+  record["hostPath"] = file.hostPath ? Json(JsonText(*file.hostPath)) : Json(nullptr);
+  record["found"] = file.found;
+  record["missingOnlyConditionally"] = file.MissingOnlyConditionally();
+  record["library"] = file.IsLibrary();
+  record["scanned"] = file.scanned;
+  Json known = Json::array();
+  for (const NeedOrigin& origin : file.origins)
+    known.push_back(OriginJson(origin));
+  record["known"] = known;
+  Json includes = Json::array();
+  for (size_t index : file.includes)
+    includes.push_back(JsonText(set.files[index].dosPath));
+  record["includes"] = includes;
+  return record;
+}
+
+Json NoteJson(const NeedNote& note) {
+  Json record;
+  record["file"] = OptionalText(note.file);
+  record["line"] = note.line == 0 ? Json(nullptr) : Json(note.line);
+  record["text"] = JsonText(note.text);
+  return record;
+}
+
+std::string NoteLine(const NeedNote& note) {
+  std::string where = note.file.empty() ? "project" : PrintableText(note.file);
+  if (note.line != 0)
+    where += " line " + std::to_string(note.line);
+  return "note: " + where + ": " + PrintableText(note.text) + "\n";
+}
+
+std::string FileLine(const NeededFile& file) {
+  std::string state = file.found ? "found" : file.MissingOnlyConditionally() ? "missing?" : "missing";
+  std::string line = state + std::string(10 - state.size(), ' ') + PrintableText(file.dosPath);
+  if (file.hostPath)
+    line += "  (" + PrintableText(*file.hostPath) + ")";
+  return line + "  " + HowText(file.origins.front()) + "\n";
+}
+
+void WriteText(const NeededFileSet& set, const PrjOutput& output) {
+  size_t conditional = 0;
+  for (const NeededFile& file : set.files) {
+    output.out << FileLine(file);
+    conditional += file.MissingOnlyConditionally();
+  }
+  size_t missing = set.MissingCount();
+  if (missing + conditional > 0)
+    output.out << "Missing:\n";
+  for (const NeededFile& file : set.files) {
+    if (file.found)
+      continue;
+    output.out << "  " << PrintableText(file.dosPath) << (file.MissingOnlyConditionally() ? " (only inside #if)" : "")
+               << ", needed as:\n";
+    for (const NeedOrigin& origin : file.origins)
+      output.out << "    " << HowText(origin) << "\n";
+  }
+  for (const NeedNote& note : set.notes)
+    output.out << NoteLine(note);
+  output.out << set.files.size() << (set.files.size() == 1 ? " file: " : " files: ")
+             << set.files.size() - missing - conditional << " found, " << missing << " missing, " << conditional
+             << " missing only inside #if\n";
+}
+
+void WriteJson(const NeededFileSet& set, const NeededFileSettings& settings, const PrjOutput& output) {
+  Json document;
+  document["project"] = JsonText(settings.projectPath);
+  document["projectHostPath"] = JsonText(settings.projectHostPath);
+  Json files = Json::array();
+  Json missing = Json::array();
+  for (const NeededFile& file : set.files) {
+    files.push_back(FileJson(set, file));
+    if (!file.found)
+      missing.push_back(JsonText(file.dosPath));
+  }
+  document["files"] = files;
+  document["missing"] = missing;
+  Json notes = Json::array();
+  for (const NeedNote& note : set.notes)
+    notes.push_back(NoteJson(note));
+  document["notes"] = notes;
+  document["clean"] = set.MissingCount() == 0;
+  output.out << document.dump(2) << "\n";
+}
+
+}  // namespace
+
+int RunDeps(const DepsSettings& settings, DosSystem& system, const PrjOutput& output) {
+  if (!system.DriveTableProblem().empty()) {
+    std::string problem(system.DriveTableProblem());
+    while (!problem.empty() && problem.back() == '\n')
+      problem.pop_back();
+    output.Error(problem);
+    return kPrjFailure;
+  }
+  std::optional<std::string> path = FullPath(settings.file, system.Directories());
+  if (!path) {
+    output.Error("deps: " + PrintableText(settings.file) + ": no DOS path on the drives");
+    return kPrjFailure;
+  }
+  TrackedFile project;
+  if (!project.Open(system, *path, "rb")) {
+    output.Error("deps: " + PrintableText(*path) + ": cannot be opened");
+    return kPrjFailure;
+  }
+  if (CheckProjectFormat(project) == FORMAT_NOT_PROJECT_FILE) {
+    output.Error("deps: " + PrintableText(*path) + ": not a project file");
+    return kPrjFailure;
+  }
+  project.Rewind();
+
+  NeededFileSettings needs;
+  needs.projectPath = *path;
+  needs.projectHostPath = system.HostPathFor(*path).value_or(*path);
+  needs.scanIncludes = settings.scanIncludes;
+  needs.includeDirectories = settings.includeDirectories;
+  NeededFileSet set = FindNeededFiles(system, project, needs);
+  project.Close();
+  if (settings.json)
+    WriteJson(set, needs, output);
+  else
+    WriteText(set, output);
+  return set.MissingCount() == 0 ? kPrjSuccess : kPrjFailure;
+}
+
+}  // namespace tremvale
