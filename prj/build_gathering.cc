@@ -176,6 +176,7 @@ BuildDescription GatherBuild(const OptionSection& options, const ProjectLocation
       library.path = location.FromProject(library.path);
     build.libraries.push_back(library);
   }
+  build.notes.insert(build.notes.end(), needed.notes.begin(), needed.notes.end());
   SetRuntime(build);
   return build;
 }

@@ -26,6 +26,7 @@ struct NeededForBuild {
   };
   std::vector<Listed> listed;
   std::vector<BuildLibrary> optionLibraries;  // paths in full
+  std::vector<std::string> notes;             // on the project as a whole
 };
 
 // The build of a project from its options and the files it needs. The

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "copy/needed_files.h"
 #include "prj/build_gathering.h"
 #include "prj/cmake_writer.h"
 #include "prj/makefile_writer.h"
@@ -10,7 +11,7 @@
 #include "prj/project_file_io.h"
 #include "prj/project_location.h"
 #include "prj/read_project.h"
-#include "prj/recorded_build_files.h"
+#include "prj/needed_build_files.h"
 
 namespace tremvale {
 
@@ -64,7 +65,11 @@ int RunExport(const ExportSettings& settings, DosSystem& system, const PrjOutput
   }
   OptionSection options(image->File());
   options.Load();
-  NeededForBuild needed = RecordedBuildFiles(system, image->File(), *location);
+  NeededFileSettings needs;
+  needs.projectPath = location->dosPath;
+  needs.projectHostPath = settings.file;
+  NeededFileSet set = FindNeededFiles(system, image->File(), needs);
+  NeededForBuild needed = BuildFilesOf(set, image->File(), *location);
   BuildDescription build = GatherBuild(options, *location, needed, toolchain, system);
 
   std::string text;

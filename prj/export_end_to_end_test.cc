@@ -227,17 +227,20 @@ class FrameworkProject : public testing::Test {
   void SetUp() override {
     for (const char* file : {"c/BC/LIB/GRAPHICS.LIB", "c/BC/TVISION/LIB/TV.LIB", "c/BC/CLASSLIB/LIB/TCLASSS.LIB",
                              "c/BC/CLASSLIB/LIB/TCLASSL.LIB", "c/BC/CLASSLIB/LIB/TCLASDLL.LIB",
-                             "c/GAME/INC/GAME.H", "c/GAME/MAIN.CPP", "c/GAME/UTIL.C", "c/GAME/FAST.ASM",
+                             "c/GAME/INC/GAME.H", "c/GAME/INC/TYPES.H", "c/GAME/UTIL.C", "c/GAME/FAST.ASM",
                              "c/GAME/PRE.OBJ", "c/GAME/GAME.DEF"})
       tree.WriteFile(file, "");
+    // Names in another letter case than the files', as DOS finds them.
+    tree.WriteFile("c/GAME/MAIN.CPP", "#include \"game.h\"\n#include <stdio.h>\n#include <Types.h>\n");
     Write(4, 0x8000, 0x8000, 1);
   }
 
   void Write(uint8_t model, uint32_t option246, uint32_t option279, uint16_t classLibrary) {
     NodeTableBuilder deps;
-    uint16_t own = deps.NameNode("INC\\GAME.H");
-    uint16_t missing = deps.NameNode("C:\\BC\\INCLUDE\\STDIO.H");
-    uint16_t main = deps.DependencyList({own, missing});
+    // What the IDE recorded at its last compile: an include the source no
+    // longer names is no prerequisite.
+    uint16_t stale = deps.NameNode("INC\\OLD.H");
+    uint16_t main = deps.DependencyList({stale});
     ByteVector options = OptionChainBuilder()
                              .Word(kOptionFlag206, 1)
                              .Word(kOptionFlag3004, 1)
@@ -287,22 +290,25 @@ TEST_F(FrameworkProject, MakefileLinksTheLibrariesTheOptionsChoose) {
   for (const char* text : {
            "CC = BCC\r\n",
            "CFLAGS = -c -ml -I$(INCLUDES) -DDEBUG -DLEVEL=2\r\n",
-           "OUT\\GAME.EXE: OUT\\MAIN.OBJ OUT\\UTIL.OBJ OUT\\FAST.OBJ PRE.OBJ C:\\BC\\LIB\\GRAPHICS.LIB "
-           "C:\\BC\\TVISION\\LIB\\TV.LIB C:\\BC\\CLASSLIB\\LIB\\TCLASSL.LIB\r\n",
+           "OUT\\GAME.EXE: OUT\\MAIN.OBJ OUT\\UTIL.OBJ OUT\\FAST.OBJ PRE.OBJ C:\\BC\\TVISION\\LIB\\TV.LIB "
+           "C:\\BC\\CLASSLIB\\LIB\\TCLASSL.LIB C:\\BC\\LIB\\GRAPHICS.LIB\r\n",
            "C0L.OBJ+\r\nOUT\\MAIN.OBJ+\r\nOUT\\UTIL.OBJ+\r\nOUT\\FAST.OBJ+\r\nPRE.OBJ\r\nOUT\\GAME.EXE\r\n\r\n"
-           "C:\\BC\\LIB\\GRAPHICS.LIB+\r\nC:\\BC\\TVISION\\LIB\\TV.LIB+\r\nC:\\BC\\CLASSLIB\\LIB\\TCLASSL.LIB+\r\n"
+           "C:\\BC\\TVISION\\LIB\\TV.LIB+\r\nC:\\BC\\CLASSLIB\\LIB\\TCLASSL.LIB+\r\nC:\\BC\\LIB\\GRAPHICS.LIB+\r\n"
            "EMU.LIB+\r\nMATHL.LIB+\r\nCL.LIB\r\n|\r\n",
-           "# MAIN.CPP needs C:\\BC\\INCLUDE\\STDIO.H, which was not found.\r\n"
-           "OUT\\MAIN.OBJ: MAIN.CPP \\\r\n    INC\\GAME.H\r\n  $(CC) $(CFLAGS) -oOUT\\MAIN.OBJ MAIN.CPP\r\n",
+           "# MAIN.CPP needs C:\\BC\\INCLUDE\\stdio.h, which was not found.\r\n"
+           "OUT\\MAIN.OBJ: MAIN.CPP \\\r\n    INC\\game.h \\\r\n    INC\\Types.h\r\n"
+           "  $(CC) $(CFLAGS) -oOUT\\MAIN.OBJ MAIN.CPP\r\n",
            "OUT\\UTIL.OBJ: UTIL.C\r\n  $(CC) $(CFLAGS) -oOUT\\UTIL.OBJ UTIL.C\r\n",
            "OUT\\FAST.OBJ: FAST.ASM\r\n  $(AS) $(AFLAGS) FAST.ASM,OUT\\FAST.OBJ\r\n",
            "# Note: GAME.DEF is listed, but no build step of this file takes it.\r\n",
        })
     EXPECT_NE(make.out.find(text), std::string::npos) << text << "\n" << make.out;
 
+  EXPECT_EQ(make.out.find("OLD.H"), std::string::npos) << make.out;
+
   nlohmann::json build = nlohmann::json::parse(Export("json").out);
   EXPECT_EQ(ListedFilesOf(build), (std::vector<std::string>{"MAIN.CPP", "UTIL.C", "FAST.ASM", "PRE.OBJ", "GAME.DEF"}));
-  EXPECT_EQ(Strings(build["libraries"], "why"), (std::vector<std::string>{"option 206", "option 3004", "option 3006"}));
+  EXPECT_EQ(Strings(build["libraries"], "why"), (std::vector<std::string>{"option 3004", "option 3006", "option 206"}));
   EXPECT_EQ(Strings(build["sources"], "language"), (std::vector<std::string>{"C++", "C", "assembler"}));
 
   // The small model takes the small variant of the class library, its
@@ -329,7 +335,7 @@ TEST_F(FrameworkProject, WindowsDllLeavesTheDosPartsOutAndSaysSo) {
   EXPECT_NE(make.out.find("OUT\\GAME.DLL: "), std::string::npos);
   for (const char* dosOnly : {"C0L.OBJ", "CL.LIB", "EMU.LIB", "MATHL.LIB"})
     EXPECT_EQ(make.out.find(dosOnly), std::string::npos) << dosOnly;
-  EXPECT_NE(make.out.find("C:\\BC\\CLASSLIB\\LIB\\TCLASDLL.LIB\r\n"), std::string::npos) << make.out;
+  EXPECT_NE(make.out.find("C:\\BC\\CLASSLIB\\LIB\\TCLASDLL.LIB+\r\n"), std::string::npos) << make.out;
 
   ExecutableResult cmake = Export("cmake", {"-o", "CMakeLists.txt"});
   ASSERT_EQ(cmake.status, 0) << cmake.err;
