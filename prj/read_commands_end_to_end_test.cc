@@ -62,7 +62,7 @@ TEST(PrjCommandLine, UsageErrorsEndWithStatusTwoAndAMessage) {
 TEST(PrjCommandLine, HelpOnEveryLevelAndVersion) {
   ExecutableResult top = Prj({"--help"});
   EXPECT_EQ(top.status, 0);
-  for (const char* command : {"show", "files", "plan", "check", "set", "relocate"})
+  for (const char* command : {"show", "files", "plan", "check", "set", "relocate", "export"})
     EXPECT_NE(top.out.find(command), std::string::npos) << command;
   struct Case {
     std::string command;
@@ -72,9 +72,11 @@ TEST(PrjCommandLine, HelpOnEveryLevelAndVersion) {
       {"files", {"--no-deps", "-0"}},
       {"check", {"FILE"}},
       {"plan", {"--output", "--exclude", "--include", "--no-deps", "--json"}},
-      {"set", {"--output-dir", "--include-dirs", "--library-dirs", "--defines", "--option", "--no-backup",
-               "--dry-run"}},
+      {"set", {"--output-dir", "--include-dirs", "--library-dirs", "--defines", "--memory-model", "--kind",
+               "--graphics-library", "--tv-library", "--windows-framework", "--class-library", "--runtime-library",
+               "--option", "--no-backup", "--dry-run"}},
       {"relocate", {"--from", "--to", "--no-backup", "--dry-run"}},
+      {"export", {"--format", "make|cmake|json", "--output", "--toolchain"}},
   };
   for (const Case& c : cases) {
     ExecutableResult help = Prj({c.command, "--help"});
