@@ -9,6 +9,7 @@
 #include "copy/file_list_match.h"
 #include "copy/mirror_path.h"
 #include "copy/run_knowledge.h"
+#include "copy/target_case.h"
 #include "platform/dos_system.h"
 
 namespace tremvale {
@@ -54,6 +55,15 @@ struct CopyRun {
   // observer; nothing is asked, no directory is made, nothing is written.
   bool dryRun = false;
   CopyObserver* observer = nullptr;  // told of every decision when set
+
+  // An extraction (tremvale-prj extract) in place of tremvale's copy:
+  // each copy keeps its source's time of last write and is up to date
+  // when its size and that time equal the source's, copied again
+  // otherwise (newer or not); a source that cannot be found or opened is
+  // told to the observer as missing and passed over, never asked for.
+  bool extract = false;
+  TargetCase targetCase = TARGET_CASE_AS_FORMED;  // the names' spelling below the output root
+  const TargetSpellings* spellings = nullptr;     // the sources' own, for TARGET_CASE_HOST
 
   CopyPathBuffers paths;  // for the file being copied
 };

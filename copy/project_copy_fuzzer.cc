@@ -195,6 +195,9 @@ class WatchedReplacement : public ReplacementFile {
       written_.append(static_cast<const char*>(buffer), count);
     return error;
   }
+  int SetModificationTime(const ModificationTime& modified) override {
+    return inner_->SetModificationTime(modified);
+  }
   int Commit() override;
   FileIdentity CommittedFile() const override { return inner_->CommittedFile(); }
 

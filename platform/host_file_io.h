@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/binary_stream.h"
+#include "platform/dos_system.h"
 #include "platform/replacement_file.h"
 
 namespace tremvale {
@@ -22,6 +23,15 @@ std::unique_ptr<BinaryStream> OpenHostFile(const std::string& path, std::string_
 // ReplacementFile). None, with `error` set, when the temporary file cannot
 // be made.
 std::unique_ptr<ReplacementFile> CreateHostReplacement(const std::string& path, int& error);
+
+// A DOS system whose one drive, `drive` (0 for A:), is host folder
+// `folder`, current at its root: for a tool that writes a tree into a
+// folder that the user names. With `make`, a missing folder is made
+// first (its parent must exist). None, with `problem` set to one line
+// without a line feed, when the folder is missing and not made, cannot be
+// made or cannot be a drive.
+std::unique_ptr<DosSystem> OpenFolderAsDrive(int drive, const std::string& folder, bool make,
+                                             std::string& problem);
 
 }  // namespace tremvale
 

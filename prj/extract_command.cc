@@ -1,0 +1,482 @@
+// extract: the files a project needs, copied into a host folder through
+// the copy engine's extraction, with a manifest of where each came from.
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "copy/copy_run.h"
+#include "copy/needed_files.h"
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "platform/host_file_io.h"
+#include "prj/copy_plan.h"
+#include "prj/extraction.h"
+#include "prj/output_drive_system.h"
+#include "prj/prj_command.h"
+#include "prj/project_description.h"
+#include "prj/quiet_dos_system.h"
+#include "prj/source_spellings.h"
+#include "project/project_format_check.h"
+#include "project/tracked_file.h"
+
+namespace tremvale {
+
+namespace {
+
+// The manifest's name in the output folder: longer than a DOS name, so
+// that no copy of the tree can take it.
+constexpr char kManifestName[] = "tremvale-manifest.json";
+
+// The counts of the summary, by decision.
+struct Counts {
+  size_t copied = 0, upToDate = 0, filteredOut = 0, missing = 0, missingConditionally = 0, refused = 0;
+};
+
+std::string CaseName(TargetCase letterCase) {
+  switch (letterCase) {
+    case TARGET_CASE_UPPER:
+      return "upper";
+    case TARGET_CASE_LOWER:
+      return "lower";
+    default:
+      return "host";
+  }
+}
+
+std::string KindName(NeedKind kind) {
+  switch (kind) {
+    case NEED_LISTED:
+      return "listed";
+    case NEED_LIBRARY_FOUND:
+      return "library found";
+    case NEED_RECORDED_INCLUDE:
+      return "recorded include";
+    case NEED_NAMED_INCLUDE:
+      return "named include";
+    case NEED_LINKED_BY_OPTION:
+      return "linked by option";
+    case NEED_PROJECT_FILE:
+      return "project file";
+    default:
+      return "desktop file";
+  }
+}
+
+// How a file is known, in words, as deps says it.
+std::string OriginText(const NeedOrigin& origin) {
+  switch (origin.kind) {
+    case NEED_LISTED:
+      return "listed in the file list";
+    case NEED_LIBRARY_FOUND:
+      return "library of the file list found along " + origin.directory;
+    case NEED_RECORDED_INCLUDE:
+      return "recorded include of " + origin.by;
+    case NEED_NAMED_INCLUDE:
+      return "named by " + origin.by + " line " + std::to_string(origin.line) +
+             (origin.conditional ? " (inside #if)" : "");
+    case NEED_LINKED_BY_OPTION:
+      return "linked by option " + std::to_string(origin.option) +
+             (origin.directory.empty() ? "" : ", found along " + origin.directory);
+    case NEED_PROJECT_FILE:
+      return "the project file";
+    default:
+      return "its desktop file";
+  }
+}
+
+Json OriginJson(const NeedOrigin& origin) {
+  Json record;
+  record["how"] = KindName(origin.kind);
+  record["by"] = origin.by.empty() ? Json(nullptr) : Json(JsonText(origin.by));
+  record["line"] = origin.line == 0 ? Json(nullptr) : Json(origin.line);
+  record["option"] = origin.option == 0 ? Json(nullptr) : Json(origin.option);
+  record["directory"] = origin.directory.empty() ? Json(nullptr) : Json(JsonText(origin.directory));
+  record["conditional"] = origin.conditional;
+  return record;
+}
+
+Json OriginsJson(const NeededFile& need) {
+  Json origins = Json::array();
+  for (const NeedOrigin& origin : need.origins)
+    origins.push_back(OriginJson(origin));
+  return origins;
+}
+
+// The copy's path below the output folder, with slashes: its DOS path on
+// the output drive without "X:\".
+std::string RelativeTarget(const std::string& targetPath) {
+  std::string relative = targetPath.size() > 3 ? targetPath.substr(3) : std::string();
+  for (char& c : relative) {
+    if (c == '\\')
+      c = '/';
+  }
+  return relative;
+}
+
+std::string JoinFolder(const std::string& folder, const std::string& relative) {
+  if (folder.empty() || folder.back() == '/' || folder.back() == '\\')
+    return folder + relative;
+  return folder + "/" + relative;
+}
+
+bool IsMissingOnlyConditionally(const ExtractedFile& file, const NeededFileSet& set) {
+  return file.decision == DECISION_MISSING && set.files[file.need].MissingOnlyConditionally();
+}
+
+Counts CountOf(const ExtractionOutcome& outcome, const NeededFileSet& set) {
+  Counts counts;
+  for (const ExtractedFile& file : outcome.files) {
+    switch (file.decision) {
+      case DECISION_COPY:
+        ++counts.copied;
+        break;
+      case DECISION_UP_TO_DATE:
+        ++counts.upToDate;
+        break;
+      case DECISION_FILTERED_OUT:
+        ++counts.filteredOut;
+        break;
+      case DECISION_MISSING:
+        ++(IsMissingOnlyConditionally(file, set) ? counts.missingConditionally : counts.missing);
+        break;
+      default:
+        ++counts.refused;
+        break;
+    }
+  }
+  return counts;
+}
+
+// One run of the command: its settings, the systems it goes through and
+// what it found.
+class ExtractCommand {
+ public:
+  ExtractCommand(const ExtractSettings& settings, DosSystem& system, const PrjOutput& output)
+      : settings_(settings), system_(system), output_(output) {}
+
+  int Run();
+
+ private:
+  bool CheckSettings();
+  bool GatherSet();
+  bool OpenOutput();
+  void Extract();
+  bool WriteManifest();
+  void Report();
+  int Status() const;
+
+  Json FileJson(const ExtractedFile& file);
+  std::string FileLine(const ExtractedFile& file);
+  std::optional<std::string> TargetHostPath(const ExtractedFile& file);
+
+  const ExtractSettings& settings_;
+  DosSystem& system_;
+  const PrjOutput& output_;
+  std::string projectPath_;
+  NeededFileSet set_;
+  TargetSpellings spellings_;
+  int outputDrive_ = -1;
+  std::unique_ptr<OutputDriveSystem> drives_;
+  ExtractionOutcome outcome_;
+  Counts counts_;
+  std::optional<std::string> manifestPath_;
+  bool manifestFailed_ = false;
+};
+
+int ExtractCommand::Run() {
+  if (!CheckSettings())
+    return kPrjUsage;
+  if (!GatherSet() || !OpenOutput())
+    return kPrjFailure;
+  Extract();
+  if (!settings_.dryRun && !outcome_.endedEarly)
+    manifestFailed_ = !WriteManifest();
+  // A build file for the extracted tree (a makefile, a CMakeLists.txt)
+  // would be written here, beside the manifest, from set_ and outcome_.
+  Report();
+  return Status();
+}
+
+bool ExtractCommand::CheckSettings() {
+  for (const auto& [list, what] : {std::pair{&settings_.excludeList, "exclude list"},
+                                   std::pair{&settings_.includeList, "include list"}}) {
+    if (list->size() > kMaxFileListLength) {
+      output_.Error(std::string("extract: the ") + what + " is longer than " + std::to_string(kMaxFileListLength) +
+                    " characters");
+      return false;
+    }
+  }
+  if (settings_.outputFolder.empty()) {
+    output_.Error("extract: the output folder is empty");
+    return false;
+  }
+  return true;
+}
+
+bool ExtractCommand::GatherSet() {
+  if (!system_.DriveTableProblem().empty()) {
+    std::string problem(system_.DriveTableProblem());
+    while (!problem.empty() && problem.back() == '\n')
+      problem.pop_back();
+    output_.Error(problem);
+    return false;
+  }
+  std::optional<std::string> path = FullPath(settings_.file, system_.Directories());
+  if (!path) {
+    output_.Error("extract: " + PrintableText(settings_.file) + ": no DOS path on the drives");
+    return false;
+  }
+  projectPath_ = *path;
+  TrackedFile project;
+  if (!project.Open(system_, projectPath_, "rb")) {
+    output_.Error("extract: " + PrintableText(projectPath_) + ": cannot be opened");
+    return false;
+  }
+  if (CheckProjectFormat(project) == FORMAT_NOT_PROJECT_FILE) {
+    output_.Error("extract: " + PrintableText(projectPath_) + ": not a project file");
+    return false;
+  }
+  project.Rewind();
+  NeededFileSettings needs;
+  needs.projectPath = projectPath_;
+  needs.projectHostPath = system_.HostPathFor(projectPath_).value_or(projectPath_);
+  needs.scanIncludes = settings_.scanIncludes;
+  needs.includeDirectories = settings_.includeDirectories;
+  set_ = FindNeededFiles(system_, project, needs);
+  project.Close();
+  return true;
+}
+
+// The output folder becomes a drive of its own, the highest letter the
+// drive table leaves free. A dry run makes no folder: a missing one is an
+// empty drive.
+bool ExtractCommand::OpenOutput() {
+  outputDrive_ = OutputDriveSystem::FreeDrive(system_);
+  if (outputDrive_ < 0) {
+    output_.Error("extract: every drive letter is mapped; none is left for the output folder");
+    return false;
+  }
+  std::string problem;
+  std::unique_ptr<DosSystem> folder =
+      OpenFolderAsDrive(outputDrive_, settings_.outputFolder, !settings_.dryRun, problem);
+  if (!folder && !settings_.dryRun) {
+    output_.Error("extract: the output folder " + problem);
+    return false;
+  }
+  drives_ = std::make_unique<OutputDriveSystem>(system_, outputDrive_, std::move(folder));
+  return true;
+}
+
+void ExtractCommand::Extract() {
+  QuietDosSystem quiet(*drives_);
+  DosSystem& through = settings_.dryRun ? static_cast<DosSystem&>(quiet) : *drives_;
+  CopyRun run(through);
+  run.extract = true;
+  run.dryRun = settings_.dryRun;
+  run.targetCase = settings_.letterCase;
+  if (settings_.letterCase == TARGET_CASE_HOST) {
+    spellings_ = SpellingsOfIncludes(system_, set_);
+    run.spellings = &spellings_;
+  }
+  run.output = OutputRoot(std::string(1, char('A' + outputDrive_)) + ":\\");
+  run.excludes = FileList(settings_.excludeList);
+  run.includes = FileList(settings_.includeList);
+  outcome_ = ExtractNeededFiles(run, set_);
+  counts_ = CountOf(outcome_, set_);
+}
+
+std::optional<std::string> ExtractCommand::TargetHostPath(const ExtractedFile& file) {
+  if (file.targetPath.empty())
+    return std::nullopt;
+  return JoinFolder(settings_.outputFolder, RelativeTarget(file.targetPath));
+}
+
+// The manifest lists every copy in the folder (copied now or found up to
+// date), with the source it came from and why the project needs it, and
+// what the extraction left out.
+bool ExtractCommand::WriteManifest() {
+  Json manifest;
+  manifest["manifest"] = "tremvale-prj extract";
+  manifest["version"] = 1;
+  std::optional<std::string> projectHost = system_.HostPathFor(projectPath_);
+  manifest["project"] = {{"path", JsonText(projectPath_)},
+                         {"hostPath", projectHost ? Json(JsonText(*projectHost)) : Json(nullptr)}};
+  manifest["letterCase"] = CaseName(settings_.letterCase);
+  Json files = Json::array(), missing = Json::array(), filtered = Json::array(), refused = Json::array();
+  for (const ExtractedFile& file : outcome_.files) {
+    const NeededFile& need = set_.files[file.need];
+    if (file.decision == DECISION_COPY || file.decision == DECISION_UP_TO_DATE) {
+      Json record;
+      record["target"] = JsonText(RelativeTarget(file.targetPath));
+      record["path"] = JsonText(file.sourcePath);
+      std::optional<std::string> host = drives_->HostPathFor(file.sourcePath);
+      record["hostPath"] = host ? Json(JsonText(*host)) : Json(nullptr);
+      FindRecord found;
+      if (drives_->FindFirstEntry(file.targetPath, 0, found) == DOS_OK) {
+        record["size"] = found.entry.size;
+        record["modified"] = found.entry.modified
+                                 ? Json({{"seconds", found.entry.modified->seconds},
+                                         {"nanoseconds", found.entry.modified->nanoseconds}})
+                                 : Json(nullptr);
+      }
+      record["state"] = file.decision == DECISION_COPY ? "copied" : "up to date";
+      record["known"] = OriginsJson(need);
+      files.push_back(record);
+    } else if (file.decision == DECISION_MISSING) {
+      missing.push_back({{"path", JsonText(file.sourcePath)},
+                         {"name", JsonText(need.name)},
+                         {"reason", file.detail},
+                         {"missingOnlyConditionally", need.MissingOnlyConditionally()},
+                         {"known", OriginsJson(need)}});
+    } else if (file.decision == DECISION_FILTERED_OUT) {
+      filtered.push_back({{"path", JsonText(file.sourcePath)}, {"known", OriginsJson(need)}});
+    } else {
+      refused.push_back({{"path", JsonText(file.sourcePath)}, {"reason", JsonText(file.detail)}});
+    }
+  }
+  manifest["files"] = files;
+  manifest["missing"] = missing;
+  manifest["filteredOut"] = filtered;
+  manifest["refused"] = refused;
+  std::string text = manifest.dump(2) + "\n";
+  std::string path = JoinFolder(settings_.outputFolder, kManifestName);
+  int error = DOS_OK;
+  std::unique_ptr<ReplacementFile> file = CreateHostReplacement(path, error);
+  if (file && (error = file->Write(text.data(), text.size())) == DOS_OK)
+    error = file->Commit();
+  if (!file || error != DOS_OK) {
+    output_.Error("extract: " + path + ": the manifest cannot be written (" + DosErrorText(error) + ")");
+    return false;
+  }
+  manifestPath_ = path;
+  return true;
+}
+
+std::string DecisionWord(const ExtractedFile& file, bool dryRun) {
+  switch (file.decision) {
+    case DECISION_COPY:
+      return dryRun ? "copy" : "copied";
+    default:
+      return DecisionName(file.decision);
+  }
+}
+
+Json ExtractCommand::FileJson(const ExtractedFile& file) {
+  const NeededFile& need = set_.files[file.need];
+  Json record;
+  record["decision"] = DecisionName(file.decision);
+  record["path"] = JsonText(file.sourcePath);
+  std::optional<std::string> host = drives_->HostPathFor(file.sourcePath);
+  record["hostPath"] = host ? Json(JsonText(*host)) : Json(nullptr);
+  record["target"] = file.targetPath.empty() ? Json(nullptr) : Json(JsonText(RelativeTarget(file.targetPath)));
+  std::optional<std::string> targetHost = TargetHostPath(file);
+  record["targetHostPath"] = targetHost ? Json(JsonText(*targetHost)) : Json(nullptr);
+  if (file.decision == DECISION_COPY)
+    record["copy"] = file.detail;
+  if (file.decision == DECISION_MISSING) {
+    record["reason"] = file.detail;
+    record["missingOnlyConditionally"] = need.MissingOnlyConditionally();
+  }
+  if (file.decision == DECISION_REFUSED)
+    record["reason"] = JsonText(file.detail);
+  record["known"] = OriginsJson(need);
+  return record;
+}
+
+// A message of the copy engine on one line.
+std::string OneLine(std::string_view text) {
+  std::string line;
+  for (char c : text) {
+    bool blank = c == ' ' || c == '\n';
+    if (blank && (line.empty() || line.back() == ' '))
+      continue;
+    line += blank ? ' ' : c;
+  }
+  while (!line.empty() && line.back() == ' ')
+    line.pop_back();
+  return line;
+}
+
+std::string ExtractCommand::FileLine(const ExtractedFile& file) {
+  const NeededFile& need = set_.files[file.need];
+  std::string word = DecisionWord(file, settings_.dryRun);
+  std::string line = word + std::string(word.size() < 14 ? 14 - word.size() : 1, ' ');
+  line += PrintableText(file.sourcePath);
+  std::optional<std::string> target = TargetHostPath(file);
+  if ((file.decision == DECISION_COPY || file.decision == DECISION_UP_TO_DATE) && target)
+    line += " -> " + PrintableText(*target);
+  if (file.decision == DECISION_COPY)
+    line += file.detail == "missing" ? " (no copy yet)" : " (copy differs)";
+  if (file.decision == DECISION_MISSING) {
+    line += ": " + file.detail;
+    if (need.MissingOnlyConditionally())
+      line += ", only inside #if";
+    line += " (";
+    for (size_t i = 0; i < need.origins.size(); ++i)
+      line += (i ? "; " : "") + PrintableText(OriginText(need.origins[i]));
+    line += ")";
+  }
+  if (file.decision == DECISION_REFUSED)
+    line += ": " + PrintableText(OneLine(file.detail));
+  return line + "\n";
+}
+
+void ExtractCommand::Report() {
+  if (settings_.json) {
+    Json document;
+    document["project"] = JsonText(projectPath_);
+    document["output"] = JsonText(settings_.outputFolder);
+    document["dryRun"] = settings_.dryRun;
+    document["letterCase"] = CaseName(settings_.letterCase);
+    Json files = Json::array();
+    for (const ExtractedFile& file : outcome_.files)
+      files.push_back(FileJson(file));
+    document["files"] = files;
+    document["counts"] = {{"copy", counts_.copied},
+                          {"upToDate", counts_.upToDate},
+                          {"filteredOut", counts_.filteredOut},
+                          {"missing", counts_.missing},
+                          {"missingConditionally", counts_.missingConditionally},
+                          {"refused", counts_.refused}};
+    document["manifest"] = manifestPath_ ? Json(JsonText(*manifestPath_)) : Json(nullptr);
+    document["endedEarly"] = outcome_.endedEarly;
+    document["clean"] = Status() == kPrjSuccess;
+    output_.out << document.dump(2) << "\n";
+    return;
+  }
+  for (const ExtractedFile& file : outcome_.files)
+    output_.out << FileLine(file);
+  if (outcome_.endedEarly)
+    output_.out << "The extraction ended at the refusal above.\n";
+  if (manifestPath_)
+    output_.out << "Manifest: " << PrintableText(*manifestPath_) << "\n";
+  size_t total = outcome_.files.size();
+  output_.out << total << (total == 1 ? " file: " : " files: ") << counts_.copied
+              << (settings_.dryRun ? " to copy, " : " copied, ") << counts_.upToDate << " up to date, "
+              << counts_.filteredOut << " filtered out, " << counts_.missing << " missing, " << counts_.refused
+              << " refused";
+  if (counts_.missingConditionally)
+    output_.out << " (and " << counts_.missingConditionally << " missing only inside #if)";
+  output_.out << "\n";
+}
+
+// Anything needed that is missing or refused fails the extraction, unless
+// the user allows what is missing; a conditional header does not.
+int ExtractCommand::Status() const {
+  if (outcome_.endedEarly || counts_.refused > 0 || manifestFailed_)
+    return kPrjFailure;
+  if (counts_.missing > 0 && !settings_.allowMissing)
+    return kPrjFailure;
+  return kPrjSuccess;
+}
+
+}  // namespace
+
+int RunExtract(const ExtractSettings& settings, DosSystem& system, const PrjOutput& output) {
+  return ExtractCommand(settings, system, output).Run();
+}
+
+}  // namespace tremvale
