@@ -63,14 +63,11 @@ int RunExport(const ExportSettings& settings, DosSystem& system, const PrjOutput
     output.Error(settings.file + ": lies on no drive of the drive table (TREMVALE_DRIVE_<L>)");
     return kPrjFailure;
   }
-  OptionSection options(image->File());
-  options.Load();
   NeededFileSettings needs;
   needs.projectPath = location->dosPath;
   needs.projectHostPath = settings.file;
   NeededFileSet set = FindNeededFiles(system, image->File(), needs);
-  NeededForBuild needed = BuildFilesOf(set, image->File(), *location);
-  BuildDescription build = GatherBuild(options, *location, needed, toolchain, system);
+  BuildDescription build = BuildOf(set, image->File(), *location, toolchain, system);
 
   std::string text;
   if (settings.format == "make")

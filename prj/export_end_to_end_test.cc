@@ -133,6 +133,40 @@ TEST(PrjExport, ExampleCMakeListsConfigures) {
   EXPECT_EQ(configured.status, 0) << configured.out << configured.err;
 }
 
+// extract --build-file: the build file lies beside the project file's
+// copy and names the copies, so that the tree builds wherever it is put.
+TEST(PrjExport, ExtractWritesABuildFileForTheTree) {
+  HostTestDirectory tree;
+  std::filesystem::copy(std::string(TREMVALE_SOURCE_DIR) + "/examples/drive_c", tree.PathOf("c"),
+                        std::filesystem::copy_options::recursive);
+  ExecutableOptions options;
+  options.directory = tree.PathOf("c/DEMO");
+  options.environment = {{"TREMVALE_DRIVE_C", tree.PathOf("c")}};
+  for (const char* format : {"make", "cmake"}) {
+    ExecutableResult result = Prj({"extract", "DEMO.PRJ", "-o", tree.PathOf("out"), "--allow-missing",
+                                   "--build-file", format},
+                                  options);
+    EXPECT_EQ(result.status, 0) << format << result.err;
+    std::string written = std::string(format) == "make" ? "out/DEMO/DEMO.MAK" : "out/DEMO/CMakeLists.txt";
+    EXPECT_NE(result.out.find("Build file: " + tree.PathOf(written) + "\n"), std::string::npos) << result.out;
+  }
+  std::string make = tree.ReadFile("out/DEMO/DEMO.MAK");
+  for (const char* text : {"INCLUDES = \\TC\\INCLUDE;\\LIBS\\INCLUDE\r\n",
+                           "DEMO.EXE: MAIN.OBJ DRAW.OBJ \\LIBS\\LIB\\MOUSE.LIB\r\n",
+                           "MAIN.OBJ: MAIN.C \\\r\n    \\TC\\INCLUDE\\STDIO.H \\\r\n"})
+    EXPECT_NE(make.find(text), std::string::npos) << text << "\n" << make;
+  EXPECT_EQ(make.find("C:\\"), std::string::npos) << make;
+  // The copies' spelling, which the extraction took from the include
+  // lines, is the one the CMakeLists.txt names; CMake finds every source.
+  std::string lists = tree.ReadFile("out/DEMO/CMakeLists.txt");
+  EXPECT_NE(lists.find("  \"${CMAKE_CURRENT_SOURCE_DIR}/../libs/lib/mouse.lib\"\n"), std::string::npos) << lists;
+  ExecutableResult configured = Configure(tree, tree.PathOf("out/DEMO"));
+  EXPECT_EQ(configured.status, 0) << configured.out << configured.err;
+
+  ExecutableResult wrong = Prj({"extract", "DEMO.PRJ", "-o", tree.PathOf("out"), "--build-file", "ninja"}, options);
+  EXPECT_EQ(wrong.status, 2);
+}
+
 TEST(PrjExport, UsageErrorsAndUnreadableFiles) {
   struct Case {
     std::vector<std::string> arguments;

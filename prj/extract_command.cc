@@ -13,7 +13,9 @@
 #include "platform/dos_path.h"
 #include "platform/host_file_io.h"
 #include "prj/copy_plan.h"
+#include "prj/extracted_build_file.h"
 #include "prj/extraction.h"
+#include "prj/needed_build_files.h"
 #include "prj/output_drive_system.h"
 #include "prj/prj_command.h"
 #include "prj/project_description.h"
@@ -165,6 +167,7 @@ class ExtractCommand {
   bool OpenOutput();
   void Extract();
   bool WriteManifest();
+  bool WriteBuildFile();
   void Report();
   int Status() const;
 
@@ -184,6 +187,8 @@ class ExtractCommand {
   Counts counts_;
   std::optional<std::string> manifestPath_;
   bool manifestFailed_ = false;
+  std::optional<std::string> buildFilePath_;
+  bool buildFileFailed_ = false;
 };
 
 int ExtractCommand::Run() {
@@ -194,8 +199,8 @@ int ExtractCommand::Run() {
   Extract();
   if (!settings_.dryRun && !outcome_.endedEarly)
     manifestFailed_ = !WriteManifest();
-  // A build file for the extracted tree (a makefile, a CMakeLists.txt)
-  // would be written here, beside the manifest, from set_ and outcome_.
+  if (!settings_.dryRun && !outcome_.endedEarly && !settings_.buildFile.empty())
+    buildFileFailed_ = !WriteBuildFile();
   Report();
   return Status();
 }
@@ -355,6 +360,35 @@ bool ExtractCommand::WriteManifest() {
   return true;
 }
 
+// The makefile or CMakeLists.txt of the tree, beside the project file's
+// copy, written from the same description as export's.
+bool ExtractCommand::WriteBuildFile() {
+  TrackedFile project;
+  if (!project.Open(system_, projectPath_, "rb")) {
+    output_.Error("extract: " + PrintableText(projectPath_) + ": cannot be opened again for its build file");
+    return false;
+  }
+  ProjectLocation location = LocationAt(projectPath_, system_.Directories());
+  BuildDescription build = BuildOf(set_, project, location, std::nullopt, system_);
+  project.Close();
+  std::optional<TreeBuildFile> file =
+      BuildFileForTree(settings_.buildFile, build, location, set_, outcome_, settings_.outputFolder);
+  if (!file) {
+    output_.Error("extract: the project file was not copied: no build file is written");
+    return false;
+  }
+  int error = DOS_OK;
+  std::unique_ptr<ReplacementFile> replacement = CreateHostReplacement(file->hostPath, error);
+  if (replacement && (error = replacement->Write(file->text.data(), file->text.size())) == DOS_OK)
+    error = replacement->Commit();
+  if (!replacement || error != DOS_OK) {
+    output_.Error("extract: " + file->hostPath + ": the build file cannot be written (" + DosErrorText(error) + ")");
+    return false;
+  }
+  buildFilePath_ = file->hostPath;
+  return true;
+}
+
 std::string DecisionWord(const ExtractedFile& file, bool dryRun) {
   switch (file.decision) {
     case DECISION_COPY:
@@ -442,6 +476,7 @@ void ExtractCommand::Report() {
                           {"missingConditionally", counts_.missingConditionally},
                           {"refused", counts_.refused}};
     document["manifest"] = manifestPath_ ? Json(JsonText(*manifestPath_)) : Json(nullptr);
+    document["buildFile"] = buildFilePath_ ? Json(JsonText(*buildFilePath_)) : Json(nullptr);
     document["endedEarly"] = outcome_.endedEarly;
     document["clean"] = Status() == kPrjSuccess;
     output_.out << document.dump(2) << "\n";
@@ -453,6 +488,8 @@ void ExtractCommand::Report() {
     output_.out << "The extraction ended at the refusal above.\n";
   if (manifestPath_)
     output_.out << "Manifest: " << PrintableText(*manifestPath_) << "\n";
+  if (buildFilePath_)
+    output_.out << "Build file: " << PrintableText(*buildFilePath_) << "\n";
   size_t total = outcome_.files.size();
   output_.out << total << (total == 1 ? " file: " : " files: ") << counts_.copied
               << (settings_.dryRun ? " to copy, " : " copied, ") << counts_.upToDate << " up to date, "
@@ -466,7 +503,7 @@ void ExtractCommand::Report() {
 // Anything needed that is missing or refused fails the extraction, unless
 // the user allows what is missing; a conditional header does not.
 int ExtractCommand::Status() const {
-  if (outcome_.endedEarly || counts_.refused > 0 || manifestFailed_)
+  if (outcome_.endedEarly || counts_.refused > 0 || manifestFailed_ || buildFileFailed_)
     return kPrjFailure;
   if (counts_.missing > 0 && !settings_.allowMissing)
     return kPrjFailure;

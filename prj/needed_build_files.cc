@@ -2,6 +2,7 @@
 
 #include "platform/ascii.h"
 #include "project/file_list_section.h"
+#include "project/option_section.h"
 
 namespace tremvale {
 
@@ -92,6 +93,13 @@ NeededForBuild BuildFilesOf(const NeededFileSet& set, TrackedFile& project, cons
     if (note.file.empty())
       needed.notes.push_back(note.text);
   return needed;
+}
+
+BuildDescription BuildOf(const NeededFileSet& set, TrackedFile& project, const ProjectLocation& location,
+                         const std::optional<BuildToolchain>& toolchain, DosSystem& system) {
+  OptionSection options(project);
+  options.Load();
+  return GatherBuild(options, location, BuildFilesOf(set, project, location), toolchain, system);
 }
 
 }  // namespace tremvale

@@ -15,6 +15,11 @@ namespace tremvale {
 // (a library choice it cannot name a file for) become notes of the build.
 NeededForBuild BuildFilesOf(const NeededFileSet& set, TrackedFile& project, const ProjectLocation& location);
 
+// The whole build of the open project file `project` at `location`, from
+// its options and its needed-file set (see GatherBuild).
+BuildDescription BuildOf(const NeededFileSet& set, TrackedFile& project, const ProjectLocation& location,
+                         const std::optional<BuildToolchain>& toolchain, DosSystem& system);
+
 }  // namespace tremvale
 
 #endif  // TREMVALE_PRJ_NEEDED_BUILD_FILES_H_

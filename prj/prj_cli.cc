@@ -129,6 +129,11 @@ int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput
   extract->add_flag("--dry-run", c.extract.dryRun, "Show what would be copied; write nothing");
   extract->add_flag("--json", c.extract.json, "Write one JSON document (its shape: see the manual page)");
   extract->add_flag("--allow-missing", c.extract.allowMissing, "End with status 0 although needed files are missing");
+  extract->add_option("--build-file", c.extract.buildFile,
+                      "Also write a makefile (make) or a CMakeLists.txt (cmake) for the extracted tree, as export "
+                      "does, beside the project file's copy")
+      ->check(CLI::IsMember({"make", "cmake"}))
+      ->type_name("make|cmake");
   CLI::App* deps = app.add_subcommand("deps", "List every file the project needs, each once: how it is known, "
                                       "where it is, and what is missing");
   deps->add_option("PROJECT", c.deps.file, "The project file, a DOS path as tremvale's -p")->required();

@@ -98,6 +98,7 @@ struct ExtractSettings {
   bool dryRun = false;
   bool json = false;
   bool allowMissing = false;
+  std::string buildFile;  // make or cmake: a build file for the tree, beside the project's copy
 };
 int RunExtract(const ExtractSettings& settings, DosSystem& system, const PrjOutput& output);
 struct DepsSettings {

@@ -71,12 +71,16 @@ std::optional<ProjectLocation> LocateProject(DosSystem& system, std::string_view
   }
   if (!best)
     return std::nullopt;
+  return LocationAt(*best, working);
+}
+
+ProjectLocation LocationAt(const std::string& dosPath, const WorkingDirectories& working) {
   ProjectLocation location;
-  location.dosPath = *best;
-  size_t slash = best->rfind('\\');
-  location.dosDirectory = slash == 2 ? best->substr(0, 3) : best->substr(0, slash);
+  location.dosPath = dosPath;
+  size_t slash = dosPath.rfind('\\');
+  location.dosDirectory = slash == 2 ? dosPath.substr(0, 3) : dosPath.substr(0, slash);
   location.directories = working;
-  int drive = DriveOfPath(*best);
+  int drive = DriveOfPath(dosPath);
   location.directories.currentDrive = drive;
   location.directories.directory[drive] = location.dosDirectory.substr(2);
   return location;

@@ -33,6 +33,10 @@ struct ProjectLocation {
 // where roots nest). None when it lies on no drive.
 std::optional<ProjectLocation> LocateProject(DosSystem& system, std::string_view hostPath);
 
+// The location of the project file at full DOS path `dosPath` (a capital
+// drive letter of a drive that `working` maps, a backslash after it).
+ProjectLocation LocationAt(const std::string& dosPath, const WorkingDirectories& working);
+
 }  // namespace tremvale
 
 #endif  // TREMVALE_PRJ_PROJECT_LOCATION_H_
