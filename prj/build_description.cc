@@ -19,16 +19,7 @@ Json Optional(const std::optional<std::string>& text) { return text ? Json(JsonT
 
 }  // namespace
 
-std::vector<std::string> SplitList(std::string_view text) {
-  std::vector<std::string> items;
-  while (!text.empty()) {
-    size_t end = std::min(text.find(kLibraryDirectorySeparator), text.size());
-    if (end > 0)
-      items.emplace_back(text.substr(0, end));
-    text.remove_prefix(std::min(end + 1, text.size()));
-  }
-  return items;
-}Json BuildJson(const BuildDescription& build) {
+Json BuildJson(const BuildDescription& build) {
   Json d;
   d["project"] = JsonText(build.project);
   d["projectFile"] = JsonText(build.projectFile);

@@ -77,9 +77,6 @@ std::optional<BuildToolchain> ToolchainNamed(std::string_view name);
 // (C:\BORLANDC\INCLUDE: bcc), tcc where none tells.
 BuildToolchain GuessToolchain(const std::vector<std::string>& includeDirectories);
 
-// The items of a ';'-separated option text, empty items left out.
-std::vector<std::string> SplitList(std::string_view text);
-
 // The description as the JSON document of export --format json.
 Json BuildJson(const BuildDescription& build);
 

@@ -158,13 +158,13 @@ BuildDescription GatherBuild(const OptionSection& options, const ProjectLocation
   while (output.size() > 1 && output.back() == '\\' && output[output.size() - 2] != ':')
     output.pop_back();
   build.outputDirectory = output;
-  build.includeDirectories = SplitList(options.GetText302().value_or(""));
+  build.includeDirectories = SplitOptionList(options.GetText302().value_or(""));
   for (const std::string& directory : build.includeDirectories) {
     std::optional<std::string> full = location.FullPathOf(directory);
     build.includeHostPaths.push_back(full ? system.HostPathFor(*full) : std::nullopt);
   }
-  build.libraryDirectories = SplitList(options.GetLibraryDirectories().value_or(""));
-  build.defines = SplitList(options.GetText307().value_or(""));
+  build.libraryDirectories = SplitOptionList(options.GetLibraryDirectories().value_or(""));
+  build.defines = SplitOptionList(options.GetText307().value_or(""));
   build.toolchain = toolchain ? *toolchain : GuessToolchain(build.includeDirectories);
   build.target = InOutputDirectory(build.outputDirectory,
                                    build.project + (build.kind == PROGRAM_WINDOWS_DLL ? ".DLL" : ".EXE"));

@@ -125,16 +125,11 @@ Json DescribeFileList(const FileListSection& fileList, const DependencySection& 
   return list;
 }
 
-// The items of a list option's text, each as the text holds it.
-Json ListItems(std::string_view text) {
-  Json items = Json::array();
-  while (!text.empty()) {
-    size_t end = std::min(text.find(kLibraryDirectorySeparator), text.size());
-    if (end > 0)
-      items.push_back(JsonText(text.substr(0, end)));
-    text.remove_prefix(std::min(end + 1, text.size()));
-  }
-  return items;
+Json ListItems(const std::vector<std::string>& items) {
+  Json list = Json::array();
+  for (const std::string& item : items)
+    list.push_back(JsonText(item));
+  return list;
 }
 
 // The name and reading of an option whose meaning is known. A number reads
@@ -148,7 +143,7 @@ void AddMeaning(const ListedOption& item, std::optional<ProgramKind> kind, Json&
   if (known->likely)
     option["likely"] = true;
   if (known->kind == OPTION_VALUE_LIST && option["type"] == "text")
-    option["list"] = ListItems(ReadText(item.value, 0).value_or(""));
+    option["list"] = ListItems(SplitOptionList(ReadText(item.value, 0).value_or("")));
   if (known->kind == OPTION_VALUE_CHOICE && option["type"] == "number")
     if (std::optional<std::string_view> word = WordOf(*known, option["value"].get<uint32_t>()))
       option["reading"] = *word;

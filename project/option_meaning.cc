@@ -1,5 +1,6 @@
 #include "project/option_meaning.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/ascii.h"
@@ -96,6 +97,17 @@ std::optional<uint32_t> ValueOf(const KnownOption& option, std::string_view word
     if (candidate.word == wanted)
       return candidate.value;
   return std::nullopt;
+}
+
+std::vector<std::string> SplitOptionList(std::string_view text) {
+  std::vector<std::string> items;
+  while (!text.empty()) {
+    size_t end = std::min(text.find(kLibraryDirectorySeparator), text.size());
+    if (end > 0)
+      items.emplace_back(text.substr(0, end));
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return items;
 }
 
 std::optional<MemoryModel> MemoryModelOf(uint32_t value) {

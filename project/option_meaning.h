@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tremvale {
 
@@ -51,6 +53,10 @@ std::optional<std::string_view> WordOf(const KnownOption& option, uint32_t value
 
 // The value that `word` of a choice stands for (letter case ignored), or none.
 std::optional<uint32_t> ValueOf(const KnownOption& option, std::string_view word);
+
+// The items of a list option's text (OPTION_VALUE_LIST), separated by
+// ';', as the text holds them; empty items left out.
+std::vector<std::string> SplitOptionList(std::string_view text);
 
 // ---- Memory model (option 252) ---------------------------------------------
 

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/ascii.h"
 #include "project/project_format.h"
@@ -74,6 +75,22 @@ TEST(OptionMeaningTest, WordsAndValuesOfChoicesGoBothWays) {
     }
   }
   EXPECT_EQ(WordOf(*FindKnownOption(kOptionFlag206), 7), std::nullopt);
+}
+
+TEST(OptionMeaningTest, ListsSplitAtSemicolonsWithoutEmptyItems) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> items;
+  } cases[] = {
+      {"", {}},
+      {";", {}},
+      {"C:\\TC\\INCLUDE", {"C:\\TC\\INCLUDE"}},
+      {"C:\\BORLANDC\\INCLUDE;C:\\BC\\INCLUDE", {"C:\\BORLANDC\\INCLUDE", "C:\\BC\\INCLUDE"}},
+      {"STRICT;;DEBUG=1;", {"STRICT", "DEBUG=1"}},
+      {" A ; B", {" A ", " B"}},  // blanks are the item's own
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SplitOptionList(c.text), c.items) << c.text;
 }
 
 TEST(OptionMeaningTest, EveryNameIsOnceInTheTableAndFindsItsOption) {
