@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/ascii.h"
+#include "prj/project_description.h"
 #include "project/project_format.h"
 
 namespace tremvale {
@@ -31,6 +32,37 @@ std::string StemOf(std::string_view path) {
   size_t name = path.find_last_of("\\/:");
   std::string_view file = path.substr(name == std::string_view::npos ? 0 : name + 1);
   return AsciiUpper(file.substr(0, file.rfind('.')));
+}
+
+// A makefile and a CMakeLists.txt are line-based texts: a recorded name
+// with a line end or another control byte in it could add lines of its own
+// (commands) to them, so such a name is left out.
+bool Writable(std::string_view text) {
+  for (char c : text)
+    if (uint8_t(c) < 0x20 || uint8_t(c) == 0x7F)
+      return false;
+  return true;
+}
+
+// The items that can be written; a note for each other one.
+std::vector<std::string> WritableItems(std::vector<std::string> items, const char* what, BuildDescription& build) {
+  std::vector<std::string> kept;
+  for (std::string& item : items) {
+    if (Writable(item))
+      kept.push_back(std::move(item));
+    else
+      build.notes.push_back(std::string(what) + " " + PrintableText(item) + " holds a control character: left out");
+  }
+  return kept;
+}
+
+// The project's name as a target's and a program's name: letters, digits
+// and underscores, every other character as an underscore.
+std::string TargetName(std::string name) {
+  for (char& c : name)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+      c = '_';
+  return name.empty() ? "PROJECT" : name;
 }
 
 std::string InOutputDirectory(const std::string& directory, const std::string& file) {
@@ -85,6 +117,10 @@ void SetRuntime(BuildDescription& build) {
 
 void AddListed(const NeededForBuild::Listed& listed, const ProjectLocation& location, BuildDescription& build,
                std::set<std::string>& objects) {
+  if (!Writable(listed.path) || (listed.fullPath && !Writable(*listed.fullPath))) {
+    build.notes.push_back("the file list's " + PrintableText(listed.path) + " holds a control character: left out");
+    return;
+  }
   std::string extension = ExtensionOf(listed.path);
   std::string language = extension == "C" ? "C" : extension == "CPP" ? "C++" : extension == "ASM" ? "assembler" : "";
   if (!language.empty()) {
@@ -93,15 +129,15 @@ void AddListed(const NeededForBuild::Listed& listed, const ProjectLocation& loca
     source.hostPath = listed.hostPath;
     source.language = language;
     source.object = InOutputDirectory(build.outputDirectory, StemOf(listed.path) + ".OBJ");
-    for (const std::string& header : listed.headers)
+    for (const std::string& header : WritableItems(listed.headers, "the header", build))
       source.headers.push_back(location.FromProject(header));
-    for (const std::string& header : listed.missingHeaders)
+    for (const std::string& header : WritableItems(listed.missingHeaders, "the header", build))
       source.missingHeaders.push_back(location.FromProject(header));
     if (!objects.insert(AsciiUpper(source.object)).second)
-      build.notes.push_back(source.path + " gives the object " + source.object +
+      build.notes.push_back(PrintableText(source.path) + " gives the object " + PrintableText(source.object) +
                             ", as an earlier source does: the later one overwrites it");
     if (!listed.found)
-      build.notes.push_back(source.path + " was not found");
+      build.notes.push_back(PrintableText(source.path) + " was not found");
     build.objects.push_back(source.object);
     build.sources.push_back(std::move(source));
   } else if (extension == "OBJ") {
@@ -117,7 +153,7 @@ void AddListed(const NeededForBuild::Listed& listed, const ProjectLocation& loca
     build.libraries.push_back(library);
   } else {
     build.otherFiles.push_back(listed.path);
-    build.notes.push_back(listed.path + " is listed, but no build step of this file takes it");
+    build.notes.push_back(PrintableText(listed.path) + " is listed, but no build step of this file takes it");
   }
 }
 
@@ -151,20 +187,27 @@ BuildDescription GatherBuild(const OptionSection& options, const ProjectLocation
                              DosSystem& system) {
   BuildDescription build;
   build.projectFile = location.dosPath;
-  build.project = StemOf(location.dosPath);
+  build.project = TargetName(StemOf(location.dosPath));
   SetModel(options, build);
   SetKind(options, build);
   std::string output(options.GetText301().value_or(""));
+  if (!Writable(output)) {
+    build.notes.push_back("the output directory " + PrintableText(output) +
+                          " holds a control character: the project's directory is taken");
+    output.clear();
+  }
   while (output.size() > 1 && output.back() == '\\' && output[output.size() - 2] != ':')
     output.pop_back();
   build.outputDirectory = output;
-  build.includeDirectories = SplitOptionList(options.GetText302().value_or(""));
+  build.includeDirectories =
+      WritableItems(SplitOptionList(options.GetText302().value_or("")), "the include directory", build);
   for (const std::string& directory : build.includeDirectories) {
     std::optional<std::string> full = location.FullPathOf(directory);
     build.includeHostPaths.push_back(full ? system.HostPathFor(*full) : std::nullopt);
   }
-  build.libraryDirectories = SplitOptionList(options.GetLibraryDirectories().value_or(""));
-  build.defines = SplitOptionList(options.GetText307().value_or(""));
+  build.libraryDirectories =
+      WritableItems(SplitOptionList(options.GetLibraryDirectories().value_or("")), "the library directory", build);
+  build.defines = WritableItems(SplitOptionList(options.GetText307().value_or("")), "the define", build);
   build.toolchain = toolchain ? *toolchain : GuessToolchain(build.includeDirectories);
   build.target = InOutputDirectory(build.outputDirectory,
                                    build.project + (build.kind == PROGRAM_WINDOWS_DLL ? ".DLL" : ".EXE"));
@@ -172,11 +215,16 @@ BuildDescription GatherBuild(const OptionSection& options, const ProjectLocation
   for (const NeededForBuild::Listed& listed : needed.listed)
     AddListed(listed, location, build, objects);
   for (BuildLibrary library : needed.optionLibraries) {
+    if (!Writable(library.path)) {
+      build.notes.push_back("the library " + PrintableText(library.path) + " holds a control character: left out");
+      continue;
+    }
     if (library.found)
       library.path = location.FromProject(library.path);
     build.libraries.push_back(library);
   }
-  build.notes.insert(build.notes.end(), needed.notes.begin(), needed.notes.end());
+  for (const std::string& note : needed.notes)
+    build.notes.push_back(PrintableText(note));
   SetRuntime(build);
   return build;
 }

@@ -8,13 +8,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A host path as the file names it: relative to the file's directory, in
-// forward slashes, from the file's own directory variable.
+// Text inside a quoted CMake argument, taken as it stands: no escape, no
+// variable reference, no list separator of its own.
+std::string Escaped(const std::string& text) {
+  std::string escaped;
+  for (char c : text) {
+    if (c == '"' || c == '\\' || c == '$' || c == ';')
+      escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
+}
+
+// A text as one quoted CMake argument.
+std::string Quoted(const std::string& text) { return "\"" + Escaped(text) + "\""; }
+
+// A host path as the file names it, quoted: relative to the file's
+// directory, in forward slashes, from the file's own directory variable.
 std::string FromFile(const fs::path& host, const CMakePlace& place) {
   fs::path relative = host.lexically_normal().lexically_relative(fs::path(place.fileDirectory).lexically_normal());
   if (relative.empty())
-    return host.generic_string();
-  return "${CMAKE_CURRENT_SOURCE_DIR}/" + relative.generic_string();
+    return Quoted(host.generic_string());
+  return "\"${CMAKE_CURRENT_SOURCE_DIR}/" + Escaped(relative.generic_string()) + "\"";
 }
 
 // The host path of a file the project records: where it was found, or,
@@ -27,17 +42,6 @@ fs::path HostOf(const std::optional<std::string>& found, const std::string& reco
     if (c == '\\')
       c = '/';
   return fs::path(place.projectDirectory) / slashed;
-}
-
-// A CMake argument in quotes, with what CMake would read otherwise escaped.
-std::string Quoted(const std::string& text) {
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\')
-      quoted += '\\';
-    quoted += c;
-  }
-  return quoted + "\"";
 }
 
 std::string KindSetName(const BuildDescription& build) { return std::string(ProgramKindSetName(build.kind)); }
@@ -82,17 +86,17 @@ void Target(const BuildDescription& build, const CMakePlace& place, std::string&
   std::string languages;
   for (const BuildSource& source : build.sources) {
     std::string path = FromFile(HostOf(source.hostPath, source.path, place), place);
-    out += "  " + Quoted(path) + "\n";
+    out += "  " + path + "\n";
     // DOS names are in capitals, and a host that tells case apart takes
     // .C for C++: each source says its language.
     std::string language = source.language == "C" ? "C" : source.language == "C++" ? "CXX" : "ASM_MASM";
-    languages += "set_source_files_properties(" + Quoted(path) + " PROPERTIES LANGUAGE " + language + ")\n";
+    languages += "set_source_files_properties(" + path + " PROPERTIES LANGUAGE " + language + ")\n";
   }
   std::string objects;
   for (size_t i = 0; i < build.listedObjects.size(); ++i) {
     std::string path = FromFile(HostOf(build.listedObjectHostPaths[i], build.listedObjects[i], place), place);
-    out += "  " + Quoted(path) + "\n";
-    objects += "set_source_files_properties(" + Quoted(path) + " PROPERTIES EXTERNAL_OBJECT TRUE)\n";
+    out += "  " + path + "\n";
+    objects += "set_source_files_properties(" + path + " PROPERTIES EXTERNAL_OBJECT TRUE)\n";
   }
   out += ")\n" + languages + objects;
 }
@@ -103,7 +107,7 @@ void IncludesDefinesLibraries(const BuildDescription& build, const CMakePlace& p
     for (size_t i = 0; i < build.includeDirectories.size(); ++i) {
       out += "  # " + build.includeDirectories[i] + "\n";
       if (build.includeHostPaths[i])
-        out += "  " + Quoted(FromFile(fs::path(*build.includeHostPaths[i]), place)) + "\n";
+        out += "  " + FromFile(fs::path(*build.includeHostPaths[i]), place) + "\n";
       else
         out += "  # (on no drive of the drive table: left out)\n";
     }
@@ -119,7 +123,7 @@ void IncludesDefinesLibraries(const BuildDescription& build, const CMakePlace& p
     out += "target_link_libraries(" + build.project + " PRIVATE\n";
     for (const BuildLibrary& library : build.libraries) {
       out += "  # " + library.path + " (" + library.why + (library.found ? "" : ", not found") + ")\n";
-      out += "  " + Quoted(library.hostPath ? FromFile(fs::path(*library.hostPath), place) : library.path) + "\n";
+      out += "  " + (library.hostPath ? FromFile(fs::path(*library.hostPath), place) : Quoted(library.path)) + "\n";
     }
     out += ")\n";
   }

@@ -253,6 +253,54 @@ TEST(PrjExport, SamplesExportTheirFileListsAndOptions) {
   }
 }
 
+// Names that a hostile project file records with line ends in them could
+// add commands to a makefile: they are left out, and a note says so with
+// the bytes shown as escapes. CMake takes $ and ; in a name as they stand.
+TEST(PrjExport, NamesWithControlBytesAddNoLines) {
+  HostTestDirectory tree;
+  tree.WriteFile("c/P/MAIN.C", "");
+  tree.WriteFile("c/P/A$(X);B.C", "");
+  ByteVector options = OptionChainBuilder()
+                           .Text(kOptionText302, "INC\n  del C:\\*.*;C:\\P", 128)
+                           .Text(kOptionText307, "OK;BAD\r\n  del C:\\*.*", 127)
+                           .End()
+                           .Bytes();
+  tree.WriteFile("c/P/P.PRJ", Bytes(ProjectFileBuilder()
+                                        .Header()
+                                        .Record(kOptionTag, options)
+                                        .Record(kFileListTag, FileListBuilder()
+                                                                  .Entry("MAIN.C")
+                                                                  .Entry("X.C\r\n  del C:\\*.*")
+                                                                  .Entry("A$(X);B.C")
+                                                                  .Entry("", 0, true)
+                                                                  .Bytes())
+                                        .End()
+                                        .Bytes()));
+  ExecutableOptions run;
+  run.directory = tree.PathOf("c/P");
+  run.environment = {{"TREMVALE_DRIVE_C", tree.PathOf("c")}};
+  for (const char* format : {"make", "cmake", "json"}) {
+    ExecutableResult result = Prj({"export", "P.PRJ", "--format", format}, run);
+    ASSERT_EQ(result.status, 0) << format << result.err;
+    EXPECT_EQ(result.out.find("\n  del"), std::string::npos) << format << "\n" << result.out;
+    std::string note = "the file list's X.C\\x0D\\x0A  del C:\\*.* holds a control character: left out";
+    if (std::string(format) == "json") {
+      EXPECT_EQ(Strings(nlohmann::json::parse(result.out)["notes"]).back(), note) << result.out;
+    } else {
+      EXPECT_NE(result.out.find(note), std::string::npos) << format << "\n" << result.out;
+    }
+  }
+  ExecutableResult make = Prj({"export", "P.PRJ", "--format", "make"}, run);
+  EXPECT_NE(make.out.find("INCLUDES = C:\\P\r\n"), std::string::npos) << make.out;
+  EXPECT_NE(make.out.find("CFLAGS = -c -ms -I$(INCLUDES) -DOK\r\n"), std::string::npos) << make.out;
+  ExecutableResult cmake = Prj({"export", "P.PRJ", "--format", "cmake", "-o", "CMakeLists.txt"}, run);
+  ASSERT_EQ(cmake.status, 0) << cmake.err;
+  std::string lists = tree.ReadFile("c/P/CMakeLists.txt");
+  EXPECT_NE(lists.find("  \"${CMAKE_CURRENT_SOURCE_DIR}/A\\$(X)\\;B.C\"\n"), std::string::npos) << lists;
+  ExecutableResult configured = Configure(tree, tree.PathOf("c/P"));
+  EXPECT_EQ(configured.status, 0) << configured.out << configured.err;
+}
+
 // A project of the IDE's frameworks, on a drive built for the test: the
 // libraries that its options link are found along its library directories
 // and linked, in the model's variant.
