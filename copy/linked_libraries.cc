@@ -30,7 +30,7 @@ std::vector<LinkedLibrary> LinkedLibraries(const OptionSection& options, std::ve
   int16_t windowsFramework = options.GetChoice3005();
   if (windowsFramework == kStaticLibrary || windowsFramework == kDynamicLibrary)
     notes.push_back({{}, 0,
-                     std::string("option 3005 links the ") + ChoiceName(windowsFramework) +
+                     "option " + std::to_string(kWindowsFrameworkOption) + " links the " + ChoiceName(windowsFramework) +
                          " Windows framework library, whose file the program cannot name: not looked for"});
 
   int16_t classLibrary = options.GetChoice3006();
@@ -42,8 +42,9 @@ std::vector<LinkedLibrary> LinkedLibraries(const OptionSection& options, std::ve
       libraries.push_back({std::string("TCLASS") + kModelLetters[model] + ".LIB", kClassLibraryOption});
     else
       notes.push_back({{}, 0,
-                       "option 3006 links the static container class library, but the memory model "
-                       "(option 252) is unknown: not looked for"});
+                       "option " + std::to_string(kClassLibraryOption) +
+                           " links the static container class library, but the memory model (option 252) is "
+                           "unknown: not looked for"});
   }
 
   if (options.GetFlag206() != 0)

@@ -183,7 +183,7 @@ class NeedGathering {
         return library;
     }
     if (!full) {
-      Note({}, 0, "the file list's path " + std::string(path) + " cannot be formed within 79 characters");
+      Note({}, 0, "the file list's path " + VisibleText(path) + " cannot be formed within 79 characters");
       return Add(std::string(path), path, KindOrigin(NEED_LISTED), false);
     }
     return Add(*full, path, KindOrigin(NEED_LISTED), Exists(*full));
@@ -194,7 +194,7 @@ class NeedGathering {
     NeedOrigin origin = KindOrigin(NEED_RECORDED_INCLUDE);
     origin.by = by;
     if (!full) {
-      Note(by, 0, "the recorded include " + std::string(path) + " leads nowhere within the drives");
+      Note(by, 0, "the recorded include " + VisibleText(path) + " leads nowhere within the drives");
       return Add(std::string(path), path, origin, false);
     }
     return Add(*full, path, origin, Exists(*full));
@@ -227,15 +227,9 @@ class NeedGathering {
       Add(desktop, FileName(desktop), KindOrigin(NEED_DESKTOP_FILE), true);
   }
 
-  bool Exists(const std::string& path) {
-    if (system_.PathExists(path) != DOS_OK)
-      return false;
-    if (system_.LeavesItsDrive(path)) {
-      Note(path, 0, "a link takes it off its drive: passed over");
-      return false;
-    }
-    return true;
-  }
+  // Sources are read through links wherever they lead, as the copy reads
+  // them: only the DOS path has to lie on a drive.
+  bool Exists(const std::string& path) { return system_.PathExists(path) == DOS_OK; }
 
   void Note(std::string file, int line, std::string text) {
     set_.notes.push_back({std::move(file), line, std::move(text)});
@@ -293,11 +287,11 @@ class NeedGathering {
       IncludeScan scan = ScanIncludes(*text, inherited);
       for (const IncludeScan::Note& note : scan.notes)
         Note(by, note.line, note.text);
+      std::set<size_t> namedOnce;
       for (const IncludeLine& include : scan.includes) {
         size_t named = Named(include, by);
-        std::vector<size_t>& includes = set_.files[index].includes;
-        if (std::find(includes.begin(), includes.end(), named) == includes.end())
-          includes.push_back(named);
+        if (namedOnce.insert(named).second)
+          set_.files[index].includes.push_back(named);
         pending.emplace_back(named, LanguageOf(set_.files[named].dosPath).value_or(inherited));
       }
     }
@@ -311,19 +305,26 @@ class NeedGathering {
       Note(path, 0, "cannot be opened: not scanned");
       return std::nullopt;
     }
-    std::string text(settings_.scanSizeLimit + 1, '\0');
-    size_t length = stream->Read(text.data(), text.size());
+    // Read in pieces up to one byte past the limit, so that a small file
+    // costs little and a large one no more than the limit.
+    std::string text;
+    char piece[16384];
+    while (text.size() <= settings_.scanSizeLimit) {
+      size_t got = stream->Read(piece, std::min(sizeof piece, settings_.scanSizeLimit + 1 - text.size()));
+      text.append(piece, got);
+      if (got == 0 || stream->HasError() || stream->AtEnd())
+        break;
+    }
     bool failed = stream->HasError();
     stream->Close();
     if (failed) {
       Note(path, 0, "cannot be read: not scanned");
       return std::nullopt;
     }
-    if (length > settings_.scanSizeLimit) {
+    if (text.size() > settings_.scanSizeLimit) {
       Note(path, 0, "larger than " + std::to_string(settings_.scanSizeLimit) + " bytes: not scanned");
       return std::nullopt;
     }
-    text.resize(length);
     if (text.find('\0') != std::string::npos) {
       Note(path, 0, "holds binary bytes: not scanned");
       return std::nullopt;
@@ -350,6 +351,20 @@ class NeedGathering {
     origin.by = by;
     origin.line = include.line;
     origin.conditional = include.conditional;
+    // The same name from the same directory finds the same file: looked
+    // up once.
+    std::string key = (include.angle ? "<" : "\"") + AsciiUpper(include.angle ? "" : ParentPath(by)) + "|" +
+                      AsciiUpper(include.name);
+    if (auto known = lookups_.find(key); known != lookups_.end()) {
+      const NeededFile& file = set_.files[known->second];
+      return Add(file.dosPath, include.name, origin, file.found);
+    }
+    size_t index = Lookup(include, by, origin);
+    lookups_.emplace(std::move(key), index);
+    return index;
+  }
+
+  size_t Lookup(const IncludeLine& include, const std::string& by, const NeedOrigin& origin) {
     std::string name = CutToShortNames(include.name);
     std::vector<std::string> candidates;
     if (IsAbsoluteName(name)) {
@@ -357,7 +372,7 @@ class NeedGathering {
     } else {
       for (const std::string& directory : SearchDirectories(include, by)) {
         std::string candidate = directory;
-        if (!candidate.empty() && candidate.back() != '\\' && candidate.back() != '/' && candidate.back() != ':')
+        if (!candidate.empty() && candidate.back() != '\\' && candidate.back() != '/')
           candidate += '\\';
         candidates.push_back(candidate + name);
       }
@@ -425,6 +440,7 @@ class NeedGathering {
   std::vector<std::string> libraryDirectories_;
   std::map<std::string, size_t> byPath_;
   std::set<size_t> scannedFiles_;
+  std::map<std::string, size_t> lookups_;  // an include's name and directory: the file it found
   NeededFileSet set_;
 };
 

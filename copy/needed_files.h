@@ -33,7 +33,8 @@ enum NeedKind {
   NEED_LINKED_BY_OPTION,   // a library that option `option` links, found
                            // (or looked for) along the library directories
   NEED_PROJECT_FILE,       // the project file itself
-  NEED_DESKTOP_FILE,       // the IDE's desktop file beside it (.DSK)
+  NEED_DESKTOP_FILE,       // the IDE's desktop file beside it (.DSK), in the
+                           // set only where it exists: the IDE makes it anew
 };
 
 // One way a file became known.
@@ -101,7 +102,8 @@ struct NeededFileSet {
   // The index of the file with DOS path `dosPath` (any letter case), or none.
   std::optional<size_t> Find(std::string_view dosPath) const;
   // The headers that file `index` needs to compile, transitively, each
-  // once, in the order first named; the file itself is not among them.
+  // once, nearest first; found or not (a missing one names nothing
+  // further); the file itself is not among them.
   std::vector<size_t> HeadersOf(size_t index) const;
   // Files needed but not found, leaving out those missing only
   // conditionally.
@@ -111,7 +113,8 @@ struct NeededFileSet {
 // How the set is gathered.
 struct NeededFileSettings {
   // The project file's full DOS path; its directory is the IDE's current
-  // directory, where relative names and directories are taken from.
+  // directory, where relative names and directories are taken from. The
+  // project file is in the set as found whether or not `system` shows it.
   std::string projectPath;
   // The project file's host path, as the user named it.
   std::string projectHostPath;

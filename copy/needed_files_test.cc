@@ -162,6 +162,15 @@ TEST_F(NeededFilesTest, LooksForQuotedAndAngleNamesWhereTheCompilerLooks) {
                             }));
 }
 
+TEST_F(NeededFilesTest, ASourceAtADrivesRootFindsItsQuotedNamesThere) {
+  dos.AddFile("C:\\ROOT.C", "#include \"root.h\"\n");
+  dos.AddFile("C:\\ROOT.H", "");
+  dos.AddFile("C:\\SRC\\ROOT.H", "");  // the project's directory comes second
+  ProjectFixture project;
+  project.Entry("C:\\ROOT.C");
+  EXPECT_EQ(Files(project)[1], "found C:\\root.h named by C:\\ROOT.C:1");
+}
+
 TEST_F(NeededFilesTest, CutsNamesToEightAndThreeAsDosOpensThem) {
   dos.AddFile("C:\\SRC\\A.CPP", "#include <strstream.h>\n#include \"longfolder\\verylongname.hpp\"\n");
   dos.AddFile("C:\\BC\\INCLUDE\\STRSTREA.H", "");

@@ -81,6 +81,19 @@ TEST_F(HostEndToEnd, AClosedStandardInputIsTheEndOfInputNotTheProjectFile) {
   EXPECT_EQ(result.status, 1);
 }
 
+TEST_F(HostEndToEnd, TheDrivesCanComeFromAnEmulatorsConfigurationFile) {
+  Source("proj/MAIN.C", "main");
+  Project({"C:\\PROJ\\MAIN.C"});
+  tree.WriteFile("dosbox.conf", "[autoexec]\nmount c c\nmount d d -t dir\n");
+  ProgramOptions options;
+  options.directory = tree.Path();
+  options.environment = {{"TREMVALE_DOSBOX_CONF", tree.PathOf("dosbox.conf")}, {"TREMVALE_DRIVE_E", tree.Path()}};
+  // From the tree's folder, as the emulator started there takes "c" and "d".
+  ProgramResult result = RunProgram({"-oD:\\", "-pC:\\PROJ\\P.PRJ"}, options);
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_EQ(tree.ReadFile("d/PROJ/MAIN.C"), "main");
+}
+
 // Nobody sees the prompts or the count: the run must not report success.
 TEST_F(HostEndToEnd, AConsoleThatCannotBeWrittenEndsTheRunWithStatusOne) {
   Source("proj/MAIN.C", "main");

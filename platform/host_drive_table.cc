@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/ascii.h"
+#include "platform/dosbox_configuration.h"
+#include "platform/dosbox_mounts.h"
 #include "platform/host_directory_cache.h"
 #include "platform/host_name_resolver.h"
 #include "platform/working_drive.h"
@@ -26,6 +28,15 @@ std::optional<std::string> CanonicalPath(const std::string& path, const std::str
   if (realpath(absolute.c_str(), resolved) == nullptr)
     return std::nullopt;
   return std::string(resolved);
+}
+
+// A folder "~" or "~/..." as the emulator takes it on this host: from the
+// home directory.
+std::string HomeExpanded(const std::string& folder, const HostDriveTable::Environment& environment) {
+  auto home = environment.find("HOME");
+  if (home == environment.end() || folder.empty() || folder[0] != '~' || (folder.size() > 1 && folder[1] != '/'))
+    return folder;
+  return home->second + folder.substr(1);
 }
 
 bool IsDirectory(const std::string& path) {
@@ -103,29 +114,36 @@ HostDriveTable HostDriveTable::FromProcess() {
     if (const char* value = getenv(name.c_str()))
       environment[name] = value;
   }
+  for (const char* name : {kDosboxConfigurationVariable, "HOME"}) {
+    if (const char* value = getenv(name))
+      environment[name] = value;
+  }
   char cwd[PATH_MAX];
   return HostDriveTable(environment, getcwd(cwd, sizeof cwd) ? cwd : "");
 }
 
 void HostDriveTable::MapDrives(const Environment& environment, const std::string& workingDirectory) {
-  bool anyVariable = false;
+  std::optional<DosboxMounts> mounts = ConfiguredMounts(environment, problem_);
+  DriveFolders folders = ChooseDriveFolders(environment, mounts ? &*mounts : nullptr, problem_);
+  bool anyFolder = false;
   for (int drive = 0; drive < kDriveCount; ++drive) {
-    std::string name = DriveVariable(drive);
-    auto variable = environment.find(name);
-    if (variable == environment.end())
+    if (!folders[drive])
       continue;
-    anyVariable = true;
+    anyFolder = true;
+    std::string folder = mounts && folders[drive]->origin != DriveVariable(drive)
+                             ? HomeExpanded(folders[drive]->folder, environment)
+                             : folders[drive]->folder;
     std::optional<std::string> root;
-    if (!variable->second.empty())
-      root = CanonicalPath(variable->second, workingDirectory);
+    if (!folder.empty())
+      root = CanonicalPath(folder, workingDirectory);
     if (!root || !IsDirectory(*root)) {
-      problem_ += name + " names no existing directory: " + VisibleText(variable->second) + "\n";
+      problem_ += folders[drive]->origin + " names no existing directory: " + VisibleText(folder) + "\n";
       continue;
     }
     roots_[drive] = root;
     directories_.directory[drive].emplace(1, '\\');
   }
-  if (!anyVariable) {
+  if (!anyFolder && !mounts) {
     // The one default drive, C:, at the host's root. (Built in place: g++ 12
     // warns wrongly about assigning a literal to an optional string.)
     roots_[2].emplace(1, '/');

@@ -13,13 +13,18 @@
 namespace tremvale {
 
 // The DOS drives of a host: TREMVALE_DRIVE_<L> names the host directory
-// that is the root of drive L:; with no such variable there is one drive,
-// C:, rooted at "/". The current drive is the one whose root holds the
+// that is the root of drive L:; where TREMVALE_DOSBOX_CONF names a DOS
+// emulator's configuration file, its [autoexec] section's mount lines
+// give the letters that no variable sets (a relative folder taken from
+// the working directory, "~" from HOME, as the emulator started here
+// takes them; see platform/dosbox_mounts.h). With neither there is one
+// drive, C:, rooted at "/". The current drive is the one whose root holds the
 // host's working directory (the deepest root, on a tie the first letter);
 // its current directory is the rest of the host path under DOS names.
 class HostDriveTable {
  public:
-  // The variables that matter, by name ("TREMVALE_DRIVE_D" -> "/srv/d").
+  // The variables that matter, by name ("TREMVALE_DRIVE_D" -> "/srv/d",
+  // TREMVALE_DOSBOX_CONF, HOME).
   using Environment = std::map<std::string, std::string, std::less<>>;
 
   // `workingDirectory` is the host's current directory, absolute; empty

@@ -128,5 +128,51 @@ TEST_F(HostDriveTableTest, ProblemsNameTheVariableOrTheDirectory) {
   }
 }
 
+TEST_F(HostDriveTableTest, AnEmulatorsConfigurationMountsTheDrivesThatNoVariableSets) {
+  tree.MakeDirectory("dos/c/src");
+  tree.MakeDirectory("dos/d");
+  tree.MakeDirectory("home/games");
+  tree.MakeDirectory("var/e");
+  tree.WriteFile("dosbox.conf", "[sdl]\nfullscreen=false\n[autoexec]\n# Lines in this section will be run at startup.\n"
+                                "mount c dos/c\nmount d \"" + tree.PathOf("dos/d") + "\" -t dir\nmount f ~/games\n"
+                                "mount e /nowhere\nmount g .\n");
+  HostDriveTable fromTree({{"TREMVALE_DOSBOX_CONF", tree.PathOf("dosbox.conf")}, {"HOME", tree.PathOf("home")},
+                           {"TREMVALE_DRIVE_E", tree.PathOf("var/e")}},
+                          tree.Path());
+  EXPECT_EQ(fromTree.Problem(), "");
+  EXPECT_EQ(*fromTree.Root(kDriveC), tree.PathOf("dos/c"));  // relative: from the working directory
+  EXPECT_EQ(*fromTree.Root(kDriveD), tree.PathOf("dos/d"));
+  EXPECT_EQ(*fromTree.Root(kDriveE), tree.PathOf("var/e"));  // the variable wins
+  EXPECT_EQ(*fromTree.Root(kDriveF), tree.PathOf("home/games"));
+  EXPECT_EQ(*fromTree.Root(6), tree.Path());
+  EXPECT_FALSE(fromTree.Root(0));
+  EXPECT_EQ(fromTree.Directories().currentDrive, 6);
+}
+
+TEST_F(HostDriveTableTest, AConfigurationThatGivesNoUsableDriveIsAProblemNamingTheLine) {
+  tree.MakeDirectory("c");
+  tree.WriteFile("none.conf", "[autoexec]\n# You can put your MOUNT lines here.\n");
+  tree.WriteFile("cd.conf", "[autoexec]\nmount c " + tree.PathOf("c") + "\nimgmount d cd.iso -t iso\n");
+  tree.WriteFile("gone.conf", "[autoexec]\nmount c " + tree.PathOf("gone") + "\n");
+  struct Case {
+    std::string configuration;
+    std::string problem;
+  } cases[] = {
+      {tree.PathOf("none.conf"), tree.PathOf("none.conf") + " mounts no drive in its [autoexec] section\n"},
+      {tree.PathOf("cd.conf"), tree.PathOf("cd.conf") + " line 3: a disk image cannot be a drive: imgmount d cd.iso -t iso\n"},
+      {tree.PathOf("gone.conf"), tree.PathOf("gone.conf") + " line 2 names no existing directory: " + tree.PathOf("gone") + "\n"},
+      {tree.PathOf("missing.conf"), "TREMVALE_DOSBOX_CONF names no readable configuration file of at most 1048576 bytes: " +
+                                        tree.PathOf("missing.conf") + "\n"},
+  };
+  for (const Case& c : cases) {
+    HostDriveTable table({{"TREMVALE_DOSBOX_CONF", c.configuration}}, tree.PathOf("c"));
+    EXPECT_EQ(table.Problem().substr(0, c.problem.size()), c.problem) << c.configuration;
+    EXPECT_FALSE(table.Root(kDriveD)) << c.configuration;
+  }
+  HostDriveTable cd({{"TREMVALE_DOSBOX_CONF", tree.PathOf("cd.conf")}, {"TREMVALE_DRIVE_D", tree.PathOf("c")}},
+                    tree.PathOf("c"));
+  EXPECT_EQ(cd.Problem(), "");
+}
+
 }  // namespace
 }  // namespace tremvale

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/ascii.h"
+#include "platform/dosbox_configuration.h"
+#include "platform/dosbox_mounts.h"
 #include "platform/windows_host_path.h"
 #include "platform/windows_text.h"
 #include "platform/working_drive.h"
@@ -119,6 +121,8 @@ WindowsDriveTable WindowsDriveTable::FromProcess() {
     if (IsSet(name))
       environment[name] = EnvironmentValue(name);
   }
+  if (IsSet(kDosboxConfigurationVariable))
+    environment[kDosboxConfigurationVariable] = EnvironmentValue(kDosboxConfigurationVariable);
   RealDrives real;
   if (environment.empty()) {
     real.mask = GetLogicalDrives();
@@ -133,16 +137,17 @@ WindowsDriveTable WindowsDriveTable::FromProcess() {
 }
 
 void WindowsDriveTable::MapFolders(const Environment& environment, const std::string& workingDirectory) {
+  std::optional<DosboxMounts> mounts = ConfiguredMounts(environment, problem_);
+  DriveFolders folders = ChooseDriveFolders(environment, mounts ? &*mounts : nullptr, problem_);
   for (int drive = 0; drive < kDriveCount; ++drive) {
-    std::string name = DriveVariable(drive);
-    auto variable = environment.find(name);
-    if (variable == environment.end())
+    if (!folders[drive])
       continue;
+    const std::string& folder = folders[drive]->folder;
     std::optional<std::string> root;
-    if (!variable->second.empty())
-      root = CanonicalPath(variable->second, workingDirectory);
+    if (!folder.empty())
+      root = CanonicalPath(folder, workingDirectory);
     if (!root || !IsDirectory(*root)) {
-      problem_ += name + " names no existing directory: " + VisibleText(variable->second) + "\n";
+      problem_ += folders[drive]->origin + " names no existing directory: " + VisibleText(folder) + "\n";
       continue;
     }
     roots_[drive] = root;

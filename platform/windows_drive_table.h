@@ -14,6 +14,9 @@
 namespace tremvale {
 
 // The DOS drives of a Windows host. When any TREMVALE_DRIVE_<L> is set,
+// or TREMVALE_DOSBOX_CONF names a DOS emulator's configuration file (whose
+// [autoexec] mount lines give the letters no variable sets, a relative
+// folder taken from the working directory; see platform/dosbox_mounts.h),
 // the drives are those folders, as on every host (a DOS emulator's drive
 // folder is no real drive): the current drive is the one whose root holds
 // the working directory, the deepest on a tie. With none set, the drives
@@ -21,7 +24,8 @@ namespace tremvale {
 // current drive is the working directory's.
 class WindowsDriveTable {
  public:
-  // The variables that matter, by name ("TREMVALE_DRIVE_D" -> "D:\DOS\D").
+  // The variables that matter, by name ("TREMVALE_DRIVE_D" -> "D:\DOS\D",
+  // TREMVALE_DOSBOX_CONF).
   using Environment = std::map<std::string, std::string, std::less<>>;
 
   // What the host says about its real drives: bit d of `mask` is set for

@@ -111,5 +111,17 @@ TEST_F(WindowsFolderDrivesTest, AWorkingDirectoryOutsideEveryFolderIsReported) {
                                  " lies on no drive (TREMVALE_DRIVE_<letter> maps a drive to a directory)\n");
 }
 
+TEST_F(WindowsFolderDrivesTest, AnEmulatorsConfigurationMountsTheFoldersThatNoVariableSets) {
+  tree.MakeDirectory("dos/c/src");
+  tree.MakeDirectory("var/d");
+  tree.WriteFile("dosbox.conf", "[autoexec]\r\nmount c dos\\c\r\nmount d \\nowhere\r\nimgmount e x.img\r\n");
+  WindowsDriveTable fromTree({{"TREMVALE_DOSBOX_CONF", tree.PathOf("dosbox.conf")}, {"TREMVALE_DRIVE_D", tree.PathOf("var/d")},
+                              {"TREMVALE_DRIVE_F", tree.Path()}},
+                             tree.Path(), AllRealDrives());
+  EXPECT_EQ(*fromTree.Root(kDriveC), tree.PathOf("dos/c"));
+  EXPECT_EQ(*fromTree.Root(kDriveD), tree.PathOf("var/d"));
+  EXPECT_EQ(fromTree.Problem(), tree.PathOf("dosbox.conf") + " line 4: a disk image cannot be a drive: imgmount e x.img\n");
+}
+
 }  // namespace
 }  // namespace tremvale

@@ -62,7 +62,7 @@ TEST(PrjCommandLine, UsageErrorsEndWithStatusTwoAndAMessage) {
 TEST(PrjCommandLine, HelpOnEveryLevelAndVersion) {
   ExecutableResult top = Prj({"--help"});
   EXPECT_EQ(top.status, 0);
-  for (const char* command : {"show", "files", "plan", "check", "set", "relocate", "export"})
+  for (const char* command : {"show", "files", "plan", "deps", "check", "set", "relocate", "export"})
     EXPECT_NE(top.out.find(command), std::string::npos) << command;
   struct Case {
     std::string command;
@@ -71,6 +71,7 @@ TEST(PrjCommandLine, HelpOnEveryLevelAndVersion) {
       {"show", {"--deps", "--json"}},
       {"files", {"--no-deps", "-0"}},
       {"check", {"FILE"}},
+      {"deps", {"PROJECT", "--json", "--no-scan", "--include-dir"}},
       {"plan", {"--output", "--exclude", "--include", "--no-deps", "--json"}},
       {"set", {"--output-dir", "--include-dirs", "--library-dirs", "--defines", "--memory-model", "--kind",
                "--graphics-library", "--tv-library", "--windows-framework", "--class-library", "--runtime-library",

@@ -14,6 +14,7 @@
 #   wildcard_match_fuzzer   wildcard matcher: arbitrary texts and patterns
 #   file_list_match_fuzzer  filespec lists of -e and -i: arbitrary and built paths and lists
 #   project_copy_fuzzer     the whole copy: a random project, tree and answers, with invariants
+#   include_scanner_fuzzer  include scanner and needed-file set: arbitrary sources in a small tree
 #
 # One CPU-hour of a target, e.g.:  scripts/fuzz.sh project_copy_fuzzer 20m 3
 # Each target keeps its corpus in $BUILD/fuzz-corpus/TARGET and its crashes
@@ -41,6 +42,7 @@ targets=(
   wildcard_match_fuzzer:copy:100000
   file_list_match_fuzzer:copy:200000
   project_copy_fuzzer:copy:30000
+  include_scanner_fuzzer:copy:30000
 )
 build=${TREMVALE_FUZZ_BUILD_DIR:-build-fuzz}
 

@@ -18,7 +18,9 @@ namespace {
 std::vector<std::string> Environment(const ExecutableOptions& options) {
   std::vector<std::string> variables;
   for (char** variable = environ; *variable; ++variable) {
-    if (std::strncmp(*variable, "TREMVALE_DRIVE_", 15) != 0)
+    // A drive mapping of the user's, or an emulator's configuration
+    // file, would stand in for the test's own drives.
+    if (std::strncmp(*variable, "TREMVALE_DRIVE_", 15) != 0 && std::strncmp(*variable, "TREMVALE_DOSBOX_CONF=", 21) != 0)
       variables.emplace_back(*variable);
   }
   for (const auto& [name, value] : options.environment)

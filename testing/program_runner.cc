@@ -24,7 +24,9 @@ namespace {
 std::vector<std::string> ChildEnvironment(const std::map<std::string, std::string>& extra) {
   std::vector<std::string> result;
   for (char** variable = environ; *variable; ++variable) {
-    if (std::strncmp(*variable, "TREMVALE_DRIVE_", 15) != 0)
+    // A drive mapping of the user's, or an emulator's configuration
+    // file, would stand in for the test's own drives.
+    if (std::strncmp(*variable, "TREMVALE_DRIVE_", 15) != 0 && std::strncmp(*variable, "TREMVALE_DOSBOX_CONF=", 21) != 0)
       result.emplace_back(*variable);
   }
   for (const auto& [name, value] : extra)

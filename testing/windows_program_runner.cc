@@ -40,14 +40,19 @@ std::wstring QuotedArgument(const std::wstring& argument) {
   return quoted;
 }
 
-bool IsDriveVariable(std::wstring_view entry) {
-  constexpr std::wstring_view kPrefix = L"TREMVALE_DRIVE_";
-  if (entry.size() < kPrefix.size())
+bool StartsWithNoCase(std::wstring_view entry, std::wstring_view prefix) {
+  if (entry.size() < prefix.size())
     return false;
-  for (size_t i = 0; i < kPrefix.size(); ++i)
-    if (towupper(entry[i]) != kPrefix[i])
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (towupper(entry[i]) != prefix[i])
       return false;
   return true;
+}
+
+// A drive mapping of the user's, or an emulator's configuration file,
+// would stand in for the test's own drives.
+bool IsDriveVariable(std::wstring_view entry) {
+  return StartsWithNoCase(entry, L"TREMVALE_DRIVE_") || StartsWithNoCase(entry, L"TREMVALE_DOSBOX_CONF=");
 }
 
 // The child's environment block: the parent's, less any drive mapping,

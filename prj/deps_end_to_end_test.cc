@@ -1,0 +1,207 @@
+// tremvale-prj deps, run as a user runs it, on trees written for the test:
+// a project that records no include files, headers in mixed case, names
+// DOS cuts to 8.3, libraries the options link, and what is missing.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "project/project_format.h"
+#include "testing/executable_runner.h"
+#include "testing/host_test_directory.h"
+#include "testing/project_file_builder.h"
+
+namespace tremvale {
+namespace {
+
+std::string Bytes(const ByteVector& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// Drive C: is the tree's folder "c"; the project lives in C:\WORK, where
+// each run starts.
+class DepsEndToEnd : public testing::Test {
+ protected:
+  DepsEndToEnd() {
+    tree.WriteFile("c/work/Main.c", "#include <stdio.h>\n#include \"LVup.h\"\n/* #include \"old.h\" */\n");
+    tree.WriteFile("c/work/LVup.h", "#include <strstream.h>\n#ifdef __MSDOS__\n#include <dos.h>\n#endif\n");
+    tree.WriteFile("c/bc/include/STDIO.H", "");
+    tree.WriteFile("c/bc/include/STRSTREA.H", "");
+    tree.WriteFile("c/tv/lib/TV.LIB", "library");
+    tree.WriteFile("c/work/app.dsk", "desktop");
+    ByteVector options = OptionChainBuilder()
+                             .Text(kOptionText302, "C:\\BC\\INCLUDE", 128)
+                             .Text(kOptionLibraryDirectories, "C:\\BC\\LIB;C:\\TV\\LIB", 128)
+                             .Word(kOptionFlag3004, 1)
+                             .Byte(kOptionByte252, 4)
+                             .End()
+                             .Bytes();
+    ByteVector list =
+        FileListBuilder().Entry("MAIN.C").Entry("GONE.C").Entry("", kNoDependencyNode, true).Bytes();
+    tree.WriteFile("c/work/APP.PRJ",
+                   Bytes(ProjectFileBuilder().Header().Record(kOptionTag, options).Record(kFileListTag, list).End().Bytes()));
+  }
+
+  ExecutableResult Deps(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "deps");
+    ExecutableOptions options;
+    options.directory = tree.PathOf("c/work");
+    options.environment = {{"TREMVALE_DRIVE_C", tree.PathOf("c")}};
+    return RunExecutable(TREMVALE_PRJ_EXECUTABLE, arguments, options);
+  }
+
+  HostTestDirectory tree;
+};
+
+TEST_F(DepsEndToEnd, ListsEveryNeededFileOnceWithHowItIsKnownAndWhatIsMissing) {
+  ExecutableResult result = Deps({"APP.PRJ"});
+  std::string c = tree.PathOf("c");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out,
+            "found     C:\\WORK\\MAIN.C  (" + c + "/work/Main.c)  listed in the file list\n"
+            "found     C:\\BC\\INCLUDE\\stdio.h  (" + c + "/bc/include/STDIO.H)  named by C:\\WORK\\MAIN.C line 1\n"
+            "found     C:\\WORK\\LVup.h  (" + c + "/work/LVup.h)  named by C:\\WORK\\MAIN.C line 2\n"
+            "found     C:\\BC\\INCLUDE\\strstrea.h  (" + c + "/bc/include/STRSTREA.H)  named by C:\\WORK\\LVup.h line 1\n"
+            "missing?  C:\\BC\\INCLUDE\\dos.h  named by C:\\WORK\\LVup.h line 3 (inside #if)\n"
+            "missing   C:\\WORK\\GONE.C  listed in the file list\n"
+            "found     C:\\TV\\LIB\\TV.LIB  (" + c + "/tv/lib/TV.LIB)  linked by option 3004, found along C:\\TV\\LIB\n"
+            "found     C:\\WORK\\APP.PRJ  (" + c + "/work/APP.PRJ)  the project file\n"
+            "found     C:\\WORK\\APP.DSK  (" + c + "/work/app.dsk)  its desktop file\n"
+            "Missing:\n"
+            "  C:\\BC\\INCLUDE\\dos.h (only inside #if), needed as:\n"
+            "    named by C:\\WORK\\LVup.h line 3 (inside #if)\n"
+            "  C:\\WORK\\GONE.C, needed as:\n"
+            "    listed in the file list\n"
+            "9 files: 7 found, 1 missing, 1 missing only inside #if\n");
+  EXPECT_EQ(result.status, 1);
+}
+
+TEST_F(DepsEndToEnd, WritesTheDocumentedJsonShape) {
+  tree.WriteFile("c/work/GONE.C", "#include \"missing.h\"\n#include HEADER\n");
+  ExecutableResult result = Deps({"APP.PRJ", "--json"});
+  ASSERT_EQ(result.status, 1) << result.err;
+  nlohmann::json document = nlohmann::json::parse(result.out);
+  EXPECT_EQ(document["project"], "C:\\WORK\\APP.PRJ");
+  EXPECT_EQ(document["projectHostPath"], tree.PathOf("c/work/APP.PRJ"));
+  EXPECT_EQ(document["clean"], false);
+  EXPECT_EQ(document["missing"], nlohmann::json::array({"C:\\BC\\INCLUDE\\dos.h", "C:\\WORK\\missing.h"}));
+  const nlohmann::json& files = document["files"];
+  ASSERT_EQ(files.size(), 10u);
+  EXPECT_EQ(files[0]["path"], "C:\\WORK\\MAIN.C");
+  EXPECT_EQ(files[0]["hostPath"], tree.PathOf("c/work/Main.c"));
+  EXPECT_EQ(files[0]["found"], true);
+  EXPECT_EQ(files[0]["scanned"], true);
+  EXPECT_EQ(files[0]["includes"], nlohmann::json::array({"C:\\BC\\INCLUDE\\stdio.h", "C:\\WORK\\LVup.h"}));
+  EXPECT_EQ(files[0]["known"][0]["how"], "listed");
+  const nlohmann::json& header = files[3];
+  EXPECT_EQ(header["name"], "strstream.h");
+  EXPECT_EQ(header["known"][0],
+            (nlohmann::json{{"how", "named include"}, {"by", "C:\\WORK\\LVup.h"}, {"line", 1}, {"option", nullptr},
+                            {"directory", nullptr}, {"conditional", false}}));
+  EXPECT_EQ(files[4]["missingOnlyConditionally"], true);
+  EXPECT_EQ(files[6]["known"][0]["how"], "named include");
+  EXPECT_EQ(files[6]["found"], false);
+  const nlohmann::json& library = files[7];
+  EXPECT_EQ(library["library"], true);
+  EXPECT_EQ(library["known"][0]["how"], "linked by option");
+  EXPECT_EQ(library["known"][0]["option"], 3004);
+  EXPECT_EQ(library["known"][0]["directory"], "C:\\TV\\LIB");
+  EXPECT_EQ(files[8]["known"][0]["how"], "project file");
+  EXPECT_EQ(files[9]["known"][0]["how"], "desktop file");
+  ASSERT_EQ(document["notes"].size(), 1u);
+  EXPECT_EQ(document["notes"][0],
+            (nlohmann::json{{"file", "C:\\WORK\\GONE.C"}, {"line", 2},
+                            {"text", "#include HEADER names a macro: not resolvable"}}));
+}
+
+TEST_F(DepsEndToEnd, NoScanKeepsToWhatTheProjectRecordsAndIncludeDirsAreSearchedLast) {
+  tree.WriteFile("c/work/GONE.C", "");
+  ExecutableResult recorded = Deps({"APP.PRJ", "--no-scan"});
+  EXPECT_EQ(recorded.status, 0) << recorded.out;
+  EXPECT_EQ(recorded.out.find("stdio"), std::string::npos);
+  EXPECT_NE(recorded.out.find("5 files: 5 found, 0 missing"), std::string::npos) << recorded.out;
+
+  tree.WriteFile("c/extra/DOS.H", "");
+  ExecutableResult extra = Deps({"APP.PRJ", "--include-dir", "C:\\NONE", "--include-dir", "..\\EXTRA"});
+  EXPECT_EQ(extra.status, 0) << extra.out;
+  EXPECT_NE(extra.out.find("found     C:\\EXTRA\\dos.h"), std::string::npos) << extra.out;
+}
+
+TEST_F(DepsEndToEnd, RefusesWhatIsNoProjectFileOnTheDrives) {
+  tree.WriteFile("c/work/NOT.PRJ", "not a project");
+  struct Case {
+    std::string project;
+    std::string message;
+  } cases[] = {
+      {"NONE.PRJ", "tremvale-prj: deps: C:\\WORK\\NONE.PRJ: cannot be opened\n"},
+      {"NOT.PRJ", "tremvale-prj: deps: C:\\WORK\\NOT.PRJ: not a project file\n"},
+      {"..\\..\\APP.PRJ", "tremvale-prj: deps: ..\\..\\APP.PRJ: no DOS path on the drives\n"},
+  };
+  for (const Case& c : cases) {
+    ExecutableResult result = Deps({c.project});
+    EXPECT_EQ(result.status, 1) << c.project;
+    EXPECT_EQ(result.out, "") << c.project;
+    EXPECT_EQ(result.err, c.message);
+  }
+}
+
+TEST_F(DepsEndToEnd, TakesItsDrivesFromAnEmulatorsConfigurationFile) {
+  tree.WriteFile("c/work/GONE.C", "");
+  tree.WriteFile("dosbox.conf", "[autoexec]\n# You can put your MOUNT lines here.\nmount c \"" + tree.PathOf("c") +
+                                    "\"\nimgmount d cd.iso -t iso\n");
+  ExecutableOptions options;
+  options.directory = tree.PathOf("c/work");
+  options.environment = {{"TREMVALE_DOSBOX_CONF", tree.PathOf("dosbox.conf")}, {"TREMVALE_DRIVE_D", tree.PathOf("c")}};
+  ExecutableResult result = RunExecutable(TREMVALE_PRJ_EXECUTABLE, {"deps", "APP.PRJ"}, options);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0) << result.out;
+  EXPECT_NE(result.out.find("found     C:\\WORK\\MAIN.C  (" + tree.PathOf("c") + "/work/Main.c)"), std::string::npos)
+      << result.out;
+
+  options.environment = {{"TREMVALE_DOSBOX_CONF", tree.PathOf("dosbox.conf")}};
+  ExecutableResult refused = RunExecutable(TREMVALE_PRJ_EXECUTABLE, {"deps", "APP.PRJ"}, options);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "tremvale-prj: " + tree.PathOf("dosbox.conf") +
+                             " line 4: a disk image cannot be a drive: imgmount d cd.iso -t iso\n");
+}
+
+// The IDE's own project files, each alone on an empty drive: the graphics
+// flag (option 206) links GRAPHICS.LIB, which is missing there like every
+// file they name; none sets the framework or class library options.
+TEST(DepsSamples, TheGraphicsFlagLinksTheGraphicsLibraryAndNothingElseIsLinked) {
+  const char* samples = std::getenv("TREMVALE_SAMPLES_DIR");
+  if (!samples || !std::filesystem::exists(std::string(samples) + "/DRAW6.PRJ"))
+    GTEST_SKIP() << "the IDE's sample project files are not here";
+  struct Case {
+    const char* file;
+    bool graphics;
+  } cases[] = {{"NUMBERS.PRJ", true}, {"DRAW6.PRJ", true}, {"FADEDEMO.PRJ", false}, {"GTCHR.PRJ", true}};
+  for (const Case& c : cases) {
+    HostTestDirectory tree;
+    std::ifstream in(std::string(samples) + "/" + c.file, std::ios::binary);
+    // Two levels down, where the recorded "..\\..\\INCLUDE" stays on the drive.
+    tree.WriteFile(std::string("c/bc/work/") + c.file, std::string(std::istreambuf_iterator<char>(in), {}));
+    ExecutableOptions options;
+    options.directory = tree.PathOf("c/bc/work");
+    options.environment = {{"TREMVALE_DRIVE_C", tree.PathOf("c")}};
+    ExecutableResult result = RunExecutable(TREMVALE_PRJ_EXECUTABLE, {"deps", "--json", c.file}, options);
+    nlohmann::json document = nlohmann::json::parse(result.out);
+    std::vector<std::string> linked;
+    for (const nlohmann::json& file : document["files"]) {
+      if (file["known"][0]["how"] == "linked by option")
+        linked.push_back(file["name"].get<std::string>() + " " + std::to_string(file["known"][0]["option"].get<int>()));
+    }
+    EXPECT_EQ(linked, c.graphics ? std::vector<std::string>{"GRAPHICS.LIB 206"} : std::vector<std::string>{})
+        << c.file;
+    EXPECT_EQ(document["notes"].size(), 0u) << c.file;
+    EXPECT_EQ(result.status, 1) << c.file;  // nothing they name is on the drive
+  }
+}
+
+}  // namespace
+}  // namespace tremvale
