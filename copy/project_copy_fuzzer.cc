@@ -402,6 +402,7 @@ constexpr const char* kOutputPaths[] = {"D:\\OUT\\", "D:\\", "C:\\OUT\\", "E:\\B
                                         "D:\\A\\B\\", "C:\\SRC\\"};
 constexpr const char* kFileLists[] = {"", "C:\\INC\\*.H", "\\SRC\\*.*", "C:\\SRC\\MAIN.C;E:\\INC\\", "*.C",
                                       "C:\\SRC\\PARSER_TABLE.C", "E:\\INC\\A.H;C:\\INC\\A.H"};
+constexpr TargetCase kTargetCases[] = {TARGET_CASE_HOST, TARGET_CASE_UPPER, TARGET_CASE_LOWER};
 constexpr const char* kLibraryDirectories[] = {"C:\\LIB", "E:\\LIB\\;C:\\LIB", "D:\\NONE;C:\\TC\\INCLUDE"};
 
 template <typename T, size_t N>
@@ -560,6 +561,13 @@ void FuzzOne(const uint8_t* data, size_t size) {
   Describe("output path " + outputPath + ", exclude list \"" + exclude + "\", include list \"" + include +
            "\", dependencies " + (copyDependencies ? "on" : "off") + ", keys \"" + keys + "\"");
 
+  // An extraction, now and then: no prompts, kept times, the quick check
+  // and a letter case of its own; every invariant holds for it as well.
+  bool extract = input.ConsumeBool();
+  TargetCase letterCase = extract ? Pick(input, kTargetCases) : TARGET_CASE_AS_FORMED;
+  if (extract)
+    Describe("an extraction, letter case " + std::to_string(int(letterCase)));
+
   std::string outputKey = Upper(*FullPath(outputPath, system.Directories()));
   if (outputKey.back() != '\\')
     outputKey += '\\';
@@ -569,6 +577,8 @@ void FuzzOne(const uint8_t* data, size_t size) {
   watchedRun.copyDependencies = copyDependencies;
   watchedRun.excludes = FileList(exclude);
   watchedRun.includes = FileList(include);
+  watchedRun.extract = extract;
+  watchedRun.targetCase = letterCase;
   TrackedFile file;
   if (!file.Open(watched, projectPath, "rb"))
     std::abort();

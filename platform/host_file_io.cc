@@ -47,6 +47,9 @@ std::unique_ptr<DosSystem> OpenFolderAsDrive(int drive, const std::string& folde
       problem = folder + ": cannot be made: " + std::strerror(errno);
       return nullptr;
     }
+  } else if (!S_ISDIR(status.st_mode)) {
+    problem = folder + ": not a folder";
+    return nullptr;
   }
   std::string variable = "TREMVALE_DRIVE_" + std::string(1, char('A' + drive));
   auto system = std::make_unique<HostDosSystem>(HostDriveTable({{variable, folder}}, folder));

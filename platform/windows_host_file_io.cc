@@ -41,6 +41,9 @@ std::unique_ptr<DosSystem> OpenFolderAsDrive(int drive, const std::string& folde
       problem = folder + ": cannot be made (error " + std::to_string(GetLastError()) + ")";
       return nullptr;
     }
+  } else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    problem = folder + ": not a folder";
+    return nullptr;
   }
   std::string variable = "TREMVALE_DRIVE_" + std::string(1, char('A' + drive));
   std::string absolute = AbsoluteWindowsPath(folder);

@@ -1,6 +1,7 @@
 // extract: the files a project needs, copied into a host folder through
 // the copy engine's extraction, with a manifest of where each came from.
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "copy/copy_run.h"
 #include "copy/needed_files.h"
+#include "platform/ascii.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/host_file_io.h"
@@ -166,6 +168,8 @@ class ExtractCommand {
   bool GatherSet();
   bool OpenOutput();
   void Extract();
+  void ReadEarlierManifest();
+  void FindLeftOver();
   bool WriteManifest();
   bool WriteBuildFile();
   void Report();
@@ -174,6 +178,7 @@ class ExtractCommand {
   Json FileJson(const ExtractedFile& file);
   std::string FileLine(const ExtractedFile& file);
   std::optional<std::string> TargetHostPath(const ExtractedFile& file);
+  std::string Target(const ExtractedFile& file);
 
   const ExtractSettings& settings_;
   DosSystem& system_;
@@ -189,6 +194,11 @@ class ExtractCommand {
   bool manifestFailed_ = false;
   std::optional<std::string> buildFilePath_;
   bool buildFileFailed_ = false;
+  // The copies that the manifest of an earlier extraction lists, as it
+  // spells them below the folder; and those of them that this extraction
+  // did not make or keep, but that are still there.
+  std::vector<std::string> earlierTargets_;
+  std::vector<std::string> leftOver_;
 };
 
 int ExtractCommand::Run() {
@@ -196,7 +206,9 @@ int ExtractCommand::Run() {
     return kPrjUsage;
   if (!GatherSet() || !OpenOutput())
     return kPrjFailure;
+  ReadEarlierManifest();
   Extract();
+  FindLeftOver();
   if (!settings_.dryRun && !outcome_.endedEarly)
     manifestFailed_ = !WriteManifest();
   if (!settings_.dryRun && !outcome_.endedEarly && !settings_.buildFile.empty())
@@ -293,10 +305,78 @@ void ExtractCommand::Extract() {
   counts_ = CountOf(outcome_, set_);
 }
 
+// A copy that was there before keeps its name's spelling, which the
+// host's path of it shows; a copy yet to be made is spelled as its target.
+// An earlier extraction's manifest names what it copied, also what a
+// changed project no longer needs; one that cannot be read is passed over.
+void ExtractCommand::ReadEarlierManifest() {
+  std::unique_ptr<BinaryStream> stream = OpenHostFile(JoinFolder(settings_.outputFolder, kManifestName), "rb");
+  if (!stream)
+    return;
+  std::string text;
+  char block[64 * 1024];
+  size_t count;
+  constexpr size_t kLargestManifest = 64u * 1024 * 1024;
+  while ((count = stream->Read(block, sizeof block)) > 0 && text.size() <= kLargestManifest)
+    text.append(block, count);
+  Json manifest = Json::parse(text, nullptr, false);
+  if (manifest.is_discarded() || !manifest.is_object())
+    return;
+  for (const char* list : {"files", "leftOver"}) {
+    auto files = manifest.find(list);
+    if (files == manifest.end() || !files->is_array())
+      continue;
+    for (const Json& file : *files) {
+      auto target = file.is_object() ? file.find("target") : file.end();
+      if (file.is_object() && target != file.end() && target->is_string())
+        earlierTargets_.push_back(target->get<std::string>());
+    }
+  }
+}
+
+// A copy left over is never removed: the user may have changed it, and
+// only the user knows whether it is still wanted.
+void ExtractCommand::FindLeftOver() {
+  std::string root = std::string(1, char('A' + outputDrive_)) + ":\\";
+  for (const std::string& target : earlierTargets_) {
+    if (target.empty() || target.size() > kMaxPathLength || target.find("..") != std::string::npos)
+      continue;
+    std::string dos = root;
+    for (char c : target)
+      dos += c == '/' ? '\\' : c;
+    bool current = false;
+    for (const ExtractedFile& file : outcome_.files)
+      current = current || EqualsNoCase(file.targetPath, dos);
+    FindRecord record;
+    if (!current && drives_->FindFirstEntry(dos, 0, record) == DOS_OK &&
+        std::find(leftOver_.begin(), leftOver_.end(), target) == leftOver_.end())
+      leftOver_.push_back(target);
+  }
+}
+
 std::optional<std::string> ExtractCommand::TargetHostPath(const ExtractedFile& file) {
   if (file.targetPath.empty())
     return std::nullopt;
+  if (std::optional<std::string> host = drives_->HostPathFor(file.targetPath))
+    return host;
   return JoinFolder(settings_.outputFolder, RelativeTarget(file.targetPath));
+}
+
+// The copy's path below the output folder, as the folder spells it.
+std::string ExtractCommand::Target(const ExtractedFile& file) {
+  std::optional<std::string> host = drives_->HostPathFor(file.targetPath);
+  std::optional<std::string> root = drives_->HostPathFor(file.targetPath.substr(0, 3));
+  if (host && root && host->size() > root->size() + 1 && host->compare(0, root->size(), *root) == 0) {
+    std::string relative = host->substr(root->size());
+    if (relative.front() == '/' || relative.front() == '\\')
+      relative.erase(0, 1);
+    for (char& c : relative) {
+      if (c == '\\')
+        c = '/';
+    }
+    return relative;
+  }
+  return RelativeTarget(file.targetPath);
 }
 
 // The manifest lists every copy in the folder (copied now or found up to
@@ -315,7 +395,7 @@ bool ExtractCommand::WriteManifest() {
     const NeededFile& need = set_.files[file.need];
     if (file.decision == DECISION_COPY || file.decision == DECISION_UP_TO_DATE) {
       Json record;
-      record["target"] = JsonText(RelativeTarget(file.targetPath));
+      record["target"] = JsonText(Target(file));
       record["path"] = JsonText(file.sourcePath);
       std::optional<std::string> host = drives_->HostPathFor(file.sourcePath);
       record["hostPath"] = host ? Json(JsonText(*host)) : Json(nullptr);
@@ -346,6 +426,10 @@ bool ExtractCommand::WriteManifest() {
   manifest["missing"] = missing;
   manifest["filteredOut"] = filtered;
   manifest["refused"] = refused;
+  Json left = Json::array();
+  for (const std::string& target : leftOver_)
+    left.push_back({{"target", JsonText(target)}});
+  manifest["leftOver"] = left;
   std::string text = manifest.dump(2) + "\n";
   std::string path = JoinFolder(settings_.outputFolder, kManifestName);
   int error = DOS_OK;
@@ -405,7 +489,7 @@ Json ExtractCommand::FileJson(const ExtractedFile& file) {
   record["path"] = JsonText(file.sourcePath);
   std::optional<std::string> host = drives_->HostPathFor(file.sourcePath);
   record["hostPath"] = host ? Json(JsonText(*host)) : Json(nullptr);
-  record["target"] = file.targetPath.empty() ? Json(nullptr) : Json(JsonText(RelativeTarget(file.targetPath)));
+  record["target"] = file.targetPath.empty() ? Json(nullptr) : Json(JsonText(Target(file)));
   std::optional<std::string> targetHost = TargetHostPath(file);
   record["targetHostPath"] = targetHost ? Json(JsonText(*targetHost)) : Json(nullptr);
   if (file.decision == DECISION_COPY)
@@ -448,10 +532,8 @@ std::string ExtractCommand::FileLine(const ExtractedFile& file) {
     line += ": " + file.detail;
     if (need.MissingOnlyConditionally())
       line += ", only inside #if";
-    line += " (";
-    for (size_t i = 0; i < need.origins.size(); ++i)
-      line += (i ? "; " : "") + PrintableText(OriginText(need.origins[i]));
-    line += ")";
+    for (const NeedOrigin& origin : need.origins)
+      line += "; " + PrintableText(OriginText(origin));
   }
   if (file.decision == DECISION_REFUSED)
     line += ": " + PrintableText(OneLine(file.detail));
@@ -475,6 +557,10 @@ void ExtractCommand::Report() {
                           {"missing", counts_.missing},
                           {"missingConditionally", counts_.missingConditionally},
                           {"refused", counts_.refused}};
+    Json left = Json::array();
+    for (const std::string& target : leftOver_)
+      left.push_back(JsonText(target));
+    document["leftOver"] = left;
     document["manifest"] = manifestPath_ ? Json(JsonText(*manifestPath_)) : Json(nullptr);
     document["buildFile"] = buildFilePath_ ? Json(JsonText(*buildFilePath_)) : Json(nullptr);
     document["endedEarly"] = outcome_.endedEarly;
@@ -484,6 +570,9 @@ void ExtractCommand::Report() {
   }
   for (const ExtractedFile& file : outcome_.files)
     output_.out << FileLine(file);
+  for (const std::string& target : leftOver_)
+    output_.out << "left over     " << PrintableText(JoinFolder(settings_.outputFolder, target))
+                << ": copied by an earlier extraction, no longer needed; left in place\n";
   if (outcome_.endedEarly)
     output_.out << "The extraction ended at the refusal above.\n";
   if (manifestPath_)
