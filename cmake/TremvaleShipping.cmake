@@ -1,5 +1,6 @@
 # What a user gets: the programs, their manual pages, the README and the
-# licence, installed by `cmake --install` and packaged by `cpack -G DEB`.
+# copyright file with the licence, installed by `cmake --install` and
+# packaged by `cpack -G DEB` (with the Debian changelog besides).
 # The root CMakeLists.txt reads this file after every directory has been
 # added, so that each program target is known here, whichever directory
 # defines it. Tests, benchmark tools and fuzz targets are never installed.
@@ -24,15 +25,35 @@ if(NOT TREMVALE_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   endforeach()
 endif()
 
+# The programs' relocations are resolved at the start and then made
+# read-only, as Debian builds its programs.
+if(NOT WIN32 AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  foreach(program IN LISTS TREMVALE_PROGRAMS)
+    target_link_options(${program} PRIVATE -Wl,-z,relro -Wl,-z,now)
+  endforeach()
+endif()
+
+# Manual pages are installed compressed (gzip -9n: no name, no time stamp,
+# so that two builds give the same bytes).
 set(TREMVALE_PROGRAM_LIST "")
+set(compressed_pages "")
 foreach(program IN LISTS TREMVALE_PROGRAMS)
   install(TARGETS ${program} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
   set(page "${PROJECT_SOURCE_DIR}/doc/${program}.1")
   if(EXISTS "${page}")
-    install(FILES "${page}" DESTINATION "${TREMVALE_MAN1_DIR}")
+    set(compressed "${PROJECT_BINARY_DIR}/man/${program}.1.gz")
+    add_custom_command(OUTPUT "${compressed}"
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${PROJECT_BINARY_DIR}/man"
+      COMMAND gzip -9nc "${page}" > "${compressed}"
+      DEPENDS "${page}"
+      COMMENT "Compressing the manual page ${program}.1"
+      VERBATIM)
+    list(APPEND compressed_pages "${compressed}")
+    install(FILES "${compressed}" DESTINATION "${TREMVALE_MAN1_DIR}")
   endif()
   string(APPEND TREMVALE_PROGRAM_LIST "${program}\t$<TARGET_FILE:${program}>\n")
 endforeach()
+add_custom_target(tremvale_manual_pages ALL DEPENDS ${compressed_pages})
 
 # The licence as Debian keeps it: the MIT text under the name Expat.
 file(READ "${PROJECT_SOURCE_DIR}/LICENSE" licence_text)
@@ -48,14 +69,26 @@ file(WRITE "${PROJECT_BINARY_DIR}/copyright"
   "License: Expat\n"
   " ${licence_text}\n")
 
-install(FILES "${PROJECT_SOURCE_DIR}/README.md" "${PROJECT_SOURCE_DIR}/LICENSE"
-              "${PROJECT_BINARY_DIR}/copyright"
+# The README for those who use the programs (the source's README is about
+# building them) and the copyright file, which holds the licence.
+install(FILES "${PROJECT_SOURCE_DIR}/doc/README.md" "${PROJECT_BINARY_DIR}/copyright"
         DESTINATION "${TREMVALE_DOC_DIR}")
 
 # For scripts/check-shipping.sh and scripts/release.sh: which programs this
 # build installs, where their executables are, and the project's version.
 file(GENERATE OUTPUT "${PROJECT_BINARY_DIR}/tremvale-programs.txt" CONTENT "${TREMVALE_PROGRAM_LIST}")
 file(WRITE "${PROJECT_BINARY_DIR}/tremvale-version.txt" "${PROJECT_VERSION}\n")
+
+# The package's version is the project's with the Debian revision of the
+# top entry of packaging/debian/changelog; scripts/check-shipping.sh checks
+# that the entry is the project's version.
+file(STRINGS "${PROJECT_SOURCE_DIR}/packaging/debian/changelog" changelog_top LIMIT_COUNT 1)
+if(NOT changelog_top MATCHES "^tremvale \\(([^)-]+)-([^)]+)\\)")
+  message(FATAL_ERROR "packaging/debian/changelog does not begin with an entry \"tremvale (VERSION-REVISION)\"")
+endif()
+set(TREMVALE_DEBIAN_REVISION "${CMAKE_MATCH_2}")
+file(WRITE "${PROJECT_BINARY_DIR}/tremvale-package-version.txt"
+  "${PROJECT_VERSION}-${TREMVALE_DEBIAN_REVISION}\n")
 
 # The Debian package: `cpack -G DEB` in the build folder.
 set(CPACK_PACKAGE_NAME tremvale)
@@ -84,4 +117,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RELEASE "${TREMVALE_DEBIAN_REVISION}")
+# The changelog, lintian's overrides, and programs stripped of the
+# compiler's notes: packaging/debian/package-extras.cmake.
+set(CPACK_TREMVALE_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+set(CPACK_TREMVALE_STRIP "${CMAKE_STRIP}")
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/debian/package-extras.cmake")
 include(CPack)

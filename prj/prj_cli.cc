@@ -1,7 +1,10 @@
 // The command line of tremvale-prj: GNU-style options, one command a run.
 
+#include <memory>
+
 #include <CLI/CLI.hpp>
 
+#include "prj/help_formatter.h"
 #include "prj/prj_command.h"
 #include "project/option_meaning.h"
 
@@ -81,6 +84,8 @@ void AddNamedOptions(CLI::App* set, SetSettings& settings) {
 int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput& output) {
   Commands c;
   CLI::App app(kDescription, "tremvale-prj");
+  // Set before the commands are added: each takes its parent's formatter.
+  app.formatter(std::make_shared<HelpFormatter>());
   app.set_version_flag("--version", Version(), "Print the version and exit");
   app.require_subcommand(1, 1);
   app.fallthrough(false);

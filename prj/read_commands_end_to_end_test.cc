@@ -84,6 +84,8 @@ TEST(PrjCommandLine, HelpOnEveryLevelAndVersion) {
     EXPECT_EQ(help.status, 0) << c.command;
     for (const std::string& option : c.options)
       EXPECT_NE(help.out.find(option), std::string::npos) << c.command << " " << option;
+    // No flag shows CLI11's own value for it, as "--no-backup{false}".
+    EXPECT_EQ(help.out.find('{'), std::string::npos) << c.command << "\n" << help.out;
   }
   ExecutableResult version = Prj({"--version"});
   EXPECT_EQ(version.status, 0);

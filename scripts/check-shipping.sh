@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks what a user gets from a finished build: the manual pages (lint,
-# rendering, every switch and command documented), `cmake --install` into a
-# scratch prefix, and the Debian package (its fields, its contents, no
-# maintainer scripts, its unpacked program running the bundled example, and
-# an install and removal with dpkg in a scratch root).
+# rendering, every switch and command documented), `cmake --install --strip`
+# into a scratch prefix, and the Debian package (its fields, its contents,
+# no maintainer scripts, lintian, its unpacked program running the bundled
+# example, and an install and removal with dpkg in a scratch root).
 #
 #   scripts/check-shipping.sh [BUILD_DIR]     (default: build)
 set -euo pipefail
@@ -21,6 +21,7 @@ fail() {
 
 [ -f "$build/tremvale-programs.txt" ] || fail "$build is no configured and built tree (no tremvale-programs.txt)"
 version=$(cat "$build/tremvale-version.txt")
+package_version=$(cat "$build/tremvale-package-version.txt")
 declare -A programs=()  # program name -> its executable in the build
 while IFS=$'\t' read -r name path; do
   [ -n "$name" ] && programs[$name]=$path
@@ -28,15 +29,18 @@ done <"$build/tremvale-programs.txt"
 [ -n "${programs[tremvale]:-}" ] || fail "the build installs no tremvale"
 
 # What an installation holds, relative to its prefix: each program with its
-# manual page, then the documents.
+# compressed manual page, then the documents; the package adds its
+# changelog and lintian's overrides.
 expected_files() {
   for name in "${!programs[@]}"; do
     echo "bin/$name"
-    echo "share/man/man1/$name.1"
+    echo "share/man/man1/$name.1.gz"
   done
-  printf 'share/doc/tremvale/%s\n' README.md LICENSE copyright
+  printf 'share/doc/tremvale/%s\n' README.md copyright
 }
 expected_files | sort >"$scratch/expected"
+{ expected_files; echo share/doc/tremvale/changelog.Debian.gz; echo share/lintian/overrides/tremvale; } |
+  sort >"$scratch/expected-package"
 
 echo "-- manual pages"
 for name in "${!programs[@]}"; do
@@ -83,8 +87,8 @@ else
   echo "tremvale-prj is not part of this build: its checks are skipped"
 fi
 
-echo "-- cmake --install"
-cmake --install "$build" --prefix "$scratch/prefix" >"$scratch/install.log" 2>&1 ||
+echo "-- cmake --install --strip"
+cmake --install "$build" --prefix "$scratch/prefix" --strip >"$scratch/install.log" 2>&1 ||
   { cat "$scratch/install.log"; fail "cmake --install failed"; }
 (cd "$scratch/prefix" && find . -type f -o -type l) | sed 's|^\./||' | sort >"$scratch/installed"
 diff -u "$scratch/expected" "$scratch/installed" >&2 || fail "cmake --install did not install exactly the expected files"
@@ -94,7 +98,12 @@ for name in "${!programs[@]}"; do
   if readelf -d "$scratch/prefix/bin/$name" | grep -E 'NEEDED.*(libstdc\+\+|libgcc_s)'; then
     fail "bin/$name needs the shared C++ runtime"
   fi
+  ! readelf -S "$scratch/prefix/bin/$name" | grep -qE '\.symtab|\.debug_' || fail "bin/$name is not stripped"
+  gzip -dc "$scratch/prefix/share/man/man1/$name.1.gz" | cmp -s - "doc/$name.1" ||
+    fail "share/man/man1/$name.1.gz is not doc/$name.1"
 done
+MANPATH="$scratch/prefix/share/man" man -w tremvale >/dev/null 2>&1 || ! command -v man >/dev/null ||
+  fail "man does not find the installed page tremvale(1)"
 status=0
 help=$("$scratch/prefix/bin/tremvale" -h) || status=$?
 [ "$status" = 1 ] && grep -q '^Tremvale V1.2 $' <<<"$help" || fail "the installed tremvale -h did not write its banner and help"
@@ -102,13 +111,15 @@ echo "installed: $(tr '\n' ' ' <"$scratch/installed")"
 
 echo "-- Debian package"
 (cd "$build" && cpack -G DEB -B "$scratch/deb") >"$scratch/cpack.log" 2>&1 || { cat "$scratch/cpack.log"; fail "cpack -G DEB failed"; }
-debs=("$scratch"/deb/tremvale_"$version"_*.deb)
-[ -f "${debs[0]}" ] || fail "cpack made no tremvale_${version}_*.deb"
+debs=("$scratch"/deb/tremvale_"$package_version"_*.deb)
+[ -f "${debs[0]}" ] || fail "cpack made no tremvale_${package_version}_*.deb"
 deb=${debs[0]}
 dpkg-deb --info "$deb" >"$scratch/info"
 field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = tremvale ] || fail "package name $(field Package)"
-[ "$(field Version)" = "$version" ] || fail "package version $(field Version), not $version"
+[ "$(field Version)" = "$package_version" ] || fail "package version $(field Version), not $package_version"
+[[ "$package_version" == "$version"-* ]] ||
+  fail "the top entry of packaging/debian/changelog is $package_version, not the project's version $version"
 [ "$(field Section)" = utils ] || fail "package section $(field Section)"
 grep -qE '^ Maintainer: .+<.+@.+>$' "$scratch/info" || fail "no Maintainer field with an address"
 grep -q 'MIT licence' "$scratch/info" || fail "the description does not name the licence"
@@ -117,11 +128,25 @@ if grep -qE '^ Depends: .*(libstdc\+\+|libgcc-s)' "$scratch/info"; then
   fail "the package depends on the shared C++ runtime"
 fi
 dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./usr/||' | sort >"$scratch/packaged"
-diff -u "$scratch/expected" "$scratch/packaged" >&2 || fail "the package does not hold exactly the expected files under /usr"
+diff -u "$scratch/expected-package" "$scratch/packaged" >&2 ||
+  fail "the package does not hold exactly the expected files under /usr"
 dpkg-deb --control "$deb" "$scratch/control"
 scripts=$(cd "$scratch/control" && ls | grep -vxE 'control|md5sums' || true)
 [ -z "$scripts" ] || fail "the package has maintainer scripts or other control files: $scripts"
 echo "$(basename "$deb"): $(field Depends); no maintainer scripts"
+
+# Debian's own checker: no error and no warning (what it is told to pass
+# over is in packaging/debian/lintian-overrides, each with its reason).
+# Its notes and pedantic remarks are shown.
+if command -v lintian >/dev/null; then
+  status=0
+  lintian --fail-on error,warning --display-info --pedantic "$deb" >"$scratch/lintian.log" 2>&1 || status=$?
+  grep -v 'running with root privileges is not recommended' "$scratch/lintian.log" >&2 || true
+  [ "$status" = 0 ] || fail "lintian found errors or warnings in $(basename "$deb")"
+  echo "lintian: no errors, no warnings"
+else
+  fail "lintian is missing (scripts/install-deps.sh --for tests installs it)"
+fi
 
 # The program unpacked from the package runs the bundled example: it copies
 # every file of the example's drive but the project file, byte for byte, in

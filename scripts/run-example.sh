@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds the program and copies the bundled example project into a fresh
-# output folder, twice: the second run finds everything up to date.
+# output folder, twice: the second run finds everything up to date. It
+# needs a C++ compiler, CMake and make alone (scripts/install-deps.sh
+# --for example), and builds tremvale alone, in build-example/.
 #
 # Environment: TREMVALE_EXECUTABLE runs that program instead of building
-# build/tremvale (an installed or packaged one); TREMVALE_EXAMPLE_OUT is the
-# output folder (default out/example).
+# build-example/tremvale (an installed or packaged one); TREMVALE_EXAMPLE_OUT
+# is the output folder (default out/example).
 set -euo pipefail
 exe=${TREMVALE_EXECUTABLE:+$(realpath "$TREMVALE_EXECUTABLE")}
 out=$(realpath -m "${TREMVALE_EXAMPLE_OUT:-$(dirname "$0")/../out/example}")
@@ -12,9 +14,11 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 if [ -z "$exe" ]; then
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build --target tremvale -j"$(nproc 2>/dev/null || echo 2)" >/dev/null
-  exe="$root/build/tremvale"
+  scripts/install-deps.sh --for example
+  # Configure's own line on standard error says what it left out.
+  cmake -S . -B build-example -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build-example --target tremvale -j"$(nproc 2>/dev/null || echo 2)" >/dev/null
+  exe="$root/build-example/tremvale"
 fi
 
 rm -rf "$out"

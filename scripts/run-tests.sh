@@ -2,10 +2,13 @@
 # Builds and runs every test: a short run of every fuzz target, the
 # normal build's suite, what the normal build installs and packages, and
 # the suite again in a build with address and undefined-behaviour
-# sanitizers.
+# sanitizers. It first installs what the tests need and the machine lacks
+# (scripts/install-deps.sh --for tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
+
+scripts/install-deps.sh --for tests
 
 echo "== fuzz smoke runs of every fuzz target"
 mkdir -p build-fuzz
@@ -27,7 +30,7 @@ else
 fi
 
 echo "== normal build"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTREMVALE_TESTS=ON -DTREMVALE_PRJ=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
@@ -35,7 +38,8 @@ echo "== manual pages, install and Debian package"
 scripts/check-shipping.sh build
 
 echo "== sanitizer build (address, undefined)"
-CXX=${SANITIZE_CXX:-clang++} cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTREMVALE_SANITIZE=ON >/dev/null
+CXX=${SANITIZE_CXX:-clang++} cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTREMVALE_SANITIZE=ON \
+  -DTREMVALE_TESTS=ON -DTREMVALE_PRJ=ON >/dev/null
 cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs"

@@ -8,17 +8,7 @@ jobs=${TREMVALE_WINDOWS_JOBS:-$(nproc 2>/dev/null || echo 2)}
 build=build-windows
 toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
 
-missing=()
-command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x86-64)
-command -v wine >/dev/null || missing+=(wine)
-dpkg -s wine64 >/dev/null 2>&1 || missing+=(wine64)
-[ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
-fi
+scripts/install-deps.sh --for windows
 
 # Wine keeps its own prefix inside the build folder, made without dialogs,
 # and one wineserver serves the whole run: without it every test would pay
