@@ -137,7 +137,7 @@ int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput
   extract->add_option("--build-file", c.extract.buildFile,
                       "Also write a makefile (make) or a CMakeLists.txt (cmake) for the extracted tree, as export "
                       "does, beside the project file's copy")
-      ->check(CLI::IsMember({"make", "cmake"}))
+      ->check(CLI::IsMember({"make", "cmake"}).description(""))
       ->type_name("make|cmake");
   CLI::App* deps = app.add_subcommand("deps", "List every file the project needs, each once: how it is known, "
                                       "where it is, and what is missing");
@@ -171,7 +171,7 @@ int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput
   exporter->add_option("FILE", c.exported.file, "The project file")->required();
   exporter->add_option("--format", c.exported.format, "make, cmake or json")
       ->required()
-      ->check(CLI::IsMember({"make", "cmake", "json"}))
+      ->check(CLI::IsMember({"make", "cmake", "json"}).description(""))
       ->type_name("make|cmake|json");
   exporter->add_option("-o,--output", c.exported.outputFile, "Write to this host file instead of standard output")
       ->type_name("FILE");
