@@ -11,6 +11,7 @@
 #include "prj/project_file_io.h"
 #include "prj/project_location.h"
 #include "prj/read_project.h"
+#include "project/project_format_check.h"
 #include "prj/needed_build_files.h"
 
 namespace tremvale {
@@ -57,6 +58,11 @@ int RunExport(const ExportSettings& settings, DosSystem& system, const PrjOutput
   std::unique_ptr<ProjectImage> image = ReadProject(settings.file, output);
   if (!image)
     return kPrjFailure;
+  if (CheckProjectFormat(image->File()) == FORMAT_NOT_PROJECT_FILE) {
+    output.Error(settings.file + ": not a project file");
+    return kPrjFailure;
+  }
+  image->File().Rewind();
   std::optional<ProjectLocation> location = LocateProject(system, settings.file);
   std::optional<fs::path> working = WorkingHostDirectory(system);
   if (!location || !working) {

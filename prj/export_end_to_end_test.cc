@@ -177,9 +177,14 @@ TEST(PrjExport, UsageErrorsAndUnreadableFiles) {
       {{"export", "X.PRJ", "--format", "ninja"}, 2, "--format"},
       {{"export", "X.PRJ", "--format", "make", "--toolchain", "gcc"}, 2, "--toolchain takes tcc or bcc, not \"gcc\""},
       {{"export", "NONE.PRJ", "--format", "json"}, 1, "NONE.PRJ"},
+      {{"export", "NOTES.TXT", "--format", "make"}, 1, "NOTES.TXT: not a project file"},
   };
+  HostTestDirectory tree;
+  tree.WriteFile("NOTES.TXT", "Turbo C Project File, or so it says\n");
+  ExecutableOptions options;
+  options.directory = tree.Path();
   for (const Case& c : cases) {
-    ExecutableResult result = Prj(c.arguments);
+    ExecutableResult result = Prj(c.arguments, options);
     std::string line = testing::PrintToString(c.arguments);
     EXPECT_EQ(result.status, c.status) << line;
     EXPECT_EQ(result.out, "") << line;
