@@ -56,6 +56,7 @@ class FileCopier {
   Step FormSourcePath(std::string_view source);
   bool PassesFilter();
   Step FormTargetPath();
+  Step RefuseDosName(DosNameFault fault);
   Step FindSource();
   Step CompareWithTarget();
   Step MakeTargetDirectory();
@@ -170,26 +171,33 @@ bool FileCopier::PassesFilter() {
   return run_.includes.Matches(sourcePath_, drive);
 }
 
-// True when the name or extension of `path` (a full path) is longer than
-// a DOS name holds: cut to fit, it would name another file, and two
-// sources would share one copy ('PARSER_TABLE.C' and 'PARSER_TOOLS.C'
-// both 'PARSER_T.C') or a copy would land on a sibling source.
+// A copy's path below the output path is its source's: every folder and
+// the name of the source must be DOS names as they stand. A name or
+// extension longer than DOS holds, cut to fit, would name another file,
+// and two sources would share one copy ('PARSER_TABLE.C' and
+// 'PARSER_TOOLS.C' both 'PARSER_T.C') or a copy would land on a sibling
+// source; a folder as long would be made under a name no DOS drive holds,
+// and so would a name with two dots or a character DOS forbids.
 std::string TargetTooLong(std::string_view sourcePath) {
   return "\n\nPath of the copy too long, file not copied: " + std::string(sourcePath) + "\n";
 }
 
-// `parts` is SplitPath(path).
-bool NameWouldBeCut(std::string_view path, const PathParts& parts) {
-  std::string_view written = FileName(path);
-  return parts.name.size() + parts.extension.size() != written.size();
+// The refusal of a source whose name or folders are no DOS names.
+Step FileCopier::RefuseDosName(DosNameFault fault) {
+  if (fault == DOS_NAME_TOO_LONG)
+    return Refuse("\n\nName too long, file not copied: " + sourcePath_ + "\n");
+  if (fault == DOS_NAME_INVALID)
+    return Refuse("\n\nInvalid path, file not copied: " + sourcePath_ + "\n");
+  return kGoOn;
 }
 
-// A copy takes its source's name unchanged, or is not made. The source is
-// split once, for both the name's test and the mirrored path.
+// A copy takes its source's name and folders unchanged, or is not made:
+// the name is judged first, the folders once the copy's path is known to
+// fit. The source is split once, for the mirrored path.
 Step FileCopier::FormTargetPath() {
+  if (Step end = RefuseDosName(JudgeDosName(FileName(sourcePath_))))
+    return end;
   PathParts parts = SplitPath(sourcePath_);
-  if (NameWouldBeCut(sourcePath_, parts))
-    return Refuse("\n\nName too long, file not copied: " + sourcePath_ + "\n");
   std::string& mirrored = run_.paths.forming;
   bool isMirrored = FormMirrorPath(mirrored, run_.output, parts);
   if (!isMirrored)
@@ -207,6 +215,8 @@ Step FileCopier::FormTargetPath() {
     else if (full->size() > kMaxPathLength || SplitPath(*full).cut)
       return Refuse(TargetTooLong(sourcePath_));
   }
+  if (Step end = RefuseDosName(JudgeDosPath(ParentPath(sourcePath_))))
+    return end;
   targetPath_.swap(*full);
   // The target ends in the source's path below its drive's root.
   size_t below = sourcePath_.size() - 3;
@@ -329,9 +339,13 @@ Step FileCopier::OpenSource(std::unique_ptr<BinaryStream>& input) {
 // The bytes go to a replacement of the target, which takes the target's
 // name only once they are all there; on any failure the replacement is
 // dropped, the earlier copy stays as it was and the file is not counted.
+// The file is the one being made, so what a host finds missing is its
+// path: a folder of it is gone, or is a file.
 Step FileCopier::CreateReplacement(std::unique_ptr<ReplacementFile>& output) {
   int error = DOS_OK;
   output = run_.knowledge.CreateReplacement(System(), targetPath_, error);
+  if (!output && error == DOS_FILE_NOT_FOUND)
+    error = DOS_PATH_NOT_FOUND;
   if (!output)
     return Fail("\n\nUnable to create file: " + VisibleText(targetPath_) + " (" + DosErrorText(error) + ")\n");
   return kGoOn;

@@ -1,5 +1,7 @@
 #include "copy/project_copy.h"
 
+#include <initializer_list>
+
 #include "copy/file_copier.h"
 #include "platform/ascii.h"
 #include "platform/dos_error.h"
@@ -7,6 +9,7 @@
 #include "project/file_list_section.h"
 #include "project/option_section.h"
 #include "project/project_format.h"
+#include "project/project_format_check.h"
 
 namespace tremvale {
 
@@ -18,11 +21,49 @@ void Tell(CopyRun& run, CopyDecision decision, std::string_view name, std::strin
     run.observer->Decided({decision, name, {}, {}, detail});
 }
 
+constexpr std::string_view kUnreadableProject = "Unable to read project file: ";
+
 void RefuseName(CopyRun& run, std::string_view message, std::string_view name) {
   std::string text = "\n\n" + std::string(message) + VisibleText(name) + "\n";
   Tell(run, DECISION_REFUSED, name, text);
   run.system.Write(text);
   ++run.filesRefused;
+}
+
+// A project file that cannot be read as one ends the run before anything
+// is copied: read as an empty project it would be reported up to date.
+CopyOutcome RefuseProject(CopyRun& run, const TrackedFile& project, std::string_view message,
+                          std::string_view reason = {}) {
+  std::string text = std::string(message) + VisibleText(project.Name());
+  if (!reason.empty())
+    text += " (" + std::string(reason) + ")";
+  text += "\n";
+  Tell(run, DECISION_REFUSED, project.Name(), text);
+  run.system.Write(text);
+  return COPY_FATAL;
+}
+
+// The header is a project file's, and readable.
+std::optional<CopyOutcome> CheckHeader(CopyRun& run, TrackedFile& project) {
+  bool unreadable = false;
+  ProjectFormat format = CheckProjectFormat(project, &unreadable);
+  if (unreadable)
+    return RefuseProject(run, project, kUnreadableProject, DosErrorText(DOS_READ_FAULT));
+  if (format == FORMAT_NOT_PROJECT_FILE)
+    return RefuseProject(run, project, "Not a project file: ");
+  return std::nullopt;
+}
+
+// Every section that the walk reads was read whole, or is absent.
+std::optional<CopyOutcome> CheckSections(CopyRun& run, const TrackedFile& project,
+                                         std::initializer_list<const ProjectSection*> sections) {
+  for (const ProjectSection* section : sections) {
+    if (section->Fault() == SECTION_CUT_SHORT)
+      return RefuseProject(run, project, kUnreadableProject, "cut short");
+    if (section->Fault() == SECTION_UNREADABLE)
+      return RefuseProject(run, project, kUnreadableProject, DosErrorText(DOS_READ_FAULT));
+  }
+  return std::nullopt;
 }
 
 // Only a bare name with the extension ".LIB" in capitals is looked for.
@@ -107,14 +148,19 @@ CopyOutcome CopyDependencies(CopyRun& run, const std::optional<NodeView>& node,
 }
 
 CopyOutcome CopyProject(CopyRun& run, TrackedFile& project) {
+  if (std::optional<CopyOutcome> refused = CheckHeader(run, project))
+    return *refused;
   FileListSection fileList(project);
   DependencySection dependencies(project);
   OptionSection options(project);
-  // An absent or damaged record leaves its section empty: nothing to copy,
-  // no dependencies, or no library directories.
+  // An absent record leaves its section empty: nothing to copy, no
+  // dependencies, or no library directories. A record that cannot be read
+  // whole ends the run: the walk never runs on half a project.
   dependencies.Load();
   fileList.Load();
   options.Load();
+  if (std::optional<CopyOutcome> refused = CheckSections(run, project, {&dependencies, &fileList, &options}))
+    return *refused;
   std::optional<std::string_view> libraryDirectories = options.GetLibraryDirectories();
   SettledNodes settled(dependencies.Count());
 

@@ -19,7 +19,15 @@ namespace tremvale {
 // include files that the dependency table records for it. Libraries named
 // without a directory are looked for along the project's library
 // directories. The walk writes nothing itself but refusals of names that
-// are too long; the files' own messages come from CopyFile.
+// are too long and of a project file that cannot be read; the files' own
+// messages come from CopyFile.
+//
+// Before anything is copied the header is judged and the three sections
+// are read: a file that is no project file, or a record of them that
+// cannot be read whole (a read failure, a payload that runs past the end
+// of the file), ends the run with a message naming the project file. An
+// absent record is an empty one. A file list whose last entry is cut short
+// ends with the whole entries before it, as the IDE writes its lists.
 //
 // Returns COPY_FATAL as soon as a file's copy ends the run, COPY_DONE
 // otherwise (refused files are counted in run.filesRefused). The project

@@ -143,6 +143,112 @@ TEST_F(ProjectCopyTest, AFileGivenUpIsPassedOverAndTheWalkGoesOn) {
   EXPECT_EQ(dos.Output(), "\n\nUnable to open file: C:\\ONE.C\n  A)bort, R)etry, F)ail f" + BlocksFor({"C:\\TWO.C"}));
 }
 
+// ---- A project file that cannot be read whole ---------------------------------
+
+// A file list of two sources, each recording one include file: what a
+// project file cut short or unreadable at some point would have held.
+ByteVector TwoSourceProject() {
+  NodeTableBuilder deps;
+  FileListBuilder list;
+  list.Entry("C:\\SRC\\A.C", deps.DependencyList({deps.NameNode("C:\\INC\\A.H")}))
+      .Entry("C:\\SRC\\B.C", deps.DependencyList({deps.NameNode("C:\\INC\\B.H")}))
+      .Entry("", 0, true);
+  return ProjectFileBuilder()
+      .Header()
+      .Record(kFixedArrayTag, ByteVector(323, 0))
+      .Record(kFileListTag, list.Bytes())
+      .Record(kDependencyTag, deps.Bytes())
+      .End()
+      .Bytes();
+}
+
+// Where the records of TwoSourceProject begin: the header, then a tag 10
+// record of 4 + 323 bytes, then the file list of 4 + 3 * 108 bytes.
+constexpr size_t kFixedArrayStart = kHeaderSize;
+constexpr size_t kFileListStart = kFixedArrayStart + 4 + 323;
+constexpr size_t kDependencyStart = kFileListStart + 4 + 3 * kFileEntrySize;
+
+ByteVector CutAt(ByteVector bytes, size_t size) {
+  bytes.resize(size);
+  return bytes;
+}
+
+struct UnreadableCase {
+  const char* name;
+  ByteVector bytes;
+  std::optional<uint64_t> readsFailAfter;  // bytes read before every read fails
+  const char* message;
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.name; }
+
+class UnreadableProject : public ProjectCopyTest, public testing::WithParamInterface<UnreadableCase> {};
+
+// Read as an empty project, any of these would be reported up to date, or
+// have its sources copied without their include files, with status 0.
+TEST_P(UnreadableProject, EndsTheRunNamingTheFileBeforeAnythingIsCopied) {
+  const UnreadableCase& c = GetParam();
+  AddFiles({"C:\\SRC\\A.C", "C:\\SRC\\B.C", "C:\\INC\\A.H", "C:\\INC\\B.H"});
+  auto stream = std::make_unique<MemoryStream>(c.bytes);
+  if (c.readsFailAfter)
+    stream->FailReadsAfter(*c.readsFailAfter);
+  project.Attach(std::move(stream), "P.PRJ");
+  EXPECT_EQ(CopyProject(run, project), COPY_FATAL);
+  EXPECT_EQ(dos.Output(), c.message);
+  EXPECT_EQ(run.FilesCopied, 0);
+  EXPECT_FALSE(dos.Exists("D:\\OUT"));
+}
+
+const char kCutShort[] = "Unable to read project file: P.PRJ (cut short)\n";
+const char kReadFault[] = "Unable to read project file: P.PRJ (read fault)\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnreadableProject,
+    testing::Values(
+        UnreadableCase{"TextIsNoProjectFile", ByteVector{'N', 'O', 'T', 'E', 'S', '\n'}, std::nullopt,
+                       "Not a project file: P.PRJ\n"},
+        UnreadableCase{"AFileShorterThanAHeaderIsNoProjectFile", CutAt(TwoSourceProject(), 31), std::nullopt,
+                       "Not a project file: P.PRJ\n"},
+        UnreadableCase{"ARecordBeforeTheFileListRunsPastTheEnd", CutAt(TwoSourceProject(), kFixedArrayStart + 100),
+                       std::nullopt, kCutShort},
+        UnreadableCase{"TheFileListRunsPastTheEnd", CutAt(TwoSourceProject(), kFileListStart + 4 + 200),
+                       std::nullopt, kCutShort},
+        UnreadableCase{"TheDependencyTableRunsPastTheEnd", CutAt(TwoSourceProject(), kDependencyStart + 10),
+                       std::nullopt, kCutShort},
+        UnreadableCase{"AReadFailsInTheHeader", TwoSourceProject(), 10, kReadFault},
+        UnreadableCase{"AReadFailsInTheChain", TwoSourceProject(), kFileListStart + 50, kReadFault}),
+    [](const testing::TestParamInfo<UnreadableCase>& info) { return std::string(info.param.name); });
+
+// The IDE ends many of its file lists with a last entry cut short, whose
+// flag byte holds the end flag: the whole entries before it are the list.
+TEST(ProjectCopyCutShortEntry, AFileListEndingInACutShortEntryWithTheEndFlagIsWhole) {
+  for (size_t cut : {size_t(2), size_t(104)}) {
+    VirtualDosSystem dos;
+    dos.MapDrive('D');
+    dos.AddFile("C:\\SRC\\A.C", "a");
+    dos.AddFile("C:\\SRC\\B.C", "b");
+    CopyRun run(dos);
+    run.output = OutputRoot(kOutput);
+    ByteVector last(cut, 0);
+    last[kFileEntryFlagsOffset] = kFileEntryEndFlag;
+    FileListBuilder list;
+    list.Entry("C:\\SRC\\A.C").Entry("C:\\SRC\\B.C").Trailing(last);
+    TrackedFile project;
+    project.Attach(std::make_unique<MemoryStream>(ProjectBytes(list, NodeTableBuilder())), "P.PRJ");
+    EXPECT_EQ(CopyProject(run, project), COPY_DONE) << cut;
+    EXPECT_EQ(dos.Output(), BlocksFor({"C:\\SRC\\A.C", "C:\\SRC\\B.C"})) << cut;
+  }
+}
+
+// A chain that ends at the end of the file, right behind a whole record,
+// merely lacks its terminator: what it holds is read.
+TEST_F(ProjectCopyTest, AChainWithoutItsTerminatorIsReadToTheEndOfTheFile) {
+  AddFiles({"C:\\SRC\\A.C", "C:\\SRC\\B.C", "C:\\INC\\A.H", "C:\\INC\\B.H"});
+  ByteVector bytes = TwoSourceProject();
+  EXPECT_EQ(CopyBytes(CutAt(bytes, bytes.size() - 4)), COPY_DONE);
+  EXPECT_EQ(dos.Output(), BlocksFor({"C:\\SRC\\A.C", "C:\\INC\\A.H", "C:\\SRC\\B.C", "C:\\INC\\B.H"}));
+}
+
 // ---- Dependency lists ------------------------------------------------------------
 
 // Each case gives file A.C one dependency node; B.H is the only header

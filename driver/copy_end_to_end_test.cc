@@ -256,6 +256,137 @@ TEST_F(CopyEndToEnd, AReadOnlyTargetIsNotReplaced) {
 }
 #endif
 
+// ---- What the copy creates ----------------------------------------------------------
+
+// A DOS file system keeps names in capitals, whatever spelling a project
+// records: so does what the copy creates, while a folder that is there
+// already, in any spelling, is used as it is.
+TEST_F(CopyEndToEnd, WhatTheCopyCreatesIsInCapitalsAndAnExistingFolderIsUsedInAnySpelling) {
+  Source("proj/main.c", "main");
+  Source("inc/b.h", "header");
+  tree.MakeDirectory("d/OUT/Proj");
+  Project("proj/P.PRJ", {{{"main.c", {"C:\\inc\\b.h"}}}});
+  ProgramResult first = Run({"-oD:\\OUT"});
+  EXPECT_EQ(first.output, kEndToEndBanner + CopyingBlock("C:\\PROJ\\main.c", "D:\\OUT\\PROJ\\main.c") +
+                              CopyingBlock("C:\\inc\\b.h", "D:\\OUT\\inc\\b.h") + "\n\n2 File(s) copied.\n");
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(tree.Files(), (std::vector<std::string>{"c/inc/b.h", "c/proj/P.PRJ", "c/proj/main.c", "d/OUT/INC/B.H",
+                                                     "d/OUT/Proj/MAIN.C"}));
+  EXPECT_EQ(Run({"-oD:\\OUT"}).output, kEndToEndBanner + kEndToEndUpToDate);
+}
+
+// DOS says the path is not found where a folder of it is a file: the
+// file being made is not what is missing.
+TEST_F(CopyEndToEnd, ATargetWhoseFolderIsAFileReportsThePathNotFound) {
+  Source("proj/MAIN.C", "main");
+  tree.WriteFile("d/OUT/PROJ", "a file where the folder goes");
+  Project("proj/P.PRJ", {{{"MAIN.C", {}}}});
+  ProgramResult result = Run({"-oD:\\OUT"});
+  EXPECT_EQ(result.output, kEndToEndBanner + "\n\nUnable to create file: D:\\OUT\\PROJ\\MAIN.C (path not found)\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(tree.ReadFile("d/OUT/PROJ"), "a file where the folder goes");
+}
+
+// A directory where the copy goes is refused before the "Copying file"
+// block, on every host, and stays as it was.
+TEST_F(CopyEndToEnd, ADirectoryAtTheTargetsNameIsRefusedBeforeAnythingIsWritten) {
+  Source("proj/MAIN.C", "main");
+  Source("proj/UTIL.C", "util");
+  tree.WriteFile("d/OUT/PROJ/MAIN.C/INSIDE.TXT", "kept");
+  Project("proj/P.PRJ", {{{"MAIN.C", {}}, {"UTIL.C", {}}}});
+  ProgramResult result = Run({"-oD:\\OUT"});
+  EXPECT_EQ(result.output, kEndToEndBanner + "\n\nUnable to create file: D:\\OUT\\PROJ\\MAIN.C (access denied)\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(tree.Listing("d/OUT/PROJ"), "MAIN.C");
+  EXPECT_EQ(tree.ReadFile("d/OUT/PROJ/MAIN.C/INSIDE.TXT"), "kept");
+}
+
+// ---- Output paths that DOS could not hold ------------------------------------------
+
+// Each would make host folders of names that no DOS drive holds ("?",
+// "D:", "A.B.C"); nothing is read or made.
+TEST_F(CopyEndToEnd, AnOutputPathWithANameDosCannotHoldIsRefused) {
+  Source("proj/MAIN.C", "main");
+  Project("proj/P.PRJ", {{{"MAIN.C", {}}}});
+  for (std::string output : {"\\\\?\\D:\\", "D:\\A.B.C", "D:\\OUT*", "D:\\OUT\\E:\\", "D:\\LONGDIRNAME",
+                             "D:\\A+B", "d:\\out\\[x]"}) {
+    ProgramResult result = Run({"-o" + output});
+    EXPECT_EQ(result.output, kEndToEndBanner + "Invalid output path given with -o: " + AsciiUpper(output) + "\n")
+        << output;
+    EXPECT_EQ(result.status, 1) << output;
+  }
+  EXPECT_EQ(tree.Listing("d"), "");
+  EXPECT_EQ(tree.Listing("c/proj"), "MAIN.C P.PRJ");
+}
+
+// ---- Names that DOS could not hold ---------------------------------------------------
+
+// A host folder holds names that no DOS drive does; their copies would
+// put such names into the output tree, which holds DOS names only.
+TEST_F(CopyEndToEnd, SourcesWhoseNameOrFolderDosCannotHoldAreRefused) {
+  Source("proj/A.B.C", "two dots");
+  Source("proj/A+B.C", "a plus");
+  Source("proj/X[1].C", "brackets");
+  Source("proj/LONGDIRNAME/X.C", "long folder");
+  Source("proj/MAIN.C", "main");
+  Project("proj/P.PRJ", {{{"A.B.C", {}}, {"A+B.C", {}}, {"X[1].C", {}}, {"LONGDIRNAME\\X.C", {}}, {"MAIN.C", {}}}});
+  ProgramResult result = Run({"-oD:\\OUT"});
+  EXPECT_EQ(result.output, kEndToEndBanner + "\n\nInvalid path, file not copied: C:\\PROJ\\A.B.C\n" +
+                               "\n\nInvalid path, file not copied: C:\\PROJ\\A+B.C\n" +
+                               "\n\nInvalid path, file not copied: C:\\PROJ\\X[1].C\n" +
+                               "\n\nName too long, file not copied: C:\\PROJ\\LONGDIRNAME\\X.C\n" +
+                               CopyingBlock("C:\\PROJ\\MAIN.C", "D:\\OUT\\PROJ\\MAIN.C") + "\n\n1 File(s) copied.\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(tree.Files(), (std::vector<std::string>{"c/proj/A+B.C", "c/proj/A.B.C", "c/proj/LONGDIRNAME/X.C",
+                                                     "c/proj/MAIN.C", "c/proj/P.PRJ", "c/proj/X[1].C",
+                                                     "d/OUT/PROJ/MAIN.C"}));
+}
+
+// ---- Project files that cannot be read whole ------------------------------------
+
+// Read as an empty project, each would be called up to date with status 0.
+TEST_F(CopyEndToEnd, AFileThatIsNoProjectFileIsRefusedNamingIt) {
+  Source("proj/NOTES.TXT", "Remember to copy MAIN.C\n");
+  ProgramResult result = Run({"-pNOTES.TXT", "-oD:\\OUT"});
+  EXPECT_EQ(result.output, kEndToEndBanner + "Not a project file: NOTES.TXT\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(tree.Listing("d"), "");
+}
+
+TEST_F(CopyEndToEnd, AProjectFileCutShortIsRefusedAndNothingOfItCopied) {
+  Source("proj/MAIN.C", "main");
+  Source("proj/MAIN.H", "header");
+  EndToEndProject project{{{"MAIN.C", {"MAIN.H"}}}};
+  std::string bytes = project.Bytes();
+  // Cut inside the file list's one entry, and inside the dependency table.
+  for (size_t cut : {size_t(32 + 4 + 50), bytes.size() - 10}) {
+    Project("proj/P.PRJ", project);
+    tree.WriteFile("c/proj/P.PRJ", bytes.substr(0, cut), DaysAgo(400));
+    ProgramResult result = Run({"-oD:\\OUT"});
+    EXPECT_EQ(result.output, kEndToEndBanner + "Unable to read project file: P.PRJ (cut short)\n") << cut;
+    EXPECT_EQ(result.status, 1) << cut;
+    EXPECT_EQ(tree.Listing("d"), "") << cut;
+  }
+}
+
+// The IDE ends many file lists with a last entry cut short, its flag byte
+// holding the end flag: that is the list's end, and nothing is amiss.
+TEST_F(CopyEndToEnd, AFileListEndingInTheIdesCutShortLastEntryIsCopiedWhole) {
+  Source("proj/MAIN.C", "main");
+  Source("proj/UTIL.C", "util");
+  ByteVector last(2, 0);
+  last[kFileEntryFlagsOffset] = kFileEntryEndFlag;
+  FileListBuilder list;
+  list.Entry("MAIN.C").Entry("UTIL.C").Trailing(last);
+  ByteVector bytes = ProjectFileBuilder().Header().Record(kFileListTag, list.Bytes()).End().Bytes();
+  tree.WriteFile("c/proj/P.PRJ", std::string(bytes.begin(), bytes.end()), DaysAgo(400));
+  ProgramResult result = Run({"-oD:\\OUT"});
+  EXPECT_EQ(result.output, kEndToEndBanner + CopyingBlock("C:\\PROJ\\MAIN.C", "D:\\OUT\\PROJ\\MAIN.C") +
+                               CopyingBlock("C:\\PROJ\\UTIL.C", "D:\\OUT\\PROJ\\UTIL.C") +
+                               "\n\n2 File(s) copied.\n");
+  EXPECT_EQ(result.status, 0);
+}
+
 // The IDE's own project files, each in a tree that holds some of the files
 // it names: what exists is copied, each missing file is asked for ('F'
 // given every time), and the walk goes on to the end.

@@ -164,6 +164,26 @@ TEST_F(CopyHardening, TwoTargetsThatAreOneFileThroughALinkAreNeverShared) {
   EXPECT_EQ(tree.ReadFile("d/OUT/INC/A.H"), "inc");
 }
 
+// A file link at one target's name that leads to another source's copy
+// makes the two targets one file, as a folder link does: the second
+// source is refused, and the first one's copy is not overwritten.
+TEST_F(CopyHardening, AFileLinkAtATargetsNameLeadingToAnotherSourcesCopyIsRefused) {
+  Source("proj/A.C", "a");
+  Source("proj/B.C", "b, newer", DaysAgo(100));
+  tree.WriteFile("d/OUT/PROJ/A.C", "old copy of a", DaysAgo(500));
+  ASSERT_EQ(symlink("A.C", tree.PathOf("d/OUT/PROJ/B.C").c_str()), 0);
+  Project("proj/P.PRJ", {{{"A.C", {}}, {"B.C", {}}}});
+  ProgramResult result = Run({"-oD:\\OUT"});
+  EXPECT_EQ(result.output, kEndToEndBanner + CopyingBlock("C:\\PROJ\\A.C", "D:\\OUT\\PROJ\\A.C") +
+                               "\n\nSame target as C:\\PROJ\\A.C, file not copied: C:\\PROJ\\B.C\n" +
+                               "\n\n1 File(s) copied.\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(tree.ReadFile("d/OUT/PROJ/A.C"), "a");
+  char target[16] = {};
+  ASSERT_EQ(readlink(tree.PathOf("d/OUT/PROJ/B.C").c_str(), target, sizeof target - 1), 3);
+  EXPECT_STREQ(target, "A.C");
+}
+
 // ---- What the run remembers --------------------------------------------------
 
 // E: is a folder of the output tree: the source E:\INC\A.H, found up to

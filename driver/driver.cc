@@ -133,10 +133,17 @@ bool ReadOutputPath(const SwitchList& switches, RunSettings& settings, DosSystem
     system.Write("Invalid output path given with -o: " + VisibleText(outputPath) + "\n");
     return false;
   }
+  std::string given = outputPath;
   if (outputPath.back() != '\\')
     outputPath += '\\';
   if (outputPath.size() > kMaxPathLength) {
     RefuseTooLong(system, "output path", 'o', kMaxPathLength, " with its closing backslash");
+    return false;
+  }
+  // The output tree holds DOS names only: no wildcard, no colon but the
+  // drive's, no component that DOS would cut or refuse.
+  if (JudgeDosPath(outputPath) != DOS_NAME_HELD) {
+    system.Write("Invalid output path given with -o: " + given + "\n");
     return false;
   }
   settings.outputPath = outputPath;

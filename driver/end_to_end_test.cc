@@ -7,11 +7,18 @@
 
 #include "testing/program_runner.h"
 #include "testing/host_test_directory.h"
+#include "testing/project_file_builder.h"
 
 namespace tremvale {
 namespace {
 
 const std::string kBannerText = "\nTremvale V1.2 \n\n";
+
+// A project file with nothing in it: its header and the end of its records.
+std::string EmptyProject() {
+  ByteVector bytes = ProjectFileBuilder().Header().End().Bytes();
+  return std::string(bytes.begin(), bytes.end());
+}
 
 // Written out here on its own, spelling and all, so that a change to the
 // program's copy of the text shows.
@@ -111,14 +118,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DriverEndToEnd, ProjectNamesResolveIgnoringHostCase) {
-  tree.WriteFile("PROJ/demo.prj", "");
+  tree.WriteFile("PROJ/demo.prj", EmptyProject());
   ProgramResult result = Run({"-pdemo", "-oc:\\out"});
   EXPECT_EQ(result.output, kBannerText + "\n\nAll files in project file are up to date. Nothing to copy.\n");
   EXPECT_EQ(result.status, 0);
 }
 
 TEST_F(DriverEndToEnd, TheOnlyProjectFileIsFoundWithoutDashP) {
-  tree.WriteFile("PROJ/Only.prj", "");
+  tree.WriteFile("PROJ/Only.prj", EmptyProject());
   ProgramResult result = Run({"-oD:\\OUT"});
   EXPECT_EQ(result.output, kBannerText + "\n\nAll files in project file are up to date. Nothing to copy.\n");
   EXPECT_EQ(result.status, 0);

@@ -6,6 +6,7 @@ const char* DosErrorText(int error) {
   switch (error) {
     case DOS_OK: return "no error";
     case DOS_FILE_NOT_FOUND: return "file not found";
+    case DOS_PATH_NOT_FOUND: return "path not found";
     case DOS_ACCESS_DENIED: return "access denied";
     case DOS_INVALID_DRIVE: return "invalid drive";
     case DOS_WRITE_FAULT: return "write fault";

@@ -9,6 +9,7 @@ namespace tremvale {
 enum DosError : int {
   DOS_OK = 0,
   DOS_FILE_NOT_FOUND = 2,   // no such file or path; also the end of a search
+  DOS_PATH_NOT_FOUND = 3,   // a folder of the path is missing or is a file
   DOS_ACCESS_DENIED = 5,    // an entry of that name exists (making a directory)
   DOS_INVALID_DRIVE = 15,   // the drive letter is not mapped
   DOS_WRITE_FAULT = 29,

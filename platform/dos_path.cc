@@ -37,7 +37,57 @@ std::string_view Cut(std::string_view text, size_t limit, bool& cut) {
   return text.substr(0, limit);
 }
 
+constexpr size_t kNameField = 8;
+constexpr size_t kExtensionField = 3;
+
+bool IsNameCharacter(char c) {
+  unsigned char byte = static_cast<unsigned char>(c);
+  if (byte < 0x20 || byte == 0x7F)
+    return false;
+  return std::string_view(" \"*+,/:;<=>?[\\]|.").find(c) == std::string_view::npos;
+}
+
+bool AllNameCharacters(std::string_view text) {
+  for (char c : text) {
+    if (!IsNameCharacter(c))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+DosNameFault JudgeDosName(std::string_view component) {
+  size_t dot = component.find('.');
+  std::string_view base = component.substr(0, dot);
+  std::string_view extension = dot == std::string_view::npos ? std::string_view() : component.substr(dot + 1);
+  if (base.empty() || !AllNameCharacters(base) || !AllNameCharacters(extension) ||
+      (dot != std::string_view::npos && extension.empty()))
+    return DOS_NAME_INVALID;
+  if (base.size() > kNameField || extension.size() > kExtensionField)
+    return DOS_NAME_TOO_LONG;
+  return DOS_NAME_HELD;
+}
+
+DosNameFault JudgeDosPath(std::string_view path) {
+  if (path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':')
+    path.remove_prefix(2);
+  DosNameFault worst = DOS_NAME_HELD;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = start;
+    while (end < path.size() && !IsSeparator(path[end]))
+      ++end;
+    std::string_view component = path.substr(start, end - start);
+    if (!component.empty() && component != "." && component != "..") {
+      DosNameFault fault = JudgeDosName(component);
+      if (fault > worst)
+        worst = fault;
+    }
+    start = end + 1;
+  }
+  return worst;
+}
 
 bool IsFullPath(std::string_view path, const WorkingDirectories& directories) {
   if (path.size() < 3 || path[0] < 'A' || path[0] > 'Z' || path[1] != ':' || path[2] != '\\' ||

@@ -63,6 +63,28 @@ std::string_view FileName(std::string_view path);
 std::string MergePath(std::string_view drive, std::string_view directory, std::string_view name,
                       std::string_view extension);
 
+// How one component of a DOS path (the text between separators) stands to
+// the names that DOS holds: a name of one to eight characters, optionally a
+// dot and an extension of one to three, none of them a control character
+// or one of the characters DOS forbids in names (blank " * + , / : ; < = >
+// ? [ \ ] |). The rule is the same for every file and folder.
+enum DosNameFault {
+  DOS_NAME_HELD = 0,     // a name DOS holds as it stands
+  DOS_NAME_TOO_LONG = 1, // DOS characters, but a name over 8 or an extension over 3: DOS would cut it
+  DOS_NAME_INVALID = 2,  // empty, a forbidden character, a second dot, a dot with nothing behind it,
+                         // "." or ".." (no name, a step between directories)
+};
+
+// The fault of `component` as a name, DOS_NAME_HELD for none; a name that
+// holds a forbidden character is invalid whatever its length.
+DosNameFault JudgeDosName(std::string_view component);
+
+// The worst fault among the components of `path` behind its drive (a
+// letter and a colon at its start): separators are \ and /; empty
+// components (a leading separator, a run of them) and the steps "." and
+// ".." are passed over, since they name no entry.
+DosNameFault JudgeDosPath(std::string_view path);
+
 // The current drive and each drive's current directory, from which
 // relative paths are made full.
 struct WorkingDirectories {

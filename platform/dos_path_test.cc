@@ -139,6 +139,55 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"d", "", "X", "", "d:X"},  // only the drive's letter is taken
         MergeCase{"", "", "", "", ""}));
 
+struct DosNameCase {
+  std::string text;
+  DosNameFault fault;
+};
+
+void PrintTo(const DosNameCase& c, std::ostream* out) { *out << '\'' << c.text << '\''; }
+
+class JudgeDosNameTest : public testing::TestWithParam<DosNameCase> {};
+
+TEST_P(JudgeDosNameTest, HoldsEightDotThreeNamesOnly) {
+  EXPECT_EQ(JudgeDosName(GetParam().text), GetParam().fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JudgeDosNameTest,
+    testing::Values(DosNameCase{"MAIN.C", DOS_NAME_HELD}, DosNameCase{"ABCDEFGH.XYZ", DOS_NAME_HELD},
+                    DosNameCase{"inc", DOS_NAME_HELD}, DosNameCase{"A-B~1.$$$", DOS_NAME_HELD},
+                    DosNameCase{"\x82T\xC9.\x99", DOS_NAME_HELD},
+                    DosNameCase{"LONGDIRNAME", DOS_NAME_TOO_LONG}, DosNameCase{"MAIN.CPPX", DOS_NAME_TOO_LONG},
+                    DosNameCase{"PARSER_TABLE.C", DOS_NAME_TOO_LONG}, DosNameCase{"A.B.C", DOS_NAME_INVALID},
+                    DosNameCase{"A+B.C", DOS_NAME_INVALID}, DosNameCase{"A,B", DOS_NAME_INVALID},
+                    DosNameCase{"A;B", DOS_NAME_INVALID}, DosNameCase{"A=B", DOS_NAME_INVALID},
+                    DosNameCase{"A[B]", DOS_NAME_INVALID}, DosNameCase{"D:", DOS_NAME_INVALID},
+                    DosNameCase{"?", DOS_NAME_INVALID}, DosNameCase{"*.C", DOS_NAME_INVALID},
+                    DosNameCase{"MY FILE.C", DOS_NAME_INVALID}, DosNameCase{"A<B>|\"", DOS_NAME_INVALID},
+                    DosNameCase{"A\x1B", DOS_NAME_INVALID}, DosNameCase{"MAIN.", DOS_NAME_INVALID},
+                    DosNameCase{".PRJ", DOS_NAME_INVALID}, DosNameCase{"", DOS_NAME_INVALID},
+                    DosNameCase{".", DOS_NAME_INVALID}, DosNameCase{"..", DOS_NAME_INVALID},
+                    // A forbidden character makes a long name invalid, not long.
+                    DosNameCase{"PARSER+TABLE.C", DOS_NAME_INVALID}));
+
+class JudgeDosPathTest : public testing::TestWithParam<DosNameCase> {};
+
+TEST_P(JudgeDosPathTest, GivesTheWorstFaultOfItsComponentsBehindTheDrive) {
+  EXPECT_EQ(JudgeDosPath(GetParam().text), GetParam().fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JudgeDosPathTest,
+    testing::Values(DosNameCase{"D:\\", DOS_NAME_HELD}, DosNameCase{"\\", DOS_NAME_HELD},
+                    DosNameCase{"D:\\OUT\\SRC\\", DOS_NAME_HELD}, DosNameCase{"d:out/src", DOS_NAME_HELD},
+                    DosNameCase{"D:\\OUT\\..\\.\\X\\", DOS_NAME_HELD},
+                    DosNameCase{"C:\\\\OUT", DOS_NAME_HELD},
+                    DosNameCase{"D:\\LONGDIRNAME\\A.C", DOS_NAME_TOO_LONG},
+                    DosNameCase{"D:\\LONGDIRNAME\\A+B.C", DOS_NAME_INVALID},
+                    DosNameCase{"D:\\A.B.C\\", DOS_NAME_INVALID},
+                    DosNameCase{"\\\\?\\D:\\", DOS_NAME_INVALID}, DosNameCase{"D:\\OUT\\E:\\", DOS_NAME_INVALID},
+                    DosNameCase{"1:\\OUT", DOS_NAME_INVALID}, DosNameCase{"D:\\OUT\\*\\", DOS_NAME_INVALID}));
+
 TEST(DriveOfPathTest, NamesTheLetterBeforeAColon) {
   EXPECT_EQ(DriveOfPath("A:\\X"), 0);
   EXPECT_EQ(DriveOfPath("c:"), 2);

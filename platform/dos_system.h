@@ -91,8 +91,8 @@ class DosSystem {
   virtual int PathExists(std::string_view path) = 0;
 
   // Opens a file with a C stream mode text ("rb", "wb", "r+b") into
-  // `stream`. A file that is created gets the spelling of the path wherever
-  // no entry matched. Returns DOS_OK, or why the file cannot be opened:
+  // `stream`. A file that is created, and every directory made, is spelt
+  // in capitals wherever no entry matched, as on a DOS file system. Returns DOS_OK, or why the file cannot be opened:
   // DOS_FILE_NOT_FOUND for no such file or path (or a drive not mapped),
   // DOS_ACCESS_DENIED for a directory or another entry that is no file, a
   // read-only file opened for writing or a host that refuses it,
@@ -102,7 +102,7 @@ class DosSystem {
 
   // Starts writing, into `file`, a file that will replace `path` (see
   // ReplacementFile). Returns DOS_OK, or why the temporary file cannot be
-  // made: DOS_ACCESS_DENIED for a target that is read-only,
+  // made: DOS_ACCESS_DENIED for a target that is read-only or a directory,
   // DOS_LINK_LEAVES_DRIVE when a link takes its directory outside the
   // path's drive.
   virtual int CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) = 0;

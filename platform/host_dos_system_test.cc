@@ -231,8 +231,9 @@ TEST_F(HostDosSystemTest, MakeDirectoryTellsAnExistingNameFromAMissingParent) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(system.MakeDirectory(c.path), c.error) << c.path;
-  EXPECT_EQ(tree.Listing("Out"), "NewDir");
-  EXPECT_EQ(tree.Listing("Out/NewDir"), "Deeper");
+  // What is made is spelt in capitals, as on DOS; the existing "Out" is used.
+  EXPECT_EQ(tree.Listing("Out"), "NEWDIR");
+  EXPECT_EQ(tree.Listing("Out/NEWDIR"), "DEEPER");
 }
 
 // Root may write into any directory: as root the test drops to an
@@ -280,7 +281,23 @@ TEST_F(HostDosSystemTest, PathExistsAndFileIdentityFollowTheResolution) {
   EXPECT_NE(identity("D:\\SRC\\OTHER.C"), main);
 }
 
-TEST_F(HostDosSystemTest, CreatedFilesTakeTheDosSpellingWhereNothingMatched) {
+// A system told to keep the spelling of what it makes (a tree that a tool
+// spells itself) makes directories and copies as their paths spell them;
+// an entry that exists keeps its own spelling all the same.
+TEST_F(HostDosSystemTest, ASystemThatKeepsTheSpellingMakesNamesAsTheirPathsSpellThem) {
+  tree.MakeDirectory("Out");
+  system.KeepSpellingOfNewNames();
+  EXPECT_EQ(system.MakeDirectory("D:\\OUT\\Src"), DOS_OK);
+  int error = -1;
+  std::unique_ptr<ReplacementFile> copy = CreatedReplacement(system, "D:\\out\\src\\LVup.h", error);
+  ASSERT_TRUE(copy);
+  ASSERT_EQ(copy->Commit(), DOS_OK);
+  EXPECT_EQ(tree.Listing(), "Out");
+  EXPECT_EQ(tree.Listing("Out"), "Src");
+  EXPECT_EQ(tree.Listing("Out/Src"), "LVup.h");
+}
+
+TEST_F(HostDosSystemTest, CreatedFilesAreSpeltInCapitalsWhereNothingMatched) {
   tree.MakeDirectory("out");
   tree.WriteFile("out/Old.C", "old");
   mode_t oldMask = umask(022);
@@ -293,11 +310,11 @@ TEST_F(HostDosSystemTest, CreatedFilesTakeTheDosSpellingWhereNothingMatched) {
   EXPECT_EQ(rewritten->Close(), 0);
   umask(oldMask);
 
-  EXPECT_EQ(tree.Listing("out"), "NewFile.C Old.C");
-  EXPECT_EQ(tree.ReadFile("out/NewFile.C"), "new");
+  EXPECT_EQ(tree.Listing("out"), "NEWFILE.C Old.C");
+  EXPECT_EQ(tree.ReadFile("out/NEWFILE.C"), "new");
   EXPECT_EQ(tree.ReadFile("out/Old.C"), "");
   struct stat status;
-  ASSERT_EQ(stat(tree.PathOf("out/NewFile.C").c_str(), &status), 0);
+  ASSERT_EQ(stat(tree.PathOf("out/NEWFILE.C").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0644u);
   EXPECT_EQ(Search("D:\\OUT\\*.*"), "NEWFILE.C OLD.C");
 }

@@ -59,6 +59,7 @@ std::unique_ptr<DosSystem> OpenFolderAsDrive(int drive, const std::string& folde
       problem.pop_back();
     return nullptr;
   }
+  system->KeepSpellingOfNewNames();
   return system;
 }
 

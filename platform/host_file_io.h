@@ -26,7 +26,8 @@ std::unique_ptr<ReplacementFile> CreateHostReplacement(const std::string& path, 
 
 // A DOS system whose one drive, `drive` (0 for A:), is host folder
 // `folder`, current at its root: for a tool that writes a tree into a
-// folder that the user names. With `make`, a missing folder is made
+// folder that the user names, spelling its names itself (what the system
+// makes is spelt as its path is, not in capitals). With `make`, a missing folder is made
 // first (its parent must exist). None, with `problem` set to one line
 // without a line feed, when the folder is missing and not made, cannot be
 // made or cannot be a drive.

@@ -192,10 +192,17 @@ bool HostNameResolver::HostName(const std::string& directory, std::string_view c
   }
   found = lookup.name != nullptr;
   listed = lookup.listed;
-  if (found)
+  if (found) {
     name = *lookup.name;
-  else
-    name = component;
+  } else {
+    // What is made under this name takes the spelling DOS gives it,
+    // unless the names made are to keep their own.
+    name.assign(component);
+    if (!keepNewSpelling_) {
+      for (char& c : name)
+        c = AsciiUpper(c);
+    }
+  }
   return false;
 }
 

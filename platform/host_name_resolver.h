@@ -37,8 +37,8 @@ std::string JoinHostPath(std::string_view directory, std::string_view name);
 // Maps DOS paths onto host paths one component at a time: a component
 // names the entry of its host directory whose name equals it ignoring
 // ASCII case, the first in byte order where several do; a component that
-// names nothing keeps its own spelling, so that what is created carries
-// the DOS spelling.
+// names nothing is spelt in capitals, so that what is created carries the
+// spelling a DOS file system gives it.
 //
 // Names are looked up with HostDirectoryCache::Find: one that a kept
 // listing holds is taken as it stands, one that it lacks has the listing
@@ -87,6 +87,10 @@ class HostNameResolver {
   HostLookupDirectories::Hint* LookupHint(const DirectoryHint& hint) {
     return hint.epoch == recentEpoch_ && hint.slot < recentCount_ ? &recent_[hint.slot].lookup : nullptr;
   }
+
+  // From now on a component that names nothing keeps its own spelling,
+  // for a system that makes a tree whose names are spelt as asked.
+  void KeepSpellingOfNewNames() { keepNewSpelling_ = true; }
 
   // Forgets the directories resolved so far: after a wait for the user,
   // who may have moved any, including those found without a listing.
@@ -142,6 +146,7 @@ class HostNameResolver {
 
   HostDirectoryCache& cache_;
   HostLookupDirectories* directories_;
+  bool keepNewSpelling_ = false;
   // The host directories that directory parts lead to, kept where every
   // component was found, by root and DOS text (joined by a zero byte).
   std::unordered_map<std::string, std::string> resolvedDirectories_;

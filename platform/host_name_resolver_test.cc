@@ -43,8 +43,9 @@ TEST_F(HostNameResolverTest, ComponentsNameEntriesIgnoringCaseTheFirstInByteOrde
       {"\\src\\sub\\main.c", "Src/Sub", "MAIN.c", true},
       {"/src/SUB/Util.H", "Src/Sub", "util.h", true},
       {"\\SRC\\SUB", "Src", "Sub", true},
-      {"\\SRC\\SUB\\New.C", "Src/Sub", "New.C", false},
-      {"\\SRC\\NewDir\\Sub\\New.C", "Src/NewDir/Sub", "New.C", false},
+      // What names nothing is spelt in capitals, as DOS would make it.
+      {"\\SRC\\SUB\\New.C", "Src/Sub", "NEW.C", false},
+      {"\\SRC\\NewDir\\Sub\\New.C", "Src/NEWDIR/SUB", "NEW.C", false},
       {"\\Src\\Sub\\MAIN.C\\X", "Src/Sub/MAIN.c", "X", false},
   };
   for (const Case& c : cases) {

@@ -151,11 +151,12 @@ std::unique_ptr<HostReplacementFile> HostReplacementFile::Create(std::shared_ptr
                                                                  int& error, bool targetMissing) {
   int directory = opened->Descriptor();
   struct stat existing;
-  bool replacesFile = !targetMissing &&
-                      fstatat(directory, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
-                      S_ISREG(existing.st_mode);
-  // As DOS will not open a read-only file for writing.
-  if (replacesFile && (existing.st_mode & 0222) == 0) {
+  bool exists = !targetMissing && fstatat(directory, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+  bool replacesFile = exists && S_ISREG(existing.st_mode);
+  // As DOS will not open a read-only file for writing, nor make a file
+  // where a directory is: refused before anything is written, as the
+  // Windows host refuses them.
+  if ((replacesFile && (existing.st_mode & 0222) == 0) || (exists && S_ISDIR(existing.st_mode))) {
     error = DOS_ACCESS_DENIED;
     return nullptr;
   }

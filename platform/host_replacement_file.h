@@ -37,7 +37,7 @@ class HostReplacementFile : public ReplacementFile {
   // NewFilePermissions); `cache` (may be null) learns of the target once
   // it is in place. None, with `error` set, when the file cannot be made,
   // or with DOS_ACCESS_DENIED when the target has no write permission at
-  // all.
+  // all or is a directory.
   static std::unique_ptr<HostReplacementFile> Create(int directory, const std::string& directoryPath,
                                                      const std::string& name, mode_t newFilePermissions,
                                                      std::shared_ptr<HostDirectoryCache> cache, int& error);

@@ -271,9 +271,10 @@ TEST_F(HostReplacementFileTest, TheCommittedFileIsTheOneASearchFindsThen) {
     ASSERT_EQ(unlink(tree.PathOf("out/NEW.C").c_str()), 0);
   }
   HostReplacementFile::LinkThroughProcOnly(false);
-  tree.MakeDirectory("out/Dir/inside");
+  // A directory put at the target's name while the copy is written.
   std::unique_ptr<ReplacementFile> failing = Replace("D:\\OUT\\DIR");
   ASSERT_TRUE(failing);
+  tree.MakeDirectory("out/DIR/inside");
   EXPECT_EQ(failing->Commit(), DOS_ACCESS_DENIED);
   EXPECT_FALSE(failing->CommittedFile().Known());
 }
@@ -343,11 +344,11 @@ TEST_F(HostReplacementFileTest, AKilledWriteOfANewTargetLeavesNothing) {
   EXPECT_EQ(tree.Listing("out"), "Main.c");
 }
 
-TEST_F(HostReplacementFileTest, ANewTargetTakesTheDosSpellingAndIsFoundAtOnce) {
+TEST_F(HostReplacementFileTest, ANewTargetIsSpeltInCapitalsAndIsFoundAtOnce) {
   std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\New.C");
   ASSERT_TRUE(replacement);
   ASSERT_EQ(replacement->Commit(), DOS_OK);
-  EXPECT_EQ(tree.Listing("out"), "Main.c New.C");
+  EXPECT_EQ(tree.Listing("out"), "Main.c NEW.C");
   EXPECT_EQ(system.PathExists("D:\\OUT\\NEW.C"), DOS_OK);
 }
 
@@ -358,11 +359,12 @@ TEST_F(HostReplacementFileTest, FailuresLeaveTheTargetAndNoTemporaryFile) {
   EXPECT_FALSE(CreatedReplacement(system, "Q:\\MAIN.C", error));
   EXPECT_EQ(error, DOS_INVALID_DRIVE);
 
+  // A directory at the target's name is refused before anything is written.
   tree.MakeDirectory("out/Dir/inside");
-  std::unique_ptr<ReplacementFile> ontoDirectory = Replace("D:\\OUT\\DIR");
-  ASSERT_TRUE(ontoDirectory);
-  EXPECT_EQ(ontoDirectory->Commit(), DOS_ACCESS_DENIED);
+  EXPECT_FALSE(CreatedReplacement(system, "D:\\OUT\\DIR", error));
+  EXPECT_EQ(error, DOS_ACCESS_DENIED);
   EXPECT_EQ(tree.Listing("out"), "Dir Main.c");
+  EXPECT_EQ(tree.Listing("out/Dir"), "inside");
 }
 
 TEST_F(HostReplacementFileTest, AWriteBeyondTheFileSizeLimitReportsFileTooLarge) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/ascii.h"
+#include "platform/dos_path.h"
 
 namespace tremvale {
 
@@ -11,21 +12,6 @@ namespace {
 
 constexpr size_t kNameField = 8;
 constexpr size_t kExtensionField = 3;
-
-bool IsNameCharacter(char c) {
-  unsigned char byte = static_cast<unsigned char>(c);
-  if (byte < 0x20 || byte == 0x7F)
-    return false;
-  return std::string_view(" \"*+,/:;<=>?[\\]|.").find(c) == std::string_view::npos;
-}
-
-bool AllNameCharacters(std::string_view text) {
-  for (char c : text) {
-    if (!IsNameCharacter(c))
-      return false;
-  }
-  return true;
-}
 
 // One field of a name as a directory search compares it: upper case, cut
 // to the field, padded with blanks; a "*" fills the rest with "?".
@@ -59,16 +45,7 @@ std::array<char, kNameField + kExtensionField> SearchFields(std::string_view tex
 
 }  // namespace
 
-bool IsShortName(std::string_view name) {
-  size_t dot = name.find('.');
-  std::string_view base = name.substr(0, dot);
-  if (base.empty() || base.size() > kNameField || !AllNameCharacters(base))
-    return false;
-  if (dot == std::string_view::npos)
-    return true;
-  std::string_view extension = name.substr(dot + 1);
-  return !extension.empty() && extension.size() <= kExtensionField && AllNameCharacters(extension);
-}
+bool IsShortName(std::string_view name) { return JudgeDosName(name) == DOS_NAME_HELD; }
 
 bool MatchesSearchPattern(std::string_view name, std::string_view pattern) {
   auto nameFields = SearchFields(name);

@@ -7,10 +7,10 @@
 
 namespace tremvale {
 
-// True when `name` is a valid DOS 8.3 name: one to eight name characters,
-// optionally a dot and one to three extension characters, none of them a
-// character that DOS forbids in names (control characters, blank and
-// " * + , / : ; < = > ? [ \ ] |), and no second dot. "." and ".." are not.
+// True when `name` is a valid DOS 8.3 name, as JudgeDosName (dos_path.h)
+// judges it: one to eight name characters, optionally a dot and one to
+// three extension characters, none of them a character that DOS forbids in
+// names, and no second dot. "." and ".." are not.
 bool IsShortName(std::string_view name);
 
 // DOS search matching of `name` against `pattern` (the last component of a

@@ -31,9 +31,9 @@ const std::string* MatchingName(const std::vector<std::string>& names, std::stri
 
 // Maps DOS paths onto the host one component at a time, each read from
 // its directory's listing (a search by name would also match the volume's
-// generated short names). A component that names nothing keeps its own
-// spelling, so that what is created carries the DOS spelling; a trailing
-// dot goes, as DOS takes "NAME." for "NAME".
+// generated short names). A component that names nothing is spelt in
+// capitals, so that what is created carries the spelling a DOS file system
+// gives it; a trailing dot goes, as DOS takes "NAME." for "NAME".
 //
 // Listings are kept between lookups: a name that a kept listing holds is
 // taken as it stands (whoever asked goes on to open or examine that very
@@ -62,6 +62,10 @@ class WindowsNameResolver {
   void Forget(const std::string& directory) { listings_.erase(directory); }
   void ForgetAll() { listings_.clear(); }
 
+  // From now on a component that names nothing keeps its own spelling,
+  // for a system that makes a tree whose names are spelt as asked.
+  void KeepSpellingOfNewNames() { keepNewSpelling_ = true; }
+
   // How many listings have been read, for tests and measurements.
   uint64_t Readings() const { return readings_; }
 
@@ -77,6 +81,7 @@ class WindowsNameResolver {
 
   std::unordered_map<std::string, Listing> listings_;
   uint64_t readings_ = 0;
+  bool keepNewSpelling_ = false;
 };
 
 }  // namespace tremvale

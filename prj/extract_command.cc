@@ -120,10 +120,16 @@ std::string RelativeTarget(const std::string& targetPath) {
   return relative;
 }
 
+// A path below the folder as the user wrote it, with the separator that
+// the folder's own path uses (a Windows folder given with backslashes).
 std::string JoinFolder(const std::string& folder, const std::string& relative) {
+  bool backslashes = folder.find('\\') != std::string::npos && folder.find('/') == std::string::npos;
+  std::string below = relative;
+  if (backslashes)
+    std::replace(below.begin(), below.end(), '/', '\\');
   if (folder.empty() || folder.back() == '/' || folder.back() == '\\')
-    return folder + relative;
-  return folder + "/" + relative;
+    return folder + below;
+  return folder + (backslashes ? "\\" : "/") + below;
 }
 
 bool IsMissingOnlyConditionally(const ExtractedFile& file, const NeededFileSet& set) {

@@ -151,6 +151,18 @@ TEST_F(PlanTree, RefusalsAndUsageErrors) {
   EXPECT_EQ(unreadable.err, "tremvale-prj: NOSUCH.PRJ: cannot be opened\n");
 }
 
+// A file that a run refuses to read as a project is refused by the plan,
+// named as the run names it.
+TEST_F(PlanTree, AFileThatIsNoProjectFileIsRefusedAsTheRunRefusesIt) {
+  tree.WriteFile("c/P/NOTES.TXT", "Remember to copy MAIN.C\n");
+  ExecutableResult result = Plan("P", {"NOTES.TXT", "-o", "D:\\"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out,
+            "refused       NOTES.TXT: Not a project file: NOTES.TXT\n"
+            "A run would end at the refusal above.\n"
+            "1 file: 0 to copy, 0 up to date, 0 filtered out, 0 missing, 1 refused\n");
+}
+
 // A random development tree: sources in the project's folder and below
 // it, include files on C: named absolutely and relatively, libraries along
 // two library directories, some of each missing, some with copies older or

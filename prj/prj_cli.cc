@@ -129,7 +129,7 @@ int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput
       ->type_name("DIR")
       ->allow_extra_args(false);
   extract->add_option("--case", c.extractCase, "Letter case of the copies' names: host (default), upper, lower")
-      ->check(CLI::IsMember({"host", "upper", "lower"}))
+      ->check(CLI::IsMember({"host", "upper", "lower"}).description(""))
       ->type_name("CASE");
   extract->add_flag("--dry-run", c.extract.dryRun, "Show what would be copied; write nothing");
   extract->add_flag("--json", c.extract.json, "Write one JSON document (its shape: see the manual page)");

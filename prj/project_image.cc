@@ -7,8 +7,8 @@
 
 namespace tremvale {
 
-ProjectImage::ProjectImage(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {
-  file_.Attach(std::make_unique<MemoryStream>(bytes_));
+ProjectImage::ProjectImage(std::vector<uint8_t> bytes, std::string_view name) : bytes_(std::move(bytes)) {
+  file_.Attach(std::make_unique<MemoryStream>(bytes_), name);
 }
 
 }  // namespace tremvale

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "project/tracked_file.h"
@@ -15,7 +16,8 @@ namespace tremvale {
 // at it as often as they need; what they write is a new image.
 class ProjectImage {
  public:
-  explicit ProjectImage(std::vector<uint8_t> bytes);
+  // `name` is what messages about the file call it (the path it was read from).
+  explicit ProjectImage(std::vector<uint8_t> bytes, std::string_view name = {});
   ProjectImage(const ProjectImage&) = delete;
   ProjectImage& operator=(const ProjectImage&) = delete;
 

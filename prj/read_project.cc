@@ -12,7 +12,7 @@ std::unique_ptr<ProjectImage> ReadProject(const std::string& path, const PrjOutp
     output.Error(path + ": " + error);
     return nullptr;
   }
-  return std::make_unique<ProjectImage>(std::move(*bytes));
+  return std::make_unique<ProjectImage>(std::move(*bytes), path);
 }
 
 std::unique_ptr<ProjectImage> ReadProjectToRewrite(const std::string& path, const PrjOutput& output) {

@@ -19,16 +19,20 @@ ProjectFormat ClassifyVersion(uint16_t version) {
 
 }  // namespace
 
-ProjectFormat CheckProjectFormat(TrackedFile& file) {
+ProjectFormat CheckProjectFormat(TrackedFile& file, bool* unreadable) {
   std::array<uint8_t, kSignatureTextSize> text{};
   std::array<uint8_t, kBinarySignatureSize> binary{};
   std::array<uint8_t, 2> version{};
-  file.Rewind();
+  bool moved = file.Rewind() == 0;
   bool failed = file.Read(text.data(), text.size()) != 0;
   failed |= file.Read(binary.data(), binary.size()) != 0;
   failed |= file.Read(version.data(), version.size()) != 0;
   ProjectFormat format = ClassifyVersion(*ReadWord(version, 0));
-  file.Rewind();
+  // The second rewind clears the stream's error: it is asked first.
+  bool readFailed = file.HasFailed();
+  moved &= file.Rewind() == 0;
+  if (unreadable)
+    *unreadable = !moved || readFailed;
   if (failed || text != kSignatureText || binary != kBinarySignature)
     return FORMAT_NOT_PROJECT_FILE;
   return format;

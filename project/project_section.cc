@@ -27,11 +27,26 @@ void ProjectSection::Find(uint16_t wantedTag) {
   std::unique_ptr<uint8_t[]> block(new uint8_t[kChainBlockSize]);
   uint32_t recordOffset = kFirstRecordOffset;
   for (;;) {
-    // A failed move leaves nothing to read there: the read decides.
-    file_->Seek(recordOffset);
-    uint32_t blockStart = recordOffset;
+    // Behind the first record a block begins on the last byte of the
+    // record before: where not even that byte is there, that record runs
+    // past the end of the file, while a file that ends right behind it
+    // merely lacks its terminator.
+    uint32_t lead = recordOffset > kFirstRecordOffset ? 1 : 0;
+    uint32_t blockStart = recordOffset - lead;
+    if (file_->Seek(blockStart) != 0) {
+      scanFault_ = SECTION_UNREADABLE;
+      return;
+    }
     size_t blockSize = file_->ReadUpTo(block.get(), kChainBlockSize);
-    if (blockSize < kRecordHeadSize)
+    if (file_->HasFailed()) {
+      scanFault_ = SECTION_UNREADABLE;
+      return;
+    }
+    if (blockSize < lead) {
+      scanFault_ = SECTION_CUT_SHORT;
+      return;
+    }
+    if (blockSize < lead + kRecordHeadSize)
       return;  // the file ended before a terminator: not found
     // Every head that lies whole in the block is read from it.
     while (uint64_t(recordOffset - blockStart) + kRecordHeadSize <= blockSize) {
@@ -57,6 +72,9 @@ void ProjectSection::Find(uint16_t wantedTag) {
 }
 
 int ProjectSection::Load() {
+  loadFault_ = SECTION_WHOLE;
+  if (scanFault_ != SECTION_WHOLE)
+    return 1;
   if (!IsFound())
     return 0;
   payload_.reset();
@@ -66,14 +84,21 @@ int ProjectSection::Load() {
 }
 
 int ProjectSection::ReadPayload() {
+  loadFault_ = SECTION_UNREADABLE;
   std::unique_ptr<uint8_t[]> payload(new (std::nothrow) uint8_t[length_]);
   if (!payload)
     return 1;
   // The payload's offset is computed in 32 bits and must not wrap.
   if (recordOffset_ > UINT32_MAX - kRecordHeadSize)
     return 1;
-  if (file_->Seek(recordOffset_ + kRecordHeadSize) != 0 || file_->Read(payload.get(), length_) != 0)
+  if (file_->Seek(recordOffset_ + kRecordHeadSize) != 0)
     return 1;
+  if (file_->Read(payload.get(), length_) != 0) {
+    if (!file_->HasFailed())
+      loadFault_ = SECTION_CUT_SHORT;
+    return 1;
+  }
+  loadFault_ = SECTION_WHOLE;
   payload_ = std::move(payload);
   return 0;
 }

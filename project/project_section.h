@@ -10,6 +10,15 @@
 
 namespace tremvale {
 
+// Whether a section's record could be read whole. An absent record is no
+// fault: the section is empty. A fault leaves the section empty too, but
+// says that the file is not what the section shows.
+enum SectionFault {
+  SECTION_WHOLE = 0,       // found and read whole, or absent
+  SECTION_CUT_SHORT = 1,   // a record met on the way, or the payload, runs past the end of the file
+  SECTION_UNREADABLE = 2,  // the file could not be moved in or read, or the payload not held
+};
+
 // One record of a project file's record chain, found by its tag when the
 // section is created. Load reads the payload into memory (each kind then
 // derives its own view of it); Save writes the record, with the payload as
@@ -25,8 +34,11 @@ namespace tremvale {
 class ProjectSection {
  public:
   // Scans the chain from the first record for the first record whose tag
-  // is `wantedTag`; the scan stops at SECTION_END or when a record head
-  // cannot be read. Not found: tag SECTION_NOT_FOUND, offset and length 0.
+  // is `wantedTag`; the scan stops at SECTION_END or when the file ends
+  // before a whole record head. Not found: tag SECTION_NOT_FOUND, offset
+  // and length 0. A record passed over whose payload runs past the end of
+  // the file, or a failure to move or read, also ends the scan, and Fault
+  // says so.
   ProjectSection(TrackedFile& file, uint16_t wantedTag);
   virtual ~ProjectSection() = default;
   ProjectSection(const ProjectSection&) = delete;
@@ -34,8 +46,13 @@ class ProjectSection {
 
   // Reads the payload afresh. 0 on success, also for a section that was
   // not found or whose payload is empty; nonzero when the payload could
-  // not be allocated, reached or read, and then no payload is held.
+  // not be allocated, reached or read, or the scan that looked for it
+  // failed, and then no payload is held and Fault says why.
   virtual int Load();
+
+  // Why the record could not be read whole: from the scan, or from the
+  // last Load.
+  SectionFault Fault() const { return scanFault_ != SECTION_WHOLE ? scanFault_ : loadFault_; }
 
   // Writes tag, length and payload at `output`'s position; all three writes
   // are tried even after one fails. 0 on success; a section not found
@@ -67,6 +84,8 @@ class ProjectSection {
   TrackedFile* file_;
   uint32_t recordOffset_ = 0;
   uint16_t tag_ = SECTION_NOT_FOUND;
+  SectionFault scanFault_ = SECTION_WHOLE;
+  SectionFault loadFault_ = SECTION_WHOLE;
 };
 
 }  // namespace tremvale

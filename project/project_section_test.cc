@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/host_file_stream.h"
@@ -118,6 +119,7 @@ TEST(ProjectSectionTest, ARecordThatTheChainDoesNotReachIsNotFound) {
     EXPECT_EQ(section.Length(), 0u);
     EXPECT_EQ(section.Load(), 0);
     EXPECT_FALSE(section.HasPayload());
+    EXPECT_EQ(section.Fault(), SECTION_WHOLE);  // an absent record is an empty one
 
     MemoryOutput output;
     EXPECT_EQ(section.Save(output.File()), 0);
@@ -156,6 +158,7 @@ TEST(ProjectSectionTest, APayloadCutShortIsFoundButDoesNotLoad) {
   EXPECT_NE(section.Load(), 0);
   EXPECT_FALSE(section.HasPayload());
   EXPECT_TRUE(section.Payload().empty());
+  EXPECT_EQ(section.Fault(), SECTION_CUT_SHORT);
 
   MemoryOutput output;
   EXPECT_EQ(section.Save(output.File()), 1);
@@ -173,6 +176,38 @@ TEST(ProjectSectionTest, LoadFailsWhenTheFileWasClosedAfterTheScan) {
   file.Close();
   EXPECT_NE(section.Load(), 0);
   EXPECT_FALSE(section.HasPayload());  // the earlier payload is released
+  EXPECT_EQ(section.Fault(), SECTION_UNREADABLE);
+}
+
+// A record passed over on the way whose payload runs past the end of the
+// file hides whatever the file held behind it: the scan says so, where a
+// file that ends right behind a whole record merely lacks its terminator.
+TEST(ProjectSectionTest, ARecordOnTheWayCutShortOrAFailedReadIsAFaultNotAnAbsence) {
+  ByteVector passedOverCutShort = ProjectFileBuilder().Header().RecordHead(kOptionTag, 10).Raw({1, 2, 3}).Bytes();
+  ByteVector endsBehindAWholeRecord = ProjectFileBuilder().Header().Record(kOptionTag, {1, 2, 3}).Bytes();
+  ByteVector whole = ProjectFileBuilder().Header().Record(kOptionTag, Filled(100, 1)).Record(kOtherTag, {7}).End().Bytes();
+  struct {
+    const char* name;
+    ByteVector bytes;
+    std::optional<uint64_t> readsFailAfter;
+    SectionFault fault;
+  } cases[] = {
+      {"passed over, cut short", passedOverCutShort, std::nullopt, SECTION_CUT_SHORT},
+      {"ends behind a whole record", endsBehindAWholeRecord, std::nullopt, SECTION_WHOLE},
+      {"read fails in the chain", whole, 40, SECTION_UNREADABLE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto stream = std::make_unique<MemoryStream>(c.bytes);
+    if (c.readsFailAfter)
+      stream->FailReadsAfter(*c.readsFailAfter);
+    TrackedFile file;
+    file.Attach(std::move(stream));
+    ProjectSection section(file, kOtherTag);
+    EXPECT_FALSE(section.IsFound());
+    EXPECT_EQ(section.Fault(), c.fault);
+    EXPECT_EQ(section.Load() != 0, c.fault != SECTION_WHOLE);
+  }
 }
 
 // A record beyond the first 64 KiB is found at its true offset and loads

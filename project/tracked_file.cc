@@ -15,13 +15,15 @@ bool TrackedFile::Open(DosSystem& system, std::string_view name, std::string_vie
   if (stream_)
     Close();
   offset_ = 0;
+  name_.assign(name);
   return system.OpenFile(name, mode, stream_) == DOS_OK;
 }
 
-void TrackedFile::Attach(std::unique_ptr<BinaryStream> stream) {
+void TrackedFile::Attach(std::unique_ptr<BinaryStream> stream, std::string_view name) {
   if (stream_)
     Close();
   offset_ = 0;
+  name_.assign(name);
   stream_ = std::move(stream);
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/binary_stream.h"
@@ -32,10 +33,17 @@ class TrackedFile {
   bool Open(DosSystem& system, std::string_view name, std::string_view mode);
 
   // Takes over a stream that is already open and at its start, as Open
-  // would have left it; tests hand in memory streams this way.
-  void Attach(std::unique_ptr<BinaryStream> stream);
+  // would have left it, with the name that messages give it; tests hand
+  // in memory streams this way.
+  void Attach(std::unique_ptr<BinaryStream> stream, std::string_view name = {});
+
+  // The name the file was opened or attached under, for messages.
+  const std::string& Name() const { return name_; }
 
   bool IsOpen() const { return stream_ != nullptr; }
+  // True once a read or write of the open stream has failed (not merely
+  // met the end of the file), until Rewind clears the stream's error.
+  bool HasFailed() const { return stream_ != nullptr && stream_->HasError(); }
 
   // Exactly `count` bytes, or 1 with the offset unchanged.
   int Read(void* buffer, uint16_t count);
@@ -61,6 +69,7 @@ class TrackedFile {
  private:
   std::unique_ptr<BinaryStream> stream_;
   uint32_t offset_ = 0;
+  std::string name_;
 };
 
 }  // namespace tremvale

@@ -382,8 +382,10 @@ int VirtualDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<R
       error = failure->second;
     else if (IsRootKey(resolved.key) || !FindParentDirectory(resolved.key))
       error = DOS_FILE_NOT_FOUND;
-    // As a read-only file cannot be opened for writing.
-    else if (const Entry* target = Find(resolved.key); target && (target->node->attributes & ATTRIBUTE_READ_ONLY))
+    // As a read-only file cannot be opened for writing, nor a file made
+    // where a directory is.
+    else if (const Entry* target = Find(resolved.key);
+             target && (target->node->attributes & (ATTRIBUTE_READ_ONLY | ATTRIBUTE_DIRECTORY)))
       error = DOS_ACCESS_DENIED;
   }
   if (error != DOS_OK)
