@@ -75,7 +75,7 @@ class FileCopier {
   CopyOutcome Settled(CopyDecision decision);
   CopyOutcome Refuse(std::string_view message);
   CopyOutcome Fail(std::string_view message);
-  CopyOutcome Planned();
+  CopyOutcome Planned(ReplacementFile& output);
   void Tell(CopyDecision decision, std::string_view detail = {});
   const TargetOrigins::Key& TargetKey();
 
@@ -112,11 +112,11 @@ CopyOutcome FileCopier::Copy(std::string_view source) {
   std::unique_ptr<BinaryStream> input;
   if (Step end = OpenSource(input))  // 8. the source, asked for while it cannot be opened
     return *end;
-  if (run_.dryRun)
-    return Planned();
   std::unique_ptr<ReplacementFile> output;
   if (Step end = CreateReplacement(output))  // 9. the target's replacement
     return *end;
+  if (run_.dryRun)
+    return Planned(*output);
   Announce();  // 10. the "Copying file" block
   if (Step end = CopyBytes(*input, *output))  // 11. the bytes
     return *end;
@@ -166,9 +166,9 @@ Step FileCopier::FormSourcePath(std::string_view source) {
 // The include list only takes back what the exclude list removed.
 bool FileCopier::PassesFilter() {
   int drive = System().CurrentDrive();
-  if (!run_.excludes.Matches(sourcePath_, drive))
+  if (!run_.settings.excludes.Matches(sourcePath_, drive))
     return true;
-  return run_.includes.Matches(sourcePath_, drive);
+  return run_.settings.includes.Matches(sourcePath_, drive);
 }
 
 // A copy's path below the output path is its source's: every folder and
@@ -199,7 +199,7 @@ Step FileCopier::FormTargetPath() {
     return end;
   PathParts parts = SplitPath(sourcePath_);
   std::string& mirrored = run_.paths.forming;
-  bool isMirrored = FormMirrorPath(mirrored, run_.output, parts);
+  bool isMirrored = FormMirrorPath(mirrored, run_.settings.output, parts);
   if (!isMirrored)
     return Refuse(TargetTooLong(sourcePath_));
   // A mirrored target that is full as it stands is the full target: its
@@ -319,12 +319,12 @@ bool FileCopier::IsCopyOfAnotherSource(FileIdentity target, std::string& message
   return true;
 }
 
-// A planning run makes no directory. A directory that this run made or
-// found already is not made again; a failure was reported.
+// A directory that this run made or found already is not made again.
 Step FileCopier::MakeTargetDirectory() {
-  if (run_.dryRun || run_.knowledge.MakeTargetDirectory(System(), targetPath_) == 0)
+  std::string message;
+  if (run_.knowledge.MakeTargetDirectory(System(), targetPath_, message) == 0)
     return kGoOn;
-  return COPY_FATAL;
+  return Fail(message);
 }
 
 Step FileCopier::OpenSource(std::unique_ptr<BinaryStream>& input) {
@@ -474,12 +474,19 @@ CopyOutcome FileCopier::Fail(std::string_view message) {
   return COPY_FATAL;
 }
 
-// A planning run stops where the copy would begin. The target counts as
-// this source's copy from here on, as after a real copy, so that a second
-// source of the same target is planned as the refusal a run would make.
-CopyOutcome FileCopier::Planned() {
+// A planning run stops where the bytes would be written, its planning
+// system having answered every question of the steps before as the real
+// one would. The planned copy is then put in place, in the plan only, and
+// counts as this source's copy from here on, as after a real copy: a
+// second source of the same target is planned as the refusal a run would
+// make, and a later visit finds the copy up to date.
+CopyOutcome FileCopier::Planned(ReplacementFile& output) {
   Tell(DECISION_COPY, CopyReason());
-  run_.knowledge.origins.Record(TargetKey(), targetFile_, sourcePath_,
+  output.Commit();
+  run_.knowledge.Written(targetPath_, targetFile_);
+  FileIdentity planned = output.CommittedFile();
+  run_.knowledge.origins.Replaced(targetFile_, planned);
+  run_.knowledge.origins.Record(TargetKey(), planned, sourcePath_,
                                 sourceStamp_ ? sourceStamp_->identity : FileIdentity());
   return COPY_SKIPPED;
 }

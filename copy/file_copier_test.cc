@@ -33,14 +33,15 @@ const std::string kNoAnswer = "\nNo answer could be read (end of input)  process
 
 class FileCopierTest : public testing::Test {
  protected:
-  FileCopierTest() : run(dos) {
+  FileCopierTest() : run(dos, settings) {
     dos.MapDrive('D');
-    run.output = OutputRoot(kOutput);
+    settings.output = OutputRoot(kOutput);
   }
 
   CopyOutcome Copy(std::string_view source = kSource) { return CopyFile(run, source); }
 
   VirtualDosSystem dos;
+  CopySettings settings;
   CopyRun run;
 };
 
@@ -85,8 +86,7 @@ TEST_F(FileCopierTest, ACopyIsUpToDateForTheNextRun) {
   dos.AddFile(kSource, "main");
   EXPECT_EQ(Copy(), COPY_DONE);
   dos.AdvanceClock(60);
-  CopyRun nextRun(dos);
-  nextRun.output = OutputRoot(kOutput);
+  CopyRun nextRun(dos, settings);
   dos.log.clear();
   EXPECT_EQ(CopyFile(nextRun, kSource), COPY_SKIPPED);
   EXPECT_EQ(dos.log, (Lines{"find C:\\SRC\\MAIN.C", "find D:\\OUT\\SRC\\MAIN.C"}));
@@ -101,7 +101,7 @@ TEST_F(FileCopierTest, AFileSettledEarlierInTheRunCostsNothingOnALaterVisit) {
   dos.AddFile("C:\\SRC\\UP.C", "up");
   dos.AddFile("D:\\OUT\\SRC\\UP.C", "up");
   dos.AddFile("C:\\SRC\\OLD.BAK", "old");
-  run.excludes = FileList("C:\\SRC\\*.BAK");
+  settings.excludes = FileList("C:\\SRC\\*.BAK");
   EXPECT_EQ(Copy(), COPY_DONE);
   dos.log.clear();
   EXPECT_EQ(Copy(), COPY_SKIPPED);  // a copy is settled once it is found up to date
@@ -254,8 +254,8 @@ class FilterTest : public FileCopierTest, public testing::WithParamInterface<Fil
 
 TEST_P(FilterTest, TheIncludeListOnlyTakesBackWhatTheExcludeListRemoved) {
   const FilterCase& c = GetParam();
-  run.excludes = FileList(c.exclude);
-  run.includes = FileList(c.include);
+  settings.excludes = FileList(c.exclude);
+  settings.includes = FileList(c.include);
   dos.AddFile(kSource, "main");
   EXPECT_EQ(Copy(), c.expected) << "-e" << c.exclude << " -i" << c.include;
   if (c.expected == COPY_SKIPPED) {
@@ -278,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(Lists, FilterTest,
 
 TEST_F(FileCopierTest, AnOutputPathAtTheSourcesRootEndsTheRunBeforeAnySearch) {
   dos.AddFile(kSource, "main");
-  run.output = OutputRoot("C:\\");
+  settings.output = OutputRoot("C:\\");
   EXPECT_EQ(CopyFile(run, kSource), COPY_FATAL);
   EXPECT_EQ(dos.Output(), "Cannot copy a file onto itself!\n");
   EXPECT_EQ(dos.log, Lines{});
@@ -453,7 +453,7 @@ TEST_F(FileCopierTest, ATargetWhoseFullDirectoryIsTooLongIsRefusedAndNothingIsMa
   const char* source = "C:\\LONGDIRN\\SUBDIRNN\\A.C";
   dos.AddFile(source, "a");
   ASSERT_EQ(("C:" + deep + "\\OUT\\LONGDIRN\\SUBDIRNN\\A.C").size(), 73u);
-  run.output = OutputRoot("OUT\\");
+  settings.output = OutputRoot("OUT\\");
   EXPECT_EQ(CopyFile(run, source), COPY_REFUSED);
   EXPECT_EQ(dos.Output(), "\n\nPath of the copy too long, file not copied: C:\\LONGDIRN\\SUBDIRNN\\A.C\n");
   EXPECT_EQ(dos.DirectoriesMade(), Lines{});
@@ -699,8 +699,7 @@ TEST_F(ExtractionTest, ACopyKeepsItsSourcesTimeAndIsUpToDateForTheNextExtraction
   EXPECT_EQ(*dos.Stamp(kTarget)->modified, kSourceWritten);
   EXPECT_EQ(decisions.told, (Lines{std::to_string(DECISION_COPY) + " " + kSource + " missing"}));
 
-  CopyRun next(dos);
-  next.output = OutputRoot(kOutput);
+  CopyRun next(dos, settings);
   next.extract = true;
   EXPECT_EQ(CopyFile(next, kSource), COPY_SKIPPED);
   EXPECT_EQ(next.FilesCopied, 0);
@@ -770,8 +769,7 @@ TEST_F(ExtractionTest, TheCopysNamesTakeTheLetterCaseAsked) {
     SCOPED_TRACE(c.expected);
     if (dos.Exists("D:\\OUT"))
       dos.Remove("D:\\OUT");
-    CopyRun fresh(dos);
-    fresh.output = OutputRoot(kOutput);
+    CopyRun fresh(dos, settings);
     fresh.extract = true;
     fresh.targetCase = c.letterCase;
     EXPECT_EQ(CopyFile(fresh, "C:\\SRC\\LVUP.H"), COPY_DONE);

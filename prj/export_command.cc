@@ -4,11 +4,12 @@
 #include <filesystem>
 
 #include "copy/needed_files.h"
+#include "platform/dos_error.h"
+#include "platform/host_file_io.h"
 #include "prj/build_gathering.h"
 #include "prj/cmake_writer.h"
 #include "prj/makefile_writer.h"
 #include "prj/prj_command.h"
-#include "prj/project_file_io.h"
 #include "prj/project_location.h"
 #include "prj/read_project.h"
 #include "project/project_format_check.h"
@@ -86,10 +87,14 @@ int RunExport(const ExportSettings& settings, DosSystem& system, const PrjOutput
     output.out << text;
     return kPrjSuccess;
   }
-  std::string problem = ReplaceHostFile(settings.outputFile, std::vector<uint8_t>(text.begin(), text.end()),
-                                        std::nullopt, {});
-  if (!problem.empty()) {
-    output.Error("export: " + problem);
+  // Written beside its name and renamed over it when complete, so that an
+  // earlier file of that name stays whole until then.
+  int error = DOS_OK;
+  std::unique_ptr<ReplacementFile> file = CreateHostReplacement(settings.outputFile, error);
+  if (file && (error = file->Write(text.data(), text.size())) == DOS_OK)
+    error = file->Commit();
+  if (!file || error != DOS_OK) {
+    output.Error("export: " + settings.outputFile + ": cannot be written (" + DosErrorText(error) + ")");
     return kPrjFailure;
   }
   return kPrjSuccess;

@@ -21,7 +21,7 @@
 #include "prj/output_drive_system.h"
 #include "prj/prj_command.h"
 #include "prj/project_description.h"
-#include "prj/quiet_dos_system.h"
+#include "copy/quiet_dos_system.h"
 #include "prj/source_spellings.h"
 #include "project/project_format_check.h"
 #include "project/tracked_file.h"
@@ -194,6 +194,7 @@ class ExtractCommand {
   TargetSpellings spellings_;
   int outputDrive_ = -1;
   std::unique_ptr<OutputDriveSystem> drives_;
+  CopySettings copySettings_;  // the run's, which it only reads
   ExtractionOutcome outcome_;
   Counts counts_;
   std::optional<std::string> manifestPath_;
@@ -296,7 +297,10 @@ bool ExtractCommand::OpenOutput() {
 void ExtractCommand::Extract() {
   QuietDosSystem quiet(*drives_);
   DosSystem& through = settings_.dryRun ? static_cast<DosSystem&>(quiet) : *drives_;
-  CopyRun run(through);
+  copySettings_.output = OutputRoot(std::string(1, char('A' + outputDrive_)) + ":\\");
+  copySettings_.excludes = FileList(settings_.excludeList);
+  copySettings_.includes = FileList(settings_.includeList);
+  CopyRun run(through, copySettings_);
   run.extract = true;
   run.dryRun = settings_.dryRun;
   run.targetCase = settings_.letterCase;
@@ -304,9 +308,6 @@ void ExtractCommand::Extract() {
     spellings_ = SpellingsOfIncludes(system_, set_);
     run.spellings = &spellings_;
   }
-  run.output = OutputRoot(std::string(1, char('A' + outputDrive_)) + ":\\");
-  run.excludes = FileList(settings_.excludeList);
-  run.includes = FileList(settings_.includeList);
   outcome_ = ExtractNeededFiles(run, set_);
   counts_ = CountOf(outcome_, set_);
 }

@@ -15,13 +15,20 @@ std::unique_ptr<ProjectImage> ReadProject(const std::string& path, const PrjOutp
   return std::make_unique<ProjectImage>(std::move(*bytes), path);
 }
 
-std::unique_ptr<ProjectImage> ReadProjectToRewrite(const std::string& path, const PrjOutput& output) {
-  std::unique_ptr<ProjectImage> image = ReadProject(path, output);
-  if (image && CheckProjectFormat(image->File()) == FORMAT_NOT_PROJECT_FILE) {
-    output.Error(path + ": not a project file; nothing written");
-    return nullptr;
+std::optional<ProjectToRewrite> ReadProjectToRewrite(const std::string& path, const PrjOutput& output) {
+  std::string error;
+  ProjectToRewrite project;
+  project.file = OpenHostFileRewrite(path, kLargestProjectFile, error);
+  if (!project.file) {
+    output.Error(path + ": " + error);
+    return std::nullopt;
   }
-  return image;
+  project.image = std::make_unique<ProjectImage>(project.file->Bytes(), path);
+  if (CheckProjectFormat(project.image->File()) == FORMAT_NOT_PROJECT_FILE) {
+    output.Error(path + ": not a project file; nothing written");
+    return std::nullopt;
+  }
+  return project;
 }
 
 }  // namespace tremvale

@@ -2,8 +2,10 @@
 #define TREMVALE_PRJ_READ_PROJECT_H_
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/host_file_io.h"
 #include "prj/prj_command.h"
 #include "prj/project_image.h"
 
@@ -13,9 +15,17 @@ namespace tremvale {
 // file, when it cannot be read.
 std::unique_ptr<ProjectImage> ReadProject(const std::string& path, const PrjOutput& output);
 
-// The same for a file that a command is to rewrite: also none, with a
-// message saying that nothing is written, when it is no project file.
-std::unique_ptr<ProjectImage> ReadProjectToRewrite(const std::string& path, const PrjOutput& output);
+// A project file read to be rewritten: its image, and the host file held
+// (against other rewrites) until the new bytes are in place.
+struct ProjectToRewrite {
+  std::unique_ptr<HostFileRewrite> file;
+  std::unique_ptr<ProjectImage> image;
+};
+
+// Reads host file `path` to rewrite it; none, with a message naming the
+// file and saying that nothing is written, when it cannot be read or is
+// no project file.
+std::optional<ProjectToRewrite> ReadProjectToRewrite(const std::string& path, const PrjOutput& output);
 
 }  // namespace tremvale
 

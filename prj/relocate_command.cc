@@ -145,9 +145,10 @@ int RunRelocate(const RelocateSettings& settings, const PrjOutput& output) {
     output.Error("relocate: --from must not be empty");
     return kPrjUsage;
   }
-  std::unique_ptr<ProjectImage> image = ReadProjectToRewrite(settings.file, output);
-  if (!image)
+  std::optional<ProjectToRewrite> project = ReadProjectToRewrite(settings.file, output);
+  if (!project)
     return kPrjFailure;
+  const std::unique_ptr<ProjectImage>& image = project->image;
   FileListSection fileList(image->File());
   DependencySection dependencies(image->File());
   OptionSection options(image->File());
@@ -177,7 +178,7 @@ int RunRelocate(const RelocateSettings& settings, const PrjOutput& output) {
       return kPrjFailure;
     }
   }
-  return WriteProject(settings.file, *image, RewriteImage(*image, records), settings.write, output);
+  return WriteProject(settings.file, *project, RewriteImage(*image, records), settings.write, output);
 }
 
 }  // namespace tremvale

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -90,7 +91,9 @@ ExecutableResult RunExecutable(const std::string& executable, const std::vector<
     Exec(executable, arguments, options, variables);
   }
   close(in[0]);
-  if (!options.input.empty() && write(in[1], options.input.data(), options.input.size()) < 0)
+  // A program may end before it reads its input (EPIPE): what it read is
+  // all it asked for.
+  if (!options.input.empty() && write(in[1], options.input.data(), options.input.size()) < 0 && errno != EPIPE)
     std::abort();
   close(in[1]);
   close(out[1]);
