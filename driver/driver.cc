@@ -162,6 +162,18 @@ void WriteSummary(const CopyRun& run, DosSystem& system) {
     system.Write("\n\n" + std::to_string(run.FilesCopied) + " File(s) copied.\n");
 }
 
+// Once, before the count: a copy counted must survive a power cut, or it
+// may come back empty and newer than its source, up to date for good.
+bool FlushCopies(DosSystem& system) {
+  int drive = 0;
+  int error = system.FlushWrites(drive);
+  if (error == DOS_OK)
+    return true;
+  system.Write("\n\nUnable to write the copies to drive " + std::string(1, char('A' + drive)) + ": (" +
+               DosErrorText(error) + ")\n");
+  return false;
+}
+
 int CopyOpenProject(const std::string& projectName, const CopySettings& settings, DosSystem& system) {
   TrackedFile project;
   if (!project.Open(system, projectName, "rb")) {
@@ -169,7 +181,9 @@ int CopyOpenProject(const std::string& projectName, const CopySettings& settings
     return kExitFailure;
   }
   CopyRun run(system, settings);
-  if (CopyProject(run, project) == COPY_FATAL)
+  bool fatal = CopyProject(run, project) == COPY_FATAL;
+  // The copies made before a fatal end stay, and are kept as durably.
+  if (!FlushCopies(system) || fatal)
     return kExitFailure;
   project.Close();
   WriteSummary(run, system);

@@ -33,6 +33,7 @@ class ForwardingDosSystem : public DosSystem {
   int CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) override {
     return inner_.CreateReplacement(path, file);
   }
+  int FlushWrites(int& drive) override { return inner_.FlushWrites(drive); }
   std::optional<std::string> HostPathFor(std::string_view path) override { return inner_.HostPathFor(path); }
   void Write(std::string_view text) override { inner_.Write(text); }
   bool KeyAvailable() override { return inner_.KeyAvailable(); }

@@ -53,6 +53,8 @@ class HostDosSystem : public DosSystem {
   int OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) override;
   int CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) override;
   std::optional<std::string> HostPathFor(std::string_view path) override;
+  // One syncfs for each file system that a written drive lies on.
+  int FlushWrites(int& drive) override;
 
   void Write(std::string_view text) override { console_.Write(text); }
   // Ends a run that would end with `status`: flushes the console, and when
@@ -157,6 +159,8 @@ class HostDosSystem : public DosSystem {
   HostWriteDirectories writeDirectories_;
   // Each drive's root, open for writing beneath it; -1 until needed.
   std::array<int, 26> rootDescriptors_;
+  // The drives that something was written to, flushed by FlushWrites.
+  std::array<bool, 26> writtenDrives_{};
 };
 
 }  // namespace tremvale

@@ -9,6 +9,7 @@
 #include "platform/ascii.h"
 #include "platform/dos_path.h"
 #include "prj/copy_plan.h"
+#include "prj/host_path_json.h"
 #include "prj/prj_command.h"
 #include "prj/project_description.h"
 #include "copy/quiet_dos_system.h"
@@ -68,9 +69,9 @@ Json FileJson(const PlannedFile& file) {
   record["decision"] = DecisionName(file.decision);
   record["name"] = JsonText(file.name);
   record["path"] = file.sourcePath.empty() ? Json(nullptr) : Json(JsonText(file.sourcePath));
-  record["hostPath"] = file.hostPath ? Json(JsonText(*file.hostPath)) : Json(nullptr);
+  record["hostPath"] = file.hostPath ? HostPathJson(*file.hostPath) : Json(nullptr);
   record["target"] = file.targetPath.empty() ? Json(nullptr) : Json(JsonText(file.targetPath));
-  record["targetHostPath"] = file.targetHostPath ? Json(JsonText(*file.targetHostPath)) : Json(nullptr);
+  record["targetHostPath"] = file.targetHostPath ? HostPathJson(*file.targetHostPath) : Json(nullptr);
   if (file.decision == DECISION_COPY)
     record["copy"] = file.detail;
   if (file.decision == DECISION_MISSING)
@@ -123,7 +124,7 @@ int RunPlan(const PlanSettings& settings, DosSystem& system, const PrjOutput& ou
   bool clean = counts[DECISION_MISSING] == 0 && counts[DECISION_REFUSED] == 0 && quiet.refused == 0;
   if (settings.json) {
     Json document;
-    document["file"] = JsonText(settings.file);
+    document["file"] = HostPathJson(settings.file);
     document["output"] = JsonText(copySettings.output.Text());
     Json files = Json::array();
     for (const PlannedFile& file : plan.Files())

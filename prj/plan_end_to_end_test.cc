@@ -113,6 +113,54 @@ TEST_F(PlanTree, ExampleProjectDecisionByDecision) {
   EXPECT_EQ(d["files"][2]["targetHostPath"], tree.PathOf("d") + "/OUT/LIBS/LIB/MOUSE.LIB");
 }
 
+// Host paths are the host's: a folder named "josé" in UTF-8 is given as
+// that text, and one whose name is no UTF-8 (Latin-1's byte E9) as the
+// bytes in hexadecimal, so that either can be opened again. What the
+// project file records stays a DOS code page text, byte E9 as U+00E9.
+TEST_F(PlanTree, JsonGivesHostPathsAsTheHostSpellsThem) {
+  const std::string utf8 = "jos\xC3\xA9", latin1 = "jos\xE9";
+  for (const std::string& folder : {utf8, latin1}) {
+    tree.WriteFile("c/" + folder + "/P/A.C", "a");
+    tree.WriteFile("c/" + folder + "/P/P.PRJ",
+                   Bytes(ProjectFileBuilder()
+                             .Header()
+                             .Record(kFileListTag, FileListBuilder().Entry("A.C").Entry("\xE9.C").Entry("", 0, true).Bytes())
+                             .End()
+                             .Bytes()));
+  }
+  auto hex = [](const std::string& bytes) {
+    std::string text;
+    for (unsigned char b : bytes) {
+      static const char digits[] = "0123456789ABCDEF";
+      text += digits[b >> 4];
+      text += digits[b & 15];
+    }
+    return nlohmann::json{{"hex", text}};
+  };
+  // The DOS name of either folder: its bytes upper-cased as ASCII.
+  for (const std::string& folder : {utf8, latin1}) {
+    ExecutableOptions options;
+    options.directory = tree.PathOf("c/" + folder + "/P");
+    options.environment = {{"TREMVALE_DRIVE_D", tree.PathOf("d")}, {"TREMVALE_DRIVE_C", tree.PathOf("c")}};
+    ExecutableResult result = RunExecutable(
+        TREMVALE_PRJ_EXECUTABLE, {"plan", tree.PathOf("c/" + folder + "/P/P.PRJ"), "-o", "D:\\OUT", "--json"}, options);
+    ASSERT_NE(result.out, "") << result.err;
+    nlohmann::json d = nlohmann::json::parse(result.out);
+    std::string project = tree.PathOf("c/" + folder + "/P/P.PRJ");
+    std::string source = tree.PathOf("c/" + folder + "/P/A.C");
+    bool valid = folder == utf8;
+    EXPECT_EQ(d["file"], valid ? nlohmann::json(project) : hex(project));
+    EXPECT_EQ(d["files"][0]["hostPath"], valid ? nlohmann::json(source) : hex(source));
+    std::string target = tree.PathOf("d") + "/OUT/JOS" + folder.substr(3) + "/P/A.C";
+    EXPECT_EQ(d["files"][0]["targetHostPath"], valid ? nlohmann::json(target) : hex(target));
+    EXPECT_EQ(d["files"][1]["name"], "\u00E9.C");
+    ExecutableResult shown = RunExecutable(TREMVALE_PRJ_EXECUTABLE, {"show", "--json", project});
+    nlohmann::json s = nlohmann::json::parse(shown.out);
+    EXPECT_EQ(s["file"], valid ? nlohmann::json(project) : hex(project));
+    EXPECT_EQ(s["fileList"]["entries"][1]["path"], "\u00E9.C");
+  }
+}
+
 TEST_F(PlanTree, RefusalsAndUsageErrors) {
   tree.WriteFile("c/P/A.C", "a");
   tree.WriteFile("c/P/P.PRJ", Bytes(ProjectFileBuilder()

@@ -94,6 +94,7 @@ int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput
   show->add_option("FILE", c.show.file, "The project file")->required();
   show->add_flag("--deps", c.show.dependencies, "Also list each file's dependencies as the copy reads them");
   show->add_flag("--json", c.show.json, "Write one JSON document (its shape: see the manual page)");
+  show->add_flag("--force", c.show.force, "Show a file whose header is not a project file's as one");
 
   CLI::App* files = app.add_subcommand("files", "List the paths a copy would visit, as recorded, each once");
   files->add_option("FILE", c.files.file, "The project file")->required();

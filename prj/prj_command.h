@@ -30,6 +30,7 @@ struct ShowSettings {
   std::string file;
   bool dependencies = false;
   bool json = false;
+  bool force = false;  // also a file whose header is no project file's
 };
 int RunShow(const ShowSettings& settings, const PrjOutput& output);
 

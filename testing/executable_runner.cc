@@ -10,24 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 
-extern char** environ;
+#include "testing/child_environment.h"
+
 
 namespace tremvale {
 
 namespace {
 
-std::vector<std::string> Environment(const ExecutableOptions& options) {
-  std::vector<std::string> variables;
-  for (char** variable = environ; *variable; ++variable) {
-    // A drive mapping of the user's, or an emulator's configuration
-    // file, would stand in for the test's own drives.
-    if (std::strncmp(*variable, "TREMVALE_DRIVE_", 15) != 0 && std::strncmp(*variable, "TREMVALE_DOSBOX_CONF=", 21) != 0)
-      variables.emplace_back(*variable);
-  }
-  for (const auto& [name, value] : options.environment)
-    variables.push_back(name + "=" + value);
-  return variables;
-}
 
 // In the child: the working directory, then the program; exits 127 when
 // either fails.
@@ -59,7 +48,7 @@ int WaitExecutable(pid_t pid) {
 
 pid_t StartExecutable(const std::string& executable, const std::vector<std::string>& arguments,
                       const ExecutableOptions& options) {
-  std::vector<std::string> variables = Environment(options);
+  std::vector<std::string> variables = ChildEnvironment(options.environment);
   pid_t pid = fork();
   if (pid == 0) {
     int null = open("/dev/null", O_RDWR);
@@ -73,7 +62,7 @@ pid_t StartExecutable(const std::string& executable, const std::vector<std::stri
 
 ExecutableResult RunExecutable(const std::string& executable, const std::vector<std::string>& arguments,
                                const ExecutableOptions& options) {
-  std::vector<std::string> variables = Environment(options);
+  std::vector<std::string> variables = ChildEnvironment(options.environment);
   signal(SIGPIPE, SIG_IGN);  // a program that ends before reading its input
   int in[2];
   int out[2];

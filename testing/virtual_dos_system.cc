@@ -242,6 +242,8 @@ void VirtualDosSystem::ChangeWhileOpen(std::string_view path) {
   failures_.changeWhileOpen.push_back(KeyOrDie(path));
 }
 
+void VirtualDosSystem::FailFlush(int drive, int error) { failures_.flush = std::make_pair(drive, error); }
+
 void VirtualDosSystem::ClearFailures() { failures_ = Failures(); }
 
 // ---- Looking at the result -----------------------------------------------
@@ -370,6 +372,14 @@ int VirtualDosSystem::OpenFile(std::string_view path, std::string_view mode, std
     stream->ReportChanged();
   opened = std::move(stream);
   return DOS_OK;
+}
+
+int VirtualDosSystem::FlushWrites(int& drive) {
+  log.push_back("flush");
+  if (!failures_.flush)
+    return DOS_OK;
+  drive = failures_.flush->first;
+  return failures_.flush->second;
 }
 
 int VirtualDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) {

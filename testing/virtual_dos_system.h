@@ -95,6 +95,8 @@ class VirtualDosSystem : public DosSystem {
   void FailReadAfter(std::string_view path, uint64_t bytes);
   // A stream opened on the file says that the file changed while open.
   void ChangeWhileOpen(std::string_view path);
+  // FlushWrites fails with `error` for drive `drive` (0 for A:).
+  void FailFlush(int drive, int error);
   void ClearFailures();
 
   // ---- Looking at the result ---------------------------------------------
@@ -129,6 +131,9 @@ class VirtualDosSystem : public DosSystem {
   int OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) override;
   int CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) override;
   std::optional<std::string> HostPathFor(std::string_view path) override;
+  // Everything is in memory: nothing to flush, but the call is logged
+  // ("flush") and may be made to fail.
+  int FlushWrites(int& drive) override;
   void Write(std::string_view text) override;
   bool KeyAvailable() override;
   int ReadKeyEcho() override;
@@ -161,6 +166,7 @@ class VirtualDosSystem : public DosSystem {
     std::map<std::string, std::pair<uint64_t, int>> writeAfter;
     std::vector<std::string> open;
     std::vector<std::string> changeWhileOpen;
+    std::optional<std::pair<int, int>> flush;  // drive, error
   };
 
   Resolved Resolve(std::string_view path) const;
