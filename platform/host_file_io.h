@@ -27,16 +27,6 @@ std::unique_ptr<BinaryStream> OpenHostFile(const std::string& path, std::string_
 // be made.
 std::unique_ptr<ReplacementFile> CreateHostReplacement(const std::string& path, int& error);
 
-// A DOS system whose one drive, `drive` (0 for A:), is host folder
-// `folder`, current at its root: for a tool that writes a tree into a
-// folder that the user names, spelling its names itself (what the system
-// makes is spelt as its path is, not in capitals). With `make`, a missing folder is made
-// first (its parent must exist). None, with `problem` set to one line
-// without a line feed, when the folder is missing and not made, cannot be
-// made or cannot be a drive.
-std::unique_ptr<DosSystem> OpenFolderAsDrive(int drive, const std::string& folder, bool make,
-                                             std::string& problem);
-
 // How a rewrite of a host file ended. Nothing is written unless `written`.
 struct HostRewriteOutcome {
   bool written = false;
@@ -89,6 +79,16 @@ class HostFileRewrite {
 // rewrite of it runs. None, with `error` saying why, when it cannot be
 // opened or read or holds more than `largest` bytes.
 std::unique_ptr<HostFileRewrite> OpenHostFileRewrite(const std::string& path, size_t largest, std::string& error);
+
+// A DOS system whose one drive, `drive` (0 for A:), is host folder
+// `folder`, current at its root: for a tool that writes a tree into a
+// folder that the user names, spelling its names itself (what the system
+// makes is spelt as its path is, not in capitals). With `make`, a missing folder is made
+// first (its parent must exist). None, with `problem` set to one line
+// without a line feed, when the folder is missing and not made, cannot be
+// made or cannot be a drive.
+std::unique_ptr<DosSystem> OpenFolderAsDrive(int drive, const std::string& folder, bool make,
+                                             std::string& problem);
 
 }  // namespace tremvale
 

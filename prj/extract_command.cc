@@ -10,6 +10,7 @@
 
 #include "copy/copy_run.h"
 #include "copy/needed_files.h"
+#include "copy/quiet_dos_system.h"
 #include "platform/ascii.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
@@ -21,7 +22,6 @@
 #include "prj/output_drive_system.h"
 #include "prj/prj_command.h"
 #include "prj/project_description.h"
-#include "copy/quiet_dos_system.h"
 #include "prj/source_spellings.h"
 #include "project/project_format_check.h"
 #include "project/tracked_file.h"
@@ -176,6 +176,7 @@ class ExtractCommand {
   void Extract();
   void ReadEarlierManifest();
   void FindLeftOver();
+  bool FlushCopies();
   bool WriteManifest();
   bool WriteBuildFile();
   void Report();
@@ -194,13 +195,13 @@ class ExtractCommand {
   TargetSpellings spellings_;
   int outputDrive_ = -1;
   std::unique_ptr<OutputDriveSystem> drives_;
-  CopySettings copySettings_;  // the run's, which it only reads
   ExtractionOutcome outcome_;
   Counts counts_;
   std::optional<std::string> manifestPath_;
   bool manifestFailed_ = false;
   std::optional<std::string> buildFilePath_;
   bool buildFileFailed_ = false;
+  bool flushFailed_ = false;
   // The copies that the manifest of an earlier extraction lists, as it
   // spells them below the folder; and those of them that this extraction
   // did not make or keep, but that are still there.
@@ -216,6 +217,8 @@ int ExtractCommand::Run() {
   ReadEarlierManifest();
   Extract();
   FindLeftOver();
+  if (!settings_.dryRun)
+    flushFailed_ = !FlushCopies();
   if (!settings_.dryRun && !outcome_.endedEarly)
     manifestFailed_ = !WriteManifest();
   if (!settings_.dryRun && !outcome_.endedEarly && !settings_.buildFile.empty())
@@ -297,10 +300,10 @@ bool ExtractCommand::OpenOutput() {
 void ExtractCommand::Extract() {
   QuietDosSystem quiet(*drives_);
   DosSystem& through = settings_.dryRun ? static_cast<DosSystem&>(quiet) : *drives_;
-  copySettings_.output = OutputRoot(std::string(1, char('A' + outputDrive_)) + ":\\");
-  copySettings_.excludes = FileList(settings_.excludeList);
-  copySettings_.includes = FileList(settings_.includeList);
-  CopyRun run(through, copySettings_);
+  CopySettings copySettings;
+  MakeCopySettings(std::string(1, char('A' + outputDrive_)) + ":\\", settings_.includeList, settings_.excludeList,
+                   true, copySettings);
+  CopyRun run(through, copySettings);
   run.extract = true;
   run.dryRun = settings_.dryRun;
   run.targetCase = settings_.letterCase;
@@ -384,6 +387,19 @@ std::string ExtractCommand::Target(const ExtractedFile& file) {
     return relative;
   }
   return RelativeTarget(file.targetPath);
+}
+
+// The copies are made durable before the manifest names them: a copy
+// that a power cut took back could come back empty, and the manifest
+// would vouch for it.
+bool ExtractCommand::FlushCopies() {
+  int drive = outputDrive_;
+  int error = drives_->FlushWrites(drive);
+  if (error == DOS_OK)
+    return true;
+  output_.Error("extract: the copies in " + PrintableText(settings_.outputFolder) + " cannot be written to disk (" +
+                DosErrorText(error) + ")");
+  return false;
 }
 
 // The manifest lists every copy in the folder (copied now or found up to
@@ -599,7 +615,7 @@ void ExtractCommand::Report() {
 // Anything needed that is missing or refused fails the extraction, unless
 // the user allows what is missing; a conditional header does not.
 int ExtractCommand::Status() const {
-  if (outcome_.endedEarly || counts_.refused > 0 || manifestFailed_ || buildFileFailed_)
+  if (outcome_.endedEarly || counts_.refused > 0 || manifestFailed_ || flushFailed_ || buildFileFailed_)
     return kPrjFailure;
   if (counts_.missing > 0 && !settings_.allowMissing)
     return kPrjFailure;

@@ -87,4 +87,6 @@ std::optional<std::string> OutputDriveSystem::HostPathFor(std::string_view path)
   return output ? output->HostPathFor(path) : std::nullopt;
 }
 
+int OutputDriveSystem::FlushWrites(int& drive) { return output_ ? output_->FlushWrites(drive) : DOS_OK; }
+
 }  // namespace tremvale

@@ -37,6 +37,8 @@ class OutputDriveSystem : public DosSystem {
   int OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) override;
   int CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) override;
   std::optional<std::string> HostPathFor(std::string_view path) override;
+  // Only the output folder is ever written: its system flushes.
+  int FlushWrites(int& drive) override;
   void Write(std::string_view) override {}
   bool KeyAvailable() override { return true; }
   int ReadKeyEcho() override { return END_OF_INPUT; }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -62,6 +63,16 @@ TEST_F(OutputDriveSystemTest, OnlyTheOutputDriveIsWritten) {
   EXPECT_EQ(drives->OpenFile("C:\\SRC\\MAIN.C", "rb", stream), DOS_OK);
   EXPECT_FALSE(real.Exists("C:\\NEW"));
   EXPECT_EQ(real.Contents("C:\\SRC\\MAIN.C"), "main");
+
+  // The output folder's system flushes what was written; the real one,
+  // which nothing wrote, is not asked.
+  int drive = -1;
+  EXPECT_EQ(drives->FlushWrites(drive), DOS_OK);
+  EXPECT_EQ(output->log.back(), "flush");
+  EXPECT_TRUE(std::find(real.log.begin(), real.log.end(), "flush") == real.log.end());
+  output->FailFlush(kDriveX, DOS_WRITE_FAULT);
+  EXPECT_EQ(drives->FlushWrites(drive), DOS_WRITE_FAULT);
+  EXPECT_EQ(drive, kDriveX);
 }
 
 // A dry run's folder that does not exist yet: an empty drive that takes
