@@ -18,6 +18,7 @@
 #include "prj/copy_plan.h"
 #include "prj/extracted_build_file.h"
 #include "prj/extraction.h"
+#include "prj/need_origin_words.h"
 #include "prj/needed_build_files.h"
 #include "prj/output_drive_system.h"
 #include "prj/prj_command.h"
@@ -50,62 +51,10 @@ std::string CaseName(TargetCase letterCase) {
   }
 }
 
-std::string KindName(NeedKind kind) {
-  switch (kind) {
-    case NEED_LISTED:
-      return "listed";
-    case NEED_LIBRARY_FOUND:
-      return "library found";
-    case NEED_RECORDED_INCLUDE:
-      return "recorded include";
-    case NEED_NAMED_INCLUDE:
-      return "named include";
-    case NEED_LINKED_BY_OPTION:
-      return "linked by option";
-    case NEED_PROJECT_FILE:
-      return "project file";
-    default:
-      return "desktop file";
-  }
-}
-
-// How a file is known, in words, as deps says it.
-std::string OriginText(const NeedOrigin& origin) {
-  switch (origin.kind) {
-    case NEED_LISTED:
-      return "listed in the file list";
-    case NEED_LIBRARY_FOUND:
-      return "library of the file list found along " + origin.directory;
-    case NEED_RECORDED_INCLUDE:
-      return "recorded include of " + origin.by;
-    case NEED_NAMED_INCLUDE:
-      return "named by " + origin.by + " line " + std::to_string(origin.line) +
-             (origin.conditional ? " (inside #if)" : "");
-    case NEED_LINKED_BY_OPTION:
-      return "linked by option " + std::to_string(origin.option) +
-             (origin.directory.empty() ? "" : ", found along " + origin.directory);
-    case NEED_PROJECT_FILE:
-      return "the project file";
-    default:
-      return "its desktop file";
-  }
-}
-
-Json OriginJson(const NeedOrigin& origin) {
-  Json record;
-  record["how"] = KindName(origin.kind);
-  record["by"] = origin.by.empty() ? Json(nullptr) : Json(JsonText(origin.by));
-  record["line"] = origin.line == 0 ? Json(nullptr) : Json(origin.line);
-  record["option"] = origin.option == 0 ? Json(nullptr) : Json(origin.option);
-  record["directory"] = origin.directory.empty() ? Json(nullptr) : Json(JsonText(origin.directory));
-  record["conditional"] = origin.conditional;
-  return record;
-}
-
 Json OriginsJson(const NeededFile& need) {
   Json origins = Json::array();
   for (const NeedOrigin& origin : need.origins)
-    origins.push_back(OriginJson(origin));
+    origins.push_back(NeedOriginJson(origin));
   return origins;
 }
 
@@ -556,7 +505,7 @@ std::string ExtractCommand::FileLine(const ExtractedFile& file) {
     if (need.MissingOnlyConditionally())
       line += ", only inside #if";
     for (const NeedOrigin& origin : need.origins)
-      line += "; " + PrintableText(OriginText(origin));
+      line += "; " + NeedOriginText(origin);
   }
   if (file.decision == DECISION_REFUSED)
     line += ": " + PrintableText(OneLine(file.detail));
