@@ -49,9 +49,9 @@ class AnsweringHost {
 
 // A tree mapped as drive D: (and again as E:), the current directory at
 // its root unless a test says otherwise.
-class HostDosSystemTest : public testing::Test {
+class PosixDosSystemTest : public testing::Test {
  protected:
-  HostDosSystemTest() : system(Drives("")) {}
+  PosixDosSystemTest() : system(Drives("")) {}
 
   HostDriveTable Drives(std::string_view currentDirectory) {
     return HostDriveTable({{"TREMVALE_DRIVE_D", tree.Path()}, {"TREMVALE_DRIVE_E", tree.Path()}},
@@ -92,7 +92,7 @@ class HostDosSystemTest : public testing::Test {
   PosixDosSystem system;
 };
 
-TEST_F(HostDosSystemTest, WildcardSearchesVisitShortNamesInByteOrderOfTheHostNames) {
+TEST_F(PosixDosSystemTest, WildcardSearchesVisitShortNamesInByteOrderOfTheHostNames) {
   for (const char* name : {"zeta.c", "Beta.C", "beta.c", "alpha.c", "x.cpp", "noext", "longname1.c",
                            "two.dots.c", "c d.c", ".hidden.c", "Sub/inner.c"})
     tree.WriteFile(name, "");
@@ -118,7 +118,7 @@ TEST_F(HostDosSystemTest, WildcardSearchesVisitShortNamesInByteOrderOfTheHostNam
     EXPECT_EQ(Search(c.pattern, c.mask), c.names) << c.pattern;
 }
 
-TEST_F(HostDosSystemTest, ASearchWithoutWildcardsFindsTheEntryThePathNames) {
+TEST_F(PosixDosSystemTest, ASearchWithoutWildcardsFindsTheEntryThePathNames) {
   tree.WriteFile("Src/Main.c", "12345");
   tree.MakeDirectory("Src/Sub");
   SetModified("Src/Main.c", 803217600);  // 1995-06-15 12:00:00 UTC
@@ -138,7 +138,7 @@ TEST_F(HostDosSystemTest, ASearchWithoutWildcardsFindsTheEntryThePathNames) {
 // A path in the directory of one just searched, and nearly as full, is
 // made full and resolved as it would be on its own: its last component
 // may climb, stay, hold a slash or lead into a subdirectory.
-TEST_F(HostDosSystemTest, APathBesideOneJustSearchedIsFoundAsItWouldBeAlone) {
+TEST_F(PosixDosSystemTest, APathBesideOneJustSearchedIsFoundAsItWouldBeAlone) {
   tree.WriteFile("Src/Main.c", "1");
   tree.WriteFile("Src/Sub/Inner.c", "2");
   tree.WriteFile("Top.c", "3");
@@ -164,7 +164,7 @@ TEST_F(HostDosSystemTest, APathBesideOneJustSearchedIsFoundAsItWouldBeAlone) {
   }
 }
 
-TEST_F(HostDosSystemTest, DatesComeFromTheModificationTimeAndNeverPrecede1980) {
+TEST_F(PosixDosSystemTest, DatesComeFromTheModificationTimeAndNeverPrecede1980) {
   const char* zone = getenv("TZ");
   std::string oldZone = zone ? zone : "";
   setenv("TZ", "UTC0", 1);
@@ -189,7 +189,7 @@ TEST_F(HostDosSystemTest, DatesComeFromTheModificationTimeAndNeverPrecede1980) {
   tzset();
 }
 
-TEST_F(HostDosSystemTest, OfNamesDifferingOnlyInCaseTheFirstInByteOrderIsFoundAndOpened) {
+TEST_F(PosixDosSystemTest, OfNamesDifferingOnlyInCaseTheFirstInByteOrderIsFoundAndOpened) {
   tree.WriteFile("Data.txt", "first");
   tree.WriteFile("data.txt", "second one");
   FindRecord record;
@@ -200,7 +200,7 @@ TEST_F(HostDosSystemTest, OfNamesDifferingOnlyInCaseTheFirstInByteOrderIsFoundAn
   EXPECT_EQ(Search("D:\\DATA.*"), "DATA.TXT");
 }
 
-TEST_F(HostDosSystemTest, RelativePathsStartAtTheCurrentDirectory) {
+TEST_F(PosixDosSystemTest, RelativePathsStartAtTheCurrentDirectory) {
   tree.WriteFile("Src/main.c", "source");
   PosixDosSystem inSource(Drives("Src"));
   EXPECT_EQ(inSource.CurrentDrive(), 3);
@@ -212,7 +212,7 @@ TEST_F(HostDosSystemTest, RelativePathsStartAtTheCurrentDirectory) {
   EXPECT_EQ(inSource.PathExists("E:MAIN.C"), DOS_FILE_NOT_FOUND);  // E:'s current directory is its root
 }
 
-TEST_F(HostDosSystemTest, MakeDirectoryTellsAnExistingNameFromAMissingParent) {
+TEST_F(PosixDosSystemTest, MakeDirectoryTellsAnExistingNameFromAMissingParent) {
   tree.MakeDirectory("Out");
   tree.WriteFile("file.txt", "");
   struct Case {
@@ -239,7 +239,7 @@ TEST_F(HostDosSystemTest, MakeDirectoryTellsAnExistingNameFromAMissingParent) {
 
 // Root may write into any directory: as root the test drops to an
 // ordinary user in a child process.
-TEST_F(HostDosSystemTest, MakeDirectoryInADeniedDirectoryIsNeitherMissingNorExisting) {
+TEST_F(PosixDosSystemTest, MakeDirectoryInADeniedDirectoryIsNeitherMissingNorExisting) {
   tree.MakeDirectory("locked");
   ASSERT_EQ(chmod(tree.Path().c_str(), 0755), 0);
   ASSERT_EQ(chmod(tree.PathOf("locked").c_str(), 0555), 0);
@@ -262,7 +262,7 @@ TEST_F(HostDosSystemTest, MakeDirectoryInADeniedDirectoryIsNeitherMissingNorExis
   EXPECT_EQ(WEXITSTATUS(status), DOS_CANNOT_MAKE);
 }
 
-TEST_F(HostDosSystemTest, PathExistsAndFileIdentityFollowTheResolution) {
+TEST_F(PosixDosSystemTest, PathExistsAndFileIdentityFollowTheResolution) {
   tree.WriteFile("Src/Main.c", "");
   tree.WriteFile("Src/other.c", "");
   ASSERT_EQ(link(tree.PathOf("Src/Main.c").c_str(), tree.PathOf("alias.c").c_str()), 0);
@@ -285,7 +285,7 @@ TEST_F(HostDosSystemTest, PathExistsAndFileIdentityFollowTheResolution) {
 // A system told to keep the spelling of what it makes (a tree that a tool
 // spells itself) makes directories and copies as their paths spell them;
 // an entry that exists keeps its own spelling all the same.
-TEST_F(HostDosSystemTest, ASystemThatKeepsTheSpellingMakesNamesAsTheirPathsSpellThem) {
+TEST_F(PosixDosSystemTest, ASystemThatKeepsTheSpellingMakesNamesAsTheirPathsSpellThem) {
   tree.MakeDirectory("Out");
   system.KeepSpellingOfNewNames();
   EXPECT_EQ(system.MakeDirectory("D:\\OUT\\Src"), DOS_OK);
@@ -298,7 +298,7 @@ TEST_F(HostDosSystemTest, ASystemThatKeepsTheSpellingMakesNamesAsTheirPathsSpell
   EXPECT_EQ(tree.Listing("Out/Src"), "LVup.h");
 }
 
-TEST_F(HostDosSystemTest, CreatedFilesAreSpeltInCapitalsWhereNothingMatched) {
+TEST_F(PosixDosSystemTest, CreatedFilesAreSpeltInCapitalsWhereNothingMatched) {
   tree.MakeDirectory("out");
   tree.WriteFile("out/Old.C", "old");
   mode_t oldMask = umask(022);
@@ -320,7 +320,7 @@ TEST_F(HostDosSystemTest, CreatedFilesAreSpeltInCapitalsWhereNothingMatched) {
   EXPECT_EQ(Search("D:\\OUT\\*.*"), "NEWFILE.C OLD.C");
 }
 
-TEST_F(HostDosSystemTest, OnlyFilesOpen) {
+TEST_F(PosixDosSystemTest, OnlyFilesOpen) {
   tree.MakeDirectory("dir");
   EXPECT_FALSE(OpenedFile(system, "D:\\DIR", "rb"));
   EXPECT_FALSE(OpenedFile(system, "D:\\", "rb"));
@@ -329,7 +329,7 @@ TEST_F(HostDosSystemTest, OnlyFilesOpen) {
   EXPECT_FALSE(OpenedFile(system, "Q:\\X.C", "rb"));
 }
 
-TEST_F(HostDosSystemTest, OpenFileSaysWhyAFileDoesNotOpen) {
+TEST_F(PosixDosSystemTest, OpenFileSaysWhyAFileDoesNotOpen) {
   tree.MakeDirectory("dir");
   tree.WriteFile("RO.C", "x");
   chmod(tree.PathOf("RO.C").c_str(), 0444);
@@ -360,7 +360,7 @@ TEST_F(HostDosSystemTest, OpenFileSaysWhyAFileDoesNotOpen) {
   }
 }
 
-TEST_F(HostDosSystemTest, SearchesSeeFilesThatOthersAddOrRemoveMeanwhile) {
+TEST_F(PosixDosSystemTest, SearchesSeeFilesThatOthersAddOrRemoveMeanwhile) {
   tree.WriteFile("a.c", "");
   EXPECT_EQ(Search("D:\\*.C"), "A.C");
   tree.WriteFile("b.c", "");
@@ -374,7 +374,7 @@ TEST_F(HostDosSystemTest, SearchesSeeFilesThatOthersAddOrRemoveMeanwhile) {
 
 // Names found in kept listings are taken as they stand; once the program
 // has waited for a key, the listings follow every change made meanwhile.
-TEST_F(HostDosSystemTest, WhatTheUserChangesWhileTheProgramWaitsForAKeyIsSeen) {
+TEST_F(PosixDosSystemTest, WhatTheUserChangesWhileTheProgramWaitsForAKeyIsSeen) {
   AnsweringHost answering(Drives(""), "r");
   PosixDosSystem& waiting = answering.System();
   tree.WriteFile("main.c", "old");
@@ -394,7 +394,7 @@ TEST_F(HostDosSystemTest, WhatTheUserChangesWhileTheProgramWaitsForAKeyIsSeen) {
 
 // Entries are looked up relative to directories kept open; a directory
 // that the user replaces at a prompt is the new one once the wait is over.
-TEST_F(HostDosSystemTest, ADirectoryReplacedWhileTheProgramWaitsForAKeyIsTheNewOne) {
+TEST_F(PosixDosSystemTest, ADirectoryReplacedWhileTheProgramWaitsForAKeyIsTheNewOne) {
   AnsweringHost answering(Drives(""), "rr");
   PosixDosSystem& waiting = answering.System();
   tree.WriteFile("Src/main.c", "old");
@@ -425,7 +425,7 @@ TEST_F(HostDosSystemTest, ADirectoryReplacedWhileTheProgramWaitsForAKeyIsTheNewO
 // A source folder replaced in the middle of a run, with no wait for the
 // user: what is read comes from the folder that the path names now, never
 // from the one kept open since the first file was looked at.
-TEST_F(HostDosSystemTest, AFileIsReadFromTheDirectoryItsPathLeadsToNowWhenTheDirectoryWasReplaced) {
+TEST_F(PosixDosSystemTest, AFileIsReadFromTheDirectoryItsPathLeadsToNowWhenTheDirectoryWasReplaced) {
   using Change = void (*)(const HostTestDirectory& tree);
   struct Case {
     const char* what;
@@ -466,7 +466,7 @@ TEST_F(HostDosSystemTest, AFileIsReadFromTheDirectoryItsPathLeadsToNowWhenTheDir
 
 // Entries spelt in capitals are found without a listing; what was found
 // so is forgotten at a wait all the same.
-TEST_F(HostDosSystemTest, ADirectoryFoundWithoutAListingAndRespeltAtAPromptIsFoundUnderItsNewName) {
+TEST_F(PosixDosSystemTest, ADirectoryFoundWithoutAListingAndRespeltAtAPromptIsFoundUnderItsNewName) {
   AnsweringHost answering(Drives(""), "r");
   PosixDosSystem& waiting = answering.System();
   tree.WriteFile("SRC/MAIN.C", "old");
@@ -482,7 +482,7 @@ TEST_F(HostDosSystemTest, ADirectoryFoundWithoutAListingAndRespeltAtAPromptIsFou
   EXPECT_EQ(waiting.PathExists("D:\\SRC\\MAIN.C"), DOS_OK);
 }
 
-TEST_F(HostDosSystemTest, ADirectoryThatOthersRemovedIsMadeAgain) {
+TEST_F(PosixDosSystemTest, ADirectoryThatOthersRemovedIsMadeAgain) {
   EXPECT_EQ(system.MakeDirectory("D:\\OUT"), DOS_OK);
   EXPECT_EQ(system.MakeDirectory("D:\\OUT"), DOS_ACCESS_DENIED);
   ASSERT_EQ(rmdir(tree.PathOf("OUT").c_str()), 0);
@@ -496,7 +496,7 @@ TEST_F(HostDosSystemTest, ADirectoryThatOthersRemovedIsMadeAgain) {
 // remembers of earlier searches: the answer is the same asked alone, right
 // after a search of the entry, after a search of another entry between,
 // and after the entry was pushed out of what is remembered.
-TEST_F(HostDosSystemTest, WhetherAnEntryLeavesItsDriveIsTheSameWhateverWasSearchedBefore) {
+TEST_F(PosixDosSystemTest, WhetherAnEntryLeavesItsDriveIsTheSameWhateverWasSearchedBefore) {
   tree.WriteFile("d/REAL.C", "real");
   tree.WriteFile("d/OTHER.C", "other");
   tree.WriteFile("d/THIRD.C", "third");
@@ -552,7 +552,7 @@ int Copy(DosSystem& system, std::string_view path, std::string_view text) {
 // where the path leads now, and never through a link off the drive;
 // whether it makes a new target or replaces one that its directory's
 // listing already holds.
-TEST_F(HostDosSystemTest, ACopyGoesWhereItsDirectoryPathLeadsNowWhateverOthersDidToIt) {
+TEST_F(PosixDosSystemTest, ACopyGoesWhereItsDirectoryPathLeadsNowWhateverOthersDidToIt) {
   using Change = void (*)(const HostTestDirectory& tree, const HostTestDirectory& outside);
   struct Case {
     const char* what;
