@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "prj/option_chain.h"
+#include "project/option_chain.h"
 #include "prj/project_description.h"
 #include "project/option_meaning.h"
 #include "project/project_format.h"

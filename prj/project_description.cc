@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "prj/file_list_end.h"
-#include "prj/option_chain.h"
-#include "prj/record_chain.h"
+#include "project/option_chain.h"
+#include "project/record_chain.h"
 #include "project/dependency_section.h"
 #include "project/file_list_section.h"
 #include "project/little_endian.h"

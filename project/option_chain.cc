@@ -1,4 +1,4 @@
-#include "prj/option_chain.h"
+#include "project/option_chain.h"
 
 #include <algorithm>
 

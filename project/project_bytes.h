@@ -1,5 +1,5 @@
-#ifndef TREMVALE_PRJ_PROJECT_BYTES_H_
-#define TREMVALE_PRJ_PROJECT_BYTES_H_
+#ifndef TREMVALE_PROJECT_PROJECT_BYTES_H_
+#define TREMVALE_PROJECT_PROJECT_BYTES_H_
 
 #include <cstdint>
 #include <memory>
@@ -68,4 +68,4 @@ class StreamedProjectBytes : public ProjectBytes {
 
 }  // namespace tremvale
 
-#endif  // TREMVALE_PRJ_PROJECT_BYTES_H_
+#endif  // TREMVALE_PROJECT_PROJECT_BYTES_H_

@@ -1,5 +1,5 @@
-#ifndef TREMVALE_PRJ_OPTION_CHAIN_H_
-#define TREMVALE_PRJ_OPTION_CHAIN_H_
+#ifndef TREMVALE_PROJECT_OPTION_CHAIN_H_
+#define TREMVALE_PROJECT_OPTION_CHAIN_H_
 
 #include <cstdint>
 #include <optional>
@@ -44,4 +44,4 @@ bool IsTextOption(uint16_t id);
 
 }  // namespace tremvale
 
-#endif  // TREMVALE_PRJ_OPTION_CHAIN_H_
+#endif  // TREMVALE_PROJECT_OPTION_CHAIN_H_

@@ -1,4 +1,4 @@
-#include "prj/record_chain.h"
+#include "project/record_chain.h"
 
 #include <gtest/gtest.h>
 

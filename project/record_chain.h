@@ -1,12 +1,12 @@
-#ifndef TREMVALE_PRJ_RECORD_CHAIN_H_
-#define TREMVALE_PRJ_RECORD_CHAIN_H_
+#ifndef TREMVALE_PROJECT_RECORD_CHAIN_H_
+#define TREMVALE_PROJECT_RECORD_CHAIN_H_
 
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <string_view>
 
-#include "prj/project_bytes.h"
+#include "project/project_bytes.h"
 
 namespace tremvale {
 
@@ -48,4 +48,4 @@ std::string_view SectionKindName(uint16_t tag);
 
 }  // namespace tremvale
 
-#endif  // TREMVALE_PRJ_RECORD_CHAIN_H_
+#endif  // TREMVALE_PROJECT_RECORD_CHAIN_H_

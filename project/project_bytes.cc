@@ -1,4 +1,4 @@
-#include "prj/project_bytes.h"
+#include "project/project_bytes.h"
 
 #include <algorithm>
 
