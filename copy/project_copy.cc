@@ -9,7 +9,6 @@
 #include "project/file_list_section.h"
 #include "project/option_section.h"
 #include "project/project_format.h"
-#include "project/project_format_check.h"
 
 namespace tremvale {
 

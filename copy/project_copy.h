@@ -8,7 +8,7 @@
 #include "copy/copy_run.h"
 #include "copy/settled_nodes.h"
 #include "project/dependency_section.h"
-#include "project/node_view.h"
+#include "project/project_section.h"
 #include "project/tracked_file.h"
 
 namespace tremvale {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "prj/project_description.h"
-#include "project/option_meaning.h"
 #include "project/option_section.h"
 
 namespace tremvale {

@@ -6,7 +6,7 @@
 #include "prj/project_damage.h"
 #include "prj/project_description.h"
 #include "prj/read_project.h"
-#include "project/project_format_check.h"
+#include "project/project_format.h"
 
 namespace tremvale {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <set>
 
-#include "project/little_endian.h"
 #include "project/project_format.h"
 
 namespace tremvale {

@@ -6,7 +6,7 @@
 #include "prj/need_origin_words.h"
 #include "prj/prj_command.h"
 #include "prj/project_description.h"
-#include "project/project_format_check.h"
+#include "project/project_format.h"
 #include "project/tracked_file.h"
 
 namespace tremvale {

@@ -12,7 +12,7 @@
 #include "prj/prj_command.h"
 #include "prj/project_location.h"
 #include "prj/read_project.h"
-#include "project/project_format_check.h"
+#include "project/project_format.h"
 #include "prj/needed_build_files.h"
 
 namespace tremvale {

@@ -24,7 +24,7 @@
 #include "prj/prj_command.h"
 #include "prj/project_description.h"
 #include "prj/source_spellings.h"
-#include "project/project_format_check.h"
+#include "project/project_format.h"
 #include "project/tracked_file.h"
 
 namespace tremvale {

@@ -4,9 +4,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "project/option_chain.h"
+#include "project/option_section.h"
 #include "prj/project_description.h"
-#include "project/option_meaning.h"
 #include "project/project_format.h"
 
 namespace tremvale {

@@ -6,7 +6,7 @@
 
 #include "prj/help_formatter.h"
 #include "prj/prj_command.h"
-#include "project/option_meaning.h"
+#include "project/option_section.h"
 
 #ifndef TREMVALE_PRJ_VERSION
 #define TREMVALE_PRJ_VERSION ""

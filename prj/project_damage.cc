@@ -8,20 +8,13 @@
 #include "platform/dos/ascii.h"
 #include "prj/dos_name_check.h"
 #include "prj/file_list_end.h"
-#include "project/option_chain.h"
+#include "project/option_section.h"
 #include "prj/option_change.h"
 #include "prj/project_description.h"
-#include "project/record_chain.h"
+#include "project/project_format.h"
 #include "project/dependency_section.h"
 #include "project/file_list_section.h"
-#include "project/fixed_array_section.h"
-#include "project/little_endian.h"
-#include "project/offset_table_section.h"
-#include "project/option_section.h"
-#include "project/project_format.h"
-#include "project/project_format_check.h"
-#include "project/single_record_section.h"
-#include "project/word_pair_section.h"
+#include "project/project_section.h"
 
 namespace tremvale {
 

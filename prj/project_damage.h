@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "project/project_bytes.h"
+#include "project/project_format.h"
 #include "project/tracked_file.h"
 
 namespace tremvale {

@@ -7,15 +7,10 @@
 #include <vector>
 
 #include "prj/file_list_end.h"
-#include "project/option_chain.h"
-#include "project/record_chain.h"
-#include "project/dependency_section.h"
-#include "project/file_list_section.h"
-#include "project/little_endian.h"
-#include "project/option_meaning.h"
 #include "project/option_section.h"
 #include "project/project_format.h"
-#include "project/project_format_check.h"
+#include "project/dependency_section.h"
+#include "project/file_list_section.h"
 
 namespace tremvale {
 

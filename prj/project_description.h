@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "prj/description_writer.h"
-#include "project/project_bytes.h"
+#include "project/project_format.h"
 #include "project/tracked_file.h"
 
 namespace tremvale {

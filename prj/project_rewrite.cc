@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "platform/dos/memory_stream.h"
-#include "project/little_endian.h"
 #include "project/project_format.h"
 
 namespace tremvale {

@@ -2,7 +2,7 @@
 
 #include "platform/host_file_io.h"
 #include "prj/project_file_io.h"
-#include "project/project_format_check.h"
+#include "project/project_format.h"
 
 namespace tremvale {
 

@@ -7,7 +7,7 @@
 
 #include "platform/host_file_io.h"
 #include "prj/prj_command.h"
-#include "project/project_bytes.h"
+#include "project/project_format.h"
 #include "prj/project_image.h"
 #include "project/tracked_file.h"
 

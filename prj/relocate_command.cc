@@ -18,9 +18,8 @@
 #include "prj/write_project.h"
 #include "project/dependency_section.h"
 #include "project/file_list_section.h"
-#include "project/little_endian.h"
-#include "project/option_section.h"
 #include "project/project_format.h"
+#include "project/option_section.h"
 
 namespace tremvale {
 

@@ -7,7 +7,6 @@
 #include "prj/project_rewrite.h"
 #include "prj/read_project.h"
 #include "prj/write_project.h"
-#include "project/option_meaning.h"
 #include "project/option_section.h"
 #include "project/project_format.h"
 

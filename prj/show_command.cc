@@ -4,7 +4,7 @@
 #include "prj/prj_command.h"
 #include "prj/project_description.h"
 #include "prj/read_project.h"
-#include "project/project_format_check.h"
+#include "project/project_format.h"
 
 namespace tremvale {
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "project/node_table_section.h"
+#include "project/project_section.h"
 
 namespace tremvale {
 

@@ -3,11 +3,33 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string_view>
 
-#include "project/file_entry_view.h"
 #include "project/project_section.h"
 
 namespace tremvale {
+
+// One 108-byte FileEntry of the file list, seen in place in the loaded
+// payload of its FileListSection.
+class FileEntryView {
+ public:
+  // `bytes` holds exactly one entry (kFileEntrySize bytes).
+  explicit FileEntryView(std::span<uint8_t> bytes) : bytes_(bytes) {}
+
+  // Set on the entry before which the project's file list ends.
+  bool EndFlag() const;
+  // The node of the dependency table that lists this file's include
+  // files; kNoDependencyNode (0) when it has none.
+  uint16_t DependencyNode() const;
+  // The file's path as recorded, up to its NUL or the end of the field.
+  std::string_view Path() const;
+
+  std::span<uint8_t> Bytes() const { return bytes_; }
+
+ private:
+  std::span<uint8_t> bytes_;
+};
 
 // The tag 53 record: the project's file list, an array of 108-byte
 // FileEntry records. The list proper ends before the first entry whose end

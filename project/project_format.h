@@ -8,6 +8,15 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/binary_stream.h"
+#include "project/tracked_file.h"
 
 namespace tremvale {
 
@@ -129,6 +138,146 @@ inline constexpr uint16_t kOptionChoice3007 = 3007;
 
 // The library directories (option 303) are separated by this character.
 inline constexpr char kLibraryDirectorySeparator = ';';
+
+// Bounds-checked little-endian access to the bytes of a project file,
+// assembled byte by byte so that it reads the same on any host. A value
+// that would reach past the end of the bytes is absent (none), and a write
+// that would is refused; nothing outside the span is ever touched.
+
+// True when `size` bytes from `offset` lie wholly inside `total` bytes.
+constexpr bool FitsWithin(size_t total, size_t offset, size_t size) {
+  return offset <= total && size <= total - offset;
+}
+
+// Defined here, since the dependency walk reads a few words at every
+// visit and a call would cost more than the read.
+inline std::optional<uint8_t> ReadByte(std::span<const uint8_t> bytes, size_t offset) {
+  if (!FitsWithin(bytes.size(), offset, 1))
+    return std::nullopt;
+  return bytes[offset];
+}
+
+inline std::optional<uint16_t> ReadWord(std::span<const uint8_t> bytes, size_t offset) {
+  if (!FitsWithin(bytes.size(), offset, 2))
+    return std::nullopt;
+  return static_cast<uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+}
+
+inline std::optional<uint32_t> ReadLong(std::span<const uint8_t> bytes, size_t offset) {
+  if (!FitsWithin(bytes.size(), offset, 4))
+    return std::nullopt;
+  return static_cast<uint32_t>(bytes[offset]) | (static_cast<uint32_t>(bytes[offset + 1]) << 8) |
+         (static_cast<uint32_t>(bytes[offset + 2]) << 16) | (static_cast<uint32_t>(bytes[offset + 3]) << 24);
+}
+
+// Each returns false, writing nothing, when the value does not fit.
+bool WriteByte(std::span<uint8_t> bytes, size_t offset, uint8_t value);
+bool WriteWord(std::span<uint8_t> bytes, size_t offset, uint16_t value);
+bool WriteLong(std::span<uint8_t> bytes, size_t offset, uint32_t value);
+
+// The text that begins `offset` bytes in and ends before the first NUL, or
+// at the end of the bytes when there is none; none when `offset` lies at
+// or beyond the end.
+std::optional<std::string_view> ReadText(std::span<const uint8_t> bytes, size_t offset);
+
+// The bytes of a project file as the walk over its record chain reads
+// them: its size, a word at an offset, and where the zero bytes that end
+// it begin. Held in memory, or read from the file a window at a time.
+class ProjectBytes {
+ public:
+  virtual ~ProjectBytes() = default;
+
+  virtual uint64_t Size() const = 0;
+  // The little-endian word at `offset`; none where fewer than two bytes
+  // are there.
+  virtual std::optional<uint16_t> Word(uint64_t offset) = 0;
+  // Where the zero bytes that end the file begin: Size() when it ends in
+  // another byte.
+  virtual uint64_t ZeroTailStart() const = 0;
+};
+
+// Bytes held in memory.
+class HeldProjectBytes : public ProjectBytes {
+ public:
+  explicit HeldProjectBytes(std::span<const uint8_t> bytes);
+
+  uint64_t Size() const override { return bytes_.size(); }
+  std::optional<uint16_t> Word(uint64_t offset) override;
+  uint64_t ZeroTailStart() const override { return zeroTail_; }
+
+ private:
+  std::span<const uint8_t> bytes_;
+  uint64_t zeroTail_;
+};
+
+// Bytes read from a stream: one pass finds the size and the zero tail,
+// then words come from a window of the file that moves as the walk does,
+// so that a file of any size is walked in little memory.
+class StreamedProjectBytes : public ProjectBytes {
+ public:
+  explicit StreamedProjectBytes(std::unique_ptr<BinaryStream> stream);
+
+  // False when a read failed: the file could not be read to its end.
+  bool IsReadable() const { return readable_; }
+
+  uint64_t Size() const override { return size_; }
+  std::optional<uint16_t> Word(uint64_t offset) override;
+  uint64_t ZeroTailStart() const override { return zeroTail_; }
+
+ private:
+  bool Fill(uint64_t offset);
+
+  std::unique_ptr<BinaryStream> stream_;
+  bool readable_ = true;
+  uint64_t size_ = 0;
+  uint64_t zeroTail_ = 0;
+  std::vector<uint8_t> window_;
+  uint64_t windowStart_ = 0;
+};
+
+// One record head of a project file, as the chain holds it.
+struct RecordHead {
+  uint32_t offset = 0;      // of its tag word, from the start of the file
+  uint16_t tag = 0;
+  uint16_t length = 0;      // the payload length its head claims
+  uint32_t present = 0;     // payload bytes the file holds (less than length: cut short)
+  bool behindEnd = false;   // lies behind the end record, where readers read nothing
+
+  bool CutShort() const { return present < length; }
+};
+
+// How the record chain of a project file ends, as a walk over every
+// record in file order finds it: the chain from the first record to its
+// end record, then whatever records follow it. The project library's
+// sections stop at the end record; the walk is for showing and checking
+// what the file holds.
+struct RecordChain {
+  bool endFound = false;            // a record with tag SECTION_END was met
+  uint32_t cutHeadOffset = 0;       // where a head cut short by the end of the file begins
+  uint32_t cutHeadBytes = 0;        // its bytes (1 to 3); 0 when every head is whole
+  uint32_t zeroPadding = 0;         // zero bytes behind the end record, up to the end of the file
+};
+
+// Hands each record head of `file`, from behind its header and in file
+// order, to `visit`, one at a time: a file of millions of records is
+// walked without holding them. Zero bytes that fill the rest of the file
+// behind the end record are counted as padding, not handed over as empty
+// records.
+RecordChain WalkRecordChain(ProjectBytes& file, const std::function<void(const RecordHead&)>& visit);
+// The same over bytes held in memory.
+RecordChain WalkRecordChain(std::span<const uint8_t> file, const std::function<void(const RecordHead&)>& visit);
+
+// What a record of `tag` holds, in a word or two: "options", "file list",
+// "dependencies", ..., "end", or "unknown".
+std::string_view SectionKindName(uint16_t tag);
+
+// Judges the header of an open project file: both signatures and the
+// version word. Leaves the file rewound to its start (offset 0). The
+// section objects never look at the header; call this before them when the
+// header matters. `unreadable`, when given, is set to whether the file
+// could not be moved in or read (a header cut short by the end of the file
+// is merely no project file's).
+ProjectFormat CheckProjectFormat(TrackedFile& file, bool* unreadable = nullptr);
 
 }  // namespace tremvale
 

@@ -5,7 +5,7 @@
 #include <new>
 #include <utility>
 
-#include "project/little_endian.h"
+#include "project/project_format.h"
 
 namespace tremvale {
 
@@ -116,6 +116,49 @@ int ProjectSection::Save(TrackedFile& output) {
   if (length_ != 0)
     failed |= output.Write(payload_.get(), length_) != 0;
   return failed ? 1 : 0;
+}
+
+int16_t ArrayElementCount(std::span<const uint8_t> payload, size_t elementSize) {
+  // A payload has at most 65,535 bytes, so any element size of the format
+  // (108 or more) gives a count that fits.
+  return static_cast<int16_t>(payload.size() / elementSize);
+}
+
+std::optional<std::span<uint8_t>> ArrayElement(std::span<uint8_t> payload, int count, size_t elementSize,
+                                               int index) {
+  if (index < 0 || index >= count)
+    return std::nullopt;
+  size_t offset = static_cast<size_t>(index) * elementSize;
+  if (!FitsWithin(payload.size(), offset, elementSize))
+    return std::nullopt;
+  return payload.subspan(offset, elementSize);
+}
+
+int FixedArraySection::Load() {
+  int result = ProjectSection::Load();
+  count_ = ArrayElementCount(Payload(), kFixedArrayElementSize);
+  return result;
+}
+
+std::optional<std::span<uint8_t>> FixedArraySection::GetElement(int index) const {
+  return ArrayElement(Payload(), count_, kFixedArrayElementSize, index);
+}
+
+int WordPairSection::Load() {
+  int result = ProjectSection::Load();
+  firstWord_ = ReadWord(Payload(), kWordPairFirstOffset).value_or(kWordPairAbsent);
+  secondWord_ = ReadWord(Payload(), kWordPairSecondOffset).value_or(kWordPairAbsent);
+  return result;
+}
+
+std::optional<uint8_t> NodeView::Kind() const { return ReadByte(bytes_, kNodeKindOffset); }
+
+bool NodeView::IsDependencyList() const { return Kind() == kDependencyListKind; }
+
+int NodeTableSection::Load() {
+  int result = ProjectSection::Load();
+  count_ = static_cast<int16_t>(ReadWord(Payload(), kNodeCountOffset).value_or(0));
+  return result;
 }
 
 }  // namespace tremvale

@@ -1,27 +1,28 @@
 #include "project/project_section.h"
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
-#include "platform/posix/file_stream.h"
-#include "testing/host_test_directory.h"
-
 #include "platform/dos/memory_stream.h"
-#include "testing/project_file_builder.h"
-#include "project/single_record_section.h"
-#include "testing/memory_project_file.h"
+#include "platform/posix/file_stream.h"
+#include "project/dependency_section.h"
 #include "testing/failing_stream.h"
+#include "testing/host_test_directory.h"
+#include "testing/memory_project_file.h"
+#include "testing/project_file_builder.h"
 
 namespace tremvale {
+
+#ifndef _WIN32
+#endif
+
 namespace {
 
 constexpr uint16_t kOtherTag = 99;
@@ -326,4 +327,303 @@ TEST(SingleRecordSectionTest, TheRecordIsThePayloadOnceLoaded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FixedArraySectionTest, HandsOutWholeElementsOnly) {
+  ByteVector payload(2 * 323 + 100);
+  payload[323] = 0x42;
+  TrackedFile file;
+  AttachBytes(file, ProjectFileBuilder().Header().Record(kFixedArrayTag, payload).End().Bytes());
+  FixedArraySection section(file);
+  EXPECT_EQ(section.Count(), -1);
+  EXPECT_FALSE(section.GetElement(0).has_value());
+  ASSERT_EQ(section.Load(), 0);
+  EXPECT_EQ(section.Count(), 2);
+  EXPECT_FALSE(section.GetElement(-1).has_value());
+  EXPECT_FALSE(section.GetElement(2).has_value());
+  ASSERT_TRUE(section.GetElement(1).has_value());
+  EXPECT_EQ(section.GetElement(1)->size(), 323u);
+  EXPECT_EQ((*section.GetElement(1))[0], 0x42);
+}
+
+TEST(FixedArraySectionTest, APayloadShorterThanAnElementHoldsNone) {
+  TrackedFile file;
+  AttachBytes(file, ProjectFileBuilder().Header().Record(kFixedArrayTag, ByteVector(322)).End().Bytes());
+  FixedArraySection section(file);
+  ASSERT_EQ(section.Load(), 0);
+  EXPECT_EQ(section.Count(), 0);
+  EXPECT_FALSE(section.GetElement(0).has_value());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WordPairSectionTest, ReadsBytesTwoToFiveAsTwoWords) {
+  struct {
+    const char* name;
+    ByteVector payload;
+    uint16_t first;
+    uint16_t second;
+  } const cases[] = {
+      {"six bytes", {0, 0, 2, 1, 4, 3}, 0x102, 0x304},
+      {"longer payload", {9, 9, 0xFF, 0, 0, 0, 7, 7}, 0xFF, 0},
+      {"empty payload", {}, 0xFFFF, 0xFFFF},
+      {"second word cut short", {0, 0, 2, 1, 4}, 0x102, 0xFFFF},
+      {"both cut short", {0, 0, 2}, 0xFFFF, 0xFFFF},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TrackedFile file;
+    file.Attach(std::make_unique<MemoryStream>(
+        ProjectFileBuilder().Header().Record(kWordPairTag, c.payload).End().Bytes()));
+    WordPairSection section(file);
+    EXPECT_EQ(section.FirstWord(), 0xFFFF);  // before loading
+    EXPECT_EQ(section.SecondWord(), 0xFFFF);
+    ASSERT_EQ(section.Load(), 0);
+    EXPECT_EQ(section.FirstWord(), c.first);
+    EXPECT_EQ(section.SecondWord(), c.second);
+  }
+}
+
+TEST(WordPairSectionTest, AbsentOrFailedRecordGivesNoWords) {
+  for (bool cutShort : {false, true}) {
+    SCOPED_TRACE(cutShort ? "payload cut short" : "no record");
+    ProjectFileBuilder builder;
+    builder.Header();
+    if (cutShort)
+      builder.RecordHead(kWordPairTag, 6).Raw({0, 0, 2, 1});
+    else
+      builder.End();
+    TrackedFile file;
+    file.Attach(std::make_unique<MemoryStream>(builder.Bytes()));
+    WordPairSection section(file);
+    EXPECT_EQ(section.Load() != 0, cutShort);
+    EXPECT_EQ(section.FirstWord(), 0xFFFF);
+    EXPECT_EQ(section.SecondWord(), 0xFFFF);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+ByteVector WithDependencies(const ByteVector& payload) {
+  return ProjectFileBuilder().Header().Record(kDependencyTag, payload).End().Bytes();
+}
+
+// The include files that node `nodeNumber` lists, as the copy walk reads them.
+std::vector<std::string> DependenciesOf(const DependencySection& table, uint16_t nodeNumber) {
+  DependencyPathRange paths = table.DependencyPaths(table.GetNode(nodeNumber));
+  return std::vector<std::string>(paths.begin(), paths.end());
+}
+
+TEST(NodeTableSectionTest, GetNodeNumbersSlotsFromOne) {
+  NodeTableBuilder table;
+  uint16_t first = table.NameNode("A.H");
+  uint16_t second = table.NameNode("B.H");
+  ASSERT_EQ(first, 1);
+  ASSERT_EQ(second, 2);
+  TrackedFile file;
+  AttachBytes(file, WithDependencies(table.Bytes()));
+  DependencySection section(file);
+  ASSERT_EQ(section.Load(), 0);
+  ASSERT_EQ(section.Count(), 2);
+  struct {
+    int number;
+    const char* path;  // nullptr: none
+  } const cases[] = {{-1, nullptr}, {0, nullptr}, {1, "A.H"}, {2, "B.H"}, {3, nullptr}, {32767, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    std::optional<NodeView> node = section.GetNode(c.number);
+    ASSERT_EQ(node.has_value(), c.path != nullptr);
+    if (node) {
+      EXPECT_EQ(node->NamePath(), c.path);
+    }
+  }
+}
+
+TEST(NodeTableSectionTest, SlotsThatHoldNoNodeOrPointOutsideGiveNone) {
+  NodeTableBuilder table;
+  table.EmptySlot(0);
+  table.EmptySlot(0xFFFF);
+  table.EmptySlot(40);  // at the payload's end
+  table.EmptySlot(41);  // beyond it
+  table.EmptySlot(39);  // the payload's last byte
+  table.RawNode(ByteVector(26, 7));
+  ByteVector payload = table.Bytes();
+  ASSERT_EQ(payload.size(), 40u);
+  TrackedFile file;
+  AttachBytes(file, WithDependencies(payload));
+  DependencySection section(file);
+  ASSERT_EQ(section.Load(), 0);
+  EXPECT_FALSE(section.GetNode(1).has_value());
+  EXPECT_FALSE(section.GetNode(2).has_value());
+  EXPECT_FALSE(section.GetNode(3).has_value());
+  EXPECT_FALSE(section.GetNode(4).has_value());
+  ASSERT_TRUE(section.GetNode(5).has_value());
+  EXPECT_EQ(section.GetNode(5)->Bytes().size(), 1u);
+  ASSERT_TRUE(section.GetNode(6).has_value());
+  EXPECT_EQ(section.GetNode(6)->Bytes().size(), 26u);
+}
+
+// The slot count word may claim more slots than the payload holds, or be
+// negative; slots are read only inside the payload.
+TEST(NodeTableSectionTest, SlotCountIsTrustedOnlyAsFarAsThePayloadGoes) {
+  struct {
+    const char* name;
+    ByteVector payload;
+    int16_t count;
+    int present;  // highest node number that is found
+  } const cases[] = {
+      {"count beyond the slots", NodeTableBuilder().SlotCount(100).Bytes(), 100, 0},
+      {"negative count", ByteVector{0xFB, 0xFF, 6, 0, 1, 2, 3, 4}, -5, 0},
+      {"one byte", ByteVector{5}, 0, 0},
+      {"slot count only", ByteVector{1, 0}, 1, 0},
+      {"slot half there", ByteVector{2, 0, 6, 0, 6}, 2, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TrackedFile file;
+    AttachBytes(file, WithDependencies(c.payload));
+    DependencySection section(file);
+    ASSERT_EQ(section.Load(), 0);
+    EXPECT_EQ(section.Count(), c.count);
+    for (int k = -2; k <= c.count + 2 && k < 200; ++k)
+      EXPECT_FALSE(section.GetNode(k).has_value()) << k;
+  }
+}
+
+TEST(NodeTableSectionTest, CountIsMinusOneBeforeLoadAndZeroWithoutARecord) {
+  NodeTableBuilder table;
+  table.NameNode("A.H");
+  TrackedFile file;
+  AttachBytes(file, WithDependencies(table.Bytes()));
+  DependencySection section(file);
+  EXPECT_EQ(section.Count(), -1);
+  EXPECT_FALSE(section.GetNode(1).has_value());
+
+  TrackedFile empty;
+  AttachBytes(empty, ProjectFileBuilder().Header().End().Bytes());
+  DependencySection absent(empty);
+  EXPECT_EQ(absent.Load(), 0);
+  EXPECT_EQ(absent.Count(), 0);
+}
+
+TEST(NodeTableSectionTest, OffsetTableIsReadLikeTheDependencyTable) {
+  NodeTableBuilder table;
+  table.RawNode({1, 2, 3});
+  ProjectFileBuilder builder;
+  builder.Header().Record(kDependencyTag, NodeTableBuilder().Bytes()).Record(kOffsetTableTag, table.Bytes()).End();
+  TrackedFile file;
+  AttachBytes(file, builder.Bytes());
+  OffsetTableSection section(file);
+  ASSERT_EQ(section.Load(), 0);
+  EXPECT_EQ(section.Count(), 1);
+  ASSERT_TRUE(section.GetNode(1).has_value());
+  EXPECT_EQ(section.GetNode(1)->Bytes().size(), 3u);
+}
+
+TEST(DependencyListTest, CellsNameTheNameNodesInOrder) {
+  NodeTableBuilder table;
+  uint16_t a = table.NameNode("..\\INCLUDE\\STDIO.H");
+  uint16_t b = table.NameNode("DRAW.H");
+  uint16_t list = table.DependencyList({b, a});
+  uint16_t none = table.DependencyList({});
+  TrackedFile file;
+  AttachBytes(file, WithDependencies(table.Bytes()));
+  DependencySection section(file);
+  ASSERT_EQ(section.Load(), 0);
+  EXPECT_EQ(DependenciesOf(section, list), (std::vector<std::string>{"DRAW.H", "..\\INCLUDE\\STDIO.H"}));
+  EXPECT_TRUE(section.GetNode(list)->IsDependencyList());
+  EXPECT_EQ(section.GetNode(list)->CellCount(), 3);
+  EXPECT_TRUE(DependenciesOf(section, none).empty());
+  EXPECT_TRUE(DependenciesOf(section, kNoDependencyNode).empty());
+  // A name node is not a dependency list: a file naming one has none.
+  EXPECT_FALSE(section.GetNode(a)->IsDependencyList());
+  EXPECT_TRUE(DependenciesOf(section, a).empty());
+}
+
+TEST(DependencyListTest, CellCountAndEndMarkBoundTheList) {
+  struct {
+    const char* name;
+    std::vector<uint16_t> cells;
+    int16_t cellCount;
+    std::vector<std::string> expected;
+  } const cases[] = {
+      {"end mark in cell 2 of 5", {1, kDependencyListEnd, 2, 2}, 5, {"A.H"}},
+      {"one cell: empty", {1, 2}, 1, {}},
+      {"zero cells", {1}, 0, {}},
+      {"negative count", {1}, -3, {}},
+      {"count below the cells", {1, 2}, 2, {"A.H"}},
+      {"count beyond the payload", {1, 2}, 30, {"A.H", "B.H"}},
+      {"name node number missing", {1, 9, 2}, 4, {"A.H", "B.H"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    NodeTableBuilder table;
+    table.NameNode("A.H");
+    table.NameNode("B.H");
+    // The list comes last, so that cells past its end run off the payload.
+    uint16_t list = table.RawNode(DependencyListNode(c.cells, c.cellCount));
+    TrackedFile file;
+    AttachBytes(file, WithDependencies(table.Bytes()));
+    DependencySection section(file);
+    ASSERT_EQ(section.Load(), 0);
+    EXPECT_EQ(DependenciesOf(section, list), c.expected);
+  }
+}
+
+TEST(DependencyListTest, ACellCutShortByThePayloadEndIsAbsent) {
+  NodeTableBuilder table;
+  table.NameNode("A.H");
+  ByteVector node = DependencyListNode({1, 1}, 3);
+  node.pop_back();  // the second cell's node word loses its high byte
+  uint16_t list = table.RawNode(node);
+  TrackedFile file;
+  AttachBytes(file, WithDependencies(table.Bytes()));
+  DependencySection section(file);
+  ASSERT_EQ(section.Load(), 0);
+  std::optional<NodeView> view = section.GetNode(list);
+  ASSERT_TRUE(view.has_value());
+  EXPECT_EQ(view->CellNode(1), 1);
+  EXPECT_FALSE(view->CellNode(2).has_value());
+  EXPECT_FALSE(view->CellNode(0).has_value());
+  EXPECT_FALSE(view->CellNode(3).has_value());
+}
+
+TEST(NodeViewTest, NamePathEndsAtTheNulOrThePayloadEnd) {
+  struct {
+    const char* name;
+    ByteVector node;
+    std::optional<std::string> path;
+  } const cases[] = {
+      {"with NUL", {9, 9, 9, 9, 9, 'A', '.', 'H', 0, 'X'}, "A.H"},
+      {"without NUL", {9, 9, 9, 9, 9, 'A', '.', 'H'}, "A.H"},
+      {"empty path", {9, 9, 9, 9, 9, 0}, ""},
+      {"ends before byte 5", {9, 9, 9, 9, 9}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ByteVector bytes = c.node;
+    std::optional<std::string_view> path = NodeView(bytes).NamePath();
+    ASSERT_EQ(path.has_value(), c.path.has_value());
+    if (path) {
+      EXPECT_EQ(*path, *c.path);
+    }
+  }
+}
+
+TEST(NodeViewTest, ANodeTooShortForItsHeadIsAnEmptyList) {
+  ByteVector bytes = {0, 0, 5};
+  NodeView node(bytes);
+  EXPECT_TRUE(node.IsDependencyList());
+  EXPECT_EQ(node.CellCount(), 0);
+  EXPECT_FALSE(node.CellNode(1).has_value());
+  EXPECT_FALSE(NodeView({}).IsDependencyList());
+}
+
+}  // namespace
+
 }  // namespace tremvale

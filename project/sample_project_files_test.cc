@@ -19,13 +19,9 @@
 #include "platform/dos/memory_stream.h"
 #include "project/dependency_section.h"
 #include "project/file_list_section.h"
-#include "project/fixed_array_section.h"
-#include "project/offset_table_section.h"
-#include "project/option_meaning.h"
+#include "project/project_section.h"
 #include "project/option_section.h"
-#include "project/project_format_check.h"
-#include "project/single_record_section.h"
-#include "project/word_pair_section.h"
+#include "project/project_format.h"
 #include "testing/memory_project_file.h"
 
 namespace tremvale {
