@@ -535,6 +535,8 @@ int PosixDosSystem::FlushWrites(int& failedDrive) {
 }
 
 void PosixDosSystem::ForgetAfterWait() {
+  cache_->AfterWait();
+  directoriesLeaving_.clear();
   for (Resolved& resolved : resolved_)
     resolved.kept = resolved.missing = false;
   resolver_.ForgetDirectories();
@@ -562,16 +564,12 @@ int PosixDosSystem::EndRun(int status) {
 
 bool PosixDosSystem::KeyAvailable() {
   bool available = console_.KeyAvailable();
-  cache_->AfterWait();
-  directoriesLeaving_.clear();
   ForgetAfterWait();
   return available;
 }
 
 int PosixDosSystem::ReadKeyEcho() {
   int key = console_.ReadKeyEcho();
-  cache_->AfterWait();
-  directoriesLeaving_.clear();
   ForgetAfterWait();
   return key;
 }

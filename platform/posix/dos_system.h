@@ -127,7 +127,9 @@ class PosixDosSystem : public DosSystem {
   // `beside` to that resolution (null for none).
   bool IsFull(std::string_view path, size_t& nameStart, bool& wildcards, const Resolved** beside) const;
   // The user may have changed any entry or directory while the program
-  // waited: what was resolved, seen and kept open is forgotten.
+  // waited: what was resolved, seen and kept open is forgotten, and the
+  // listings are brought up to date or dropped. The one place where the
+  // host forgets at a wait.
   void ForgetAfterWait();
   // What the host shows of the entry at `where` (whose full path is
   // `host`), its link followed or not; false when it shows nothing.
