@@ -49,7 +49,8 @@ void MeasureCopiesIntoAGrowingDirectory(PosixDosSystem& system) {
   for (int file = 0; file < 2 * kFilesPerDirectory; ++file) {
     char target[32];
     snprintf(target, sizeof target, "D:\\OUT\\FILE%04d.C", file);
-    system.FindFirstEntry(target, 0, record);  // the up-to-date test
+    // The up-to-date test, for its cost: every target is new, so it finds none.
+    (void)system.FindFirstEntry(target, 0, record);
     std::unique_ptr<ReplacementFile> replacement;
     if (system.CreateReplacement(target, replacement) == DOS_OK && replacement->Write("x", 1) == DOS_OK && replacement->Commit() == DOS_OK)
       ++copied;

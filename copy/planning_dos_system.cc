@@ -95,7 +95,7 @@ const FindEntry* PlanningDosSystem::Planned(std::string_view path) {
   return planned == copies_.end() ? nullptr : &planned->second;
 }
 
-int PlanningDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) {
+DosError PlanningDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) {
   if (const FindEntry* planned = Planned(pattern)) {
     record = FindRecord();
     record.matches.push_back(*planned);
@@ -104,14 +104,14 @@ int PlanningDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attribut
   return ForwardingDosSystem::FindFirstEntry(pattern, attributeMask, record);
 }
 
-int PlanningDosSystem::PathExists(std::string_view path) {
+DosError PlanningDosSystem::PathExists(std::string_view path) {
   std::optional<std::string> full = FullKey(path, Directories());
   if ((full && directories_.contains(*full)) || Planned(path))
     return DOS_OK;
   return ForwardingDosSystem::PathExists(path);
 }
 
-int PlanningDosSystem::OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) {
+DosError PlanningDosSystem::OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) {
   if (mode != "rb") {
     stream.reset();
     ++forbiddenRequests;
@@ -122,7 +122,7 @@ int PlanningDosSystem::OpenFile(std::string_view path, std::string_view mode, st
 
 // The answers of DosSystem::MakeDirectory, without the directory: an
 // entry of that name comes first, as the real system looks at it first.
-int PlanningDosSystem::MakeDirectory(std::string_view path) {
+DosError PlanningDosSystem::MakeDirectory(std::string_view path) {
   std::optional<std::string> full = FullKey(path, Directories());
   if (!full)
     return DOS_FILE_NOT_FOUND;
@@ -169,7 +169,7 @@ class PlannedReplacement : public ReplacementFile {
 // a read-only file at the target's name refuse it as the real system
 // would. A target that is itself a link off the drive is replaced, link
 // and all, as the real system replaces it.
-int PlanningDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) {
+DosError PlanningDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) {
   file.reset();
   std::optional<std::string> full = FullKey(path, Directories());
   if (!full)

@@ -31,11 +31,11 @@ class PlanningDosSystem : public ForwardingDosSystem {
  public:
   explicit PlanningDosSystem(DosSystem& real) : ForwardingDosSystem(real) {}
 
-  int FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) override;
-  int PathExists(std::string_view path) override;
-  int OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) override;
-  int MakeDirectory(std::string_view path) override;
-  int CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) override;
+  DosError FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) override;
+  DosError PathExists(std::string_view path) override;
+  DosError OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) override;
+  DosError MakeDirectory(std::string_view path) override;
+  DosError CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) override;
   void Write(std::string_view) override {}
   bool KeyAvailable() override { return true; }
   int ReadKeyEcho() override;

@@ -229,10 +229,10 @@ class WatchedSystem : public ForwardingDosSystem {
     }
   }
 
-  int FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) override {
+  DosError FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) override {
     Call();
-    int error = inner_.FindFirstEntry(pattern, attributeMask, record);
-    if (error == DOS_FILE_NOT_FOUND && hostNames_ && pattern.find_first_of("*?") == std::string_view::npos &&
+    DosError error = inner_.FindFirstEntry(pattern, attributeMask, record);
+    if (error == DOS_FILE_NOT_FOUND && hostNames_ && !HasWildcards(pattern) &&
         inner_.Contents(pattern)) {
       record = FindRecord();
       record.matches.push_back(*inner_.Stamp(pattern));
@@ -241,9 +241,9 @@ class WatchedSystem : public ForwardingDosSystem {
     return error;
   }
 
-  int MakeDirectory(std::string_view path) override {
+  DosError MakeDirectory(std::string_view path) override {
     Call();
-    int error = inner_.MakeDirectory(path);
+    DosError error = inner_.MakeDirectory(path);
     std::optional<std::string> full = FullPath(path, Directories());
     if (error == DOS_OK && full) {
       std::string key = Upper(*full) + "\\";
@@ -253,14 +253,14 @@ class WatchedSystem : public ForwardingDosSystem {
     return error;
   }
 
-  int PathExists(std::string_view path) override {
+  DosError PathExists(std::string_view path) override {
     Call();
     return inner_.PathExists(path);
   }
 
-  int OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) override {
+  DosError OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) override {
     Call();
-    int error = inner_.OpenFile(path, mode, stream);
+    DosError error = inner_.OpenFile(path, mode, stream);
     std::optional<std::string> full = FullPath(path, Directories());
     if (!stream || !full || Upper(*full) == projectKey_)
       return error;
@@ -277,9 +277,9 @@ class WatchedSystem : public ForwardingDosSystem {
     return error;
   }
 
-  int CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) override {
+  DosError CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) override {
     Call();
-    int error = inner_.CreateReplacement(path, file);
+    DosError error = inner_.CreateReplacement(path, file);
     std::optional<std::string> full = FullPath(path, Directories());
     if (!file || !full)
       return error;

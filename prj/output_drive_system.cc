@@ -24,7 +24,7 @@ DosSystem* OutputDriveSystem::OutputFor(std::string_view path, bool& onOutput) c
   return onOutput ? output_.get() : nullptr;
 }
 
-int OutputDriveSystem::FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) {
+DosError OutputDriveSystem::FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) {
   bool onOutput;
   DosSystem* output = OutputFor(pattern, onOutput);
   if (!onOutput)
@@ -33,7 +33,7 @@ int OutputDriveSystem::FindFirstEntry(std::string_view pattern, uint8_t attribut
   return output ? output->FindFirstEntry(pattern, attributeMask, record) : DOS_FILE_NOT_FOUND;
 }
 
-int OutputDriveSystem::MakeDirectory(std::string_view path) {
+DosError OutputDriveSystem::MakeDirectory(std::string_view path) {
   bool onOutput;
   DosSystem* output = OutputFor(path, onOutput);
   if (!onOutput)
@@ -49,7 +49,7 @@ bool OutputDriveSystem::LeavesItsDrive(std::string_view path) {
   return output && output->LeavesItsDrive(path);
 }
 
-int OutputDriveSystem::PathExists(std::string_view path) {
+DosError OutputDriveSystem::PathExists(std::string_view path) {
   bool onOutput;
   DosSystem* output = OutputFor(path, onOutput);
   if (!onOutput)
@@ -57,7 +57,7 @@ int OutputDriveSystem::PathExists(std::string_view path) {
   return output ? output->PathExists(path) : DOS_FILE_NOT_FOUND;
 }
 
-int OutputDriveSystem::OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) {
+DosError OutputDriveSystem::OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) {
   bool onOutput;
   DosSystem* output = OutputFor(path, onOutput);
   if (!onOutput) {
@@ -70,7 +70,7 @@ int OutputDriveSystem::OpenFile(std::string_view path, std::string_view mode, st
   return output ? output->OpenFile(path, mode, stream) : DOS_FILE_NOT_FOUND;
 }
 
-int OutputDriveSystem::CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) {
+DosError OutputDriveSystem::CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) {
   bool onOutput;
   DosSystem* output = OutputFor(path, onOutput);
   file.reset();
@@ -87,6 +87,6 @@ std::optional<std::string> OutputDriveSystem::HostPathFor(std::string_view path)
   return output ? output->HostPathFor(path) : std::nullopt;
 }
 
-int OutputDriveSystem::FlushWrites(int& drive) { return output_ ? output_->FlushWrites(drive) : DOS_OK; }
+DosError OutputDriveSystem::FlushWrites(int& drive) { return output_ ? output_->FlushWrites(drive) : DOS_OK; }
 
 }  // namespace tremvale

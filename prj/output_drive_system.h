@@ -30,15 +30,15 @@ class OutputDriveSystem : public DosSystem {
 
   std::string_view DriveTableProblem() const override { return real_.DriveTableProblem(); }
   const WorkingDirectories& Directories() const override { return directories_; }
-  int FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) override;
-  int MakeDirectory(std::string_view path) override;
+  DosError FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) override;
+  DosError MakeDirectory(std::string_view path) override;
   bool LeavesItsDrive(std::string_view path) override;
-  int PathExists(std::string_view path) override;
-  int OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) override;
-  int CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) override;
+  DosError PathExists(std::string_view path) override;
+  DosError OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) override;
+  DosError CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) override;
   std::optional<std::string> HostPathFor(std::string_view path) override;
   // Only the output folder is ever written: its system flushes.
-  int FlushWrites(int& drive) override;
+  DosError FlushWrites(int& drive) override;
   void Write(std::string_view) override {}
   bool KeyAvailable() override { return true; }
   int ReadKeyEcho() override { return END_OF_INPUT; }

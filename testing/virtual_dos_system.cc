@@ -217,21 +217,21 @@ void VirtualDosSystem::OnKeyRead(std::function<void(VirtualDosSystem&)> hook) { 
 
 // ---- Injected failures ---------------------------------------------------
 
-void VirtualDosSystem::FailMakeDirectory(std::string_view path, int error) {
+void VirtualDosSystem::FailMakeDirectory(std::string_view path, DosError error) {
   failures_.makeDirectory[KeyOrDie(path)] = error;
 }
 
-void VirtualDosSystem::FailFind(std::string_view pattern, int error) { failures_.find[KeyOrDie(pattern)] = error; }
+void VirtualDosSystem::FailFind(std::string_view pattern, DosError error) { failures_.find[KeyOrDie(pattern)] = error; }
 
 void VirtualDosSystem::FailOpen(std::string_view path) { failures_.open.push_back(KeyOrDie(path)); }
 
-void VirtualDosSystem::FailReplacement(std::string_view path, int error) {
+void VirtualDosSystem::FailReplacement(std::string_view path, DosError error) {
   failures_.replacement[KeyOrDie(path)] = error;
 }
 
-void VirtualDosSystem::FailCommit(std::string_view path, int error) { failures_.commit[KeyOrDie(path)] = error; }
+void VirtualDosSystem::FailCommit(std::string_view path, DosError error) { failures_.commit[KeyOrDie(path)] = error; }
 
-void VirtualDosSystem::FailWriteAfter(std::string_view path, uint64_t bytes, int error) {
+void VirtualDosSystem::FailWriteAfter(std::string_view path, uint64_t bytes, DosError error) {
   failures_.writeAfter[KeyOrDie(path)] = {bytes, error};
 }
 
@@ -243,7 +243,7 @@ void VirtualDosSystem::ChangeWhileOpen(std::string_view path) {
   failures_.changeWhileOpen.push_back(KeyOrDie(path));
 }
 
-void VirtualDosSystem::FailFlush(int drive, int error) { failures_.flush = std::make_pair(drive, error); }
+void VirtualDosSystem::FailFlush(int drive, DosError error) { failures_.flush = std::make_pair(drive, error); }
 
 void VirtualDosSystem::ClearFailures() { failures_ = Failures(); }
 
@@ -281,7 +281,7 @@ std::vector<std::string> VirtualDosSystem::Entries() const {
 
 // ---- Files and directories -----------------------------------------------
 
-int VirtualDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) {
+DosError VirtualDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) {
   Resolved resolved = Resolve(pattern);
   log.push_back("find " + LogPath(resolved, pattern));
   record = FindRecord();
@@ -299,7 +299,7 @@ int VirtualDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attribute
   return FindNextEntry(record);
 }
 
-int VirtualDosSystem::MakeDirectory(std::string_view path) {
+DosError VirtualDosSystem::MakeDirectory(std::string_view path) {
   Resolved resolved = Resolve(path);
   log.push_back("mkdir " + LogPath(resolved, path));
   if (resolved.error != DOS_OK)
@@ -315,13 +315,13 @@ int VirtualDosSystem::MakeDirectory(std::string_view path) {
   return DOS_OK;
 }
 
-int VirtualDosSystem::PathExists(std::string_view path) {
+DosError VirtualDosSystem::PathExists(std::string_view path) {
   Resolved resolved = Resolve(path);
   log.push_back("exists " + LogPath(resolved, path));
   return resolved.error == DOS_OK && Find(resolved.key) ? DOS_OK : DOS_FILE_NOT_FOUND;
 }
 
-int VirtualDosSystem::OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& opened) {
+DosError VirtualDosSystem::OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& opened) {
   opened.reset();
   Resolved resolved = Resolve(path);
   log.push_back("open " + std::string(mode) + " " + LogPath(resolved, path));
@@ -375,7 +375,7 @@ int VirtualDosSystem::OpenFile(std::string_view path, std::string_view mode, std
   return DOS_OK;
 }
 
-int VirtualDosSystem::FlushWrites(int& drive) {
+DosError VirtualDosSystem::FlushWrites(int& drive) {
   log.push_back("flush");
   if (!failures_.flush)
     return DOS_OK;
@@ -383,11 +383,11 @@ int VirtualDosSystem::FlushWrites(int& drive) {
   return failures_.flush->second;
 }
 
-int VirtualDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) {
+DosError VirtualDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) {
   file.reset();
   Resolved resolved = Resolve(path);
   log.push_back("replace " + LogPath(resolved, path));
-  int error = resolved.error;
+  DosError error = resolved.error;
   if (error == DOS_OK) {
     if (auto failure = failures_.replacement.find(resolved.key); failure != failures_.replacement.end())
       error = failure->second;

@@ -79,24 +79,24 @@ class VirtualDosSystem : public DosSystem {
   // ---- Injected failures, by path in any letter case ---------------------
   // They hold until ClearFailures.
 
-  void FailMakeDirectory(std::string_view path, int error);
+  void FailMakeDirectory(std::string_view path, DosError error);
   // A search for exactly this pattern.
-  void FailFind(std::string_view pattern, int error);
+  void FailFind(std::string_view pattern, DosError error);
   // Every open of the file, in any mode (DOS_GENERAL_FAILURE).
   void FailOpen(std::string_view path);
   // CreateReplacement fails with `error`.
-  void FailReplacement(std::string_view path, int error);
+  void FailReplacement(std::string_view path, DosError error);
   // Commit of a replacement of the file fails with `error`.
-  void FailCommit(std::string_view path, int error);
+  void FailCommit(std::string_view path, DosError error);
   // A replacement of the file, or a stream opened on it, takes `bytes`
   // bytes and then fails (the replacement with `error`).
-  void FailWriteAfter(std::string_view path, uint64_t bytes, int error);
+  void FailWriteAfter(std::string_view path, uint64_t bytes, DosError error);
   // A stream opened on the file reads `bytes` bytes and then fails.
   void FailReadAfter(std::string_view path, uint64_t bytes);
   // A stream opened on the file says that the file changed while open.
   void ChangeWhileOpen(std::string_view path);
   // FlushWrites fails with `error` for drive `drive` (0 for A:).
-  void FailFlush(int drive, int error);
+  void FailFlush(int drive, DosError error);
   void ClearFailures();
 
   // ---- Looking at the result ---------------------------------------------
@@ -125,15 +125,15 @@ class VirtualDosSystem : public DosSystem {
 
   std::string_view DriveTableProblem() const override { return driveTableProblem_; }
   const WorkingDirectories& Directories() const override { return directories_; }
-  int FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) override;
-  int MakeDirectory(std::string_view path) override;
-  int PathExists(std::string_view path) override;
-  int OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) override;
-  int CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) override;
+  DosError FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) override;
+  DosError MakeDirectory(std::string_view path) override;
+  DosError PathExists(std::string_view path) override;
+  DosError OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) override;
+  DosError CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) override;
   std::optional<std::string> HostPathFor(std::string_view path) override;
   // Everything is in memory: nothing to flush, but the call is logged
   // ("flush") and may be made to fail.
-  int FlushWrites(int& drive) override;
+  DosError FlushWrites(int& drive) override;
   // The memory holds no links.
   bool LeavesItsDrive(std::string_view) override { return false; }
   void Write(std::string_view text) override;
@@ -158,17 +158,17 @@ class VirtualDosSystem : public DosSystem {
   };
   // A path made full against the working directories.
   struct Resolved {
-    int error = 0;     // DOS_INVALID_DRIVE, DOS_FILE_NOT_FOUND or 0
+    DosError error = DOS_OK;  // DOS_INVALID_DRIVE, DOS_FILE_NOT_FOUND or DOS_OK
     std::string full;  // full path, letter case kept
     std::string key;   // full path upper-cased
   };
   struct Failures {
-    std::map<std::string, int> makeDirectory, find, replacement, commit;
+    std::map<std::string, DosError> makeDirectory, find, replacement, commit;
     std::map<std::string, uint64_t> readAfter;
-    std::map<std::string, std::pair<uint64_t, int>> writeAfter;
+    std::map<std::string, std::pair<uint64_t, DosError>> writeAfter;
     std::vector<std::string> open;
     std::vector<std::string> changeWhileOpen;
-    std::optional<std::pair<int, int>> flush;  // drive, error
+    std::optional<std::pair<int, DosError>> flush;  // drive, error
   };
 
   Resolved Resolve(std::string_view path) const;

@@ -4,9 +4,10 @@
 namespace tremvale {
 
 // The DOS error numbers that the platform services report. Every service
-// that can fail returns one of these (DOS_OK for success); callers test for
-// DOS_FILE_NOT_FOUND and DOS_ACCESS_DENIED, and name the rest in messages.
-enum DosError : int {
+// that can fail returns one of these (DOS_OK for success), and no caller
+// may drop it unread; callers test for DOS_FILE_NOT_FOUND and
+// DOS_ACCESS_DENIED, and name the rest in messages.
+enum [[nodiscard]] DosError : int {
   DOS_OK = 0,
   DOS_FILE_NOT_FOUND = 2,   // no such file or path; also the end of a search
   DOS_PATH_NOT_FOUND = 3,   // a folder of the path is missing or is a file

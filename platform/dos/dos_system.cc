@@ -4,7 +4,7 @@
 
 namespace tremvale {
 
-int DosSystem::FindNextEntry(FindRecord& record) {
+DosError DosSystem::FindNextEntry(FindRecord& record) {
   if (record.next >= record.matches.size())
     return DOS_FILE_NOT_FOUND;
   record.entry = record.matches[record.next++];

@@ -26,11 +26,11 @@ namespace tremvale {
 // VirtualDosSystem keeps everything in memory for tests. Nothing outside
 // platform/ touches the host file system or the terminal.
 //
-// One rule for errors: every call that can fail returns a DOS error number
-// (platform/dos/dos_error.h), DOS_OK when it did what it says and otherwise
-// the reason, and hands what it gives through its last parameter (a search
-// record, a stream, a replacement), which holds nothing useful unless the
-// call returned DOS_OK. The calls that cannot fail (the drive table and
+// One rule for errors: every call that can fail returns a DosError
+// (platform/dos/dos_error.h), which may not be ignored: DOS_OK when it did
+// what it says and otherwise the reason, and hands what it gives through
+// its last parameter (a search record, a stream, a replacement), which
+// holds nothing useful unless the call returned DOS_OK. The calls that cannot fail (the drive table and
 // the working directories, LeavesItsDrive, HostPathFor, which are
 // questions for reports and checks, and the console) return their answer.
 //
@@ -63,18 +63,18 @@ class DosSystem {
   // Returns DOS_OK with record.entry set to the first match, or an error:
   // DOS_FILE_NOT_FOUND when nothing matches or the path does not exist,
   // DOS_INVALID_DRIVE for a drive that is not mapped.
-  virtual int FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) = 0;
+  virtual DosError FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) = 0;
 
   // Moves a search on. Returns DOS_OK with record.entry set to the next
   // match, or DOS_FILE_NOT_FOUND when there is none.
-  int FindNextEntry(FindRecord& record);
+  DosError FindNextEntry(FindRecord& record);
 
   // Makes one directory. Returns DOS_OK when made; DOS_ACCESS_DENIED only
   // when an entry of that name (a file or directory, in any letter case)
   // exists; DOS_FILE_NOT_FOUND when the parent is missing or not a
   // directory; DOS_LINK_LEAVES_DRIVE when a link takes the parent outside
   // the path's drive; another error (never 2 or 5) for any other failure.
-  virtual int MakeDirectory(std::string_view path) = 0;
+  virtual DosError MakeDirectory(std::string_view path) = 0;
 
   // True when links take the directory of `path` off the path's drive, so
   // that nothing may be written there (MakeDirectory and CreateReplacement
@@ -87,7 +87,7 @@ class DosSystem {
   // Returns DOS_OK when a file or directory of that name exists, and
   // DOS_FILE_NOT_FOUND otherwise (also where the path leads nowhere or its
   // drive is not mapped).
-  virtual int PathExists(std::string_view path) = 0;
+  virtual DosError PathExists(std::string_view path) = 0;
 
   // Opens a file with a C stream mode text ("rb", "wb", "r+b") into
   // `stream`. A file that is created, and every directory made, is spelt
@@ -97,14 +97,14 @@ class DosSystem {
   // read-only file opened for writing or a host that refuses it,
   // DOS_LINK_LEAVES_DRIVE where a link takes a file opened for writing off
   // its drive, DOS_GENERAL_FAILURE for anything else.
-  virtual int OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) = 0;
+  virtual DosError OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) = 0;
 
   // Starts writing, into `file`, a file that will replace `path` (see
   // ReplacementFile). Returns DOS_OK, or why the temporary file cannot be
   // made: DOS_ACCESS_DENIED for a target that is read-only or a directory,
   // DOS_LINK_LEAVES_DRIVE when a link takes its directory outside the
   // path's drive.
-  virtual int CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) = 0;
+  virtual DosError CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) = 0;
 
   // Makes everything the run wrote durable (copies, their names, the
   // directories made), once for each file system written to: a copy that
@@ -113,7 +113,7 @@ class DosSystem {
   // DOS_OK, or the error of the first drive that could not be flushed,
   // with that drive (0 for A:) in `drive`. A system that holds nothing
   // back says DOS_OK.
-  virtual int FlushWrites(int& drive) = 0;
+  virtual DosError FlushWrites(int& drive) = 0;
 
   // The host file or directory that DOS path `path` stands for, whether or
   // not it exists, for reports that name both; none where the system has

@@ -21,19 +21,19 @@ class ForwardingDosSystem : public DosSystem {
 
   std::string_view DriveTableProblem() const override { return inner_.DriveTableProblem(); }
   const WorkingDirectories& Directories() const override { return inner_.Directories(); }
-  int FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) override {
+  DosError FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) override {
     return inner_.FindFirstEntry(pattern, attributeMask, record);
   }
-  int MakeDirectory(std::string_view path) override { return inner_.MakeDirectory(path); }
+  DosError MakeDirectory(std::string_view path) override { return inner_.MakeDirectory(path); }
   bool LeavesItsDrive(std::string_view path) override { return inner_.LeavesItsDrive(path); }
-  int PathExists(std::string_view path) override { return inner_.PathExists(path); }
-  int OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) override {
+  DosError PathExists(std::string_view path) override { return inner_.PathExists(path); }
+  DosError OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) override {
     return inner_.OpenFile(path, mode, stream);
   }
-  int CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) override {
+  DosError CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) override {
     return inner_.CreateReplacement(path, file);
   }
-  int FlushWrites(int& drive) override { return inner_.FlushWrites(drive); }
+  DosError FlushWrites(int& drive) override { return inner_.FlushWrites(drive); }
   std::optional<std::string> HostPathFor(std::string_view path) override { return inner_.HostPathFor(path); }
   void Write(std::string_view text) override { inner_.Write(text); }
   bool KeyAvailable() override { return inner_.KeyAvailable(); }

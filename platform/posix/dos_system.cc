@@ -138,7 +138,7 @@ PosixDosSystem::~PosixDosSystem() {
       close(descriptor);
 }
 
-int PosixDosSystem::OpenDirectoryToWrite(std::string_view path, const std::string& directory, int& error) {
+int PosixDosSystem::OpenDirectoryToWrite(std::string_view path, const std::string& directory, DosError& error) {
   int drive = DriveFor(path);
   const std::string& root = *drives_.Root(drive);
   // Each drive's root is opened once, as it was when first written to.
@@ -158,7 +158,7 @@ int PosixDosSystem::OpenDirectoryToWrite(std::string_view path, const std::strin
 
 std::shared_ptr<const OpenedDirectory> PosixDosSystem::DirectoryToWrite(std::string_view path,
                                                                       const std::string& directory,
-                                                                      bool listingCurrent, int& error,
+                                                                      bool listingCurrent, DosError& error,
                                                                       bool* reused) {
   dev_t device;
   ino_t inode;
@@ -188,7 +188,7 @@ std::shared_ptr<const OpenedDirectory> PosixDosSystem::DirectoryToWrite(std::str
   return shared;
 }
 
-PosixDosSystem::Resolved* PosixDosSystem::ResolvedPathOf(std::string_view path, int& error, bool toCreate) {
+PosixDosSystem::Resolved* PosixDosSystem::ResolvedPathOf(std::string_view path, DosError& error, bool toCreate) {
   error = DOS_OK;
   for (Resolved& kept : resolved_) {
     bool usable = kept.kept || (toCreate && kept.missing);
@@ -285,8 +285,8 @@ bool PosixDosSystem::IsFull(std::string_view path, size_t& nameStart, bool& wild
   return IsFullPath(path, Directories());
 }
 
-int PosixDosSystem::HostPathOf(std::string_view path, HostPath& where, std::string* fullPath) {
-  int error = DOS_OK;
+DosError PosixDosSystem::HostPathOf(std::string_view path, HostPath& where, std::string* fullPath) {
+  DosError error = DOS_OK;
   const Resolved* resolved = ResolvedPathOf(path, error);
   if (!resolved)
     return error;
@@ -303,9 +303,9 @@ std::optional<std::string> PosixDosSystem::HostPathFor(std::string_view path) {
   return where.Full();
 }
 
-int PosixDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) {
+DosError PosixDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) {
   record = FindRecord();
-  int error = DOS_OK;
+  DosError error = DOS_OK;
   Resolved* resolved = ResolvedPathOf(pattern, error);
   if (!resolved)
     return error;
@@ -353,12 +353,12 @@ void PosixDosSystem::FindMatches(const std::string& directory, std::string_view 
   }
 }
 
-int PosixDosSystem::MakeDirectory(std::string_view path) {
+DosError PosixDosSystem::MakeDirectory(std::string_view path) {
   // Whether the level exists decides what is done: the listings must be
   // as the directories are now.
   cache_->TakeNotices();
   HostPath where;
-  if (int error = HostPathOf(path, where))
+  if (DosError error = HostPathOf(path, where))
     return error;
   if (where.found) {
     // A listing that is not watched may still hold a level that someone
@@ -367,12 +367,12 @@ int PosixDosSystem::MakeDirectory(std::string_view path) {
     if (stat(where.Full().c_str(), &status) == 0)
       return DOS_ACCESS_DENIED;
     cache_->Forget(where.directory);
-    if (int error = HostPathOf(path, where))
+    if (DosError error = HostPathOf(path, where))
       return error;
     if (where.found)
       return DOS_ACCESS_DENIED;
   }
-  int result = DOS_OK;
+  DosError result = DOS_OK;
   std::shared_ptr<const OpenedDirectory> parent = DirectoryToWrite(path, where.directory, IsKnownMissing(where), result);
   if (!parent)
     return result;
@@ -386,7 +386,7 @@ int PosixDosSystem::MakeDirectory(std::string_view path) {
 }
 
 bool PosixDosSystem::LeavesItsDrive(std::string_view path) {
-  int error = DOS_OK;
+  DosError error = DOS_OK;
   const Resolved* resolved = ResolvedPathOf(path, error);
   if (!resolved)
     return false;
@@ -417,15 +417,15 @@ bool PosixDosSystem::LeavesItsDrive(std::string_view path) {
 bool PosixDosSystem::DirectoryLeavesItsDrive(std::string_view path, const std::string& directory) {
   if (auto known = directoriesLeaving_.find(directory); known != directoriesLeaving_.end())
     return known->second;
-  int error = DOS_OK;
+  DosError error = DOS_OK;
   DirectoryToWrite(path, directory, false, error);
   bool leaves = error == DOS_LINK_LEAVES_DRIVE;
   directoriesLeaving_.emplace(directory, leaves);
   return leaves;
 }
 
-int PosixDosSystem::PathExists(std::string_view path) {
-  int error = DOS_OK;
+DosError PosixDosSystem::PathExists(std::string_view path) {
+  DosError error = DOS_OK;
   const Resolved* resolved = ResolvedPathOf(path, error);
   if (!resolved || IsKnownMissing(resolved->where))
     return DOS_FILE_NOT_FOUND;
@@ -438,9 +438,9 @@ int PosixDosSystem::PathExists(std::string_view path) {
   return LookAt(where, resolved->host, status, true) ? DOS_OK : DOS_FILE_NOT_FOUND;
 }
 
-int PosixDosSystem::OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) {
+DosError PosixDosSystem::OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) {
   stream.reset();
-  int error = DOS_OK;
+  DosError error = DOS_OK;
   const Resolved* resolved = ResolvedPathOf(path, error);
   if (!resolved)
     return DOS_FILE_NOT_FOUND;
@@ -464,9 +464,9 @@ int PosixDosSystem::OpenFile(std::string_view path, std::string_view mode, std::
   return DOS_OK;
 }
 
-int PosixDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) {
+DosError PosixDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) {
   file.reset();
-  int error = DOS_OK;
+  DosError error = DOS_OK;
   const Resolved* resolved = ResolvedPathOf(path, error, true);
   if (!resolved)
     return error;
@@ -501,7 +501,7 @@ int PosixDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<Rep
 // drive whose root cannot be opened to flush its file system (a root
 // that may be written and searched but not read), or a kernel without
 // syncfs, has every file system flushed instead.
-int PosixDosSystem::FlushWrites(int& failedDrive) {
+DosError PosixDosSystem::FlushWrites(int& failedDrive) {
   std::vector<dev_t> flushed;
   bool flushAll = false;
   for (int drive = 0; drive < int(writtenDrives_.size()); ++drive) {
@@ -517,7 +517,7 @@ int PosixDosSystem::FlushWrites(int& failedDrive) {
       flushed.push_back(root.st_dev);
       if (syncfs(descriptor) != 0) {
         if (errno != ENOSYS) {
-          int error = DosErrorOfWrite(errno);
+          DosError error = DosErrorOfWrite(errno);
           close(descriptor);
           failedDrive = drive;
           return error;

@@ -38,15 +38,15 @@ class PosixDosSystem : public DosSystem {
   std::string_view DriveTableProblem() const override { return drives_.Problem(); }
   const WorkingDirectories& Directories() const override { return drives_.Directories(); }
 
-  int FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) override;
-  int MakeDirectory(std::string_view path) override;
-  int PathExists(std::string_view path) override;
+  DosError FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) override;
+  DosError MakeDirectory(std::string_view path) override;
+  DosError PathExists(std::string_view path) override;
   bool LeavesItsDrive(std::string_view path) override;
-  int OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) override;
-  int CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) override;
+  DosError OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) override;
+  DosError CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) override;
   std::optional<std::string> HostPathFor(std::string_view path) override;
   // One syncfs for each file system that a written drive lies on.
-  int FlushWrites(int& drive) override;
+  DosError FlushWrites(int& drive) override;
 
   void Write(std::string_view text) override { console_.Write(text); }
   // Ends a run that would end with `status`: flushes the console, and when
@@ -64,14 +64,14 @@ class PosixDosSystem : public DosSystem {
  private:
   // The host path that DOS path `path` stands for, and its full DOS form;
   // or the DOS error that keeps it from having one.
-  int HostPathOf(std::string_view path, HostPath& where, std::string* fullPath = nullptr);
+  DosError HostPathOf(std::string_view path, HostPath& where, std::string* fullPath = nullptr);
   // The drive that `path` names, or the current drive.
   int DriveFor(std::string_view path) const;
   // Host directory `directory`, for making an entry of DOS path `path` in
   // it, open as a descriptor when it lies beneath the root of the path's
   // drive after links are followed; -1 with `error` set otherwise
   // (DOS_LINK_LEAVES_DRIVE when a link leads outside the drive).
-  int OpenDirectoryToWrite(std::string_view path, const std::string& directory, int& error);
+  int OpenDirectoryToWrite(std::string_view path, const std::string& directory, DosError& error);
   // The same, kept for the next entries made there (see
   // HostWriteDirectories): a directory checked once serves until a wait
   // for the user, while its listing shows that its path still leads to
@@ -80,7 +80,7 @@ class PosixDosSystem : public DosSystem {
   // lookup of a name that it lacks). Null with `error` set where it
   // cannot be opened.
   std::shared_ptr<const OpenedDirectory> DirectoryToWrite(std::string_view path, const std::string& directory,
-                                                         bool listingCurrent, int& error, bool* reused = nullptr);
+                                                         bool listingCurrent, DosError& error, bool* reused = nullptr);
   bool DirectoryLeavesItsDrive(std::string_view path, const std::string& directory);
   void FindMatches(const std::string& directory, std::string_view pattern, uint8_t attributeMask,
                    FindRecord& record);
@@ -120,7 +120,7 @@ class PosixDosSystem : public DosSystem {
   // The resolution of DOS path `path`, kept or made now; valid until the
   // next one. Null, with `error` set, when it has none. `toCreate` lets a
   // kept resolution of a missing name serve.
-  Resolved* ResolvedPathOf(std::string_view path, int& error, bool toCreate = false);
+  Resolved* ResolvedPathOf(std::string_view path, DosError& error, bool toCreate = false);
   // What IsFullPath says of `path`, told by a kept resolution's full path
   // in the same directory where there is one; `nameStart` is set to where
   // its last component starts, `wildcards` to whether that holds any,

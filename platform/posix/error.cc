@@ -14,7 +14,7 @@ bool IsDenied(int hostError) { return hostError == EACCES || hostError == EPERM 
 
 }  // namespace
 
-int DosErrorOfWrite(int hostError) {
+DosError DosErrorOfWrite(int hostError) {
   if (IsDiskFull(hostError))
     return DOS_DISK_FULL;
   if (hostError == EFBIG)
@@ -22,7 +22,7 @@ int DosErrorOfWrite(int hostError) {
   return DOS_WRITE_FAULT;
 }
 
-int DosErrorOfMakeDirectory(int hostError) {
+DosError DosErrorOfMakeDirectory(int hostError) {
   if (hostError == ENOENT || hostError == ENOTDIR)
     return DOS_FILE_NOT_FOUND;
   if (hostError == EEXIST)
@@ -30,7 +30,7 @@ int DosErrorOfMakeDirectory(int hostError) {
   return DOS_CANNOT_MAKE;
 }
 
-int DosErrorOfOpen(int hostError) {
+DosError DosErrorOfOpen(int hostError) {
   if (hostError == ENOENT || hostError == ENOTDIR || hostError == ENAMETOOLONG || hostError == ELOOP)
     return DOS_FILE_NOT_FOUND;
   if (IsDenied(hostError) || hostError == EISDIR || hostError == ENODEV || hostError == ENXIO ||
@@ -39,7 +39,7 @@ int DosErrorOfOpen(int hostError) {
   return DOS_GENERAL_FAILURE;
 }
 
-int DosErrorOfCreate(int hostError) {
+DosError DosErrorOfCreate(int hostError) {
   if (hostError == ENOENT || hostError == ENOTDIR)
     return DOS_FILE_NOT_FOUND;
   if (IsDenied(hostError))
@@ -49,7 +49,7 @@ int DosErrorOfCreate(int hostError) {
   return DOS_WRITE_FAULT;
 }
 
-int DosErrorOfReplace(int hostError) {
+DosError DosErrorOfReplace(int hostError) {
   if (IsDenied(hostError) || hostError == EISDIR || hostError == EBUSY || hostError == ETXTBSY ||
       hostError == ENOTEMPTY || hostError == EEXIST)
     return DOS_ACCESS_DENIED;

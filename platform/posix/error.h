@@ -3,24 +3,26 @@
 
 // The DOS error numbers that host failures (errno values) stand for.
 
+#include "platform/dos/dos_error.h"
+
 namespace tremvale {
 
 // Writing or flushing file data failed.
-int DosErrorOfWrite(int hostError);
+DosError DosErrorOfWrite(int hostError);
 
 // Making a directory failed: 2 and 5 only for a missing parent and an
 // existing name, so that a denied directory is never taken for either.
-int DosErrorOfMakeDirectory(int hostError);
+DosError DosErrorOfMakeDirectory(int hostError);
 
 // Opening a file failed: 2 for no such file or path, 5 for an entry that
 // is no regular file or that the host refuses, 31 for anything else.
-int DosErrorOfOpen(int hostError);
+DosError DosErrorOfOpen(int hostError);
 
 // Creating a file failed.
-int DosErrorOfCreate(int hostError);
+DosError DosErrorOfCreate(int hostError);
 
 // Renaming a finished file over its target failed.
-int DosErrorOfReplace(int hostError);
+DosError DosErrorOfReplace(int hostError);
 
 }  // namespace tremvale
 

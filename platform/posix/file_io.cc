@@ -29,8 +29,11 @@ std::unique_ptr<ReplacementFile> CreateHostReplacement(const std::string& path, 
     error = DosErrorOfCreate(errno);
     return nullptr;
   }
-  return HostReplacementFile::Create(directory, directoryPath, name, HostReplacementFile::NewFilePermissions(),
-                                     nullptr, error);
+  DosError created = DOS_OK;
+  std::unique_ptr<ReplacementFile> file = HostReplacementFile::Create(
+      directory, directoryPath, name, HostReplacementFile::NewFilePermissions(), nullptr, created);
+  error = created;
+  return file;
 }
 
 // The drive table is the one that TREMVALE_DRIVE_<L> would give, with

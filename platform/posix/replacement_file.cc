@@ -141,7 +141,7 @@ mode_t HostReplacementFile::NewFilePermissions() {
 std::unique_ptr<HostReplacementFile> HostReplacementFile::Create(int directory, const std::string& directoryPath,
                                                                  const std::string& name, mode_t newFilePermissions,
                                                                  std::shared_ptr<HostDirectoryCache> cache,
-                                                                 int& error) {
+                                                                 DosError& error) {
   return Create(std::make_shared<const OpenedDirectory>(directory, directoryPath), name, newFilePermissions,
                 std::move(cache), error);
 }
@@ -149,7 +149,7 @@ std::unique_ptr<HostReplacementFile> HostReplacementFile::Create(int directory, 
 std::unique_ptr<HostReplacementFile> HostReplacementFile::Create(std::shared_ptr<const OpenedDirectory> opened,
                                                                  const std::string& name, mode_t newFilePermissions,
                                                                  std::shared_ptr<HostDirectoryCache> cache,
-                                                                 int& error, bool targetMissing) {
+                                                                 DosError& error, bool targetMissing) {
   int directory = opened->Descriptor();
   struct stat existing;
   bool exists = !targetMissing && fstatat(directory, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;

@@ -8,6 +8,7 @@
 
 #include "platform/posix/directory_beneath.h"
 #include "platform/posix/directory_cache.h"
+#include "platform/dos/dos_error.h"
 #include "platform/dos/replacement_file.h"
 
 namespace tremvale {
@@ -42,7 +43,7 @@ class HostReplacementFile : public ReplacementFile {
   // all or is a directory.
   static std::unique_ptr<HostReplacementFile> Create(int directory, const std::string& directoryPath,
                                                      const std::string& name, mode_t newFilePermissions,
-                                                     std::shared_ptr<HostDirectoryCache> cache, int& error);
+                                                     std::shared_ptr<HostDirectoryCache> cache, DosError& error);
   // The same in a directory that others may hold open too, opened by its
   // host path (see OpenedDirectory::Path). With
   // `targetMissing` the caller has just found the directory without the
@@ -51,7 +52,7 @@ class HostReplacementFile : public ReplacementFile {
   // copy takes its name, as one put there while the copy is written.
   static std::unique_ptr<HostReplacementFile> Create(std::shared_ptr<const OpenedDirectory> directory,
                                                      const std::string& name, mode_t newFilePermissions,
-                                                     std::shared_ptr<HostDirectoryCache> cache, int& error,
+                                                     std::shared_ptr<HostDirectoryCache> cache, DosError& error,
                                                      bool targetMissing = false);
 
   // Read-write permission for all less the process's umask as it is now:

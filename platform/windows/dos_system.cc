@@ -72,7 +72,7 @@ bool IsDirectory(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-int DosErrorOfMakeDirectory(DWORD hostError) {
+DosError DosErrorOfMakeDirectory(DWORD hostError) {
   if (hostError == ERROR_ALREADY_EXISTS || hostError == ERROR_FILE_EXISTS)
     return DOS_ACCESS_DENIED;
   if (hostError == ERROR_PATH_NOT_FOUND || hostError == ERROR_FILE_NOT_FOUND)
@@ -97,7 +97,7 @@ WindowsDosSystem WindowsDosSystem::FromEnvironment() {
 WindowsDosSystem::WindowsDosSystem(WindowsDriveTable drives, HANDLE input, FILE* output)
     : drives_(std::move(drives)), console_(input, output) {}
 
-int WindowsDosSystem::HostPathOf(std::string_view path, WindowsPath& where, int& drive, std::string* fullPath) {
+DosError WindowsDosSystem::HostPathOf(std::string_view path, WindowsPath& where, int& drive, std::string* fullPath) {
   drive = DriveOfPath(path);
   if (drive < 0)
     drive = CurrentDrive();
@@ -129,12 +129,12 @@ bool WindowsDosSystem::StaysOnDrive(const std::string& directory, int drive) {
   return root && final && LiesUnder(*final, *root);
 }
 
-int WindowsDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) {
+DosError WindowsDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) {
   record = FindRecord();
   WindowsPath where;
   int drive;
   std::string full;
-  if (int error = HostPathOf(pattern, where, drive, &full))
+  if (DosError error = HostPathOf(pattern, where, drive, &full))
     return error;
   if (where.name.empty())
     return DOS_FILE_NOT_FOUND;
@@ -159,16 +159,16 @@ int WindowsDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attribute
   return FindNextEntry(record);
 }
 
-int WindowsDosSystem::MakeDirectory(std::string_view path) {
+DosError WindowsDosSystem::MakeDirectory(std::string_view path) {
   WindowsPath where;
   int drive;
-  if (int error = HostPathOf(path, where, drive))
+  if (DosError error = HostPathOf(path, where, drive))
     return error;
   if (where.found && GetFileAttributesW(ApiPath(where.Full()).c_str()) == INVALID_FILE_ATTRIBUTES) {
     // A kept listing may still hold a level that someone has removed
     // since: the listing is read anew.
     resolver_.Forget(where.directory);
-    if (int error = HostPathOf(path, where, drive))
+    if (DosError error = HostPathOf(path, where, drive))
       return error;
   }
   if (where.found)
@@ -185,7 +185,7 @@ int WindowsDosSystem::MakeDirectory(std::string_view path) {
   return DosErrorOfMakeDirectory(GetLastError());
 }
 
-int WindowsDosSystem::PathExists(std::string_view path) {
+DosError WindowsDosSystem::PathExists(std::string_view path) {
   WindowsPath where;
   int drive;
   if (HostPathOf(path, where, drive) != DOS_OK || !where.found)
@@ -193,7 +193,7 @@ int WindowsDosSystem::PathExists(std::string_view path) {
   return GetFileAttributesW(ApiPath(where.Full()).c_str()) != INVALID_FILE_ATTRIBUTES ? DOS_OK : DOS_FILE_NOT_FOUND;
 }
 
-int WindowsDosSystem::OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) {
+DosError WindowsDosSystem::OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) {
   stream.reset();
   WindowsPath where;
   int drive;
@@ -215,11 +215,11 @@ int WindowsDosSystem::OpenFile(std::string_view path, std::string_view mode, std
   return DOS_GENERAL_FAILURE;
 }
 
-int WindowsDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) {
+DosError WindowsDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) {
   file.reset();
   WindowsPath where;
   int drive;
-  int error = HostPathOf(path, where, drive);
+  DosError error = HostPathOf(path, where, drive);
   if (error != DOS_OK)
     return error;
   if (where.name.empty())

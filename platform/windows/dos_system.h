@@ -38,17 +38,17 @@ class WindowsDosSystem : public DosSystem {
   std::string_view DriveTableProblem() const override { return drives_.Problem(); }
   const WorkingDirectories& Directories() const override { return drives_.Directories(); }
 
-  int FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) override;
-  int MakeDirectory(std::string_view path) override;
-  int PathExists(std::string_view path) override;
-  int OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) override;
-  int CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) override;
+  DosError FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) override;
+  DosError MakeDirectory(std::string_view path) override;
+  DosError PathExists(std::string_view path) override;
+  DosError OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) override;
+  DosError CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) override;
   // A folder that a junction or link takes off its drive (the path's own
   // folder, or the path when it is a folder), where nothing is written.
   bool LeavesItsDrive(std::string_view path) override;
   // Each copy reaches the volume as the volume's own cache lets it: this
   // host flushes nothing of its own.
-  int FlushWrites(int&) override { return DOS_OK; }
+  DosError FlushWrites(int&) override { return DOS_OK; }
   std::optional<std::string> HostPathFor(std::string_view path) override;
 
   void Write(std::string_view text) override { console_.Write(text); }
@@ -67,7 +67,7 @@ class WindowsDosSystem : public DosSystem {
  private:
   // The host path that DOS path `path` stands for, its drive and full DOS
   // form; or the DOS error that keeps it from having one.
-  int HostPathOf(std::string_view path, WindowsPath& where, int& drive, std::string* fullPath = nullptr);
+  DosError HostPathOf(std::string_view path, WindowsPath& where, int& drive, std::string* fullPath = nullptr);
   // The root of `drive` without junctions or links, for the check that
   // writes stay below it; none when the host cannot tell.
   const std::optional<std::string>& FinalRoot(int drive);

@@ -27,7 +27,11 @@ std::unique_ptr<ReplacementFile> CreateHostReplacement(const std::string& path, 
     error = DOS_FILE_NOT_FOUND;
     return nullptr;
   }
-  return WindowsReplacementFile::Create(directory, std::string(FileName(absolute)), *folder, error);
+  DosError created = DOS_OK;
+  std::unique_ptr<ReplacementFile> file =
+      WindowsReplacementFile::Create(directory, std::string(FileName(absolute)), *folder, created);
+  error = created;
+  return file;
 }
 
 // The drive table is the one that TREMVALE_DRIVE_<L> would give, with

@@ -46,7 +46,7 @@ bool IsDenied(DWORD hostError) {
          hostError == ERROR_ALREADY_EXISTS || hostError == ERROR_USER_MAPPED_FILE;
 }
 
-int DosErrorOfCreate(DWORD hostError) {
+DosError DosErrorOfCreate(DWORD hostError) {
   if (hostError == ERROR_PATH_NOT_FOUND || hostError == ERROR_FILE_NOT_FOUND)
     return DOS_FILE_NOT_FOUND;
   if (IsDenied(hostError))
@@ -56,7 +56,7 @@ int DosErrorOfCreate(DWORD hostError) {
   return DOS_WRITE_FAULT;
 }
 
-int DosErrorOfWrite(DWORD hostError) {
+DosError DosErrorOfWrite(DWORD hostError) {
   if (IsDiskFull(hostError))
     return DOS_DISK_FULL;
   if (hostError == ERROR_FILE_TOO_LARGE)
@@ -64,7 +64,7 @@ int DosErrorOfWrite(DWORD hostError) {
   return DOS_WRITE_FAULT;
 }
 
-int DosErrorOfReplace(DWORD hostError) {
+DosError DosErrorOfReplace(DWORD hostError) {
   if (IsDenied(hostError))
     return DOS_ACCESS_DENIED;
   if (IsDiskFull(hostError))
@@ -73,7 +73,7 @@ int DosErrorOfReplace(DWORD hostError) {
 }
 
 // Makes the temporary file in `directory`, already marked for deletion.
-HANDLE CreateTemporaryFile(const std::string& directory, std::string& path, int& error) {
+HANDLE CreateTemporaryFile(const std::string& directory, std::string& path, DosError& error) {
   for (unsigned attempt = 0; attempt < kNameAttempts; ++attempt) {
     path = JoinWindowsPath(directory, TemporaryName(attempt));
     HANDLE handle = CreateFileW(ApiPath(path).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
@@ -108,7 +108,7 @@ bool IsReadOnlyFile(const std::string& path) {
 
 std::unique_ptr<WindowsReplacementFile> WindowsReplacementFile::Create(const std::string& directory,
                                                                        const std::string& name,
-                                                                       const std::string& root, int& error) {
+                                                                       const std::string& root, DosError& error) {
   std::string target = JoinWindowsPath(directory, name);
   DWORD attributes = GetFileAttributesW(ApiPath(target).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&

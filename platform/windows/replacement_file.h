@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/dos/dos_error.h"
 #include "platform/dos/replacement_file.h"
 
 namespace tremvale {
@@ -26,7 +27,7 @@ class WindowsReplacementFile : public ReplacementFile {
   // junction or link is refused with DOS_ACCESS_DENIED. None, with `error`
   // set, when the file cannot be made.
   static std::unique_ptr<WindowsReplacementFile> Create(const std::string& directory, const std::string& name,
-                                                        const std::string& root, int& error);
+                                                        const std::string& root, DosError& error);
   ~WindowsReplacementFile() override;
   WindowsReplacementFile(const WindowsReplacementFile&) = delete;
   WindowsReplacementFile& operator=(const WindowsReplacementFile&) = delete;

@@ -12,9 +12,12 @@
 namespace tremvale {
 namespace {
 
+// A value that no call gives, to tell that a call set the error.
+constexpr DosError kUnset = static_cast<DosError>(-1);
+
 class WindowsReplacementFileTest : public testing::Test {
  protected:
-  std::unique_ptr<WindowsReplacementFile> Create(std::string_view relative, int& error) {
+  std::unique_ptr<WindowsReplacementFile> Create(std::string_view relative, DosError& error) {
     std::string target = tree.PathOf(relative);
     return WindowsReplacementFile::Create(WindowsDirectoryOf(target), std::string(FileName(target)), tree.Path(),
                                           error);
@@ -25,7 +28,7 @@ class WindowsReplacementFileTest : public testing::Test {
 
 TEST_F(WindowsReplacementFileTest, TheTargetIsItsOldSelfUntilCommitPutsTheWholeNewFileInItsPlace) {
   tree.WriteFile("OUT/A.C", "old");
-  int error = -1;
+  DosError error = kUnset;
   std::unique_ptr<WindowsReplacementFile> file = Create("OUT/A.C", error);
   ASSERT_TRUE(file);
   EXPECT_EQ(error, DOS_OK);
@@ -46,7 +49,7 @@ TEST_F(WindowsReplacementFileTest, ATimeSetBeforeTheCommitIsTheCopysTime) {
   tree.WriteFile("OUT/OLD.C", "old");
   for (std::string_view name : {"OUT/OLD.C", "OUT/NEW.C"}) {
     SCOPED_TRACE(name);
-    int error = -1;
+    DosError error = kUnset;
     std::unique_ptr<WindowsReplacementFile> file = Create(name, error);
     ASSERT_TRUE(file);
     ASSERT_EQ(file->Write("new", 3), DOS_OK);
@@ -65,7 +68,7 @@ TEST_F(WindowsReplacementFileTest, ATimeSetBeforeTheCommitIsTheCopysTime) {
 
 TEST_F(WindowsReplacementFileTest, AnAbandonedReplacementLeavesNoFileBehind) {
   tree.WriteFile("OUT/A.C", "old");
-  int error = -1;
+  DosError error = kUnset;
   {
     std::unique_ptr<WindowsReplacementFile> replacement = Create("OUT/A.C", error);
     std::unique_ptr<WindowsReplacementFile> creation = Create("OUT/NEW.C", error);
@@ -80,7 +83,7 @@ TEST_F(WindowsReplacementFileTest, AnAbandonedReplacementLeavesNoFileBehind) {
 TEST_F(WindowsReplacementFileTest, AReadOnlyTargetIsNotReplaced) {
   tree.WriteFile("OUT/RO.C", "kept");
   ASSERT_TRUE(SetFileAttributesW(ApiPath(tree.PathOf("OUT/RO.C")).c_str(), FILE_ATTRIBUTE_READONLY));
-  int error = -1;
+  DosError error = kUnset;
   EXPECT_FALSE(Create("OUT/RO.C", error));
   EXPECT_EQ(error, DOS_ACCESS_DENIED);
 
@@ -97,7 +100,7 @@ TEST_F(WindowsReplacementFileTest, AReadOnlyTargetIsNotReplaced) {
 
 TEST_F(WindowsReplacementFileTest, ATargetThatAnotherProgramHoldsOpenIsReportedAndLeftWhole) {
   tree.WriteFile("OUT/BUSY.C", "in use");
-  int error = -1;
+  DosError error = kUnset;
   std::unique_ptr<WindowsReplacementFile> file = Create("OUT/BUSY.C", error);
   ASSERT_TRUE(file);
   EXPECT_EQ(file->Write("replacement", 11), DOS_OK);
@@ -113,7 +116,7 @@ TEST_F(WindowsReplacementFileTest, ATargetThatAnotherProgramHoldsOpenIsReportedA
 }
 
 TEST_F(WindowsReplacementFileTest, AFolderThatIsMissingOrOffTheRootIsReported) {
-  int error = -1;
+  DosError error = kUnset;
   EXPECT_FALSE(Create("MISSING/A.C", error));
   EXPECT_EQ(error, DOS_FILE_NOT_FOUND);
   tree.MakeDirectory("inside");
