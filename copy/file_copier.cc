@@ -495,7 +495,8 @@ CopyOutcome FileCopier::Fail(std::string_view message) {
 // make, and a later visit finds the copy up to date.
 CopyOutcome FileCopier::Planned(ReplacementFile& output) {
   Tell(DECISION_COPY, CopyReason());
-  output.Commit();
+  // A planned commit only records the copy in the plan: it cannot fail.
+  (void)output.Commit();
   run_.knowledge.Written(targetPath_, targetFile_);
   FileIdentity planned = output.CommittedFile();
   run_.knowledge.origins.Replaced(targetFile_, planned);

@@ -145,11 +145,11 @@ class PlannedReplacement : public ReplacementFile {
   PlannedReplacement(PlanningDosSystem& system, std::string key, std::string path, FileIdentity identity)
       : system_(system), key_(std::move(key)), path_(std::move(path)), identity_(identity) {}
 
-  int Write(const void*, size_t) override { return DOS_OK; }
-  int CopyFrom(BinaryStream&) override { return DOS_OK; }
+  DosError Write(const void*, size_t) override { return DOS_OK; }
+  DosError CopyFrom(BinaryStream&) override { return DOS_OK; }
   // A plan stops before a copy would take its source's time.
-  int SetModificationTime(const ModificationTime&) override { return DOS_OK; }
-  int Commit() override {
+  DosError SetModificationTime(const ModificationTime&) override { return DOS_OK; }
+  DosError Commit() override {
     system_.PlanCopy(key_, path_, identity_);
     return DOS_OK;
   }

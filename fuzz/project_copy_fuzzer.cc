@@ -190,16 +190,16 @@ class WatchedReplacement : public ReplacementFile {
   WatchedReplacement(WatchedSystem& system, std::unique_ptr<ReplacementFile> inner, std::string target,
                      std::shared_ptr<SourceRead> source)
       : system_(system), inner_(std::move(inner)), target_(std::move(target)), source_(std::move(source)) {}
-  int Write(const void* buffer, size_t count) override {
+  DosError Write(const void* buffer, size_t count) override {
     int error = inner_->Write(buffer, count);
     if (error == DOS_OK)
       written_.append(static_cast<const char*>(buffer), count);
     return error;
   }
-  int SetModificationTime(const ModificationTime& modified) override {
+  DosError SetModificationTime(const ModificationTime& modified) override {
     return inner_->SetModificationTime(modified);
   }
-  int Commit() override;
+  DosError Commit() override;
   FileIdentity CommittedFile() const override { return inner_->CommittedFile(); }
 
  private:
@@ -381,7 +381,7 @@ class WatchedSystem : public ForwardingDosSystem {
   std::shared_ptr<SourceRead> lastSource_;
 };
 
-int WatchedReplacement::Commit() {
+DosError WatchedReplacement::Commit() {
   int error = inner_->Commit();
   if (error == DOS_OK)
     system_.Committed(target_, source_, written_);

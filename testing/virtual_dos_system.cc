@@ -71,10 +71,10 @@ std::string RootPath(int drive) { return std::string(1, char('A' + drive)) + ":\
 class VirtualDosSystem::Replacement : public ReplacementFile {
  public:
   Replacement(VirtualDosSystem& system, std::string key, std::string full,
-              std::optional<std::pair<uint64_t, int>> writeLimit)
+              std::optional<std::pair<uint64_t, DosError>> writeLimit)
       : system_(system), key_(std::move(key)), full_(std::move(full)), writeLimit_(writeLimit) {}
 
-  int Write(const void* buffer, size_t count) override {
+  DosError Write(const void* buffer, size_t count) override {
     if (error_ != DOS_OK)
       return error_;
     const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
@@ -89,14 +89,14 @@ class VirtualDosSystem::Replacement : public ReplacementFile {
     return error_;
   }
 
-  int SetModificationTime(const ModificationTime& modified) override {
+  DosError SetModificationTime(const ModificationTime& modified) override {
     if (error_ != DOS_OK || committed_)
       return error_ != DOS_OK ? error_ : DOS_GENERAL_FAILURE;
     modified_ = modified;
     return DOS_OK;
   }
 
-  int Commit() override {
+  DosError Commit() override {
     if (committed_)
       return DOS_GENERAL_FAILURE;
     committed_ = true;
@@ -110,10 +110,10 @@ class VirtualDosSystem::Replacement : public ReplacementFile {
   VirtualDosSystem& system_;
   std::string key_;
   std::string full_;
-  std::optional<std::pair<uint64_t, int>> writeLimit_;
+  std::optional<std::pair<uint64_t, DosError>> writeLimit_;
   std::vector<uint8_t> bytes_;
   std::optional<ModificationTime> modified_;  // kept from the source, when set
-  int error_ = DOS_OK;
+  DosError error_ = DOS_OK;
   bool committed_ = false;
   FileIdentity committedFile_;
 };
@@ -401,7 +401,7 @@ DosError VirtualDosSystem::CreateReplacement(std::string_view path, std::unique_
   }
   if (error != DOS_OK)
     return error;
-  std::optional<std::pair<uint64_t, int>> writeLimit;
+  std::optional<std::pair<uint64_t, DosError>> writeLimit;
   if (auto limit = failures_.writeAfter.find(resolved.key); limit != failures_.writeAfter.end())
     writeLimit = limit->second;
   file = std::make_unique<Replacement>(*this, resolved.key, resolved.full, writeLimit);
@@ -550,7 +550,7 @@ FindEntry VirtualDosSystem::EntryAsFound(const Entry& entry) const {
   return found;
 }
 
-int VirtualDosSystem::CommitReplacement(const std::string& key, const std::string& full, std::vector<uint8_t> bytes,
+DosError VirtualDosSystem::CommitReplacement(const std::string& key, const std::string& full, std::vector<uint8_t> bytes,
                                         const std::optional<ModificationTime>& modified, FileIdentity& committed) {
   log.push_back("commit " + full);
   if (auto failure = failures_.commit.find(key); failure != failures_.commit.end())

@@ -186,7 +186,7 @@ class VirtualDosSystem : public DosSystem {
   // Puts the bytes under the target's name, with the time of last write
   // `modified` where it is set (else the clock's); `committed` learns
   // which file they are, as a search would identify it.
-  int CommitReplacement(const std::string& key, const std::string& full, std::vector<uint8_t> bytes,
+  DosError CommitReplacement(const std::string& key, const std::string& full, std::vector<uint8_t> bytes,
                         const std::optional<ModificationTime>& modified, FileIdentity& committed);
   void StampWithClock(Node& node);
   std::string LogPath(const Resolved& resolved, std::string_view path) const;

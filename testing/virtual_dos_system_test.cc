@@ -222,7 +222,7 @@ TEST_F(VirtualReplacementTest, TheCommittedFileIsTheOneASearchFindsThen) {
 }
 
 TEST_F(VirtualReplacementTest, AnAbandonedOrFailedReplacementLeavesTheTargetAsItWas) {
-  Replace("D:\\OUT\\MAIN.C")->Write("x", 1);  // destroyed uncommitted
+  EXPECT_EQ(Replace("D:\\OUT\\MAIN.C")->Write("x", 1), DOS_OK);  // destroyed uncommitted
   Replace("D:\\OUT\\NEW.C").reset();
   dos.FailWriteAfter("D:\\OUT\\MAIN.C", 2, DOS_DISK_FULL);
   auto full = Replace("D:\\OUT\\MAIN.C");

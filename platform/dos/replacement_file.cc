@@ -14,12 +14,12 @@ constexpr size_t kCopyBlockSize = 256 * 1024;
 
 }  // namespace
 
-int ReplacementFile::CopyFrom(BinaryStream& source) {
+DosError ReplacementFile::CopyFrom(BinaryStream& source) {
   std::vector<char> block(kCopyBlockSize);
   for (;;) {
     size_t count = source.Read(block.data(), block.size());
     if (count > 0) {
-      if (int error = Write(block.data(), count))
+      if (DosError error = Write(block.data(), count))
         return error;
     }
     if (count < block.size()) {

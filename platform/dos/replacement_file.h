@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "platform/dos/dos_error.h"
 #include "platform/dos/find_record.h"
 
 namespace tremvale {
@@ -20,26 +21,26 @@ class ReplacementFile {
 
   // Appends `count` bytes. Returns DOS_OK, or the error (disk full, file too
   // large, write fault) after which nothing more should be written.
-  virtual int Write(const void* buffer, size_t count) = 0;
+  virtual DosError Write(const void* buffer, size_t count) = 0;
   // Appends the rest of `source`, from its position to its end, a bounded
   // block at a time (never the whole file at once). Returns DOS_OK;
   // DOS_READ_FAULT when reading the source failed; DOS_SOURCE_CHANGED
   // when the source changed while it was read (the bytes are then no
   // version of it, and must not be committed); or the error of the write,
   // after which nothing more should be written.
-  virtual int CopyFrom(BinaryStream& source);
+  virtual DosError CopyFrom(BinaryStream& source);
   // Gives the file `modified` as its time of last write, for a copy that
   // keeps its source's time; called after the last write and before
   // Commit, which keeps it (a write after it would set the time anew).
   // Returns DOS_OK, or the error of a host that refuses the time; the
   // file may still be committed, with the time of its writing.
-  virtual int SetModificationTime(const ModificationTime& modified) = 0;
+  virtual DosError SetModificationTime(const ModificationTime& modified) = 0;
   // Flushes the bytes, gives the file its permission (the replaced
   // target's, or ordinary read-write permission for a new one, never
   // wider than the source's) and renames it over the target. Returns
   // DOS_OK, or the error; on an error the temporary file is gone and the
   // target is as it was.
-  virtual int Commit() = 0;
+  virtual DosError Commit() = 0;
   // The file that Commit put under the target's name, once it succeeded:
   // as a search of the target would identify it then, so that the caller
   // need not search for it. Unknown where the system cannot tell.

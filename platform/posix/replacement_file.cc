@@ -214,7 +214,7 @@ bool HostReplacementFile::Register() {
 
 // Each block goes to the file at once, with no buffer of the program's in
 // between.
-int HostReplacementFile::Write(const void* buffer, size_t count) {
+DosError HostReplacementFile::Write(const void* buffer, size_t count) {
   if (finished_ || error_)
     return error_ ? error_ : DOS_WRITE_FAULT;
   // A copy by the kernel wrote at offsets, leaving the position behind.
@@ -239,7 +239,7 @@ int HostReplacementFile::Write(const void* buffer, size_t count) {
   return error_;
 }
 
-int HostReplacementFile::CopyFrom(BinaryStream& source) {
+DosError HostReplacementFile::CopyFrom(BinaryStream& source) {
   auto* file = dynamic_cast<HostFileStream*>(&source);
   if (file && !LimitBySource(file->Opened().st_mode & 0777))
     return error_;
@@ -269,7 +269,7 @@ int HostReplacementFile::CopyFrom(BinaryStream& source) {
       data = position;  // the file system cannot tell: all of it is data
     if (hole < 0 || hole > size)
       hole = size;
-    if (int error = CopyRange(input, data, hole, inKernel))
+    if (DosError error = CopyRange(input, data, hole, inKernel))
       return error;
     copiedEnd = hole;
     position = hole;
@@ -287,7 +287,7 @@ int HostReplacementFile::CopyFrom(BinaryStream& source) {
 
 // Copies bytes `from` to `to` of `input` to the same place in the file.
 // A source that ends early is left for the check of changes to report.
-int HostReplacementFile::CopyRange(int input, off_t from, off_t to, bool& inKernel) {
+DosError HostReplacementFile::CopyRange(int input, off_t from, off_t to, bool& inKernel) {
   while (from < to && inKernel) {
     off_t in = from;
     off_t out = from;
@@ -319,15 +319,15 @@ int HostReplacementFile::CopyRange(int input, off_t from, off_t to, bool& inKern
 // A file that says it is empty may still hold bytes that are made as it
 // is read (a pseudo-file of /proc or of some FUSE file systems): it is read
 // to its end, never taken at its word and copied empty.
-int HostReplacementFile::CopyToEnd(int input, BinaryStream& source) {
+DosError HostReplacementFile::CopyToEnd(int input, BinaryStream& source) {
   off_t end = 0;
-  if (int error = CopyThroughProgram(input, 0, std::numeric_limits<off_t>::max(), &end))
+  if (DosError error = CopyThroughProgram(input, 0, std::numeric_limits<off_t>::max(), &end))
     return error;
   appendAt_ = end;
   return source.ChangedSinceOpen() ? DOS_SOURCE_CHANGED : DOS_OK;
 }
 
-int HostReplacementFile::CopyThroughProgram(int input, off_t from, off_t to, off_t* end) {
+DosError HostReplacementFile::CopyThroughProgram(int input, off_t from, off_t to, off_t* end) {
   std::vector<char> block(kProgramCopyBlock);
   while (from < to) {
     ssize_t got = pread(input, block.data(), std::min(block.size(), size_t(to - from)), from);
@@ -383,7 +383,7 @@ bool HostReplacementFile::LimitBySource(mode_t sourceBits) {
   return true;
 }
 
-int HostReplacementFile::SetModificationTime(const ModificationTime& modified) {
+DosError HostReplacementFile::SetModificationTime(const ModificationTime& modified) {
   if (finished_ || error_)
     return error_ ? error_ : DOS_WRITE_FAULT;
   struct timespec times[2];
@@ -396,7 +396,7 @@ int HostReplacementFile::SetModificationTime(const ModificationTime& modified) {
   return DOS_OK;
 }
 
-int HostReplacementFile::Commit() {
+DosError HostReplacementFile::Commit() {
   if (finished_ || error_)
     return Fail(error_ ? error_ : DOS_WRITE_FAULT);
   // The file is the one a search will find under the target's name: its
@@ -432,7 +432,7 @@ int HostReplacementFile::Commit() {
 
 // The target exists: the file takes a temporary name, registered in the
 // same instant, and is renamed over it.
-int HostReplacementFile::NameAndReplace() {
+DosError HostReplacementFile::NameAndReplace() {
   {
     CleanupSignalsHeld held;
     if (!LinkUnderTemporaryName(descriptor_, Directory(), temporary_))
@@ -443,7 +443,7 @@ int HostReplacementFile::NameAndReplace() {
   return Rename();
 }
 
-int HostReplacementFile::Rename() {
+DosError HostReplacementFile::Rename() {
   int descriptor = descriptor_;
   descriptor_ = -1;
   if (close(descriptor) != 0)
@@ -456,14 +456,14 @@ int HostReplacementFile::Rename() {
   return Committed();
 }
 
-int HostReplacementFile::Committed() {
+DosError HostReplacementFile::Committed() {
   finished_ = true;
   if (cache_)
     cache_->NoteAdded(directory_->Path(), name_);
   return DOS_OK;
 }
 
-int HostReplacementFile::Fail(int error) {
+DosError HostReplacementFile::Fail(DosError error) {
   error_ = error;
   committedFile_ = FileIdentity();
   Discard();

@@ -68,29 +68,29 @@ class HostReplacementFile : public ReplacementFile {
   HostReplacementFile(const HostReplacementFile&) = delete;
   HostReplacementFile& operator=(const HostReplacementFile&) = delete;
 
-  int Write(const void* buffer, size_t count) override;
+  DosError Write(const void* buffer, size_t count) override;
   // Lets the kernel copy a host file's bytes, without passing them through
   // the program, where both files allow it; the holes of a sparse source
   // stay holes. Takes the source's permission bits as the copy's limit.
-  int CopyFrom(BinaryStream& source) override;
+  DosError CopyFrom(BinaryStream& source) override;
   // Sets the time on the file's descriptor; its time of last access is
   // left as the host keeps it.
-  int SetModificationTime(const ModificationTime& modified) override;
+  DosError SetModificationTime(const ModificationTime& modified) override;
   // Takes the file's identity from its descriptor.
-  int Commit() override;
+  DosError Commit() override;
   FileIdentity CommittedFile() const override { return committedFile_; }
 
  private:
   HostReplacementFile(std::shared_ptr<const OpenedDirectory> directory, std::string name, int descriptor, bool unnamed, mode_t permissions, std::shared_ptr<HostDirectoryCache> cache);
   bool LimitBySource(mode_t sourceBits);
-  int CopyRange(int input, off_t from, off_t to, bool& inKernel);
-  int CopyToEnd(int input, BinaryStream& source);
+  DosError CopyRange(int input, off_t from, off_t to, bool& inKernel);
+  DosError CopyToEnd(int input, BinaryStream& source);
   // `end`, when given, learns where the bytes ended.
-  int CopyThroughProgram(int input, off_t from, off_t to, off_t* end = nullptr);
-  int NameAndReplace();
-  int Rename();
-  int Committed();
-  int Fail(int error);
+  DosError CopyThroughProgram(int input, off_t from, off_t to, off_t* end = nullptr);
+  DosError NameAndReplace();
+  DosError Rename();
+  DosError Committed();
+  DosError Fail(DosError error);
   void Discard();
   bool Register();
   int Directory() const { return directory_->Descriptor(); }
@@ -106,7 +106,7 @@ class HostReplacementFile : public ReplacementFile {
   off_t appendAt_ = -1;    // where the next Write goes, when not the position
   int slot_ = -1;
   std::shared_ptr<HostDirectoryCache> cache_;
-  int error_ = 0;
+  DosError error_ = DOS_OK;
   bool finished_ = false;  // committed, or failed and discarded
   FileIdentity committedFile_;
 };

@@ -146,7 +146,8 @@ TEST(HostReplacementFilePermissionsTest, ACopyHasItsBitsWhateverTheUmaskOrTheSou
 TEST_F(HostReplacementFileTest, AKilledReplacementOfAnExistingTargetLeavesNothing) {
   int status = InChild([this] {
     std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\MAIN.C");
-    replacement->Write("partial", 7);
+    if (replacement->Write("partial", 7) != DOS_OK)
+      return 1;
     raise(SIGKILL);
     return 0;
   });
@@ -336,7 +337,8 @@ TEST_F(HostReplacementFileTest, BothWaysOfLinkingGiveTheSameFiles) {
 TEST_F(HostReplacementFileTest, AKilledWriteOfANewTargetLeavesNothing) {
   int status = InChild([this] {
     std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\NEW.C");
-    replacement->Write("partial", 7);
+    if (replacement->Write("partial", 7) != DOS_OK)
+      return 1;
     raise(SIGKILL);
     return 0;
   });
@@ -393,7 +395,8 @@ TEST_F(HostReplacementFileTest, ATerminatingSignalRemovesTheTemporaryFile) {
     int status = InChild([this, signalNumber] {
       InstallSignalCleanup();
       std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\MAIN.C");
-      replacement->Write("partial", 7);
+      if (replacement->Write("partial", 7) != DOS_OK)
+        return 1;
       raise(signalNumber);
       return 0;
     });

@@ -137,7 +137,7 @@ WindowsReplacementFile::WindowsReplacementFile(std::string target, std::string t
 
 WindowsReplacementFile::~WindowsReplacementFile() { Discard(); }
 
-int WindowsReplacementFile::Write(const void* buffer, size_t count) {
+DosError WindowsReplacementFile::Write(const void* buffer, size_t count) {
   if (finished_ || error_)
     return error_ ? error_ : DOS_WRITE_FAULT;
   const char* bytes = static_cast<const char*>(buffer);
@@ -155,7 +155,7 @@ int WindowsReplacementFile::Write(const void* buffer, size_t count) {
 }
 
 // Windows counts file times in 100-nanosecond steps from 1601-01-01 UTC.
-int WindowsReplacementFile::SetModificationTime(const ModificationTime& modified) {
+DosError WindowsReplacementFile::SetModificationTime(const ModificationTime& modified) {
   if (finished_ || error_)
     return error_ ? error_ : DOS_WRITE_FAULT;
   constexpr int64_t kSecondsFrom1601To1970 = 11644473600;
@@ -170,13 +170,13 @@ int WindowsReplacementFile::SetModificationTime(const ModificationTime& modified
   return DOS_OK;
 }
 
-int WindowsReplacementFile::Commit() {
+DosError WindowsReplacementFile::Commit() {
   if (finished_ || error_)
     return Fail(error_ ? error_ : DOS_WRITE_FAULT);
   // A target made read-only while the copy was written is left alone.
   if (IsReadOnlyFile(target_))
     return Fail(DOS_ACCESS_DENIED);
-  int result = Rename();
+  DosError result = Rename();
   if (result != DOS_OK)
     return Fail(result);
   finished_ = true;
@@ -195,7 +195,7 @@ int WindowsReplacementFile::Commit() {
 
 // Renames the file over its target, which lies in the same folder, without
 // its delete disposition only for that step.
-int WindowsReplacementFile::Rename() {
+DosError WindowsReplacementFile::Rename() {
   std::wstring name = ApiPath(target_);
   std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + (name.size() + 1) * sizeof(wchar_t));
   auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
@@ -215,7 +215,7 @@ int WindowsReplacementFile::Rename() {
   return DosErrorOfReplace(failure);
 }
 
-int WindowsReplacementFile::Fail(int error) {
+DosError WindowsReplacementFile::Fail(DosError error) {
   error_ = error;
   Discard();
   return error;

@@ -32,12 +32,12 @@ class WindowsReplacementFile : public ReplacementFile {
   WindowsReplacementFile(const WindowsReplacementFile&) = delete;
   WindowsReplacementFile& operator=(const WindowsReplacementFile&) = delete;
 
-  int Write(const void* buffer, size_t count) override;
+  DosError Write(const void* buffer, size_t count) override;
   // Sets the time on the file's handle, which then writes no time of its
   // own when it is closed.
-  int SetModificationTime(const ModificationTime& modified) override;
+  DosError SetModificationTime(const ModificationTime& modified) override;
   // Takes the file's identity from its handle.
-  int Commit() override;
+  DosError Commit() override;
   FileIdentity CommittedFile() const override { return committedFile_; }
 
   // Called once the file has taken the target's name.
@@ -45,15 +45,15 @@ class WindowsReplacementFile : public ReplacementFile {
 
  private:
   WindowsReplacementFile(std::string target, std::string temporary, HANDLE handle);
-  int Rename();
-  int Fail(int error);
+  DosError Rename();
+  DosError Fail(DosError error);
   void Discard();
 
   std::string target_;
   std::string temporary_;
   HANDLE handle_;
   std::function<void()> committed_;
-  int error_ = 0;
+  DosError error_ = DOS_OK;
   bool finished_ = false;  // committed, or failed and discarded
   FileIdentity committedFile_;
 };
