@@ -191,7 +191,7 @@ class WatchedReplacement : public ReplacementFile {
                      std::shared_ptr<SourceRead> source)
       : system_(system), inner_(std::move(inner)), target_(std::move(target)), source_(std::move(source)) {}
   DosError Write(const void* buffer, size_t count) override {
-    int error = inner_->Write(buffer, count);
+    DosError error = inner_->Write(buffer, count);
     if (error == DOS_OK)
       written_.append(static_cast<const char*>(buffer), count);
     return error;
@@ -382,7 +382,7 @@ class WatchedSystem : public ForwardingDosSystem {
 };
 
 DosError WatchedReplacement::Commit() {
-  int error = inner_->Commit();
+  DosError error = inner_->Commit();
   if (error == DOS_OK)
     system_.Committed(target_, source_, written_);
   return error;
