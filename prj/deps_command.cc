@@ -2,12 +2,10 @@
 // it is there, and who needs what is missing.
 
 #include "copy/needed_files.h"
-#include "platform/dos_path.h"
 #include "prj/need_origin_words.h"
 #include "prj/prj_command.h"
 #include "prj/project_description.h"
-#include "project/project_format_check.h"
-#include "project/tracked_file.h"
+#include "prj/project_on_drives.h"
 
 namespace tremvale {
 
@@ -106,36 +104,15 @@ void WriteJson(const NeededFileSet& set, const NeededFileSettings& settings, con
 }  // namespace
 
 int RunDeps(const DepsSettings& settings, DosSystem& system, const PrjOutput& output) {
-  if (!system.DriveTableProblem().empty()) {
-    std::string problem(system.DriveTableProblem());
-    while (!problem.empty() && problem.back() == '\n')
-      problem.pop_back();
-    output.Error(problem);
+  std::unique_ptr<ProjectOnDrives> project = OpenProjectOnDrives(settings.file, system, "deps", output);
+  if (!project)
     return kPrjFailure;
-  }
-  std::optional<std::string> path = FullPath(settings.file, system.Directories());
-  if (!path) {
-    output.Error("deps: " + PrintableText(settings.file) + ": no DOS path on the drives");
-    return kPrjFailure;
-  }
-  TrackedFile project;
-  if (!project.Open(system, *path, "rb")) {
-    output.Error("deps: " + PrintableText(*path) + ": cannot be opened");
-    return kPrjFailure;
-  }
-  if (CheckProjectFormat(project) == FORMAT_NOT_PROJECT_FILE) {
-    output.Error("deps: " + PrintableText(*path) + ": not a project file");
-    return kPrjFailure;
-  }
-  project.Rewind();
-
   NeededFileSettings needs;
-  needs.projectPath = *path;
-  needs.projectHostPath = system.HostPathFor(*path).value_or(*path);
+  needs.projectPath = project->location.dosPath;
+  needs.projectHostPath = project->hostPath;
   needs.scanIncludes = settings.scanIncludes;
   needs.includeDirectories = settings.includeDirectories;
-  NeededFileSet set = FindNeededFiles(system, project, needs);
-  project.Close();
+  NeededFileSet set = FindNeededFiles(system, project->file, needs);
   if (settings.json)
     WriteJson(set, needs, output);
   else

@@ -132,15 +132,38 @@ TEST_F(DepsEndToEnd, NoScanKeepsToWhatTheProjectRecordsAndIncludeDirsAreSearched
   EXPECT_NE(extra.out.find("found     C:\\EXTRA\\dos.h"), std::string::npos) << extra.out;
 }
 
+// The project is named as every command names it, by a host path; a name
+// that no host file has is a DOS path from the current directory.
+TEST_F(DepsEndToEnd, NamesTheProjectByAHostPathOrElseByADosPath) {
+  const std::string hostPaths[] = {"APP.PRJ", "../work/APP.PRJ", tree.PathOf("c/work/APP.PRJ")};
+  const std::string dosPaths[] = {"app.prj", "C:\\WORK\\APP.PRJ", "..\\work\\app.prj"};
+  for (const std::vector<std::string>& names : {std::vector<std::string>(std::begin(hostPaths), std::end(hostPaths)),
+                                               std::vector<std::string>(std::begin(dosPaths), std::end(dosPaths))}) {
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name);
+      ExecutableResult result = Deps({name, "--json"});
+      ASSERT_EQ(result.status, 1) << result.err;  // GONE.C
+      nlohmann::json document = nlohmann::json::parse(result.out);
+      EXPECT_EQ(document["project"], "C:\\WORK\\APP.PRJ");
+      EXPECT_EQ(document["projectHostPath"], tree.PathOf("c/work/APP.PRJ"));
+      EXPECT_EQ(document["files"][0]["path"], "C:\\WORK\\MAIN.C");  // taken from the project's directory
+    }
+  }
+}
+
 TEST_F(DepsEndToEnd, RefusesWhatIsNoProjectFileOnTheDrives) {
   tree.WriteFile("c/work/NOT.PRJ", "not a project");
+  tree.WriteFile("elsewhere/APP.PRJ", tree.ReadFile("c/work/APP.PRJ"));
   struct Case {
     std::string project;
     std::string message;
   } cases[] = {
       {"NONE.PRJ", "tremvale-prj: deps: C:\\WORK\\NONE.PRJ: cannot be opened\n"},
-      {"NOT.PRJ", "tremvale-prj: deps: C:\\WORK\\NOT.PRJ: not a project file\n"},
+      {"NOT.PRJ", "tremvale-prj: deps: NOT.PRJ: not a project file\n"},
+      {"not.prj", "tremvale-prj: deps: C:\\WORK\\NOT.PRJ: not a project file\n"},
       {"..\\..\\APP.PRJ", "tremvale-prj: deps: ..\\..\\APP.PRJ: no DOS path on the drives\n"},
+      {tree.PathOf("elsewhere/APP.PRJ"), "tremvale-prj: deps: " + tree.PathOf("elsewhere/APP.PRJ") +
+                                             ": lies on no drive of the drive table (TREMVALE_DRIVE_<L>)\n"},
   };
   for (const Case& c : cases) {
     ExecutableResult result = Deps({c.project});
