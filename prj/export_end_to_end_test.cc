@@ -110,6 +110,15 @@ TEST(PrjExport, ExampleMakefileIsTheGoldenOne) {
   EXPECT_EQ(tree.ReadFile("DEMO.MAK"), golden);
   ExecutableResult bcc = Prj({"export", "DEMO.PRJ", "--format", "make", "--toolchain", "bcc"}, options);
   EXPECT_NE(bcc.out.find("\r\nCC = BCC\r\n"), std::string::npos) << bcc.out;
+
+  // The project named by another host path, or by a DOS path where no host
+  // file has the name, is the same project.
+  for (const std::string& name : {options.directory + "/DEMO.PRJ", std::string("../DEMO/DEMO.PRJ"),
+                                  std::string("demo.prj"), std::string("C:\\DEMO\\DEMO.PRJ")}) {
+    ExecutableResult named = Prj({"export", name, "--format", "make"}, options);
+    EXPECT_EQ(named.status, 0) << name << "\n" << named.err;
+    EXPECT_EQ(named.out, golden) << name;
+  }
 }
 
 TEST(PrjExport, ExampleCMakeListsConfigures) {
