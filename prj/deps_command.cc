@@ -107,9 +107,7 @@ int RunDeps(const DepsSettings& settings, DosSystem& system, const PrjOutput& ou
   std::unique_ptr<ProjectOnDrives> project = OpenProjectOnDrives(settings.file, system, "deps", output);
   if (!project)
     return kPrjFailure;
-  NeededFileSettings needs;
-  needs.projectPath = project->location.dosPath;
-  needs.projectHostPath = project->hostPath;
+  NeededFileSettings needs = project->NeedSettings();
   needs.scanIncludes = settings.scanIncludes;
   needs.includeDirectories = settings.includeDirectories;
   NeededFileSet set = FindNeededFiles(system, project->file, needs);

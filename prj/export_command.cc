@@ -40,9 +40,7 @@ int RunExport(const ExportSettings& settings, DosSystem& system, const PrjOutput
   std::unique_ptr<ProjectOnDrives> project = OpenProjectOnDrives(settings.file, system, "export", output);
   if (!project)
     return kPrjFailure;
-  NeededFileSettings needs;
-  needs.projectPath = project->location.dosPath;
-  needs.projectHostPath = project->hostPath;
+  NeededFileSettings needs = project->NeedSettings();
   NeededFileSet set = FindNeededFiles(system, project->file, needs);
   BuildDescription build = BuildOf(set, project->file, project->location, toolchain, system);
 

@@ -199,9 +199,7 @@ bool ExtractCommand::GatherSet() {
   if (!project_)
     return false;
   projectPath_ = project_->location.dosPath;
-  NeededFileSettings needs;
-  needs.projectPath = projectPath_;
-  needs.projectHostPath = project_->hostPath;
+  NeededFileSettings needs = project_->NeedSettings();
   needs.scanIncludes = settings_.scanIncludes;
   needs.includeDirectories = settings_.includeDirectories;
   set_ = FindNeededFiles(system_, project_->file, needs);

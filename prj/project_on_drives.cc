@@ -14,6 +14,13 @@ namespace tremvale {
 
 namespace fs = std::filesystem;
 
+NeededFileSettings ProjectOnDrives::NeedSettings() const {
+  NeededFileSettings settings;
+  settings.projectPath = location.dosPath;
+  settings.projectHostPath = hostPath;
+  return settings;
+}
+
 std::string DriveTableProblemLine(DosSystem& system) { return OneLine(system.DriveTableProblem()); }
 
 std::unique_ptr<ProjectOnDrives> OpenProjectOnDrives(const std::string& given, DosSystem& system,

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "copy/needed_files.h"
 #include "platform/dos_system.h"
 #include "prj/prj_command.h"
 #include "prj/project_location.h"
@@ -22,6 +23,10 @@ struct ProjectOnDrives {
   std::string hostPath;   // the host file
   ProjectLocation location;
   TrackedFile file;       // open at its start; its header is a project file's
+
+  // The search for the files it needs, from its paths, with the scan's
+  // defaults.
+  NeededFileSettings NeedSettings() const;
 };
 
 // Finds and opens project file `given` for `command` ("deps"). None, with
