@@ -193,6 +193,39 @@ TEST_F(DepsEndToEnd, TakesItsDrivesFromAnEmulatorsConfigurationFile) {
                              " line 4: a disk image cannot be a drive: imgmount d cd.iso -t iso\n");
 }
 
+// A host path in the JSON of deps, extract and export is the host's own
+// text, as in plan's, not its bytes taken for the DOS code page.
+TEST(DepsHostPaths, TheJsonOfEveryCommandOnTheDrivesGivesHostPathsAsTheHostSpellsThem) {
+  HostTestDirectory tree;
+  std::filesystem::create_directories(tree.PathOf("jos\xC3\xA9"));
+  std::filesystem::copy(std::string(TREMVALE_SOURCE_DIR) + "/examples/drive_c", tree.PathOf("jos\xC3\xA9/c"),
+                        std::filesystem::copy_options::recursive);
+  std::string c = tree.PathOf("jos\xC3\xA9/c");
+  ExecutableOptions options;
+  options.directory = c + "/DEMO";
+  options.environment = {{"TREMVALE_DRIVE_C", c}};
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<std::string> pointers;  // JSON pointers to host paths
+  } cases[] = {
+      {{"deps", "--json", "DEMO.PRJ"}, {"/projectHostPath", "/files/0/hostPath"}},
+      {{"extract", "--json", "--dry-run", "DEMO.PRJ", "-o", tree.PathOf("jos\xC3\xA9/out")},
+       {"/output", "/files/0/hostPath", "/files/0/targetHostPath"}},
+      {{"export", "--format", "json", "DEMO.PRJ"}, {"/sources/0/hostPath", "/includeDirectories/0/hostPath"}},
+  };
+  for (const Case& c : cases) {
+    ExecutableResult result = RunExecutable(TREMVALE_PRJ_EXECUTABLE, c.arguments, options);
+    nlohmann::json document = nlohmann::json::parse(result.out, nullptr, false);
+    ASSERT_FALSE(document.is_discarded()) << c.arguments[0] << result.err;
+    for (const std::string& pointer : c.pointers) {
+      const nlohmann::json& path = document.at(nlohmann::json::json_pointer(pointer));
+      ASSERT_TRUE(path.is_string()) << c.arguments[0] << " " << pointer << ": " << path;
+      EXPECT_EQ(path.get<std::string>().rfind(tree.PathOf("jos\xC3\xA9/"), 0), 0u)
+          << c.arguments[0] << " " << pointer << ": " << path;
+    }
+  }
+}
+
 // The IDE's own project files, each alone on an empty drive: the graphics
 // flag (option 206) links GRAPHICS.LIB, which is missing there like every
 // file they name; none sets the framework or class library options.
