@@ -151,9 +151,12 @@ class CScanner {
     ++at_;
     while (at_ < text_.size() && text_[at_] != '\n') {
       char c = text_[at_];
+      if (Splice()) {
+        ++line_;
+        at_ += SpliceLength();
+        continue;
+      }
       if (c == '\\' && at_ + 1 < text_.size()) {
-        if (text_[at_ + 1] == '\n')
-          ++line_;
         at_ += 2;
         continue;
       }
