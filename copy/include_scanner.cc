@@ -282,6 +282,18 @@ class AssemblerScanner {
     return token;
   }
 
+  // The directives that open a block of conditional assembly; a name that
+  // merely begins with IF (a label, a variable) opens none.
+  static bool IsConditional(std::string_view word) {
+    static constexpr std::string_view kConditionals[] = {"IF",  "IFE",  "IF1",   "IF2",    "IFDEF", "IFNDEF",
+                                                         "IFB", "IFNB", "IFIDN", "IFIDNI", "IFDIF", "IFDIFI"};
+    for (std::string_view conditional : kConditionals) {
+      if (word == conditional)
+        return true;
+    }
+    return false;
+  }
+
   void Line(std::string_view text, int line) {
     std::string word = AsciiUpper(Token(text));
     if (word == "COMMENT") {
@@ -292,7 +304,7 @@ class AssemblerScanner {
         commentDelimiter_ = rest.front();
         commentLine_ = line;
       }
-    } else if (word.starts_with("IF")) {
+    } else if (IsConditional(word)) {
       ++depth_;
     } else if (word == "ENDIF") {
       depth_ = depth_ > 0 ? depth_ - 1 : 0;

@@ -77,6 +77,9 @@ TEST(IncludeScannerTest, ReadsTheAssemblersIncludeDirective) {
       {"a COMMENT block", "COMMENT *\ninclude a.inc\n*\ninclude b.inc\n", {"\"b.inc\"@4"}},
       {"a COMMENT closed on its line", "COMMENT * one line *\ninclude b.inc\n", {"\"b.inc\"@2"}},
       {"conditional assembly", "IFDEF X\ninclude a.inc\nENDIF\ninclude b.inc\n", {"\"a.inc\"@2?", "\"b.inc\"@4"}},
+      {"each conditional directive", "IFE X\nIF1\nIFNB <Y>\nIFIDNI <A>,<B>\ninclude a.inc\nENDIF\nENDIF\nENDIF\nENDIF\n"
+       "include b.inc\n", {"\"a.inc\"@5?", "\"b.inc\"@10"}},
+      {"a name that begins with IF", "IFLAG db 0\nIFACE: ret\ninclude a.inc\n", {"\"a.inc\"@3"}},
       {"not the first word", "mov ax, include\n", {}},
   };
   for (const ScanCase& c : cases)
