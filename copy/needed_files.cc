@@ -13,6 +13,7 @@
 #include "platform/binary_stream.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/find_record.h"
 #include "project/dependency_section.h"
 #include "project/file_list_section.h"
 #include "project/option_section.h"
@@ -177,7 +178,7 @@ class NeedGathering {
   // when it is not in the project's directory.
   std::optional<size_t> ListedFile(std::string_view path) {
     std::optional<std::string> full = FullPath(path, directories_);
-    if (full && system_.PathExists(*full) != DOS_OK && IsBareLibraryName(path)) {
+    if (full && !Exists(*full) && IsBareLibraryName(path)) {
       std::optional<size_t> library = Library(path, KindOrigin(NEED_LIBRARY_FOUND));
       if (library && set_.files[*library].found)
         return library;
@@ -227,9 +228,14 @@ class NeedGathering {
       Add(desktop, FileName(desktop), KindOrigin(NEED_DESKTOP_FILE), true);
   }
 
-  // Sources are read through links wherever they lead, as the copy reads
-  // them: only the DOS path has to lie on a drive.
-  bool Exists(const std::string& path) { return system_.PathExists(path) == DOS_OK; }
+  // A file the copy finds as a source: an ordinary or read-only file, no
+  // directory, the name free of wildcards. Sources are read through links
+  // wherever they lead, as the copy reads them: only the DOS path has to
+  // lie on a drive.
+  bool Exists(const std::string& path) {
+    FindRecord record;
+    return !HasControlOrWildcard(path) && system_.FindFirstEntry(path, 0, record) == DOS_OK;
+  }
 
   void Note(std::string file, int line, std::string text) {
     set_.notes.push_back({std::move(file), line, std::move(text)});

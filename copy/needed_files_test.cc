@@ -287,6 +287,30 @@ TEST_F(NeededFilesTest, EndsCleanlyOnHostileSources) {
             "missing C:\\SRC\\dddddddd\\nnnnnnnn.h named by C:\\SRC\\LONG.C:1");
 }
 
+// A compiler opens only files: a name that leads to a directory, or holds
+// wildcards, finds nothing, in the file list, an include line or a library
+// directory alike.
+TEST_F(NeededFilesTest, ADirectoryOrAWildcardIsNoFileFound) {
+  dos.AddFile("C:\\SRC\\A.C", "#include \"sub\"\n#include \".\"\n#include \"..\"\n#include \"*.h\"\n#include \"?.H\"\n");
+  dos.AddFile("C:\\SRC\\SUB\\X.H", "");
+  dos.AddFile("C:\\SRC\\B.H", "");
+  dos.AddDirectory("C:\\SRC\\LISTED.C");
+  dos.AddDirectory("C:\\LIB\\TV.LIB");
+  ProjectFixture project;
+  project.Text(kOptionLibraryDirectories, "C:\\LIB").Option(kOptionFlag3004, 1).Entry("A.C").Entry("LISTED.C");
+  EXPECT_EQ(Files(project), (Lines{
+                                "found C:\\SRC\\A.C listed",
+                                "missing C:\\SRC\\sub named by C:\\SRC\\A.C:1",
+                                "missing C:\\SRC named by C:\\SRC\\A.C:2",
+                                "missing C:\\ named by C:\\SRC\\A.C:3",
+                                "missing C:\\SRC\\*.h named by C:\\SRC\\A.C:4",
+                                "missing C:\\SRC\\?.H named by C:\\SRC\\A.C:5",
+                                "missing C:\\SRC\\LISTED.C listed",
+                                "missing TV.LIB option 3004",
+                                "found C:\\SRC\\P.PRJ project",
+                            }));
+}
+
 TEST_F(NeededFilesTest, PassesOverAnIncludeThatCannotBeFormedWithinAPath) {
   std::string deep;
   for (int i = 0; i < 12; ++i)
