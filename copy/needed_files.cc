@@ -127,9 +127,11 @@ class NeedGathering {
     dependencies.Load();
     fileList.Load();
     options.Load();
-    includeDirectories_ = SplitDirectories(options.GetText302());
+    // The compiler opens an include directory's names as DOS cuts them.
+    for (const std::string& directory : SplitDirectories(options.GetText302()))
+      includeDirectories_.push_back(CutToShortNames(directory));
     for (const std::string& directory : settings_.includeDirectories)
-      includeDirectories_.push_back(directory);
+      includeDirectories_.push_back(CutToShortNames(directory));
     libraryDirectories_ = SplitDirectories(options.GetLibraryDirectories());
 
     for (int index = 0; index < fileList.Count(); ++index) {

@@ -187,6 +187,21 @@ TEST_F(NeededFilesTest, CutsNamesToEightAndThreeAsDosOpensThem) {
   EXPECT_EQ(set.files[1].name, "strstream.h");
 }
 
+TEST_F(NeededFilesTest, CutsTheIncludeDirectoriesToEightAndThreeAsDosOpensThem) {
+  dos.AddFile("C:\\SRC\\A.C", "#include <x.h>\n#include <y.h>\n");
+  dos.AddFile("C:\\BORLANDC\\INCLUDE.EXT\\X.H", "");
+  dos.AddFile("C:\\GIVENDIR\\Y.H", "");
+  settings.includeDirectories = {"C:\\GIVENDIRECTORY"};
+  ProjectFixture project;
+  project.Text(kOptionText302, "C:\\BORLANDCPP\\INCLUDE.EXTRA").Entry("A.C");
+  EXPECT_EQ(Files(project), (Lines{
+                                "found C:\\SRC\\A.C listed",
+                                "found C:\\BORLANDC\\INCLUDE.EXT\\x.h named by C:\\SRC\\A.C:1",
+                                "found C:\\GIVENDIR\\y.h named by C:\\SRC\\A.C:2",
+                                "found C:\\SRC\\P.PRJ project",
+                            }));
+}
+
 TEST_F(NeededFilesTest, ReportsMissingHeadersWithWhoNeedsThemAndConditionalOnesApart) {
   dos.AddFile("C:\\SRC\\A.C", "#include \"gone.h\"\n#ifdef __WIN__\n#include <windows.h>\n#include \"cond.h\"\n#endif\n");
   dos.AddFile("C:\\SRC\\B.C", "#include \"gone.h\"\n");
