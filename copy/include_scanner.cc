@@ -180,11 +180,18 @@ class CScanner {
     }
   }
 
-  std::string_view Word() {
-    size_t start = at_;
-    while (at_ < text_.size() && IsIdentifierChar(text_[at_]))
-      ++at_;
-    return text_.substr(start, at_ - start);
+  // An identifier, which a splice may cut in two.
+  std::string Word() {
+    std::string word;
+    while (at_ < text_.size()) {
+      if (IsIdentifierChar(text_[at_]))
+        word += text_[at_++];
+      else if (Splice())
+        ++line_, at_ += SpliceLength();
+      else
+        break;
+    }
+    return word;
   }
 
   // The rest of the directive's line, for a conditional's argument: up to
@@ -203,17 +210,16 @@ class CScanner {
   void Directive() {
     int line = line_;
     SkipDirectiveBlanks();
-    std::string_view word = Word();
+    std::string word = Word();
     SkipDirectiveBlanks();
     if (word != "include") {
       conditions_.Directive(word, RestOfLine());
       return;
     }
     if (at_ >= text_.size() || (text_[at_] != '"' && text_[at_] != '<')) {
-      std::string_view macro = Word();
+      std::string macro = Word();
       scan_.notes.push_back({line, macro.empty() ? "#include names no file"
-                                                 : "#include " + std::string(macro) +
-                                                       " names a macro: not resolvable"});
+                                                 : "#include " + macro + " names a macro: not resolvable"});
       return;
     }
     bool angle = text_[at_] == '<';

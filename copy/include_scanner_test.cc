@@ -62,6 +62,8 @@ TEST(IncludeScannerTest, FindsTheIncludesACompilerCouldRead) {
        {"<b.h>@3"}},
       {"a first #ifndef that is no guard", "#ifndef X\n#define Y\n#include <b.h>\n#endif\n", {"<b.h>@3?"}},
       {"a stray #endif", "#endif\n#include <b.h>\n", {"<b.h>@2"}},
+      {"a splice inside the directive's name", "#inc\\\nlude \"a.h\"\n#\\\r\ninclude <b.h>\n#in\\\r\nclude <c.h>\n",
+       {"\"a.h\"@1", "<b.h>@3", "<c.h>@5"}},
       {"lines counted across comments and splices", "/* a\nb\nc */\n#define X \\\n 1\n#include \"a.h\"\n",
        {"\"a.h\"@6"}},
   };
