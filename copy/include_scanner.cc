@@ -86,9 +86,9 @@ class CScanner {
       } else if (Splice()) {
         ++line_;
         at_ += SpliceLength();
-      } else if (c == '/' && Next() == '*') {
+      } else if (c == '/' && NextChar() == '*') {
         SkipBlockComment();
-      } else if (c == '/' && Next() == '/') {
+      } else if (c == '/' && NextChar() == '/') {
         SkipLineComment();
       } else if (c == '#' && lineStart) {
         ++at_;
@@ -106,31 +106,44 @@ class CScanner {
   }
 
  private:
-  char Next() const { return at_ + 1 < text_.size() ? text_[at_ + 1] : '\0'; }
-  // A backslash that ends its line joins it to the next.
-  bool Splice() const { return text_[at_] == '\\' && SpliceLength() > 0; }
-  size_t SpliceLength() const {
-    if (Next() == '\n')
+  char At(size_t at) const { return at < text_.size() ? text_[at] : '\0'; }
+  // The length of the line splice at `at`, 0 where there is none: a
+  // backslash that ends its line joins it to the next, before anything
+  // else is read, also within a comment's delimiters and a literal's
+  // escapes.
+  size_t SpliceAt(size_t at) const {
+    if (At(at) != '\\')
+      return 0;
+    if (At(at + 1) == '\n')
       return 2;
-    if (Next() == '\r' && at_ + 2 < text_.size() && text_[at_ + 2] == '\n')
-      return 3;
-    return 0;
+    return At(at + 1) == '\r' && At(at + 2) == '\n' ? 3 : 0;
   }
-  void CountLineAndMove() {
-    if (text_[at_] == '\n')
-      ++line_;
-    ++at_;
+  bool Splice() const { return SpliceAt(at_) > 0; }
+  size_t SpliceLength() const { return SpliceAt(at_); }
+  // The position of the character after the one at `at`, splices passed.
+  size_t After(size_t at) const {
+    ++at;
+    while (size_t length = SpliceAt(at))
+      at += length;
+    return at;
+  }
+  char NextChar() const { return At(After(at_)); }
+  // Moves on to `to`, counting the lines passed.
+  void MoveTo(size_t to) {
+    for (; at_ < to && at_ < text_.size(); ++at_)
+      line_ += text_[at_] == '\n';
   }
 
+  // From its opening "/*", which a splice may cut, to its closing "*/".
   void SkipBlockComment() {
     int opened = line_;
-    at_ += 2;
+    MoveTo(After(at_) + 1);
     while (at_ < text_.size()) {
-      if (text_[at_] == '*' && Next() == '/') {
-        at_ += 2;
+      if (text_[at_] == '*' && NextChar() == '/') {
+        MoveTo(After(at_) + 1);
         return;
       }
-      CountLineAndMove();
+      MoveTo(at_ + 1);
     }
     scan_.notes.push_back({opened, "comment not closed at the end of the file"});
   }
@@ -148,21 +161,14 @@ class CScanner {
   // A string or character literal ends at its closing quote or, unclosed,
   // at the end of its line.
   void SkipLiteral(char quote) {
-    ++at_;
+    MoveTo(After(at_));
     while (at_ < text_.size() && text_[at_] != '\n') {
       char c = text_[at_];
-      if (Splice()) {
-        ++line_;
-        at_ += SpliceLength();
-        continue;
-      }
-      if (c == '\\' && at_ + 1 < text_.size()) {
-        at_ += 2;
-        continue;
-      }
-      ++at_;
+      MoveTo(After(at_));
       if (c == quote)
         return;
+      if (c == '\\' && at_ < text_.size() && text_[at_] != '\n')
+        MoveTo(After(at_));
     }
   }
 
@@ -173,7 +179,7 @@ class CScanner {
         ++at_;
       else if (Splice())
         ++line_, at_ += SpliceLength();
-      else if (text_[at_] == '/' && Next() == '*')
+      else if (text_[at_] == '/' && NextChar() == '*')
         SkipBlockComment();
       else
         return;

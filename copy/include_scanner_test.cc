@@ -49,6 +49,12 @@ TEST(IncludeScannerTest, FindsTheIncludesACompilerCouldRead) {
       {"in a string literal carried on by a splice written with CR LF",
        "char *s = \"x\\\r\n#include \"a.h\"\r\n\";\r\n#include \"b.h\"\r\n", {"\"b.h\"@4"}},
       {"in a character literal carried on by a splice written with CR LF", "int c = '\\\r\n#include <a.h>\r\n", {}},
+      {"a splice after an escaped backslash in a literal",
+       "char *s = \"\\\\\n#include <a.h>\";\nchar *t = \"\\\\\r\n#include <b.h>\";\nchar q = '\\\\\n#include <c.h>';\n"
+       "#include <d.h>\n",
+       {"<d.h>@7"}},
+      {"a comment's delimiters cut by splices", "/\\\n* \n#include <a.h>\n*/ /* *\\\r\n/\n#include <b.h>\n",
+       {"<b.h>@6"}},
       {"a quote in a character literal", "char q = '\"';\n#include \"a.h\"\n", {"\"a.h\"@2"}},
       {"not first on its line", "x; #include \"a.h\"\n", {}},
       {"other directives", "#define X \"a.h\"\n#pragma include \"b.h\"\n#includes \"c.h\"\n", {}},
