@@ -230,14 +230,16 @@ class CScanner {
     }
     bool angle = text_[at_] == '<';
     char close = angle ? '>' : '"';
-    size_t start = ++at_;
-    while (at_ < text_.size() && text_[at_] != close && text_[at_] != '\n')
-      ++at_;
+    std::string name;
+    MoveTo(After(at_));
+    while (at_ < text_.size() && text_[at_] != close && text_[at_] != '\n') {
+      name += text_[at_];
+      MoveTo(After(at_));
+    }
     if (at_ >= text_.size() || text_[at_] != close) {
       scan_.notes.push_back({line, std::string("#include without its closing ") + close});
       return;
     }
-    std::string name(text_.substr(start, at_ - start));
     ++at_;
     if (name.empty()) {
       scan_.notes.push_back({line, "#include names no file"});

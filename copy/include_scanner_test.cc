@@ -53,6 +53,7 @@ TEST(IncludeScannerTest, FindsTheIncludesACompilerCouldRead) {
        "char *s = \"\\\\\n#include <a.h>\";\nchar *t = \"\\\\\r\n#include <b.h>\";\nchar q = '\\\\\n#include <c.h>';\n"
        "#include <d.h>\n",
        {"<d.h>@7"}},
+      {"a name cut by a splice", "#include \"a\\\n.h\"\n#include <b\\\r\n.h>\n", {"\"a.h\"@1", "<b.h>@3"}},
       {"a comment's delimiters cut by splices", "/\\\n* \n#include <a.h>\n*/ /* *\\\r\n/\n#include <b.h>\n",
        {"<b.h>@6"}},
       {"a quote in a character literal", "char q = '\"';\n#include \"a.h\"\n", {"\"a.h\"@2"}},
