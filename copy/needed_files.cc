@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 
 #include "copy/include_scanner.h"
 #include "copy/linked_libraries.h"
@@ -255,19 +256,28 @@ class NeedGathering {
       file.found = found;
       if (found)
         file.hostPath = system_.HostPathFor(path);
+      originIndex_.emplace(OriginKey(at->second, origin), 0);
       file.origins.push_back(std::move(origin));
       set_.files.push_back(std::move(file));
       return at->second;
     }
     NeededFile& file = set_.files[at->second];
-    for (NeedOrigin& known : file.origins) {
-      if (known.kind == origin.kind && known.option == origin.option && EqualsNoCase(known.by, origin.by)) {
-        known.conditional = known.conditional && origin.conditional;
-        return at->second;
-      }
+    // A header named by thousands of files is looked up by key, not
+    // compared with each of its origins.
+    auto [same, firstTime] = originIndex_.try_emplace(OriginKey(at->second, origin), file.origins.size());
+    if (!firstTime) {
+      NeedOrigin& known = file.origins[same->second];
+      known.conditional = known.conditional && origin.conditional;
+      return at->second;
     }
     file.origins.push_back(std::move(origin));
     return at->second;
+  }
+
+  // What makes two ways of knowing file `index` the same way.
+  static std::string OriginKey(size_t index, const NeedOrigin& origin) {
+    return std::to_string(index) + "|" + std::to_string(origin.kind) + "|" + std::to_string(origin.option) + "|" +
+           AsciiUpper(origin.by);
   }
 
   // The include lines of an entry's file and its recorded include files
@@ -402,31 +412,33 @@ class NeedGathering {
   }
 
   // An include line inside #if of a file that is itself reached only
-  // through such lines is conditional too.
+  // through such lines is conditional too. Files known other than by an
+  // include line are reached; so is every file that a reached file names
+  // outside #if.
   void MarkConditionalReach() {
+    std::vector<std::vector<size_t>> namesPlainly(set_.files.size());
     std::vector<bool> reached(set_.files.size(), false);
     std::deque<size_t> pending;
     for (size_t index = 0; index < set_.files.size(); ++index) {
       for (const NeedOrigin& origin : set_.files[index].origins) {
-        if (origin.kind != NEED_NAMED_INCLUDE && !reached[index]) {
-          reached[index] = true;
-          pending.push_back(index);
+        if (origin.kind != NEED_NAMED_INCLUDE) {
+          if (!reached[index]) {
+            reached[index] = true;
+            pending.push_back(index);
+          }
+        } else if (!origin.conditional) {
+          if (auto by = byPath_.find(AsciiUpper(origin.by)); by != byPath_.end())
+            namesPlainly[by->second].push_back(index);
         }
       }
     }
     while (!pending.empty()) {
       size_t index = pending.front();
       pending.pop_front();
-      for (size_t named : set_.files[index].includes) {
-        if (reached[named])
-          continue;
-        for (const NeedOrigin& origin : set_.files[named].origins) {
-          if (origin.kind == NEED_NAMED_INCLUDE && !origin.conditional &&
-              EqualsNoCase(origin.by, set_.files[index].dosPath)) {
-            reached[named] = true;
-            pending.push_back(named);
-            break;
-          }
+      for (size_t named : namesPlainly[index]) {
+        if (!reached[named]) {
+          reached[named] = true;
+          pending.push_back(named);
         }
       }
     }
@@ -449,6 +461,7 @@ class NeedGathering {
   std::map<std::string, size_t> byPath_;
   std::set<size_t> scannedFiles_;
   std::map<std::string, size_t> lookups_;  // an include's name and directory: the file it found
+  std::unordered_map<std::string, size_t> originIndex_;  // OriginKey: the origin's index in its file
   NeededFileSet set_;
 };
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -324,6 +326,32 @@ TEST_F(NeededFilesTest, ADirectoryOrAWildcardIsNoFileFound) {
                                 "missing TV.LIB option 3004",
                                 "found C:\\SRC\\P.PRJ project",
                             }));
+}
+
+// One header named by each of 50,000 files: the gathering grows with the
+// include lines, not with their square (well under a second, not many).
+TEST_F(NeededFilesTest, AHeaderNamedByThousandsOfFilesCostsNoMoreThanTheirLines) {
+  constexpr int kHeaders = 50000;
+  std::string many;
+  for (int i = 0; i < kHeaders; ++i) {
+    std::string name = "D" + std::to_string(i / 100) + "\\H" + std::to_string(i % 100) + ".H";
+    many += "#include \"" + name + "\"\n";
+    dos.AddFile("C:\\SRC\\" + name, "#include \"common.h\"\n");
+  }
+  dos.AddFile("C:\\SRC\\MANY.C", many);
+  dos.AddFile("C:\\SRC\\COMMON.H", "");
+  settings.scanSizeLimit = many.size();
+  ProjectFixture project;
+  project.Entry("MANY.C");
+  auto started = std::chrono::steady_clock::now();
+  Files(project);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_LT(seconds, 5.0);
+  std::optional<size_t> found = set.Find("C:\\SRC\\common.h");
+  ASSERT_TRUE(found);
+  size_t common = *found;
+  EXPECT_EQ(set.files[common].origins.size(), size_t(kHeaders));
+  EXPECT_FALSE(set.files[common].origins.back().conditional);
 }
 
 TEST_F(NeededFilesTest, PassesOverAnIncludeThatCannotBeFormedWithinAPath) {
