@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "copy/project_copy.h"
+#include "copy/quiet_dos_system.h"
 #include "platform/memory_stream.h"
 #include "testing/virtual_dos_system.h"
 #include "testing/project_file_builder.h"
@@ -40,9 +41,11 @@ class RecordingObserver : public CopyObserver {
 
 class CopyObserverTest : public testing::Test {
  protected:
-  CopyObserverTest() : run(dos) {
+  CopyObserverTest() : quiet(dos), run(dos, settings), plan(quiet, settings) {
     dos.MapDrive('D');
     run.observer = &observer;
+    plan.observer = &observer;
+    plan.dryRun = true;
   }
 
   CopyOutcome Walk(bool dryRun) {
@@ -65,10 +68,9 @@ class CopyObserverTest : public testing::Test {
                            .End()
                            .Bytes();
     project.Attach(std::make_unique<MemoryStream>(bytes));
-    run.dryRun = dryRun;
-    run.excludes = FileList("C:\\SRC\\*.BAK");
-    run.output = OutputRoot("D:\\OUT\\");
-    return CopyProject(run, project);
+    settings.excludes = FileList("C:\\SRC\\*.BAK");
+    settings.output = OutputRoot("D:\\OUT\\");
+    return CopyProject(dryRun ? plan : run, project);
   }
 
   void MakeTree() {
@@ -82,7 +84,10 @@ class CopyObserverTest : public testing::Test {
   }
 
   VirtualDosSystem dos;
+  CopySettings settings;
+  QuietDosSystem quiet;
   CopyRun run;
+  CopyRun plan;
   RecordingObserver observer;
   TrackedFile project;
 };
@@ -96,16 +101,16 @@ TEST_F(CopyObserverTest, PlanningRunTellsEachDecisionAndTouchesNothing) {
       {DECISION_COPY, "INC\\A.H", "C:\\INC\\A.H", "missing"},
       {DECISION_MISSING, "INC\\GONE.H", "C:\\INC\\GONE.H",
        "\n\nUnable to open file: C:\\INC\\GONE.H\n  A)bort, R)etry, F)ail "},
-      // A real run finds its fresh copy up to date here; a plan finds it
-      // still to be copied.
-      {DECISION_COPY, "INC\\A.H", "C:\\INC\\A.H", "missing"},
+      // The planned copy is up to date at the second visit, as a run's
+      // fresh copy is.
+      {DECISION_UP_TO_DATE, "INC\\A.H", "C:\\INC\\A.H", ""},
       {DECISION_UP_TO_DATE, "C:\\SRC\\B.C", "C:\\SRC\\B.C", ""},
       {DECISION_FILTERED_OUT, "C:\\SRC\\X.BAK", "C:\\SRC\\X.BAK", ""},
       {DECISION_LIBRARY_FOUND, "MOUSE.LIB", "", "C:\\LIB"},
       {DECISION_COPY, "C:\\LIB\\MOUSE.LIB", "C:\\LIB\\MOUSE.LIB", "missing"},
   };
   EXPECT_EQ(observer.seen, expected);
-  EXPECT_EQ(run.FilesCopied, 0);
+  EXPECT_EQ(plan.FilesCopied, 0);
   for (const std::string& line : dos.log) {
     EXPECT_NE(line.rfind("mkdir ", 0), 0u) << line;
     EXPECT_NE(line.rfind("replace ", 0), 0u) << line;
@@ -121,10 +126,12 @@ TEST_F(CopyObserverTest, RealRunTellsTheSameDecisionsWhereItCopies) {
   std::vector<CopyDecision> decisions;
   for (const Seen& s : observer.seen)
     decisions.push_back(s.decision);
-  // The real run copies without telling "copy" (it is no plan), prompts
-  // for GONE.H, and finds A.H's fresh copy up to date at its second visit.
-  std::vector<CopyDecision> expected = {DECISION_UP_TO_DATE, DECISION_UP_TO_DATE, DECISION_FILTERED_OUT,
-                                        DECISION_LIBRARY_FOUND};
+  // The real run tells "copy" once each copy is in place, prompts for
+  // GONE.H without telling it, and finds A.H's fresh copy up to date at
+  // its second visit.
+  std::vector<CopyDecision> expected = {DECISION_COPY,         DECISION_COPY,          DECISION_UP_TO_DATE,
+                                        DECISION_UP_TO_DATE,   DECISION_FILTERED_OUT,  DECISION_LIBRARY_FOUND,
+                                        DECISION_COPY};
   EXPECT_EQ(decisions, expected);
   EXPECT_EQ(run.FilesCopied, 3);
   EXPECT_TRUE(dos.Exists("D:\\OUT\\SRC\\A.C"));
@@ -138,9 +145,8 @@ TEST_F(CopyObserverTest, CopyOntoItselfIsRefusedAndEndsThePlan) {
           .Record(kFileListTag, FileListBuilder().Entry("C:\\SRC\\A.C").Entry("C:\\SRC\\B.C").Bytes())
           .End()
           .Bytes()));
-  run.dryRun = true;
-  run.output = OutputRoot("C:\\");
-  EXPECT_EQ(CopyProject(run, project), COPY_FATAL);
+  settings.output = OutputRoot("C:\\");
+  EXPECT_EQ(CopyProject(plan, project), COPY_FATAL);
   ASSERT_EQ(observer.seen.size(), 1u);
   EXPECT_EQ(observer.seen[0].decision, DECISION_REFUSED);
   EXPECT_EQ(observer.seen[0].detail, "Cannot copy a file onto itself!\n");
@@ -156,14 +162,13 @@ TEST_F(CopyObserverTest, SecondSourceOfOnePlannedTargetIsPlannedAsRefused) {
           .Record(kFileListTag, FileListBuilder().Entry("C:\\INC\\A.H").Entry("E:\\INC\\A.H").Bytes())
           .End()
           .Bytes()));
-  run.dryRun = true;
-  run.output = OutputRoot("D:\\OUT\\");
-  EXPECT_EQ(CopyProject(run, project), COPY_DONE);
+  settings.output = OutputRoot("D:\\OUT\\");
+  EXPECT_EQ(CopyProject(plan, project), COPY_DONE);
   ASSERT_EQ(observer.seen.size(), 2u);
   EXPECT_EQ(observer.seen[0].decision, DECISION_COPY);
   EXPECT_EQ(observer.seen[1].decision, DECISION_REFUSED);
   EXPECT_EQ(observer.seen[1].detail, "\n\nSame target as C:\\INC\\A.H, file not copied: E:\\INC\\A.H\n");
-  EXPECT_EQ(run.filesRefused, 1);
+  EXPECT_EQ(plan.filesRefused, 1);
 }
 
 }  // namespace

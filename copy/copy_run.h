@@ -6,16 +6,12 @@
 #include <string>
 
 #include "copy/copy_observer.h"
-#include "copy/file_list_match.h"
-#include "copy/mirror_path.h"
+#include "copy/copy_settings.h"
 #include "copy/run_knowledge.h"
+#include "copy/target_case.h"
 #include "platform/dos_system.h"
 
 namespace tremvale {
-
-// The filespec lists hold 1024 bytes, the terminating zero included.
-inline constexpr size_t kFileListBufferSize = 1024;
-inline constexpr size_t kMaxFileListLength = kFileListBufferSize - 1;
 
 // The texts that each file's copy forms its paths in, kept by the run so
 // that a visit allocates none once they have grown to the longest path.
@@ -30,18 +26,15 @@ struct CopyPathBuffers {
   std::string targetUpper;  // the target's path upper-cased, as the run's origins know it
 };
 
-// The settings and counters of one copy run. The driver sets the settings
-// once, before the walk, already in the form the files need; the walk and
-// the file copier only read them and raise the counters. One object per
-// run, so that tests can run copies side by side.
+// One copy run: its settings, made before the walk and only read by it,
+// beside what the run changes as it goes: its counters, its knowledge of
+// the disk and its scratch texts. One object per run, so that tests can
+// run copies side by side.
 struct CopyRun {
-  explicit CopyRun(DosSystem& dos) : system(dos) {}
+  CopyRun(DosSystem& dos, const CopySettings& copySettings) : system(dos), settings(copySettings) {}
 
   DosSystem& system;
-  OutputRoot output;              // the root of the output tree
-  bool copyDependencies = true;   // the walk copies each file's include files
-  FileList includes;              // takes back what the exclude list removed
-  FileList excludes;              // both read from at most kMaxFileListLength characters
+  const CopySettings& settings;
   int16_t FilesCopied = 0;   // files copied in this run
   int filesRefused = 0;      // files refused (a path that cannot be formed or
                              // is too long, a name DOS would cut, a target
@@ -52,8 +45,19 @@ struct CopyRun {
 
   // A planning run: each file stops at its decision, which goes to the
   // observer; nothing is asked, no directory is made, nothing is written.
+  // Its system is a planning system (QuietDosSystem), which answers the
+  // run's making and writing as the real system would, without doing it.
   bool dryRun = false;
   CopyObserver* observer = nullptr;  // told of every decision when set
+
+  // An extraction (tremvale-prj extract) in place of tremvale's copy:
+  // each copy keeps its source's time of last write and is up to date
+  // when its size and that time equal the source's, copied again
+  // otherwise (newer or not); a source that cannot be found or opened is
+  // told to the observer as missing and passed over, never asked for.
+  bool extract = false;
+  TargetCase targetCase = TARGET_CASE_AS_FORMED;  // the names' spelling below the output root
+  const TargetSpellings* spellings = nullptr;     // the sources' own, for TARGET_CASE_HOST
 
   CopyPathBuffers paths;  // for the file being copied
 };

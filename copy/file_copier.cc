@@ -32,6 +32,7 @@ constexpr Step kGoOn = std::nullopt;
 struct Stamp {
   uint16_t date = 0;
   uint16_t time = 0;
+  uint64_t size = 0;
   std::optional<ModificationTime> modified;
   FileIdentity identity;
 };
@@ -63,16 +64,18 @@ class FileCopier {
   Step CreateReplacement(std::unique_ptr<ReplacementFile>& output);
   void Announce();
   Step CopyBytes(BinaryStream& input, ReplacementFile& output);
+  Step KeepSourceTime(ReplacementFile& output);
   CopyOutcome PutInPlace(BinaryStream& input, ReplacementFile& output);
 
   // What the steps share.
   bool FormFullSourcePath(std::string& full, std::string_view source);
   bool IsCopyOfAnotherSource(FileIdentity target, std::string& message);
-  Step AskAbortRetryFail(std::string_view prompt);
+  Step AskAbortRetryFail(std::string_view prompt, std::string_view reason);
+  std::string_view CopyReason() const;
   CopyOutcome Settled(CopyDecision decision);
   CopyOutcome Refuse(std::string_view message);
   CopyOutcome Fail(std::string_view message);
-  CopyOutcome Planned();
+  CopyOutcome Planned(ReplacementFile& output);
   void Tell(CopyDecision decision, std::string_view detail = {});
   const TargetOrigins::Key& TargetKey();
 
@@ -109,13 +112,15 @@ CopyOutcome FileCopier::Copy(std::string_view source) {
   std::unique_ptr<BinaryStream> input;
   if (Step end = OpenSource(input))  // 8. the source, asked for while it cannot be opened
     return *end;
-  if (run_.dryRun)
-    return Planned();
   std::unique_ptr<ReplacementFile> output;
   if (Step end = CreateReplacement(output))  // 9. the target's replacement
     return *end;
+  if (run_.dryRun)
+    return Planned(*output);
   Announce();  // 10. the "Copying file" block
   if (Step end = CopyBytes(*input, *output))  // 11. the bytes
+    return *end;
+  if (Step end = KeepSourceTime(*output))  // an extraction's copy keeps the source's time
     return *end;
   return PutInPlace(*input, *output);  // 12. the copy in place, counted
 }
@@ -161,9 +166,9 @@ Step FileCopier::FormSourcePath(std::string_view source) {
 // The include list only takes back what the exclude list removed.
 bool FileCopier::PassesFilter() {
   int drive = System().CurrentDrive();
-  if (!run_.excludes.Matches(sourcePath_, drive))
+  if (!run_.settings.excludes.Matches(sourcePath_, drive))
     return true;
-  return run_.includes.Matches(sourcePath_, drive);
+  return run_.settings.includes.Matches(sourcePath_, drive);
 }
 
 // A copy's path below the output path is its source's: every folder and
@@ -194,7 +199,7 @@ Step FileCopier::FormTargetPath() {
     return end;
   PathParts parts = SplitPath(sourcePath_);
   std::string& mirrored = run_.paths.forming;
-  bool isMirrored = FormMirrorPath(mirrored, run_.output, parts);
+  bool isMirrored = FormMirrorPath(mirrored, run_.settings.output, parts);
   if (!isMirrored)
     return Refuse(TargetTooLong(sourcePath_));
   // A mirrored target that is full as it stands is the full target: its
@@ -213,6 +218,11 @@ Step FileCopier::FormTargetPath() {
   if (Step end = RefuseDosName(JudgeDosPath(ParentPath(sourcePath_))))
     return end;
   targetPath_.swap(*full);
+  // The target ends in the source's path below its drive's root.
+  size_t below = sourcePath_.size() - 3;
+  if (run_.targetCase != TARGET_CASE_AS_FORMED && targetPath_.size() >= below)
+    SpellMirroredPart(targetPath_, targetPath_.size() - below, sourcePath_, run_.targetCase, System(),
+                      run_.spellings);
   return kGoOn;
 }
 
@@ -223,11 +233,13 @@ Step FileCopier::FindSource() {
   FindRecord record;
   int error;
   while ((error = System().FindFirstEntry(sourcePath_, 0, record)) == DOS_FILE_NOT_FOUND) {
-    if (Step end = AskAbortRetryFail("\n\nUnable to open file: " + sourcePath_ + "\n  A)bort, R)etry, F)ail "))
+    if (Step end = AskAbortRetryFail("\n\nUnable to open file: " + sourcePath_ + "\n  A)bort, R)etry, F)ail ",
+                                     "not found"))
       return end;
   }
   if (error == DOS_OK)
-    sourceStamp_ = Stamp{record.entry.date, record.entry.time, record.entry.modified, record.entry.identity};
+    sourceStamp_ = Stamp{record.entry.date, record.entry.time, record.entry.size, record.entry.modified,
+                         record.entry.identity};
   return kGoOn;
 }
 
@@ -242,6 +254,19 @@ bool IsUpToDate(const FindEntry& target, const Stamp& source) {
   if (target.date != source.date)
     return target.date > source.date;
   return target.time >= source.time;
+}
+
+// An extraction's copy carries its source's time, so that the two are
+// compared as rsync's quick check compares them: the same size and the
+// same time of last write (to the nanosecond where the host has it, else
+// the DOS date and time) make the copy up to date; any difference, a
+// newer copy too, has it copied again.
+bool IsSameAsSource(const FindEntry& target, const Stamp& source) {
+  if (target.size != source.size)
+    return false;
+  if (target.modified && source.modified)
+    return *target.modified == *source.modified;
+  return target.date == source.date && target.time == source.time;
 }
 
 // The target decides whether the file is copied: it is kept when it is
@@ -266,7 +291,8 @@ Step FileCopier::CompareWithTarget() {
     return Refuse(message);
   // A file reached through a link off the output drive is no copy: the
   // copy is tried, and refused with the reason where it would be written.
-  if (System().LeavesItsDrive(targetPath_) || !IsUpToDate(target, *sourceStamp_))
+  bool upToDate = run_.extract ? IsSameAsSource(target, *sourceStamp_) : IsUpToDate(target, *sourceStamp_);
+  if (System().LeavesItsDrive(targetPath_) || !upToDate)
     return kGoOn;
   run_.knowledge.origins.Record(TargetKey(), target.identity, sourcePath_, sourceStamp_->identity);
   return Settled(DECISION_UP_TO_DATE);
@@ -293,17 +319,18 @@ bool FileCopier::IsCopyOfAnotherSource(FileIdentity target, std::string& message
   return true;
 }
 
-// A planning run makes no directory. A directory that this run made or
-// found already is not made again; a failure was reported.
+// A directory that this run made or found already is not made again.
 Step FileCopier::MakeTargetDirectory() {
-  if (run_.dryRun || run_.knowledge.MakeTargetDirectory(System(), targetPath_) == 0)
+  std::string message;
+  if (run_.knowledge.MakeTargetDirectory(System(), targetPath_, message) == 0)
     return kGoOn;
-  return COPY_FATAL;
+  return Fail(message);
 }
 
 Step FileCopier::OpenSource(std::unique_ptr<BinaryStream>& input) {
   while (System().OpenFile(sourcePath_, "rb", input) != DOS_OK) {
-    if (Step end = AskAbortRetryFail("\n\nUnable to open file: " + sourcePath_ + " \n  A)bort, R)etry, F)ail "))
+    if (Step end = AskAbortRetryFail("\n\nUnable to open file: " + sourcePath_ + " \n  A)bort, R)etry, F)ail ",
+                                     "cannot be opened"))
       return end;
   }
   return kGoOn;
@@ -351,6 +378,21 @@ Step FileCopier::CopyBytes(BinaryStream& input, ReplacementFile& output) {
   return kGoOn;
 }
 
+// Where the source's time is known to the host's precision, the copy
+// takes it before it is put in place, so that it never carries another
+// time under the target's name. A copy that cannot be given it is not put
+// in place: it would be copied again at every extraction, and its date
+// would say something untrue.
+Step FileCopier::KeepSourceTime(ReplacementFile& output) {
+  if (!run_.extract || !sourceStamp_ || !sourceStamp_->modified)
+    return kGoOn;
+  int error = output.SetModificationTime(*sourceStamp_->modified);
+  if (error != DOS_OK)
+    return Refuse("\n\nUnable to give the copy its source's time, file not copied: " + VisibleText(targetPath_) +
+                  " (" + DosErrorText(error) + ")\n");
+  return kGoOn;
+}
+
 // The copy takes the target's name. Whatever the run knew of the file it
 // replaced holds no longer, even where the rename failed halfway; once in
 // place, the target is the copy of this source. The replacement tells
@@ -369,6 +411,7 @@ CopyOutcome FileCopier::PutInPlace(BinaryStream& input, ReplacementFile& output)
   run_.knowledge.origins.Record(TargetKey(), written, sourcePath_,
                                 sourceStamp_ ? sourceStamp_->identity : FileIdentity());
   ++run_.FilesCopied;
+  Tell(DECISION_COPY, CopyReason());
   return COPY_DONE;
 }
 
@@ -377,8 +420,13 @@ CopyOutcome FileCopier::PutInPlace(BinaryStream& input, ReplacementFile& output)
 // A source that cannot be found or opened: the user answers with one key,
 // 'A' to end the run, 'F' to give the file up, any other to try again (none
 // then). No answer at all ends the run. A planning run asks nothing: the
-// file is told as missing and given up.
-Step FileCopier::AskAbortRetryFail(std::string_view prompt) {
+// file is told as missing, with the prompt a run would show, and given
+// up; an extraction asks nothing either, and tells why it is missing.
+Step FileCopier::AskAbortRetryFail(std::string_view prompt, std::string_view reason) {
+  if (run_.extract) {
+    Tell(DECISION_MISSING, reason);
+    return COPY_SKIPPED;
+  }
   if (run_.dryRun) {
     Tell(DECISION_MISSING, prompt);
     return COPY_SKIPPED;
@@ -426,14 +474,29 @@ CopyOutcome FileCopier::Fail(std::string_view message) {
   return COPY_FATAL;
 }
 
-// A planning run stops where the copy would begin. The target counts as
-// this source's copy from here on, as after a real copy, so that a second
-// source of the same target is planned as the refusal a run would make.
-CopyOutcome FileCopier::Planned() {
-  Tell(DECISION_COPY, targetFound_ ? "older" : "missing");
-  run_.knowledge.origins.Record(TargetKey(), targetFile_, sourcePath_,
+// A planning run stops where the bytes would be written, its planning
+// system having answered every question of the steps before as the real
+// one would. The planned copy is then put in place, in the plan only, and
+// counts as this source's copy from here on, as after a real copy: a
+// second source of the same target is planned as the refusal a run would
+// make, and a later visit finds the copy up to date.
+CopyOutcome FileCopier::Planned(ReplacementFile& output) {
+  Tell(DECISION_COPY, CopyReason());
+  output.Commit();
+  run_.knowledge.Written(targetPath_, targetFile_);
+  FileIdentity planned = output.CommittedFile();
+  run_.knowledge.origins.Replaced(targetFile_, planned);
+  run_.knowledge.origins.Record(TargetKey(), planned, sourcePath_,
                                 sourceStamp_ ? sourceStamp_->identity : FileIdentity());
   return COPY_SKIPPED;
+}
+
+// Why the file is copied: it has no copy, or its copy is older (an
+// extraction's: differs from it).
+std::string_view FileCopier::CopyReason() const {
+  if (!targetFound_)
+    return "missing";
+  return run_.extract ? "different" : "older";
 }
 
 // The target's path is upper-cased and hashed once for the origins'

@@ -7,7 +7,7 @@
 
 namespace tremvale {
 
-// Copies one file of the project into the output tree under run.output,
+// Copies one file of the project into the output tree under run.settings.output,
 // at the place that mirrors the source's directory. A relative `source` is
 // taken from the current directory.
 //

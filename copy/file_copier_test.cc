@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "copy/copy_observer.h"
 #include "platform/dos_error.h"
 #include "platform/find_record.h"
 #include "testing/virtual_dos_system.h"
@@ -32,14 +33,15 @@ const std::string kNoAnswer = "\nNo answer could be read (end of input)  process
 
 class FileCopierTest : public testing::Test {
  protected:
-  FileCopierTest() : run(dos) {
+  FileCopierTest() : run(dos, settings) {
     dos.MapDrive('D');
-    run.output = OutputRoot(kOutput);
+    settings.output = OutputRoot(kOutput);
   }
 
   CopyOutcome Copy(std::string_view source = kSource) { return CopyFile(run, source); }
 
   VirtualDosSystem dos;
+  CopySettings settings;
   CopyRun run;
 };
 
@@ -84,8 +86,7 @@ TEST_F(FileCopierTest, ACopyIsUpToDateForTheNextRun) {
   dos.AddFile(kSource, "main");
   EXPECT_EQ(Copy(), COPY_DONE);
   dos.AdvanceClock(60);
-  CopyRun nextRun(dos);
-  nextRun.output = OutputRoot(kOutput);
+  CopyRun nextRun(dos, settings);
   dos.log.clear();
   EXPECT_EQ(CopyFile(nextRun, kSource), COPY_SKIPPED);
   EXPECT_EQ(dos.log, (Lines{"find C:\\SRC\\MAIN.C", "find D:\\OUT\\SRC\\MAIN.C"}));
@@ -100,7 +101,7 @@ TEST_F(FileCopierTest, AFileSettledEarlierInTheRunCostsNothingOnALaterVisit) {
   dos.AddFile("C:\\SRC\\UP.C", "up");
   dos.AddFile("D:\\OUT\\SRC\\UP.C", "up");
   dos.AddFile("C:\\SRC\\OLD.BAK", "old");
-  run.excludes = FileList("C:\\SRC\\*.BAK");
+  settings.excludes = FileList("C:\\SRC\\*.BAK");
   EXPECT_EQ(Copy(), COPY_DONE);
   dos.log.clear();
   EXPECT_EQ(Copy(), COPY_SKIPPED);  // a copy is settled once it is found up to date
@@ -253,8 +254,8 @@ class FilterTest : public FileCopierTest, public testing::WithParamInterface<Fil
 
 TEST_P(FilterTest, TheIncludeListOnlyTakesBackWhatTheExcludeListRemoved) {
   const FilterCase& c = GetParam();
-  run.excludes = FileList(c.exclude);
-  run.includes = FileList(c.include);
+  settings.excludes = FileList(c.exclude);
+  settings.includes = FileList(c.include);
   dos.AddFile(kSource, "main");
   EXPECT_EQ(Copy(), c.expected) << "-e" << c.exclude << " -i" << c.include;
   if (c.expected == COPY_SKIPPED) {
@@ -277,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(Lists, FilterTest,
 
 TEST_F(FileCopierTest, AnOutputPathAtTheSourcesRootEndsTheRunBeforeAnySearch) {
   dos.AddFile(kSource, "main");
-  run.output = OutputRoot("C:\\");
+  settings.output = OutputRoot("C:\\");
   EXPECT_EQ(CopyFile(run, kSource), COPY_FATAL);
   EXPECT_EQ(dos.Output(), "Cannot copy a file onto itself!\n");
   EXPECT_EQ(dos.log, Lines{});
@@ -452,7 +453,7 @@ TEST_F(FileCopierTest, ATargetWhoseFullDirectoryIsTooLongIsRefusedAndNothingIsMa
   const char* source = "C:\\LONGDIRN\\SUBDIRNN\\A.C";
   dos.AddFile(source, "a");
   ASSERT_EQ(("C:" + deep + "\\OUT\\LONGDIRN\\SUBDIRNN\\A.C").size(), 73u);
-  run.output = OutputRoot("OUT\\");
+  settings.output = OutputRoot("OUT\\");
   EXPECT_EQ(CopyFile(run, source), COPY_REFUSED);
   EXPECT_EQ(dos.Output(), "\n\nPath of the copy too long, file not copied: C:\\LONGDIRN\\SUBDIRNN\\A.C\n");
   EXPECT_EQ(dos.DirectoriesMade(), Lines{});
@@ -665,6 +666,116 @@ TEST_F(FileCopierTest, ATargetReachedUnderAnotherNameIsStillTheCopyOfItsFirstSou
   EXPECT_EQ(Copy("C:\\INC\\A.H"), COPY_SKIPPED);
   EXPECT_EQ(Copy("C:\\SRC\\A.H"), COPY_REFUSED);
   EXPECT_EQ(dos.Output(), "\n\nSame target as C:\\INC\\A.H, file not copied: C:\\SRC\\A.H\n");
+}
+
+// ---- An extraction ------------------------------------------------------------------
+
+// Records what an extraction tells, decision and detail.
+class ToldDecisions : public CopyObserver {
+ public:
+  void Decided(const CopyObservation& o) override {
+    told.push_back(std::to_string(o.decision) + " " + std::string(o.name) + " " + std::string(o.detail));
+  }
+  Lines told;
+};
+
+class ExtractionTest : public FileCopierTest {
+ protected:
+  ExtractionTest() {
+    run.extract = true;
+    run.observer = &decisions;
+  }
+  ToldDecisions decisions;
+};
+
+const ModificationTime kSourceWritten{800000000, 123456789};
+
+TEST_F(ExtractionTest, ACopyKeepsItsSourcesTimeAndIsUpToDateForTheNextExtraction) {
+  dos.AddFile(kSource, "main");
+  dos.SetModified(kSource, kSourceWritten);
+  dos.AdvanceClock(3600);
+  EXPECT_EQ(Copy(), COPY_DONE);
+  ASSERT_TRUE(dos.Stamp(kTarget) && dos.Stamp(kTarget)->modified);
+  EXPECT_EQ(*dos.Stamp(kTarget)->modified, kSourceWritten);
+  EXPECT_EQ(decisions.told, (Lines{std::to_string(DECISION_COPY) + " " + kSource + " missing"}));
+
+  CopyRun next(dos, settings);
+  next.extract = true;
+  EXPECT_EQ(CopyFile(next, kSource), COPY_SKIPPED);
+  EXPECT_EQ(next.FilesCopied, 0);
+}
+
+// rsync's quick check: the same size and time keep the copy, any other
+// copy is replaced, a newer one too.
+struct QuickCheckCase {
+  const char* what;
+  std::string_view copyBytes;
+  ModificationTime copyTime;
+  CopyOutcome expected;
+};
+
+void PrintTo(const QuickCheckCase& c, std::ostream* out) { *out << c.what; }
+
+class QuickCheckTest : public ExtractionTest, public testing::WithParamInterface<QuickCheckCase> {};
+
+TEST_P(QuickCheckTest, TheSameSizeAndTimeKeepTheCopy) {
+  const QuickCheckCase& c = GetParam();
+  dos.AddFile(kSource, "source");
+  dos.SetModified(kSource, kSourceWritten);
+  dos.AddFile(kTarget, c.copyBytes);
+  dos.SetModified(kTarget, c.copyTime);
+  EXPECT_EQ(Copy(), c.expected);
+  EXPECT_EQ(dos.Contents(kTarget), c.expected == COPY_DONE ? "source" : std::string(c.copyBytes));
+  CopyDecision told = c.expected == COPY_DONE ? DECISION_COPY : DECISION_UP_TO_DATE;
+  std::string detail = c.expected == COPY_DONE ? " different" : " ";
+  EXPECT_EQ(decisions.told, (Lines{std::to_string(told) + " " + kSource + detail}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, QuickCheckTest,
+    testing::Values(QuickCheckCase{"same size, same time", "SOURCE", kSourceWritten, COPY_SKIPPED},
+                    QuickCheckCase{"same size, a newer copy", "SOURCE", {800000001, 0}, COPY_DONE},
+                    QuickCheckCase{"same size, a nanosecond older", "SOURCE", {800000000, 123456788}, COPY_DONE},
+                    QuickCheckCase{"same time, another size", "source and more", kSourceWritten, COPY_DONE}));
+
+// Nothing is asked: a file that cannot be found or opened is told as
+// missing, with the reason, and passed over at once.
+TEST_F(ExtractionTest, AMissingSourceIsToldAndPassedOverWithoutAPrompt) {
+  dos.AddFile("C:\\SRC\\LOCKED.C", "x");
+  dos.FailOpen("C:\\SRC\\LOCKED.C");
+  dos.QueueKeys("r");
+  EXPECT_EQ(Copy(), COPY_SKIPPED);
+  EXPECT_EQ(Copy("C:\\SRC\\LOCKED.C"), COPY_SKIPPED);
+  EXPECT_EQ(decisions.told, (Lines{std::to_string(DECISION_MISSING) + " " + kSource + " not found",
+                                   std::to_string(DECISION_MISSING) + " C:\\SRC\\LOCKED.C cannot be opened"}));
+  EXPECT_EQ(dos.Output(), "");
+  EXPECT_EQ(run.FilesCopied, 0);
+  EXPECT_EQ(run.filesRefused, 0);
+}
+
+// Each name below the output root as the host spells the source's, so
+// that an include that names it in that case finds it on a host that
+// keeps case.
+TEST_F(ExtractionTest, TheCopysNamesTakeTheLetterCaseAsked) {
+  dos.AddFile("C:\\Src\\LVup.h", "header");
+  dos.ShowHostPaths("/drives");
+  struct Case {
+    TargetCase letterCase;
+    const char* expected;
+  } const cases[] = {{TARGET_CASE_HOST, "D:\\OUT\\Src\\LVup.h"},
+                     {TARGET_CASE_UPPER, "D:\\OUT\\SRC\\LVUP.H"},
+                     {TARGET_CASE_LOWER, "D:\\OUT\\src\\lvup.h"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    if (dos.Exists("D:\\OUT"))
+      dos.Remove("D:\\OUT");
+    CopyRun fresh(dos, settings);
+    fresh.extract = true;
+    fresh.targetCase = c.letterCase;
+    EXPECT_EQ(CopyFile(fresh, "C:\\SRC\\LVUP.H"), COPY_DONE);
+    EXPECT_EQ(dos.Entries(), (Lines{"C:\\Src\\", "C:\\Src\\LVup.h", "D:\\OUT\\",
+                                    std::string(c.expected).substr(0, 11), c.expected}));
+  }
 }
 
 }  // namespace

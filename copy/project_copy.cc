@@ -91,7 +91,7 @@ CopyOutcome CopyEntry(CopyRun& run, const FileEntryView& entry, const Dependency
     if (CopyFile(run, name) == COPY_FATAL)
       return COPY_FATAL;
   }
-  if (!run.copyDependencies || entry.DependencyNode() == kNoDependencyNode)
+  if (!run.settings.copyDependencies || entry.DependencyNode() == kNoDependencyNode)
     return COPY_DONE;
   return CopyDependencies(run, dependencies.GetNode(entry.DependencyNode()), dependencies, settled);
 }

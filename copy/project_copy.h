@@ -14,8 +14,8 @@
 namespace tremvale {
 
 // Copies the files of the open project file into the output tree under
-// run.output: each file of the file list in order, up to the entry with
-// the end flag, and after each one, when run.copyDependencies is on, the
+// run.settings.output: each file of the file list in order, up to the entry with
+// the end flag, and after each one, when run.settings.copyDependencies is on, the
 // include files that the dependency table records for it. Libraries named
 // without a directory are looked for along the project's library
 // directories. The walk writes nothing itself but refusals of names that

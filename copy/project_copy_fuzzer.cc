@@ -48,6 +48,7 @@
 #include "platform/ascii.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/forwarding_dos_system.h"
 #include "testing/virtual_dos_system.h"
 #include "testing/project_file_builder.h"
 #include "project/project_format.h"
@@ -195,6 +196,9 @@ class WatchedReplacement : public ReplacementFile {
       written_.append(static_cast<const char*>(buffer), count);
     return error;
   }
+  int SetModificationTime(const ModificationTime& modified) override {
+    return inner_->SetModificationTime(modified);
+  }
   int Commit() override;
   FileIdentity CommittedFile() const override { return inner_->CommittedFile(); }
 
@@ -206,15 +210,15 @@ class WatchedReplacement : public ReplacementFile {
   std::string written_;
 };
 
-// Forwards every call to the in-memory system and checks what the copy
-// does with it. With `hostNames`, a search for an exact name also finds a
+// Forwards every call to the in-memory system (the calls it does not
+// watch through its base) and checks what the copy does with it. With `hostNames`, a search for an exact name also finds a
 // file whose name is longer than 8.3, as the host's search does.
-class WatchedSystem : public DosSystem {
+class WatchedSystem : public ForwardingDosSystem {
  public:
   static constexpr uint64_t kCallLimit = 20000;
 
   WatchedSystem(VirtualDosSystem& inner, std::string outputKey, std::string projectKey, bool hostNames)
-      : inner_(inner), outputKey_(std::move(outputKey)), projectKey_(std::move(projectKey)), hostNames_(hostNames) {
+      : ForwardingDosSystem(inner), inner_(inner), outputKey_(std::move(outputKey)), projectKey_(std::move(projectKey)), hostNames_(hostNames) {
     for (const std::string& path : inner_.Entries()) {
       if (path.back() == '\\')
         continue;
@@ -224,9 +228,6 @@ class WatchedSystem : public DosSystem {
       fileOfKey_[Upper(path)] = it->second;
     }
   }
-
-  std::string_view DriveTableProblem() const override { return inner_.DriveTableProblem(); }
-  const WorkingDirectories& Directories() const override { return inner_.Directories(); }
 
   int FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) override {
     Call();
@@ -399,6 +400,7 @@ constexpr const char* kOutputPaths[] = {"D:\\OUT\\", "D:\\", "C:\\OUT\\", "E:\\B
                                         "D:\\A\\B\\", "C:\\SRC\\"};
 constexpr const char* kFileLists[] = {"", "C:\\INC\\*.H", "\\SRC\\*.*", "C:\\SRC\\MAIN.C;E:\\INC\\", "*.C",
                                       "C:\\SRC\\PARSER_TABLE.C", "E:\\INC\\A.H;C:\\INC\\A.H"};
+constexpr TargetCase kTargetCases[] = {TARGET_CASE_HOST, TARGET_CASE_UPPER, TARGET_CASE_LOWER};
 constexpr const char* kLibraryDirectories[] = {"C:\\LIB", "E:\\LIB\\;C:\\LIB", "D:\\NONE;C:\\TC\\INCLUDE"};
 
 template <typename T, size_t N>
@@ -557,15 +559,25 @@ void FuzzOne(const uint8_t* data, size_t size) {
   Describe("output path " + outputPath + ", exclude list \"" + exclude + "\", include list \"" + include +
            "\", dependencies " + (copyDependencies ? "on" : "off") + ", keys \"" + keys + "\"");
 
+  // An extraction, now and then: no prompts, kept times, the quick check
+  // and a letter case of its own; every invariant holds for it as well.
+  bool extract = input.ConsumeBool();
+  TargetCase letterCase = extract ? Pick(input, kTargetCases) : TARGET_CASE_AS_FORMED;
+  if (extract)
+    Describe("an extraction, letter case " + std::to_string(int(letterCase)));
+
   std::string outputKey = Upper(*FullPath(outputPath, system.Directories()));
   if (outputKey.back() != '\\')
     outputKey += '\\';
   WatchedSystem watched(system, outputKey, Upper(projectPath), hostNames);
-  CopyRun watchedRun(watched);
-  watchedRun.output = OutputRoot(outputPath);
-  watchedRun.copyDependencies = copyDependencies;
-  watchedRun.excludes = FileList(exclude);
-  watchedRun.includes = FileList(include);
+  CopySettings settings;
+  settings.output = OutputRoot(outputPath);
+  settings.copyDependencies = copyDependencies;
+  settings.excludes = FileList(exclude);
+  settings.includes = FileList(include);
+  CopyRun watchedRun(watched, settings);
+  watchedRun.extract = extract;
+  watchedRun.targetCase = letterCase;
   TrackedFile file;
   if (!file.Open(watched, projectPath, "rb"))
     std::abort();

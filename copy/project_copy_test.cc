@@ -51,14 +51,14 @@ ByteVector ProjectBytes(const FileListBuilder& list, const NodeTableBuilder& dep
 
 class ProjectCopyTest : public testing::Test {
  protected:
-  ProjectCopyTest() : run(dos) {
+  ProjectCopyTest() : run(dos, settings) {
     dos.MapDrive('D');
-    run.output = OutputRoot(kOutput);
+    settings.output = OutputRoot(kOutput);
   }
 
   CopyOutcome CopyBytes(const ByteVector& bytes, bool copyDependencies = true) {
     project.Attach(std::make_unique<MemoryStream>(bytes));
-    run.copyDependencies = copyDependencies;
+    settings.copyDependencies = copyDependencies;
     return CopyProject(run, project);
   }
 
@@ -68,6 +68,7 @@ class ProjectCopyTest : public testing::Test {
   }
 
   VirtualDosSystem dos;
+  CopySettings settings;
   CopyRun run;
   TrackedFile project;
 };
@@ -227,8 +228,9 @@ TEST(ProjectCopyCutShortEntry, AFileListEndingInACutShortEntryWithTheEndFlagIsWh
     dos.MapDrive('D');
     dos.AddFile("C:\\SRC\\A.C", "a");
     dos.AddFile("C:\\SRC\\B.C", "b");
-    CopyRun run(dos);
-    run.output = OutputRoot(kOutput);
+    CopySettings settings;
+    settings.output = OutputRoot(kOutput);
+    CopyRun run(dos, settings);
     ByteVector last(cut, 0);
     last[kFileEntryFlagsOffset] = kFileEntryEndFlag;
     FileListBuilder list;

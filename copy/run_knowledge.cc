@@ -20,10 +20,10 @@ void RunKnowledge::Settle(uint64_t decidedAt, std::string_view source, const std
     memo_.Settle(source, sourcePath, sourceFile, targetPath, targetFile);
 }
 
-int RunKnowledge::MakeTargetDirectory(DosSystem& system, std::string_view target) {
+int RunKnowledge::MakeTargetDirectory(DosSystem& system, std::string_view target, std::string& message) {
   if (memo_.IsDirectoryMade(target))
     return 0;
-  if (CreateTargetDirectory(system, target) != 0)
+  if (CreateTargetDirectory(system, target, message) != 0)
     return -1;
   memo_.DirectoryMade(target);
   return 0;
@@ -35,8 +35,11 @@ std::unique_ptr<ReplacementFile> RunKnowledge::CreateReplacement(DosSystem& syst
   error = system.CreateReplacement(target, output);
   if (!output && error == DOS_FILE_NOT_FOUND && memo_.IsDirectoryMade(target)) {
     memo_.ForgetDirectory(target);
-    if (MakeTargetDirectory(system, target) == 0)
+    std::string message;
+    if (MakeTargetDirectory(system, target, message) == 0)
       error = system.CreateReplacement(target, output);
+    else
+      system.Write(message);
   }
   return output;
 }

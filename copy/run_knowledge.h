@@ -54,9 +54,18 @@ class RunKnowledge {
   void Written(const std::string& targetPath, FileIdentity replaced) { memo_.Written(targetPath, replaced); }
 
   // Makes the directory that holds `target` as CreateTargetDirectory does
-  // (its message written on failure), unless this run made or found it
-  // since the last wait. Returns 0 when it is there, -1 when the run must end.
-  int MakeTargetDirectory(DosSystem& system, std::string_view target);
+  // (its message handed over in `message` on failure), unless this run
+  // made or found it since the last wait. Returns 0 when it is there, -1
+  // when the run must end.
+  int MakeTargetDirectory(DosSystem& system, std::string_view target, std::string& message);
+  // The same, with the message written.
+  int MakeTargetDirectory(DosSystem& system, std::string_view target) {
+    std::string message;
+    int result = MakeTargetDirectory(system, target, message);
+    if (result != 0)
+      system.Write(message);
+    return result;
+  }
 
   // Starts the replacement of `target` (DosSystem::CreateReplacement).
   // Someone may have removed a directory that the run remembers as made:

@@ -53,16 +53,24 @@ int MakePath(DosSystem& system, std::string_view path, int& error) {
   return result;
 }
 
-int CreateTargetDirectory(DosSystem& system, std::string_view target) {
+int CreateTargetDirectory(DosSystem& system, std::string_view target, std::string& message) {
   std::string directory = TargetDirectoryOf(target);
   int error = DOS_OK;
   if (MakePath(system, directory, error) != 0 && error != DOS_ACCESS_DENIED) {
     // Nothing is made where a link would take it: say why.
     std::string reason = error == DOS_LINK_LEAVES_DRIVE ? std::string(" (") + DosErrorText(error) + ")" : "";
-    system.Write("Cannot create directory " + VisibleText(directory) + reason + "  process aborted!\n");
+    message = "Cannot create directory " + VisibleText(directory) + reason + "  process aborted!\n";
     return -1;
   }
   return 0;
+}
+
+int CreateTargetDirectory(DosSystem& system, std::string_view target) {
+  std::string message;
+  if (CreateTargetDirectory(system, target, message) == 0)
+    return 0;
+  system.Write(message);
+  return -1;
 }
 
 }  // namespace tremvale

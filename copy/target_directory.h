@@ -15,6 +15,8 @@ namespace tremvale {
 // aborted!\n", naming the whole directory and not the level that failed,
 // and returns -1: the run must end. Levels made before stay made.
 int CreateTargetDirectory(DosSystem& system, std::string_view target);
+// The same, handing the message over in `message` instead of writing it.
+int CreateTargetDirectory(DosSystem& system, std::string_view target, std::string& message);
 
 // The directory that holds `target`, without its trailing backslash
 // ('D:\OUT\SRC' for 'D:\OUT\SRC\MAIN.C', 'D:' for 'D:\MAIN.C').

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "copy/copy_run.h"
+#include "copy/copy_settings.h"
 #include "copy/default_extension.h"
 #include "copy/project_copy.h"
 #include "driver/help_text.h"
@@ -113,7 +114,7 @@ bool FindProjectFile(const SwitchList& switches, RunSettings& settings, DosSyste
   return true;
 }
 
-// Takes the output path: required, upper-cased, ending in a backslash.
+// Takes the output path as given: required.
 bool ReadOutputPath(const SwitchList& switches, RunSettings& settings, DosSystem& system) {
   SwitchState state = ARG_NOT_SPECIFIED;
   auto path = ReadBoundedText(switches, 'o', "", kMaxPathLength, "output path", system, &state);
@@ -124,30 +125,34 @@ bool ReadOutputPath(const SwitchList& switches, RunSettings& settings, DosSystem
     system.Write("Use -o: -oC:\\OUTPATH\n");
     return false;
   }
-  std::string outputPath = AsciiUpper(*path);
-  if (outputPath.empty()) {
-    system.Write("Output path is blank. You must specify an output with -o\n");
-    return false;
-  }
-  if (HasAsciiControl(outputPath)) {
-    system.Write("Invalid output path given with -o: " + VisibleText(outputPath) + "\n");
-    return false;
-  }
-  std::string given = outputPath;
-  if (outputPath.back() != '\\')
-    outputPath += '\\';
-  if (outputPath.size() > kMaxPathLength) {
-    RefuseTooLong(system, "output path", 'o', kMaxPathLength, " with its closing backslash");
-    return false;
-  }
-  // The output tree holds DOS names only: no wildcard, no colon but the
-  // drive's, no component that DOS would cut or refuse.
-  if (JudgeDosPath(outputPath) != DOS_NAME_HELD) {
-    system.Write("Invalid output path given with -o: " + given + "\n");
-    return false;
-  }
-  settings.outputPath = outputPath;
+  settings.outputPath = *path;
   return true;
+}
+
+// The copy's settings from the switches; a problem is refused in the
+// program's words.
+bool MakeSettings(const RunSettings& given, CopySettings& settings, DosSystem& system) {
+  switch (MakeCopySettings(given.outputPath, given.includeList, given.excludeList, given.copyDependencies,
+                           settings)) {
+    case SETTINGS_OK:
+      return true;
+    case SETTINGS_OUTPUT_BLANK:
+      system.Write("Output path is blank. You must specify an output with -o\n");
+      return false;
+    case SETTINGS_OUTPUT_INVALID:
+      system.Write("Invalid output path given with -o: " + VisibleText(AsciiUpper(given.outputPath)) + "\n");
+      return false;
+    case SETTINGS_OUTPUT_TOO_LONG:
+      RefuseTooLong(system, "output path", 'o', kMaxPathLength, " with its closing backslash");
+      return false;
+    case SETTINGS_INCLUDES_TOO_LONG:
+      RefuseTooLong(system, "include list", 'i', kMaxFileListLength);
+      return false;
+    case SETTINGS_EXCLUDES_TOO_LONG:
+      RefuseTooLong(system, "exclude list", 'e', kMaxFileListLength);
+      return false;
+  }
+  return false;
 }
 
 void WriteSummary(const CopyRun& run, DosSystem& system) {
@@ -157,18 +162,28 @@ void WriteSummary(const CopyRun& run, DosSystem& system) {
     system.Write("\n\n" + std::to_string(run.FilesCopied) + " File(s) copied.\n");
 }
 
-int CopyOpenProject(const RunSettings& settings, DosSystem& system) {
+// Once, before the count: a copy counted must survive a power cut, or it
+// may come back empty and newer than its source, up to date for good.
+bool FlushCopies(DosSystem& system) {
+  int drive = 0;
+  int error = system.FlushWrites(drive);
+  if (error == DOS_OK)
+    return true;
+  system.Write("\n\nUnable to write the copies to drive " + std::string(1, char('A' + drive)) + ": (" +
+               DosErrorText(error) + ")\n");
+  return false;
+}
+
+int CopyOpenProject(const std::string& projectName, const CopySettings& settings, DosSystem& system) {
   TrackedFile project;
-  if (!project.Open(system, settings.projectName, "rb")) {
-    system.Write("Unable to open project file: " + VisibleText(settings.projectName) + "\n");
+  if (!project.Open(system, projectName, "rb")) {
+    system.Write("Unable to open project file: " + VisibleText(projectName) + "\n");
     return kExitFailure;
   }
-  CopyRun run(system);
-  run.output = OutputRoot(settings.outputPath);
-  run.copyDependencies = settings.copyDependencies;
-  run.includes = FileList(settings.includeList);
-  run.excludes = FileList(settings.excludeList);
-  if (CopyProject(run, project) == COPY_FATAL)
+  CopyRun run(system, settings);
+  bool fatal = CopyProject(run, project) == COPY_FATAL;
+  // The copies made before a fatal end stay, and are kept as durably.
+  if (!FlushCopies(system) || fatal)
     return kExitFailure;
   project.Close();
   WriteSummary(run, system);
@@ -194,9 +209,11 @@ int RunTremvale(int argc, const char* const* argv, DosSystem& system) {
   if (!ReadFileLists(switches, settings, system))
     return kExitFailure;
   settings.copyDependencies = ReadCopyDependencies(switches);
-  if (!FindProjectFile(switches, settings, system) || !ReadOutputPath(switches, settings, system))
+  CopySettings copySettings;
+  if (!FindProjectFile(switches, settings, system) || !ReadOutputPath(switches, settings, system) ||
+      !MakeSettings(settings, copySettings, system))
     return kExitFailure;
-  return CopyOpenProject(settings, system);
+  return CopyOpenProject(settings.projectName, copySettings, system);
 }
 
 }  // namespace tremvale

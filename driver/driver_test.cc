@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "driver/help_text.h"
+#include "platform/dos_error.h"
+#include "testing/copying_block.h"
 #include "testing/virtual_dos_system.h"
 #include "testing/project_file_builder.h"
 
@@ -61,6 +64,35 @@ TEST_F(DriverTest, ACompleteRunCountsEveryCopyAndASecondRunFindsAllUpToDate) {
   EXPECT_EQ(Run({"-oD:\\OUT"}), 0);
   EXPECT_EQ(dos.Output().substr(before.size()),
             kBannerText + "\n\nAll files in project file are up to date. Nothing to copy.\n");
+}
+
+// The copies are flushed once, after the last of them and before the
+// count; a flush that fails leaves no count that says they are there.
+TEST_F(DriverTest, TheCopiesAreFlushedOnceBeforeTheCountAndAFailedFlushEndsTheRunWithStatusOne) {
+  EXPECT_EQ(Run({"-oD:\\OUT"}), 0);
+  ASSERT_FALSE(dos.log.empty());
+  EXPECT_EQ(dos.log.back(), "flush");
+  EXPECT_EQ(std::count(dos.log.begin(), dos.log.end(), "flush"), 1);
+  EXPECT_TRUE(dos.Output().ends_with("\n\n3 File(s) copied.\n")) << dos.Output();
+
+  dos.AdvanceClock(60);
+  dos.AddFile("C:\\PROJ\\MAIN.H", "header, changed");
+  dos.FailFlush(3, DOS_WRITE_FAULT);
+  std::string before = dos.Output();
+  EXPECT_EQ(Run({"-oD:\\OUT"}), 1);
+  EXPECT_EQ(dos.Output().substr(before.size()),
+            kBannerText + CopyingBlock("C:\\PROJ\\MAIN.H", "D:\\OUT\\PROJ\\MAIN.H") +
+                "\n\nUnable to write the copies to drive D: (write fault)\n");
+}
+
+// A run that ends early keeps the copies it made, as durably.
+TEST_F(DriverTest, TheCopiesOfARunThatEndsEarlyAreFlushedToo) {
+  dos.Remove("C:\\PROJ\\UTIL.C");
+  dos.QueueKeys("A");
+  EXPECT_EQ(Run({"-oD:\\OUT"}), 1);
+  EXPECT_EQ(dos.Contents("D:\\OUT\\PROJ\\MAIN.C"), "main");
+  EXPECT_EQ(std::count(dos.log.begin(), dos.log.end(), "flush"), 1);
+  EXPECT_EQ(dos.log.back(), "flush");
 }
 
 struct DependencyCase {

@@ -6,17 +6,23 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
 #include <ctime>
+#include <fstream>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "testing/program_runner.h"
 #include "testing/host_test_directory.h"
 #include "testing/project_file_builder.h"
+#include "testing/pseudo_terminal.h"
 
 namespace tremvale {
 namespace {
@@ -205,6 +211,10 @@ TEST_F(HostEndToEnd, ACopyIsNeverWiderInPermissionsThanItsSource) {
   const Case cases[] = {
       {"PRIVATE.C", 0600, 0, 0600},  {"PUBLIC.C", 0644, 0, 0644},   {"TOOL.SH", 0755, 0, 0644},
       {"KEPT.C", 0644, 0600, 0600},  {"NARROW.C", 0600, 0644, 0600}, {"EXEC.SH", 0755, 0750, 0750},
+      // A read-only source limits who reads its copy, not its owner's
+      // right to replace it.
+      {"LOCKED.C", 0444, 0, 0644},   {"SECRET.C", 0400, 0, 0600},   {"RELOCK.C", 0444, 0644, 0644},
+      {"NOREAD.C", 0044, 0, 0644},
   };
   std::vector<std::string> names;
   for (const Case& c : cases) {
@@ -227,6 +237,32 @@ TEST_F(HostEndToEnd, ACopyIsNeverWiderInPermissionsThanItsSource) {
   }
 }
 
+// Installed trees and read-only checkouts: each change of the source is
+// copied at the next run, as for any other source.
+TEST_F(HostEndToEnd, TheCopyOfAReadOnlySourceIsReplacedWhenTheSourceChanges) {
+  Project({"MAIN.C", "OTHER.C"});
+  const char* versions[] = {"first", "second", "third"};
+  for (int run = 0; run < 3; ++run) {
+    // Each version newer than the copy of the one before.
+    for (const char* name : {"MAIN.C", "OTHER.C"}) {
+      std::string source = std::string("c/proj/") + name;
+      chmod(tree.PathOf(source).c_str(), 0644);
+      tree.WriteFile(source, versions[run], PastTime(300 - 100 * run));
+      ASSERT_EQ(chmod(tree.PathOf(source).c_str(), 0444), 0);
+      std::string copy = std::string("d/PROJ/") + name;
+      timeval older[2] = {{PastTime(800), 0}, {PastTime(800), 0}};
+      if (run > 0) {
+        ASSERT_EQ(utimes(tree.PathOf(copy).c_str(), older), 0);
+      }
+    }
+    ProgramResult result = Run({"-oD:\\"});
+    EXPECT_EQ(result.status, 0) << "run " << run << ": " << result.output;
+    EXPECT_NE(result.output.find("2 File(s) copied."), std::string::npos) << result.output;
+    EXPECT_EQ(tree.ReadFile("d/PROJ/MAIN.C"), versions[run]);
+    EXPECT_EQ(tree.ReadFile("d/PROJ/OTHER.C"), versions[run]);
+  }
+}
+
 TEST_F(HostEndToEnd, AReadOnlyCopyIsNotReplaced) {
   Source("proj/MAIN.C", "new");
   tree.WriteFile("d/PROJ/MAIN.C", "read-only copy", PastTime(800));
@@ -237,6 +273,27 @@ TEST_F(HostEndToEnd, AReadOnlyCopyIsNotReplaced) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(tree.ReadFile("d/PROJ/MAIN.C"), "read-only copy");
   EXPECT_EQ(tree.Listing("d/PROJ"), "MAIN.C");
+}
+
+// /proc gives the size of its files as 0 and makes their bytes as they are
+// read; some FUSE file systems do the same.
+TEST_F(HostEndToEnd, AFileThatSaysItIsEmptyButHoldsBytesIsCopiedWhole) {
+  std::string expected;
+  if (FILE* version = fopen("/proc/version", "rb")) {
+    for (int c; (c = fgetc(version)) != EOF;)
+      expected += char(c);
+    fclose(version);
+  }
+  struct stat status;
+  if (expected.empty() || stat("/proc/version", &status) != 0 || status.st_size != 0)
+    GTEST_SKIP() << "no /proc/version of size 0 here";
+  Project({"E:\\VERSION"});
+  ProgramOptions options = Options();
+  options.environment["TREMVALE_DRIVE_E"] = "/proc";
+  ProgramResult result = RunProgram({"-oD:\\"}, options);
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_NE(result.output.find("1 File(s) copied."), std::string::npos) << result.output;
+  EXPECT_EQ(tree.ReadFile("d/VERSION"), expected);
 }
 
 // A gigabyte of holes around two blocks of data takes two blocks on disk.
@@ -324,6 +381,70 @@ TEST_F(HostEndToEnd, ASignalAtAnyMomentLeavesEveryCopyOldOrWholeAndNoTemporaryFi
       if (copy != "old")
         tree.WriteFile("d/PROJ/" + name, "old", PastTime(800));
     }
+  }
+}
+
+// Whether process `pid` reaches state `state` ('T' for stopped) within a
+// second, as /proc tells.
+bool ReachesState(pid_t pid, char state) {
+  for (int i = 0; i < 500; ++i) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    size_t end = line.rfind(')');
+    if (end != std::string::npos && end + 2 < line.size() && line[end + 2] == state)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+// Whether the terminal reaches key mode (no line editing), or leaves it,
+// within a second.
+bool ReachesKeyMode(const PseudoTerminal& pty, bool keyMode) {
+  for (int i = 0; i < 500; ++i) {
+    if (((pty.LocalModes() & ICANON) == 0) == keyMode)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+// The prompt for a missing file on a terminal: Ctrl-Z gives the shell the
+// terminal as the user had it, the prompt waits in key mode again once
+// continued; every signal that ends the run leaves the terminal as it was.
+TEST_F(HostEndToEnd, AtAPromptOnATerminalAStopOrAnEndingSignalLeavesTheTerminalAsTheUserHadIt) {
+  PseudoTerminal pty;
+  if (!pty.Usable())
+    GTEST_SKIP() << "no pseudo-terminal available";
+  Source("proj/MAIN.C", "main");
+  Project({"MISSING.C", "MAIN.C"});
+  ProgramOptions options = Options();
+  options.terminalInput = pty.Terminal();
+  const tcflag_t modes = pty.LocalModes();
+  {
+    RunningProgram program({"-oD:\\"}, options);
+    ASSERT_TRUE(program.WaitForOutput("A)bort, R)etry, F)ail ")) << program.Output();
+    ASSERT_TRUE(ReachesKeyMode(pty, true));
+    program.Signal(SIGTSTP);
+    EXPECT_TRUE(ReachesState(program.Pid(), 'T'));
+    EXPECT_EQ(pty.LocalModes(), modes);
+    program.Signal(SIGCONT);
+    EXPECT_TRUE(ReachesKeyMode(pty, true));
+    EXPECT_TRUE(pty.Type("f"));
+    EXPECT_EQ(program.Finish(), 0) << program.Output();
+    EXPECT_EQ(tree.ReadFile("d/PROJ/MAIN.C"), "main");
+    EXPECT_EQ(pty.LocalModes(), modes);
+  }
+  for (int signalNumber : {SIGUSR1, SIGALRM, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signalNumber));
+    RunningProgram program({"-oD:\\"}, options);
+    ASSERT_TRUE(program.WaitForOutput("A)bort, R)etry, F)ail ")) << program.Output();
+    ASSERT_TRUE(ReachesKeyMode(pty, true));
+    program.Signal(signalNumber);
+    EXPECT_EQ(program.Finish(), 128 + signalNumber);
+    EXPECT_EQ(pty.LocalModes(), modes);
+    tcflush(pty.Terminal(), TCIOFLUSH);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/binary_stream.h"
+#include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/find_record.h"
 #include "platform/replacement_file.h"
@@ -106,6 +107,18 @@ class DosSystem {
   // DOS_LINK_LEAVES_DRIVE when a link takes its directory outside the
   // path's drive.
   virtual int CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) = 0;
+
+  // Makes everything the run wrote durable (copies, their names, the
+  // directories made), once for each file system written to: a copy that
+  // a power cut took back would otherwise come back empty or missing, and
+  // an empty one newer than its source looks up to date for good. Returns
+  // DOS_OK, or the error of the first drive that could not be flushed,
+  // with that drive (0 for A:) in `drive`. A system that holds nothing
+  // back says DOS_OK.
+  virtual int FlushWrites(int& drive) {
+    (void)drive;
+    return DOS_OK;
+  }
 
   // The host file or directory that DOS path `path` stands for, whether or
   // not it exists, for reports that name both; none where the system has

@@ -10,12 +10,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "platform/host_signal_cleanup.h"
+#include "testing/pseudo_terminal.h"
 
 namespace tremvale {
 namespace {
@@ -132,47 +134,6 @@ TEST(HostConsoleTest, AnInputThatCannotBeReadEnds) {
   close(writeOnly);
 }
 
-// A pseudo-terminal: the console reads its terminal side, the test types
-// on its controller side.
-class PseudoTerminal {
- public:
-  PseudoTerminal() {
-    controller_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (controller_ < 0 || grantpt(controller_) != 0 || unlockpt(controller_) != 0)
-      return;
-    terminal_ = open(ptsname(controller_), O_RDWR | O_NOCTTY);
-  }
-  ~PseudoTerminal() {
-    close(terminal_);
-    close(controller_);
-  }
-  bool Usable() const { return terminal_ >= 0; }
-  int Terminal() const { return terminal_; }
-  void Type(std::string_view keys) { EXPECT_EQ(write(controller_, keys.data(), keys.size()), ssize_t(keys.size())); }
-  // What the terminal wrote back (its echo), waiting up to `milliseconds`.
-  std::string Echoed(int milliseconds) {
-    pollfd waiting = {controller_, POLLIN, 0};
-    std::string echoed;
-    while (poll(&waiting, 1, milliseconds) > 0) {
-      char buffer[64];
-      ssize_t count = read(controller_, buffer, sizeof buffer);
-      if (count <= 0)
-        break;
-      echoed.append(buffer, size_t(count));
-    }
-    return echoed;
-  }
-  tcflag_t LocalModes() const {
-    termios mode{};
-    tcgetattr(terminal_, &mode);
-    return mode.c_lflag;
-  }
-
- private:
-  int controller_ = -1;
-  int terminal_ = -1;
-};
-
 TEST(HostConsoleTest, AKeyFromATerminalNeedsNoEnterAndIsNotEchoedByTheTerminal) {
   PseudoTerminal pty;
   if (!pty.Usable())
@@ -184,7 +145,7 @@ TEST(HostConsoleTest, AKeyFromATerminalNeedsNoEnterAndIsNotEchoedByTheTerminal) 
   HostConsole console(pty.Terminal(), output.File());
   std::thread typist([&pty] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // while the console waits
-    pty.Type("y");
+    EXPECT_TRUE(pty.Type("y"));
   });
   EXPECT_EQ(console.ReadKeyEcho(), 'y');
   typist.join();
@@ -192,32 +153,113 @@ TEST(HostConsoleTest, AKeyFromATerminalNeedsNoEnterAndIsNotEchoedByTheTerminal) 
   EXPECT_EQ(pty.Echoed(50), "");
   EXPECT_EQ(output.Text(), "y");
 
-  pty.Type("n");  // typed before the console looks: still one key, no Enter
+  EXPECT_TRUE(pty.Type("n"));  // typed before the console looks: still one key, no Enter
   EXPECT_TRUE(console.KeyAvailable());
   EXPECT_EQ(pty.LocalModes(), modes);
   EXPECT_EQ(console.ReadKeyEcho(), 'n');
 }
 
+// A child process that waits for one key on the pseudo-terminal, in its
+// own process group so that a stop signal stops it.
+class WaitingChild {
+ public:
+  explicit WaitingChild(PseudoTerminal& pty) : pty_(pty) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      setpgid(0, 0);
+      InstallSignalCleanup();
+      FILE* echo = fopen("/dev/null", "w");
+      HostConsole console(pty.Terminal(), echo ? echo : stdout);
+      _exit(console.ReadKeyEcho() == 'y' ? 0 : 1);
+    }
+  }
+  ~WaitingChild() {
+    if (pid_ > 0 && !ended_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  pid_t Pid() const { return pid_; }
+  // Whether the terminal reaches `inKeyMode` (no line editing) within a second.
+  bool Awaits(bool inKeyMode) {
+    for (int i = 0; i < 500; ++i) {
+      if (((pty_.LocalModes() & ICANON) == 0) == inKeyMode)
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+  }
+  // The status of the child's next stop or end; a child that neither
+  // stops nor ends within five seconds is killed.
+  int Next() {
+    int status = 0;
+    for (int i = 0; i < 2500; ++i) {
+      if (waitpid(pid_, &status, WUNTRACED | WNOHANG) == pid_) {
+        ended_ = !WIFSTOPPED(status);
+        return status;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &status, 0);
+    ended_ = true;
+    return status;
+  }
+
+ private:
+  PseudoTerminal& pty_;
+  pid_t pid_ = -1;
+  bool ended_ = false;
+};
+
+// Every signal that ends the program, not only those of the keyboard.
 TEST(HostConsoleTest, TheTerminalModeIsRestoredWhenASignalEndsTheWait) {
   PseudoTerminal pty;
   if (!pty.Usable())
     GTEST_SKIP() << "no pseudo-terminal available";
   tcflag_t modes = pty.LocalModes();
-  pid_t child = fork();
-  if (child == 0) {
-    InstallSignalCleanup();
-    HostConsole console(pty.Terminal(), stdout);
-    console.ReadKeyEcho();
-    _exit(0);
+  for (int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, int(SIGRTMIN)}) {
+    SCOPED_TRACE(strsignal(signalNumber));
+    WaitingChild child(pty);
+    EXPECT_TRUE(child.Awaits(true));
+    kill(child.Pid(), signalNumber);
+    int status = child.Next();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
+    EXPECT_EQ(pty.LocalModes(), modes);
   }
-  // Wait until the child waits for its key, in key mode.
-  for (int i = 0; i < 500 && (pty.LocalModes() & ICANON); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  EXPECT_FALSE(pty.LocalModes() & ICANON);
-  kill(child, SIGTERM);
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+}
+
+// Ctrl-Z at a prompt gives the shell its terminal back as the user set
+// it; the prompt, continued, waits in key mode again. The same after a
+// stop that cannot be caught, once the process continues.
+TEST(HostConsoleTest, TheTerminalModeIsRestoredForAStopAndTheKeyModeResumedAfterIt) {
+  PseudoTerminal pty;
+  if (!pty.Usable())
+    GTEST_SKIP() << "no pseudo-terminal available";
+  tcflag_t modes = pty.LocalModes();
+  WaitingChild child(pty);
+  ASSERT_TRUE(child.Awaits(true));
+  kill(child.Pid(), SIGTSTP);
+  int status = child.Next();
+  ASSERT_TRUE(WIFSTOPPED(status) && WSTOPSIG(status) == SIGTSTP) << status;
+  EXPECT_EQ(pty.LocalModes(), modes);
+  kill(child.Pid(), SIGCONT);
+  EXPECT_TRUE(child.Awaits(true));
+
+  // Stopped by SIGSTOP, while a shell puts its own mode on the terminal.
+  kill(child.Pid(), SIGSTOP);
+  status = child.Next();
+  ASSERT_TRUE(WIFSTOPPED(status)) << status;
+  termios shellMode{};
+  tcgetattr(pty.Terminal(), &shellMode);
+  shellMode.c_lflag |= ICANON | ECHO;
+  tcsetattr(pty.Terminal(), TCSANOW, &shellMode);
+  kill(child.Pid(), SIGCONT);
+  EXPECT_TRUE(child.Awaits(true));
+
+  EXPECT_TRUE(pty.Type("y"));
+  status = child.Next();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(pty.LocalModes(), modes);
 }
 

@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "platform/ascii.h"
 #include "platform/dos_error.h"
@@ -376,9 +378,10 @@ int HostDosSystem::MakeDirectory(std::string_view path) {
   if (!parent)
     return result;
   result = mkdirat(parent->Descriptor(), where.name.c_str(), 0777) == 0 ? DOS_OK : DosErrorOfMakeDirectory(errno);
-  if (result == DOS_OK)
+  if (result == DOS_OK) {
     cache_->NoteAdded(where.directory, where.name);
-  else
+    writtenDrives_[DriveFor(path)] = true;
+  } else
     NoteChange(where.directory);
   return result;
 }
@@ -444,15 +447,20 @@ int HostDosSystem::OpenFile(std::string_view path, std::string_view mode, std::u
     return DOS_FILE_NOT_FOUND;
   if (resolved->where.name.empty())
     return DOS_ACCESS_DENIED;  // a drive's root
-  // Only a file opened for reading is opened relative to its directory.
+  // Only a file opened for reading is opened relative to its directory,
+  // and only to the directory that its path leads to now: bytes read from
+  // a folder that was replaced since it was looked at would make a copy
+  // that looks newer than the source it is not.
   bool reading = IsOpenForReadingOnly(mode);
-  int directory = reading ? LookupDirectory(resolved->where.directory) : -1;
+  int directory = reading ? lookupDirectories_.Current(resolved->where.directory) : -1;
   std::unique_ptr<HostFileStream> opened =
       HostFileStream::Open(directory, resolved->where.name, resolved->host, mode);
   if (!opened)
     return DosErrorOfOpen(errno);
-  if (!reading)
+  if (!reading) {
     NoteChange(resolved->where.directory);
+    writtenDrives_[DriveFor(path)] = true;
+  }
   stream = std::move(opened);
   return DOS_OK;
 }
@@ -485,7 +493,46 @@ int HostDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<Repl
       return error;
     file = HostReplacementFile::Create(directory, where.name, *newFilePermissions_, cache_, error, missing);
   }
+  if (file)
+    writtenDrives_[DriveFor(path)] = true;
   return error;
+}
+
+// Several drives may share one file system, which is flushed once. A
+// drive whose root cannot be opened to flush its file system (a root
+// that may be written and searched but not read), or a kernel without
+// syncfs, has every file system flushed instead.
+int HostDosSystem::FlushWrites(int& failedDrive) {
+  std::vector<dev_t> flushed;
+  bool flushAll = false;
+  for (int drive = 0; drive < int(writtenDrives_.size()); ++drive) {
+    if (!writtenDrives_[drive] || !drives_.Root(drive))
+      continue;
+    int descriptor = rootDescriptors_[drive] >= 0
+                         ? openat(rootDescriptors_[drive], ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                         : open(drives_.Root(drive)->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat root;
+    if (descriptor < 0 || fstat(descriptor, &root) != 0) {
+      flushAll = true;
+    } else if (std::find(flushed.begin(), flushed.end(), root.st_dev) == flushed.end()) {
+      flushed.push_back(root.st_dev);
+      if (syncfs(descriptor) != 0) {
+        if (errno != ENOSYS) {
+          int error = DosErrorOfWrite(errno);
+          close(descriptor);
+          failedDrive = drive;
+          return error;
+        }
+        flushAll = true;
+      }
+    }
+    if (descriptor >= 0)
+      close(descriptor);
+  }
+  if (flushAll)
+    sync();
+  writtenDrives_.fill(false);
+  return DOS_OK;
 }
 
 void HostDosSystem::ForgetAfterWait() {

@@ -53,12 +53,17 @@ class HostDosSystem : public DosSystem {
   int OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) override;
   int CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) override;
   std::optional<std::string> HostPathFor(std::string_view path) override;
+  // One syncfs for each file system that a written drive lies on.
+  int FlushWrites(int& drive) override;
 
   void Write(std::string_view text) override { console_.Write(text); }
   // Ends a run that would end with `status`: flushes the console, and when
   // any of the run's output could not be written (a full device, a reader
   // that went away), says so in one line on standard error and gives 1.
   int EndRun(int status);
+  // What the system makes from now on is spelt as its path is, not in
+  // capitals: for a tree that a tool spells itself (an extraction).
+  void KeepSpellingOfNewNames() { resolver_.KeepSpellingOfNewNames(); }
   // The user may change any file while the program waits for a key: the
   // listings follow those changes once the wait is over.
   bool KeyAvailable() override;
@@ -154,6 +159,8 @@ class HostDosSystem : public DosSystem {
   HostWriteDirectories writeDirectories_;
   // Each drive's root, open for writing beneath it; -1 until needed.
   std::array<int, 26> rootDescriptors_;
+  // The drives that something was written to, flushed by FlushWrites.
+  std::array<bool, 26> writtenDrives_{};
 };
 
 }  // namespace tremvale

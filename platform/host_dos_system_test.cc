@@ -76,7 +76,8 @@ class HostDosSystemTest : public testing::Test {
     return names;
   }
 
-  std::string ReadAll(std::string_view path) {
+  std::string ReadAll(std::string_view path) { return ReadAll(system, path); }
+  static std::string ReadAll(HostDosSystem& system, std::string_view path) {
     std::unique_ptr<BinaryStream> stream = OpenedFile(system, path, "rb");
     if (!stream)
       return "(cannot open)";
@@ -281,6 +282,22 @@ TEST_F(HostDosSystemTest, PathExistsAndFileIdentityFollowTheResolution) {
   EXPECT_NE(identity("D:\\SRC\\OTHER.C"), main);
 }
 
+// A system told to keep the spelling of what it makes (a tree that a tool
+// spells itself) makes directories and copies as their paths spell them;
+// an entry that exists keeps its own spelling all the same.
+TEST_F(HostDosSystemTest, ASystemThatKeepsTheSpellingMakesNamesAsTheirPathsSpellThem) {
+  tree.MakeDirectory("Out");
+  system.KeepSpellingOfNewNames();
+  EXPECT_EQ(system.MakeDirectory("D:\\OUT\\Src"), DOS_OK);
+  int error = -1;
+  std::unique_ptr<ReplacementFile> copy = CreatedReplacement(system, "D:\\out\\src\\LVup.h", error);
+  ASSERT_TRUE(copy);
+  ASSERT_EQ(copy->Commit(), DOS_OK);
+  EXPECT_EQ(tree.Listing(), "Out");
+  EXPECT_EQ(tree.Listing("Out"), "Src");
+  EXPECT_EQ(tree.Listing("Out/Src"), "LVup.h");
+}
+
 TEST_F(HostDosSystemTest, CreatedFilesAreSpeltInCapitalsWhereNothingMatched) {
   tree.MakeDirectory("out");
   tree.WriteFile("out/Old.C", "old");
@@ -403,6 +420,48 @@ TEST_F(HostDosSystemTest, ADirectoryReplacedWhileTheProgramWaitsForAKeyIsTheNewO
   EXPECT_TRUE(waiting.KeyAvailable());
   ASSERT_EQ(waiting.FindFirstEntry("D:\\SRC\\MAIN.C", 0, record), DOS_OK);
   EXPECT_EQ(record.entry.size, 6u);
+}
+
+// A source folder replaced in the middle of a run, with no wait for the
+// user: what is read comes from the folder that the path names now, never
+// from the one kept open since the first file was looked at.
+TEST_F(HostDosSystemTest, AFileIsReadFromTheDirectoryItsPathLeadsToNowWhenTheDirectoryWasReplaced) {
+  using Change = void (*)(const HostTestDirectory& tree);
+  struct Case {
+    const char* what;
+    Change change;
+  };
+  const Case cases[] = {
+      {"renamed away, another made in its place",
+       [](const HostTestDirectory& tree) {
+         ASSERT_EQ(rename(tree.PathOf("SRC").c_str(), tree.PathOf("OLD").c_str()), 0);
+       }},
+      {"emptied, removed and made again",
+       [](const HostTestDirectory& tree) {
+         for (const char* name : {"SRC/A.C", "SRC/B.C"})
+           unlink(tree.PathOf(name).c_str());
+         ASSERT_EQ(rmdir(tree.PathOf("SRC").c_str()), 0);
+       }},
+      {"replaced by a link to another folder",
+       [](const HostTestDirectory& tree) {
+         ASSERT_EQ(rename(tree.PathOf("SRC").c_str(), tree.PathOf("OLD").c_str()), 0);
+         tree.WriteFile("NEW/B.C", "");
+         ASSERT_EQ(symlink(tree.PathOf("NEW").c_str(), tree.PathOf("SRC").c_str()), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostTestDirectory root;
+    root.WriteFile("SRC/A.C", "a");
+    root.WriteFile("SRC/B.C", "old b");
+    HostDosSystem reading(HostDriveTable({{"TREMVALE_DRIVE_C", root.Path()}}, root.Path()));
+    EXPECT_EQ(ReadAll(reading, "C:\\SRC\\A.C"), "a");
+    FindRecord record;
+    ASSERT_EQ(reading.FindFirstEntry("C:\\SRC\\B.C", 0, record), DOS_OK);
+    c.change(root);
+    root.WriteFile("SRC/B.C", "new b");
+    EXPECT_EQ(ReadAll(reading, "C:\\SRC\\B.C"), "new b");
+  }
 }
 
 // Entries spelt in capitals are found without a listing; what was found

@@ -11,6 +11,7 @@
 #include "platform/dosbox_configuration.h"
 #include "platform/dosbox_mounts.h"
 #include "platform/host_directory_cache.h"
+#include "platform/host_file_folder.h"
 #include "platform/host_name_resolver.h"
 #include "platform/working_drive.h"
 
@@ -108,6 +109,11 @@ HostDriveTable::HostDriveTable(const Environment& environment, std::string_view 
 }
 
 HostDriveTable HostDriveTable::FromProcess() {
+  char cwd[PATH_MAX];
+  return FromProcessAt(getcwd(cwd, sizeof cwd) ? cwd : "");
+}
+
+HostDriveTable HostDriveTable::FromProcessAt(std::string_view workingDirectory) {
   Environment environment;
   for (int drive = 0; drive < kDriveCount; ++drive) {
     std::string name = DriveVariable(drive);
@@ -118,8 +124,26 @@ HostDriveTable HostDriveTable::FromProcess() {
     if (const char* value = getenv(name))
       environment[name] = value;
   }
-  char cwd[PATH_MAX];
-  return HostDriveTable(environment, getcwd(cwd, sizeof cwd) ? cwd : "");
+  return HostDriveTable(environment, workingDirectory);
+}
+
+std::optional<WorkingDirectories> DirectoriesAtFolderOf(const std::string& hostFile, std::string& problem) {
+  size_t slash = hostFile.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : hostFile.substr(0, slash);
+  if (folder.front() != '/') {
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd)) {
+      problem = "The current directory cannot be read\n";
+      return std::nullopt;
+    }
+    folder = std::string(cwd) + "/" + folder;
+  }
+  HostDriveTable table = HostDriveTable::FromProcessAt(folder);
+  if (!table.Problem().empty()) {
+    problem = table.Problem();
+    return std::nullopt;
+  }
+  return table.Directories();
 }
 
 void HostDriveTable::MapDrives(const Environment& environment, const std::string& workingDirectory) {

@@ -33,6 +33,9 @@ class HostDriveTable {
 
   // The table of this process: its environment and working directory.
   static HostDriveTable FromProcess();
+  // The table of this process's environment with another working
+  // directory, absolute.
+  static HostDriveTable FromProcessAt(std::string_view workingDirectory);
 
   // The host directory at the root of `drive` (0 for A:), none when the
   // drive is not mapped. Roots are absolute, without symbolic links, and

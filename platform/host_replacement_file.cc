@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "platform/binary_stream.h"
@@ -250,6 +251,8 @@ int HostReplacementFile::CopyFrom(BinaryStream& source) {
   // The file is copied as large as it was at the open: a file that grew
   // or shrank since is reported by the check of changes.
   off_t size = file->Opened().st_size;
+  if (size == 0)
+    return CopyToEnd(input, source);
   off_t copiedEnd = 0;
   bool inKernel = true;
   // A file that takes as many blocks on disk as its size needs has no
@@ -313,7 +316,18 @@ int HostReplacementFile::CopyRange(int input, off_t from, off_t to, bool& inKern
   return from < to ? CopyThroughProgram(input, from, to) : DOS_OK;
 }
 
-int HostReplacementFile::CopyThroughProgram(int input, off_t from, off_t to) {
+// A file that says it is empty may still hold bytes that are made as it
+// is read (a pseudo-file of /proc or of some FUSE file systems): it is read
+// to its end, never taken at its word and copied empty.
+int HostReplacementFile::CopyToEnd(int input, BinaryStream& source) {
+  off_t end = 0;
+  if (int error = CopyThroughProgram(input, 0, std::numeric_limits<off_t>::max(), &end))
+    return error;
+  appendAt_ = end;
+  return source.ChangedSinceOpen() ? DOS_SOURCE_CHANGED : DOS_OK;
+}
+
+int HostReplacementFile::CopyThroughProgram(int input, off_t from, off_t to, off_t* end) {
   std::vector<char> block(kProgramCopyBlock);
   while (from < to) {
     ssize_t got = pread(input, block.data(), std::min(block.size(), size_t(to - from)), from);
@@ -322,7 +336,7 @@ int HostReplacementFile::CopyThroughProgram(int input, off_t from, off_t to) {
     if (got < 0)
       return DOS_READ_FAULT;
     if (got == 0)
-      return DOS_OK;
+      break;
     for (ssize_t done = 0; done < got;) {
       ssize_t written = pwrite(descriptor_, block.data() + done, size_t(got - done), from + done);
       if (written < 0 && errno == EINTR)
@@ -336,6 +350,8 @@ int HostReplacementFile::CopyThroughProgram(int input, off_t from, off_t to) {
     }
     from += got;
   }
+  if (end)
+    *end = from;
   return DOS_OK;
 }
 
@@ -345,7 +361,10 @@ int HostReplacementFile::CopyThroughProgram(int input, off_t from, off_t to) {
 // would refuse to change its bits. False, with the error kept, when no
 // file can be made.
 bool HostReplacementFile::LimitBySource(mode_t sourceBits) {
-  sourceLimit_ = sourceBits;
+  // Who may read the copy follows the source; whether its owner may
+  // replace it does not: a read-only source (an installed tree, a
+  // read-only checkout) still gives a copy that the next run can update.
+  sourceLimit_ = sourceBits | S_IRUSR | S_IWUSR;
   mode_t wanted = permissions_ & sourceLimit_;
   if (!unnamed_ || (permissions_ & ~wanted) == 0 || finished_ || error_)
     return true;
@@ -362,6 +381,19 @@ bool HostReplacementFile::LimitBySource(mode_t sourceBits) {
   descriptor_ = narrower;
   permissions_ = wanted;
   return true;
+}
+
+int HostReplacementFile::SetModificationTime(const ModificationTime& modified) {
+  if (finished_ || error_)
+    return error_ ? error_ : DOS_WRITE_FAULT;
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = time_t(modified.seconds);
+  times[1].tv_nsec = long(modified.nanoseconds);
+  if (futimens(descriptor_, times) != 0)
+    return DosErrorOfWrite(errno);
+  return DOS_OK;
 }
 
 int HostReplacementFile::Commit() {

@@ -27,8 +27,10 @@ namespace tremvale {
 //
 // The copy gets the permission bits of the target it replaces, or for a
 // new target read-write permission less the umask; never a bit that its
-// source lacks, when the source is a host file. A target that nobody may
-// write (the host form of the read-only attribute) is not replaced.
+// source lacks, when the source is a host file, except its owner's write
+// bit: a copy of a read-only source stays the program's to replace. A
+// target that nobody may write (the host form of the read-only
+// attribute, which only its user gives it) is not replaced.
 class HostReplacementFile : public ReplacementFile {
  public:
   // Starts the replacement of the file `name` in the directory open as
@@ -70,6 +72,9 @@ class HostReplacementFile : public ReplacementFile {
   // the program, where both files allow it; the holes of a sparse source
   // stay holes. Takes the source's permission bits as the copy's limit.
   int CopyFrom(BinaryStream& source) override;
+  // Sets the time on the file's descriptor; its time of last access is
+  // left as the host keeps it.
+  int SetModificationTime(const ModificationTime& modified) override;
   // Takes the file's identity from its descriptor.
   int Commit() override;
   FileIdentity CommittedFile() const override { return committedFile_; }
@@ -78,7 +83,9 @@ class HostReplacementFile : public ReplacementFile {
   HostReplacementFile(std::shared_ptr<const OpenedDirectory> directory, std::string name, int descriptor, bool unnamed, mode_t permissions, std::shared_ptr<HostDirectoryCache> cache);
   bool LimitBySource(mode_t sourceBits);
   int CopyRange(int input, off_t from, off_t to, bool& inKernel);
-  int CopyThroughProgram(int input, off_t from, off_t to);
+  int CopyToEnd(int input, BinaryStream& source);
+  // `end`, when given, learns where the bytes ended.
+  int CopyThroughProgram(int input, off_t from, off_t to, off_t* end = nullptr);
   int NameAndReplace();
   int Rename();
   int Committed();

@@ -5,11 +5,14 @@
 
 namespace tremvale {
 
-// Makes the process leave the host tidy however it ends: on Ctrl-C,
-// SIGTERM or SIGHUP (unless the process was started with the signal
-// ignored) and at exit, live temporary files are removed and the
-// terminal's mode is put back, then the signal ends the process as it
-// would have. SIGXFSZ is ignored, so that a write beyond the file-size
+// Makes the process leave the host tidy however it ends: on every signal
+// that ends a process by default (Ctrl-C, SIGTERM, SIGHUP, SIGUSR1,
+// SIGALRM, ..., unless the process was started with the signal ignored;
+// not the faults of the program itself) and at exit, live temporary files
+// are removed and the terminal's mode is put back, then the signal ends
+// the process as it would have. On Ctrl-Z (SIGTSTP) the terminal's mode
+// is put back for the stop and the key mode on again when the process
+// continues. SIGXFSZ is ignored, so that a write beyond the file-size
 // limit fails with EFBIG instead of ending the process. Call once, early.
 void InstallSignalCleanup();
 

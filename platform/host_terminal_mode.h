@@ -23,6 +23,14 @@ class TerminalKeyMode {
 // signal handler.
 void RestoreTerminalMode();
 
+// For a stop (Ctrl-Z) in the middle of a key wait: the user's own mode is
+// put back for the shell while the process is stopped, and the key mode
+// on again when it continues; the wait itself goes on. Neither touches a
+// terminal whose foreground is another job's. Safe inside a signal
+// handler.
+void LendTerminalMode();
+void ResumeTerminalMode();
+
 }  // namespace tremvale
 
 #endif  // TREMVALE_PLATFORM_HOST_TERMINAL_MODE_H_

@@ -8,6 +8,7 @@
 #include "platform/ascii.h"
 #include "platform/dosbox_configuration.h"
 #include "platform/dosbox_mounts.h"
+#include "platform/host_file_folder.h"
 #include "platform/windows_host_path.h"
 #include "platform/windows_text.h"
 #include "platform/working_drive.h"
@@ -114,7 +115,9 @@ WindowsDriveTable::WindowsDriveTable(const Environment& environment, std::string
   FindCurrentDirectory(cwd);
 }
 
-WindowsDriveTable WindowsDriveTable::FromProcess() {
+WindowsDriveTable WindowsDriveTable::FromProcess() { return FromProcessAt(CurrentHostDirectory()); }
+
+WindowsDriveTable WindowsDriveTable::FromProcessAt(std::string_view workingDirectory) {
   Environment environment;
   for (int drive = 0; drive < kDriveCount; ++drive) {
     std::string name = DriveVariable(drive);
@@ -133,7 +136,23 @@ WindowsDriveTable WindowsDriveTable::FromProcess() {
           real.currentDirectory[drive] = *current;
     }
   }
-  return WindowsDriveTable(environment, CurrentHostDirectory(), real);
+  return WindowsDriveTable(environment, workingDirectory, real);
+}
+
+std::optional<WorkingDirectories> DirectoriesAtFolderOf(const std::string& hostFile, std::string& problem) {
+  size_t separator = hostFile.find_last_of("\\/");
+  std::string folder = separator == std::string::npos ? "." : hostFile.substr(0, separator + 1);
+  std::optional<std::string> absolute = AbsolutePath(folder, CurrentHostDirectory());
+  if (!absolute) {
+    problem = "The folder of " + VisibleText(hostFile) + " cannot be found\n";
+    return std::nullopt;
+  }
+  WindowsDriveTable table = WindowsDriveTable::FromProcessAt(*absolute);
+  if (!table.Problem().empty()) {
+    problem = table.Problem();
+    return std::nullopt;
+  }
+  return table.Directories();
 }
 
 void WindowsDriveTable::MapFolders(const Environment& environment, const std::string& workingDirectory) {

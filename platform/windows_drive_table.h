@@ -43,6 +43,8 @@ class WindowsDriveTable {
   // The table of this process: its environment, working directory and
   // real drives (GetLogicalDrives).
   static WindowsDriveTable FromProcess();
+  // The same with another working directory, absolute.
+  static WindowsDriveTable FromProcessAt(std::string_view workingDirectory);
 
   // The host directory at the root of `drive` ("C:\" or "D:\DOS\C", no
   // backslash at the end but a root's), none when the drive is not mapped.

@@ -5,7 +5,7 @@
 #include "prj/prj_command.h"
 #include "prj/project_damage.h"
 #include "prj/project_description.h"
-#include "prj/project_file_io.h"
+#include "prj/read_project.h"
 #include "project/project_format_check.h"
 
 namespace tremvale {
@@ -16,15 +16,14 @@ int RunCheck(const std::vector<std::string>& files, const PrjOutput& output) {
   int unreadable = 0;
   for (const std::string& file : files) {
     std::string error;
-    std::optional<std::vector<uint8_t>> bytes = ReadHostFile(file, error);
-    if (!bytes) {
+    std::unique_ptr<StreamedProject> project = OpenProject(file, error);
+    if (!project) {
       output.out << file << ": unreadable: " << error << "\n";
       ++unreadable;
       continue;
     }
-    ProjectImage image(std::move(*bytes));
-    std::string judgement(FormatWords(CheckProjectFormat(image.File())));
-    std::vector<std::string> faults = FindDamage(image);
+    std::string judgement(FormatWords(CheckProjectFormat(project->file)));
+    std::vector<std::string> faults = FindDamage(project->file, *project->bytes);
     if (faults.empty()) {
       output.out << file << ": sound, " << judgement << "\n";
       ++sound;

@@ -24,9 +24,17 @@ int RunFiles(const FilesSettings& settings, const PrjOutput& output) {
   // A DOS name is the same file in any letter case: each is listed once.
   std::set<std::string> listed;
   char separator = settings.nulSeparated ? '\0' : '\n';
+  // On lines, a control byte is shown as an escape: a recorded name that
+  // holds a line feed would reach xargs as two names, and one that holds
+  // an escape sequence would drive the terminal. NUL-ended names are the
+  // recorded bytes.
   auto list = [&](std::string_view path) {
-    if (!path.empty() && listed.insert(AsciiUpper(path)).second)
+    if (path.empty() || !listed.insert(AsciiUpper(path)).second)
+      return;
+    if (settings.nulSeparated)
       output.out << path << separator;
+    else
+      output.out << VisibleText(path) << separator;
   };
   for (int index = 0; index < fileList.Count(); ++index) {
     FileEntryView entry = *fileList.GetEntry(index);

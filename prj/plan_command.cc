@@ -4,13 +4,15 @@
 #include <array>
 
 #include "copy/copy_run.h"
+#include "copy/copy_settings.h"
 #include "copy/project_copy.h"
 #include "platform/ascii.h"
 #include "platform/dos_path.h"
 #include "prj/copy_plan.h"
+#include "prj/host_path_json.h"
 #include "prj/prj_command.h"
 #include "prj/project_description.h"
-#include "prj/quiet_dos_system.h"
+#include "copy/quiet_dos_system.h"
 #include "prj/read_project.h"
 
 namespace tremvale {
@@ -31,28 +33,34 @@ std::string OneLine(std::string_view text) {
   return line;
 }
 
-// The output path as tremvale takes it: upper-cased, ending in a backslash.
-std::optional<std::string> OutputPath(const std::string& given, const PrjOutput& output) {
-  std::string path = AsciiUpper(given);
-  if (path.empty()) {
-    output.Error("plan: the output path is empty");
-    return std::nullopt;
+// The copy's settings as tremvale makes them; a problem is refused as a
+// usage error.
+bool MakeSettings(const PlanSettings& given, CopySettings& settings, const PrjOutput& output) {
+  auto listTooLong = [&](const char* what) {
+    output.Error(std::string("plan: the ") + what + " is longer than " + std::to_string(kMaxFileListLength) +
+                 " characters");
+  };
+  switch (MakeCopySettings(given.outputPath, given.includeList, given.excludeList, given.dependencies, settings)) {
+    case SETTINGS_OK:
+      return true;
+    case SETTINGS_OUTPUT_BLANK:
+      output.Error("plan: the output path is empty");
+      return false;
+    case SETTINGS_OUTPUT_INVALID:
+      output.Error("plan: the output path " + PrintableText(AsciiUpper(given.outputPath)) +
+                   " names no DOS directory");
+      return false;
+    case SETTINGS_OUTPUT_TOO_LONG:
+      output.Error("plan: the output path is longer than " + std::to_string(kMaxPathLength) +
+                   " characters with its closing backslash");
+      return false;
+    case SETTINGS_INCLUDES_TOO_LONG:
+      listTooLong("include list");
+      return false;
+    case SETTINGS_EXCLUDES_TOO_LONG:
+      listTooLong("exclude list");
+      return false;
   }
-  if (path.back() != '\\')
-    path += '\\';
-  if (path.size() > kMaxPathLength) {
-    output.Error("plan: the output path is longer than " + std::to_string(kMaxPathLength) +
-                 " characters with its closing backslash");
-    return std::nullopt;
-  }
-  return path;
-}
-
-bool ListFits(const std::string& list, const char* what, const PrjOutput& output) {
-  if (list.size() <= kMaxFileListLength)
-    return true;
-  output.Error(std::string("plan: the ") + what + " is longer than " + std::to_string(kMaxFileListLength) +
-               " characters");
   return false;
 }
 
@@ -61,9 +69,9 @@ Json FileJson(const PlannedFile& file) {
   record["decision"] = DecisionName(file.decision);
   record["name"] = JsonText(file.name);
   record["path"] = file.sourcePath.empty() ? Json(nullptr) : Json(JsonText(file.sourcePath));
-  record["hostPath"] = file.hostPath ? Json(JsonText(*file.hostPath)) : Json(nullptr);
+  record["hostPath"] = file.hostPath ? HostPathJson(*file.hostPath) : Json(nullptr);
   record["target"] = file.targetPath.empty() ? Json(nullptr) : Json(JsonText(file.targetPath));
-  record["targetHostPath"] = file.targetHostPath ? Json(JsonText(*file.targetHostPath)) : Json(nullptr);
+  record["targetHostPath"] = file.targetHostPath ? HostPathJson(*file.targetHostPath) : Json(nullptr);
   if (file.decision == DECISION_COPY)
     record["copy"] = file.detail;
   if (file.decision == DECISION_MISSING)
@@ -92,9 +100,8 @@ std::string FileLine(const PlannedFile& file) {
 }  // namespace
 
 int RunPlan(const PlanSettings& settings, DosSystem& system, const PrjOutput& output) {
-  std::optional<std::string> outputPath = OutputPath(settings.outputPath, output);
-  if (!outputPath || !ListFits(settings.excludeList, "exclude list", output) ||
-      !ListFits(settings.includeList, "include list", output))
+  CopySettings copySettings;
+  if (!MakeSettings(settings, copySettings, output))
     return kPrjUsage;
   if (!system.DriveTableProblem().empty()) {
     output.Error(OneLine(system.DriveTableProblem()));
@@ -106,13 +113,9 @@ int RunPlan(const PlanSettings& settings, DosSystem& system, const PrjOutput& ou
 
   QuietDosSystem quiet(system);
   CopyPlan plan(quiet);
-  CopyRun run(quiet);
+  CopyRun run(quiet, copySettings);
   run.dryRun = true;
   run.observer = &plan;
-  run.output = OutputRoot(*outputPath);
-  run.copyDependencies = settings.dependencies;
-  run.excludes = FileList(settings.excludeList);
-  run.includes = FileList(settings.includeList);
   bool ends = CopyProject(run, image->File()) == COPY_FATAL;
 
   std::array<int, 7> counts{};
@@ -121,8 +124,8 @@ int RunPlan(const PlanSettings& settings, DosSystem& system, const PrjOutput& ou
   bool clean = counts[DECISION_MISSING] == 0 && counts[DECISION_REFUSED] == 0 && quiet.refused == 0;
   if (settings.json) {
     Json document;
-    document["file"] = JsonText(settings.file);
-    document["output"] = JsonText(*outputPath);
+    document["file"] = HostPathJson(settings.file);
+    document["output"] = JsonText(copySettings.output.Text());
     Json files = Json::array();
     for (const PlannedFile& file : plan.Files())
       files.push_back(FileJson(file));

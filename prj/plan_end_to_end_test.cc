@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -112,6 +113,54 @@ TEST_F(PlanTree, ExampleProjectDecisionByDecision) {
   EXPECT_EQ(d["files"][2]["targetHostPath"], tree.PathOf("d") + "/OUT/LIBS/LIB/MOUSE.LIB");
 }
 
+// Host paths are the host's: a folder named "josé" in UTF-8 is given as
+// that text, and one whose name is no UTF-8 (Latin-1's byte E9) as the
+// bytes in hexadecimal, so that either can be opened again. What the
+// project file records stays a DOS code page text, byte E9 as U+00E9.
+TEST_F(PlanTree, JsonGivesHostPathsAsTheHostSpellsThem) {
+  const std::string utf8 = "jos\xC3\xA9", latin1 = "jos\xE9";
+  for (const std::string& folder : {utf8, latin1}) {
+    tree.WriteFile("c/" + folder + "/P/A.C", "a");
+    tree.WriteFile("c/" + folder + "/P/P.PRJ",
+                   Bytes(ProjectFileBuilder()
+                             .Header()
+                             .Record(kFileListTag, FileListBuilder().Entry("A.C").Entry("\xE9.C").Entry("", 0, true).Bytes())
+                             .End()
+                             .Bytes()));
+  }
+  auto hex = [](const std::string& bytes) {
+    std::string text;
+    for (unsigned char b : bytes) {
+      static const char digits[] = "0123456789ABCDEF";
+      text += digits[b >> 4];
+      text += digits[b & 15];
+    }
+    return nlohmann::json{{"hex", text}};
+  };
+  // The DOS name of either folder: its bytes upper-cased as ASCII.
+  for (const std::string& folder : {utf8, latin1}) {
+    ExecutableOptions options;
+    options.directory = tree.PathOf("c/" + folder + "/P");
+    options.environment = {{"TREMVALE_DRIVE_D", tree.PathOf("d")}, {"TREMVALE_DRIVE_C", tree.PathOf("c")}};
+    ExecutableResult result = RunExecutable(
+        TREMVALE_PRJ_EXECUTABLE, {"plan", tree.PathOf("c/" + folder + "/P/P.PRJ"), "-o", "D:\\OUT", "--json"}, options);
+    ASSERT_NE(result.out, "") << result.err;
+    nlohmann::json d = nlohmann::json::parse(result.out);
+    std::string project = tree.PathOf("c/" + folder + "/P/P.PRJ");
+    std::string source = tree.PathOf("c/" + folder + "/P/A.C");
+    bool valid = folder == utf8;
+    EXPECT_EQ(d["file"], valid ? nlohmann::json(project) : hex(project));
+    EXPECT_EQ(d["files"][0]["hostPath"], valid ? nlohmann::json(source) : hex(source));
+    std::string target = tree.PathOf("d") + "/OUT/JOS" + folder.substr(3) + "/P/A.C";
+    EXPECT_EQ(d["files"][0]["targetHostPath"], valid ? nlohmann::json(target) : hex(target));
+    EXPECT_EQ(d["files"][1]["name"], "\u00E9.C");
+    ExecutableResult shown = RunExecutable(TREMVALE_PRJ_EXECUTABLE, {"show", "--json", project});
+    nlohmann::json s = nlohmann::json::parse(shown.out);
+    EXPECT_EQ(s["file"], valid ? nlohmann::json(project) : hex(project));
+    EXPECT_EQ(s["fileList"]["entries"][1]["path"], "\u00E9.C");
+  }
+}
+
 TEST_F(PlanTree, RefusalsAndUsageErrors) {
   tree.WriteFile("c/P/A.C", "a");
   tree.WriteFile("c/P/P.PRJ", Bytes(ProjectFileBuilder()
@@ -140,6 +189,8 @@ TEST_F(PlanTree, RefusalsAndUsageErrors) {
       {{"P.PRJ", "-o", ""}, "plan: the output path is empty"},
       {{"P.PRJ", "-o", "D:\\" + std::string(80, 'O')}, "longer than 79 characters"},
       {{"P.PRJ", "-o", "D:\\", "-e", std::string(1024, 'E')}, "the exclude list is longer than 1023 characters"},
+      {{"P.PRJ", "-o", "D:\\O\x1bT"}, "plan: the output path D:\\O\\x1BT names no DOS directory"},
+      {{"P.PRJ", "-o", "D:\\A.B.C"}, "plan: the output path D:\\A.B.C names no DOS directory"},
   };
   for (const Case& c : cases) {
     ExecutableResult usage = Plan("P", c.arguments);
@@ -287,6 +338,145 @@ TEST(PlanAgainstTremvale, PlannedCopiesAreExactlyWhatTremvaleCopies) {
   for (const char* decision : {"copy", "up to date", "filtered out", "missing", "library"})
     EXPECT_GT(decisions[decision], 10) << decision;
 }
+
+// A header that a hundred sources each record ten thousand times is
+// settled at its first visits by a run; a plan settles its planned copy
+// the same way, and so takes about as long as the run.
+TEST(PlanAgainstTremvale, APlanTakesAboutAsLongAsTheRun) {
+  HostTestDirectory tree;
+  tree.MakeDirectory("c/P");
+  tree.MakeDirectory("d");
+  tree.WriteFile("c/INC/ONE.H", "header");
+  NodeTableBuilder deps;
+  uint16_t header = deps.NameNode("C:\\INC\\ONE.H");
+  uint16_t list = deps.DependencyList(std::vector<uint16_t>(10800, header));
+  FileListBuilder files;
+  for (int s = 0; s < 100; ++s) {
+    std::string name = "S" + std::to_string(s) + ".C";
+    tree.WriteFile("c/P/" + name, "source");
+    files.Entry(name, list);
+  }
+  files.Entry("", 0, true);
+  tree.WriteFile("c/P/P.PRJ", Bytes(ProjectFileBuilder()
+                                        .Header()
+                                        .Record(kFileListTag, files.Bytes())
+                                        .Record(kDependencyTag, deps.Bytes())
+                                        .End()
+                                        .Bytes()));
+  auto seconds = [](auto start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  auto planStart = std::chrono::steady_clock::now();
+  ExecutableResult planned = Plan(tree, "P", {"P.PRJ", "-o", "D:\\OUT"});
+  double plan = seconds(planStart);
+  ASSERT_EQ(planned.status, 0) << planned.err;
+  EXPECT_NE(planned.out.find("101 files: 101 to copy"), std::string::npos) << planned.out;
+  auto runStart = std::chrono::steady_clock::now();
+  ExecutableResult run = RunExecutable(TREMVALE_EXECUTABLE, {"-pP.PRJ", "-oD:\\OUT"}, Options(tree, "P"));
+  double copy = seconds(runStart);
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("101 File(s) copied."), std::string::npos);
+  testing::Test::RecordProperty("planSeconds", std::to_string(plan));
+  testing::Test::RecordProperty("runSeconds", std::to_string(copy));
+  // A small factor, and a floor for a busy machine's start-up times.
+  EXPECT_LT(plan, 5 * copy + 0.5) << "plan " << plan << " s, run " << copy << " s";
+}
+
+// Each way a run refuses a file, or settles it without copying, that a
+// plan must see before anything is written: the plan's decisions are the
+// run's, file by file, and so is the end of the run.
+struct AgainstRunCase {
+  const char* name;
+  std::vector<std::string> entries;  // the file list, full paths
+  std::string output;
+  void (*setUp)(const HostTestDirectory& tree);
+  bool settingsRefused = false;  // the output path itself is refused
+  friend void PrintTo(const AgainstRunCase& c, std::ostream* out) { *out << c.name; }
+};
+
+void NoSetUp(const HostTestDirectory&) {}
+
+class PlanAgainstRun : public testing::TestWithParam<AgainstRunCase> {};
+
+TEST_P(PlanAgainstRun, ThePlanDecidesEachFileAsTheRunDoes) {
+  const AgainstRunCase& c = GetParam();
+  HostTestDirectory tree;
+  tree.MakeDirectory("c/P");
+  tree.MakeDirectory("d");
+  tree.MakeDirectory("elsewhere");
+  FileListBuilder list;
+  for (const std::string& entry : c.entries)
+    list.Entry(entry);
+  list.Entry("", 0, true);
+  tree.WriteFile("c/P/P.PRJ", Bytes(ProjectFileBuilder().Header().Record(kFileListTag, list.Bytes()).End().Bytes()));
+  tree.WriteFile("c/SRC/A.C", "source a", 1700000000);
+  tree.WriteFile("c/SRC/B.C", "source b", 1700000000);
+  c.setUp(tree);
+  ExecutableOptions options = Options(tree, "P");
+  options.environment["TREMVALE_DRIVE_E"] = tree.PathOf("c");
+
+  ExecutableResult planned = RunExecutable(TREMVALE_PRJ_EXECUTABLE, {"plan", "P.PRJ", "-o", c.output, "--json"}, options);
+  options.input = std::string(50, 'F');  // every prompt gives its file up
+  ExecutableResult run = RunExecutable(TREMVALE_EXECUTABLE, {"-pP.PRJ", "-o" + c.output}, options);
+  bool summary = run.out.find("File(s) copied.") != std::string::npos ||
+                 run.out.find("Nothing to copy.") != std::string::npos;
+  if (c.settingsRefused) {
+    EXPECT_EQ(planned.status, 2) << planned.err;
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_FALSE(summary) << run.out;
+    EXPECT_EQ(CopiedSources(run.out), std::set<std::string>()) << run.out;
+    return;
+  }
+  ASSERT_NE(planned.status, 2) << planned.err;
+  nlohmann::json d = nlohmann::json::parse(planned.out);
+  std::set<std::string> toCopy;
+  bool refused = false;
+  for (const auto& file : d["files"]) {
+    if (file["decision"] == "copy")
+      toCopy.insert(file["path"].get<std::string>());
+    if (file["decision"] == "refused") {
+      refused = true;
+      EXPECT_NE(run.out.find(file["reason"].get<std::string>()), std::string::npos)
+          << "planned refusal " << file["reason"] << " is not the run's:\n" << run.out;
+    }
+  }
+  EXPECT_EQ(CopiedSources(run.out), toCopy) << run.out << planned.out;
+  EXPECT_EQ(d["runEndsEarly"].get<bool>(), !summary) << run.out << planned.out;
+  EXPECT_EQ(planned.status, refused ? 1 : 0) << planned.out;
+  EXPECT_EQ(run.status, refused ? 1 : 0) << run.out << planned.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlanAgainstRun,
+    testing::Values(
+        AgainstRunCase{"PlainCopies", {"C:\\SRC\\A.C", "C:\\SRC\\B.C"}, "D:\\OUT", NoSetUp},
+        AgainstRunCase{"AnOlderCopyThatIsReadOnly", {"C:\\SRC\\A.C", "C:\\SRC\\B.C"}, "D:\\OUT",
+                       [](const HostTestDirectory& t) {
+                         t.WriteFile("d/OUT/SRC/A.C", "old", 1600000000);
+                         std::filesystem::permissions(t.PathOf("d/OUT/SRC/A.C"), std::filesystem::perms::owner_read);
+                       }},
+        AgainstRunCase{"ADirectoryAtTheCopysName", {"C:\\SRC\\A.C", "C:\\SRC\\B.C"}, "D:\\OUT",
+                       [](const HostTestDirectory& t) { t.MakeDirectory("d/OUT/SRC/A.C"); }},
+        AgainstRunCase{"AFileWhereTheCopysFolderGoes", {"C:\\SRC\\A.C"}, "D:\\OUT",
+                       [](const HostTestDirectory& t) { t.WriteFile("d/OUT/SRC", "a file"); }},
+        AgainstRunCase{"ACopysFolderThatIsALinkOffItsDrive", {"C:\\SRC\\A.C"}, "D:\\OUT",
+                       [](const HostTestDirectory& t) {
+                         t.WriteFile("elsewhere/A.C", "newer than its source", 1800000000);
+                         t.MakeDirectory("d/OUT");
+                         std::filesystem::create_directory_symlink(t.PathOf("elsewhere"), t.PathOf("d/OUT/SRC"));
+                       }},
+        AgainstRunCase{"TwoSourcesWhoseCopiesAreOneFileThroughAFolderLink",
+                       {"C:\\SRC\\A.C", "C:\\LINKED\\A.C"}, "D:\\OUT",
+                       [](const HostTestDirectory& t) {
+                         t.WriteFile("c/LINKED/A.C", "another a", 1700000000);
+                         t.MakeDirectory("d/OUT/SRC");
+                         std::filesystem::create_directory_symlink("SRC", t.PathOf("d/OUT/LINKED"));
+                       }},
+        AgainstRunCase{"OneFileUnderTwoDriveLetters", {"C:\\SRC\\A.C", "E:\\SRC\\A.C"}, "D:\\OUT", NoSetUp},
+        AgainstRunCase{"AnOutputPathOnADriveNotMapped", {"C:\\SRC\\A.C"}, "X:\\OUT", NoSetUp},
+        AgainstRunCase{"AnOutputPathAboveItsDrivesRoot", {"C:\\SRC\\A.C"}, "D:\\..\\", NoSetUp},
+        AgainstRunCase{"AnOutputPathWithAControlCharacter", {"C:\\SRC\\A.C"}, "D:\\O\x01T", NoSetUp, true}),
+    [](const testing::TestParamInfo<AgainstRunCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tremvale

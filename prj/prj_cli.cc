@@ -41,6 +41,8 @@ struct Commands {
   FilesSettings files;
   std::vector<std::string> check;
   PlanSettings plan;
+  ExtractSettings extract;
+  std::string extractCase = "host";
   DepsSettings deps;
   SetSettings set;
   RelocateSettings relocate;
@@ -67,6 +69,7 @@ int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput
   show->add_option("FILE", c.show.file, "The project file")->required();
   show->add_flag("--deps", c.show.dependencies, "Also list each file's dependencies as the copy reads them");
   show->add_flag("--json", c.show.json, "Write one JSON document (its shape: see the manual page)");
+  show->add_flag("--force", c.show.force, "Show a file whose header is not a project file's as one");
 
   CLI::App* files = app.add_subcommand("files", "List the paths a copy would visit, as recorded, each once");
   files->add_option("FILE", c.files.file, "The project file")->required();
@@ -88,6 +91,25 @@ int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput
   plan->add_flag("!--no-deps", c.plan.dependencies, "Copy no dependencies, as tremvale's -d");
   plan->add_flag("--json", c.plan.json, "Write one JSON document (its shape: see the manual page)");
 
+  CLI::App* extract = app.add_subcommand(
+      "extract", "Copy every file the project needs, and the project file, into a host folder, with a manifest");
+  extract->add_option("PROJECT", c.extract.file, "The project file, a DOS path as tremvale's -p")->required();
+  extract->add_option("-o,--output", c.extract.outputFolder, "The output folder, a host path (made when missing)")
+      ->required()
+      ->type_name("DIR");
+  extract->add_option("-e,--exclude", c.extract.excludeList, "Exclude list, as tremvale's -e")->type_name("LIST");
+  extract->add_option("-i,--include", c.extract.includeList, "Include list, as tremvale's -i")->type_name("LIST");
+  extract->add_flag("!--no-scan", c.extract.scanIncludes, "Read no sources for include lines");
+  extract->add_option("--include-dir", c.extract.includeDirectories,
+                      "An include directory searched after the project's (repeatable)")
+      ->type_name("DIR")
+      ->allow_extra_args(false);
+  extract->add_option("--case", c.extractCase, "Letter case of the copies' names: host (default), upper, lower")
+      ->check(CLI::IsMember({"host", "upper", "lower"}).description(""))
+      ->type_name("CASE");
+  extract->add_flag("--dry-run", c.extract.dryRun, "Show what would be copied; write nothing");
+  extract->add_flag("--json", c.extract.json, "Write one JSON document (its shape: see the manual page)");
+  extract->add_flag("--allow-missing", c.extract.allowMissing, "End with status 0 although needed files are missing");
   CLI::App* deps = app.add_subcommand("deps", "List every file the project needs, each once: how it is known, "
                                       "where it is, and what is missing");
   deps->add_option("PROJECT", c.deps.file, "The project file, a DOS path as tremvale's -p")->required();
@@ -144,6 +166,12 @@ int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput
     return RunPlan(c.plan, system, output);
   if (deps->parsed())
     return RunDeps(c.deps, system, output);
+  if (extract->parsed()) {
+    c.extract.letterCase = c.extractCase == "upper"   ? TARGET_CASE_UPPER
+                           : c.extractCase == "lower" ? TARGET_CASE_LOWER
+                                                      : TARGET_CASE_HOST;
+    return RunExtract(c.extract, system, output);
+  }
   if (set->parsed())
     return RunSet(c.set, output);
   return RunRelocate(c.relocate, output);

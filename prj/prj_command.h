@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "copy/target_case.h"
 #include "platform/dos_system.h"
 
 namespace tremvale {
@@ -28,6 +29,7 @@ struct ShowSettings {
   std::string file;
   bool dependencies = false;
   bool json = false;
+  bool force = false;  // also a file whose header is no project file's
 };
 int RunShow(const ShowSettings& settings, const PrjOutput& output);
 
@@ -75,6 +77,19 @@ struct PlanSettings {
 };
 int RunPlan(const PlanSettings& settings, DosSystem& system, const PrjOutput& output);
 
+struct ExtractSettings {
+  std::string file;  // a DOS path, as tremvale's -p: relative to the current directory
+  std::string outputFolder;  // a host folder, made when missing
+  std::string excludeList;
+  std::string includeList;
+  bool scanIncludes = true;
+  std::vector<std::string> includeDirectories;  // searched after the project's own
+  TargetCase letterCase = TARGET_CASE_HOST;
+  bool dryRun = false;
+  bool json = false;
+  bool allowMissing = false;
+};
+int RunExtract(const ExtractSettings& settings, DosSystem& system, const PrjOutput& output);
 struct DepsSettings {
   std::string file;  // a DOS path, as tremvale's -p: relative to the current directory
   bool json = false;
@@ -84,7 +99,7 @@ struct DepsSettings {
 int RunDeps(const DepsSettings& settings, DosSystem& system, const PrjOutput& output);
 
 // The whole command line: parses it and runs its command. `system` is the
-// DOS system that plan copies through.
+// DOS system that plan and extract copy through.
 int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput& output);
 
 }  // namespace tremvale

@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "prj/dependency_table_rebuild.h"
+#include "prj/description_json_writer.h"
 #include "prj/project_damage.h"
 #include "prj/project_description.h"
 #include "prj/project_image.h"
@@ -73,10 +75,13 @@ void RebuiltTableReadsBack(ProjectImage& image) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tremvale;
   ProjectImage image(std::vector<uint8_t>(data, data + size));
-  Json description = DescribeProject(image, "FUZZ.PRJ", true);
-  Require(!DescriptionText(description).empty());
-  Require(!description.dump().empty());
-  FindDamage(image);
+  std::ostringstream text, json;
+  HeldProjectBytes bytes(image.View());
+  DescribeProject(image.File(), bytes, "FUZZ.PRJ", true, *DescriptionTextWriter(text));
+  Require(!text.str().empty());
+  DescribeProject(image.File(), bytes, "FUZZ.PRJ", true, *DescriptionJsonWriter(json));
+  Require(!nlohmann::json::parse(json.str()).is_null());
+  FindDamage(image.File(), bytes);
   SavedSectionsGiveTheSameBytes(image);
   RebuiltTableReadsBack(image);
   return 0;

@@ -5,7 +5,12 @@
 #include <optional>
 #include <set>
 
+#include "platform/ascii.h"
+#include "prj/dos_name_check.h"
+#include "prj/file_list_end.h"
 #include "prj/option_chain.h"
+#include "prj/option_change.h"
+#include "prj/project_description.h"
 #include "prj/record_chain.h"
 #include "project/dependency_section.h"
 #include "project/file_list_section.h"
@@ -27,26 +32,28 @@ using Faults = std::vector<std::string>;
 std::string Name(uint16_t tag) { return "tag " + std::to_string(tag) + " (" + std::string(SectionKindName(tag)) + ")"; }
 
 // Behind the end record nothing is read: what lies there is no fault.
-void CheckChain(const RecordChain& chain, Faults& faults) {
-  for (const RecordHead& head : chain.records) {
-    if (head.CutShort() && !head.behindEnd)
+// Returns the tags of the records of the chain proper.
+std::set<uint16_t> CheckChain(ProjectBytes& file, Faults& faults) {
+  std::set<uint16_t> tags;
+  RecordChain chain = WalkRecordChain(file, [&](const RecordHead& head) {
+    if (head.behindEnd)
+      return;
+    tags.insert(head.tag);
+    if (head.CutShort())
       faults.push_back("record at offset " + std::to_string(head.offset) + ", " + Name(head.tag) +
                        ", is cut short: " + std::to_string(head.present) + " of " + std::to_string(head.length) +
                        " bytes");
-  }
+  });
   if (chain.cutHeadBytes > 0 && !chain.endFound)
     faults.push_back("record head at offset " + std::to_string(chain.cutHeadOffset) + " is cut short");
   else if (!chain.endFound)
     faults.push_back("the record chain ends without an end record");
+  return tags;
 }
 
 // Each known section of the chain loads with the project library's own
 // section object.
-void CheckLoads(TrackedFile& file, const RecordChain& chain, Faults& faults) {
-  std::set<uint16_t> tags;
-  for (const RecordHead& head : chain.records)
-    if (!head.behindEnd)
-      tags.insert(head.tag);
+void CheckLoads(TrackedFile& file, const std::set<uint16_t>& tags, Faults& faults) {
   for (uint16_t tag : tags) {
     std::unique_ptr<ProjectSection> section;
     switch (tag) {
@@ -136,34 +143,72 @@ void CheckFileList(const FileListSection& fileList, const DependencySection& dep
   if (!fileList.IsFound() || !fileList.HasPayload())
     return;
   int16_t nodes = dependencies.Count();
-  for (int index = 0; index < fileList.Count(); ++index) {
-    FileEntryView entry = *fileList.GetEntry(index);
-    if (entry.EndFlag())
-      return;
-    uint16_t node = entry.DependencyNode();
+  FileListEnd end = FindFileListEnd(fileList);
+  int listed = end.index < 0 ? fileList.Count() : end.index;
+  for (int index = 0; index < listed; ++index) {
+    uint16_t node = fileList.GetEntry(index)->DependencyNode();
     if (node != kNoDependencyNode && node > nodes)
       faults.push_back("file list entry " + std::to_string(index) + " names dependency node " +
                        std::to_string(node) + ", outside 1 to " + std::to_string(nodes < 0 ? 0 : nodes));
   }
-  faults.push_back("file list has no entry with the end flag");
+  if (end.index < 0)
+    faults.push_back("file list has no entry with the end flag");
+}
+
+void CheckName(const std::string& what, std::string_view path, Faults& faults) {
+  if (std::optional<std::string> problem = DosPathProblem(path))
+    faults.push_back(what + " \"" + PrintableText(path) + "\" is no DOS path: " + *problem);
+}
+
+// The paths that a copy is given: each file of the list proper, each name
+// that a dependency list names and each item of the directory options.
+void CheckNames(const FileListSection& fileList, const DependencySection& dependencies,
+                const OptionSection& options, Faults& faults) {
+  FileListEnd end = FindFileListEnd(fileList);
+  int listed = end.index < 0 ? std::max<int>(fileList.Count(), 0) : std::min<int>(end.index, fileList.Count());
+  for (int index = 0; index < listed; ++index)
+    CheckName("file list entry " + std::to_string(index), fileList.GetEntry(index)->Path(), faults);
+  std::set<int> names;
+  for (int k = 1; k <= dependencies.Count(); ++k) {
+    std::optional<NodeView> node = dependencies.GetNode(k);
+    if (!node || !node->IsDependencyList())
+      continue;
+    for (int i = 1; i < node->CellCount(); ++i) {
+      std::optional<uint16_t> cell = node->CellNode(i);
+      if (!cell || *cell == kDependencyListEnd)
+        break;
+      if (std::optional<NodeView> name = dependencies.GetNode(*cell); name && name->NamePath())
+        names.insert(*cell);
+    }
+  }
+  for (int k : names)
+    CheckName("dependency node " + std::to_string(k), *dependencies.GetNode(k)->NamePath(), faults);
+  for (uint16_t id : {kOptionText301, kOptionText302, kOptionLibraryDirectories}) {
+    std::optional<OptionItem> item = options.FindItem(id);
+    std::optional<std::string_view> text = item ? ReadText(item->value, 0) : std::nullopt;
+    if (!text)
+      continue;
+    constexpr std::string_view kSeparator(&kLibraryDirectorySeparator, 1);
+    for (std::string_view directory : SplitAtDelimiters(*text, kSeparator))
+      CheckName("option " + OptionName(id) + " item", directory, faults);
+  }
 }
 
 }  // namespace
 
-std::vector<std::string> FindDamage(ProjectImage& image) {
+std::vector<std::string> FindDamage(TrackedFile& file, ProjectBytes& bytes) {
   Faults faults;
-  if (CheckProjectFormat(image.File()) == FORMAT_NOT_PROJECT_FILE) {
+  if (CheckProjectFormat(file) == FORMAT_NOT_PROJECT_FILE) {
     faults.push_back("the header is not a project file's");
     return faults;
   }
-  RecordChain chain = ReadRecordChain(image.View());
-  CheckChain(chain, faults);
-  CheckLoads(image.File(), chain, faults);
+  std::set<uint16_t> tags = CheckChain(bytes, faults);
+  CheckLoads(file, tags, faults);
 
-  FileListSection fileList(image.File());
-  DependencySection dependencies(image.File());
-  OffsetTableSection offsets(image.File());
-  OptionSection options(image.File());
+  FileListSection fileList(file);
+  DependencySection dependencies(file);
+  OffsetTableSection offsets(file);
+  OptionSection options(file);
   fileList.Load();
   dependencies.Load();
   offsets.Load();
@@ -172,6 +217,7 @@ std::vector<std::string> FindDamage(ProjectImage& image) {
   CheckNodeTable(dependencies, true, faults);
   CheckNodeTable(offsets, false, faults);
   CheckFileList(fileList, dependencies, faults);
+  CheckNames(fileList, dependencies, options, faults);
   return faults;
 }
 

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "prj/project_image.h"
+#include "prj/project_bytes.h"
+#include "project/tracked_file.h"
 
 namespace tremvale {
 
@@ -15,7 +16,9 @@ namespace tremvale {
 // item, node, cell and file list entry lies whole within its payload, the
 // file list has its end-flagged entry, and every node number that an entry
 // or a cell records names a slot of the dependency table.
-std::vector<std::string> FindDamage(ProjectImage& image);
+// `file` and `bytes` read the same file: the sections through the one,
+// the walk over the record chain through the other.
+std::vector<std::string> FindDamage(TrackedFile& file, ProjectBytes& bytes);
 
 }  // namespace tremvale
 

@@ -1,10 +1,12 @@
 #include "prj/project_description.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <optional>
 #include <vector>
 
+#include "prj/file_list_end.h"
 #include "prj/option_chain.h"
 #include "prj/record_chain.h"
 #include "project/dependency_section.h"
@@ -36,33 +38,62 @@ std::string HexBytes(std::span<const uint8_t> bytes) {
   return text;
 }
 
-Json DescribeHeader(ProjectImage& image) {
-  ProjectFormat format = CheckProjectFormat(image.File());
+Json DescribeHeader(TrackedFile& file, ProjectBytes& bytes) {
+  ProjectFormat format = CheckProjectFormat(file);
   Json header;
   header["format"] = FormatName(format);
   header["judgement"] = FormatWords(format);
   std::optional<uint16_t> version;
-  if (image.Bytes().size() >= kHeaderSize)
-    version = ReadWord(image.View(), kVersionOffset);
+  if (bytes.Size() >= kHeaderSize)
+    version = bytes.Word(kVersionOffset);
   header["version"] = version ? Json(*version) : Json(nullptr);
   header["versionHex"] = version ? Json(Hex(*version, 4)) : Json(nullptr);
   return header;
 }
 
-Json DescribeRecords(const RecordChain& chain) {
-  Json records = Json::array();
-  for (const RecordHead& head : chain.records) {
-    Json record;
-    record["offset"] = head.offset;
-    record["tag"] = head.tag;
-    record["kind"] = SectionKindName(head.tag);
-    record["length"] = head.length;
-    record["present"] = head.present;
-    record["cutShort"] = head.CutShort();
-    record["behindEnd"] = head.behindEnd;
-    records.push_back(record);
-  }
-  return records;
+Json DescribeRecord(const RecordHead& head, uint64_t count, uint32_t lastOffset) {
+  Json record;
+  record["offset"] = head.offset;
+  record["tag"] = head.tag;
+  record["kind"] = SectionKindName(head.tag);
+  record["length"] = head.length;
+  record["present"] = head.present;
+  record["cutShort"] = head.CutShort();
+  record["behindEnd"] = head.behindEnd;
+  record["count"] = count;
+  record["lastOffset"] = lastOffset;
+  return record;
+}
+
+// Two records that a run folds into one: empty, of one tag, on the same
+// side of the end record.
+bool Alike(const RecordHead& a, const RecordHead& b) {
+  return a.length == 0 && b.length == 0 && a.tag == b.tag && a.behindEnd == b.behindEnd;
+}
+
+// Every record, each run of identical empty records as one; returns how
+// the chain ends.
+RecordChain DescribeRecords(ProjectBytes& file, DescriptionWriter& writer) {
+  std::optional<RecordHead> run;
+  uint64_t count = 0;
+  uint32_t lastOffset = 0;
+  auto flush = [&] {
+    if (run)
+      writer.Record(DescribeRecord(*run, count, lastOffset));
+  };
+  RecordChain chain = WalkRecordChain(file, [&](const RecordHead& head) {
+    if (run && Alike(*run, head)) {
+      ++count;
+      lastOffset = head.offset;
+      return;
+    }
+    flush();
+    run = head;
+    count = 1;
+    lastOffset = head.offset;
+  });
+  flush();
+  return chain;
 }
 
 Json DescribeChainEnd(const RecordChain& chain, size_t fileSize) {
@@ -81,46 +112,59 @@ Json DescribeChainEnd(const RecordChain& chain, size_t fileSize) {
   return end;
 }
 
-Json DescribeFileList(const FileListSection& fileList, const DependencySection& dependencies,
-                      bool withDependencies) {
+// The dependencies of the entry, as the copy reads them: none without a
+// dependency node.
+DependencyPathRange EntryDependencies(const FileEntryView& entry, const DependencySection& dependencies) {
+  return dependencies.DependencyPaths(
+      entry.DependencyNode() != kNoDependencyNode ? dependencies.GetNode(entry.DependencyNode()) : std::nullopt);
+}
+
+Json DescribeEntry(int index, const FileEntryView& entry, const DependencySection& dependencies, bool behindEnd) {
+  DependencyPathRange paths = EntryDependencies(entry, dependencies);
+  Json item;
+  item["index"] = index;
+  item["path"] = JsonText(entry.Path());
+  item["dependencyNode"] = entry.DependencyNode();
+  item["dependencyCount"] = static_cast<size_t>(std::distance(paths.begin(), paths.end()));
+  item["endFlag"] = entry.EndFlag();
+  item["behindEnd"] = behindEnd;
+  item["bytes"] = entry.Bytes().size();
+  return item;
+}
+
+// The entries, up to and behind the one that ends the list, then with
+// `withDependencies` each listed file's dependencies, one file at a time.
+void DescribeFileList(const FileListSection& fileList, const DependencySection& dependencies,
+                      bool withDependencies, DescriptionWriter& writer) {
+  FileListEnd end = FindFileListEnd(fileList);
   Json list;
   list["present"] = fileList.IsFound();
   list["length"] = fileList.Length();
-  Json entries = Json::array();
-  Json files = Json::array();
-  bool ended = false;
-  for (int index = 0; index < fileList.Count(); ++index) {
+  int whole = std::max<int>(fileList.Count(), 0);
+  writer.FileList(list, size_t(whole) + (end.cutShort ? 1 : 0));
+  for (int index = 0; index < whole; ++index)
+    writer.Entry(DescribeEntry(index, *fileList.GetEntry(index), dependencies, end.index >= 0 && index > end.index));
+  if (end.cutShort)
+    writer.Entry(DescribeEntry(end.index, FileEntryView(fileList.Payload().subspan(size_t(whole) * kFileEntrySize)),
+                               dependencies, false));
+  Json tail;
+  tail["trailingBytes"] = fileList.Length() % kFileEntrySize;
+  writer.FileListTail(tail, end.cutShort);
+  if (!withDependencies)
+    return;
+  writer.DependenciesBegin();
+  int listed = end.index < 0 ? whole : std::min(end.index, whole);
+  for (int index = 0; index < listed; ++index) {
     FileEntryView entry = *fileList.GetEntry(index);
-    // An entry without a dependency node lists nothing.
-    DependencyPathRange paths = dependencies.DependencyPaths(
-        entry.DependencyNode() != kNoDependencyNode ? dependencies.GetNode(entry.DependencyNode()) : std::nullopt);
-    size_t dependencyCount = static_cast<size_t>(std::distance(paths.begin(), paths.end()));
-    Json item;
-    item["index"] = index;
-    item["path"] = JsonText(entry.Path());
-    item["dependencyNode"] = entry.DependencyNode();
-    item["dependencyCount"] = dependencyCount;
-    item["endFlag"] = entry.EndFlag();
-    item["behindEnd"] = ended;
-    entries.push_back(item);
-    if (entry.EndFlag())
-      ended = true;
-    if (!ended && withDependencies) {
-      Json file;
-      file["index"] = index;
-      file["path"] = JsonText(entry.Path());
-      Json names = Json::array();
-      for (std::string_view path : paths)
-        names.push_back(JsonText(path));
-      file["dependencies"] = names;
-      files.push_back(file);
-    }
+    Json file;
+    file["index"] = index;
+    file["path"] = JsonText(entry.Path());
+    Json names = Json::array();
+    for (std::string_view path : EntryDependencies(entry, dependencies))
+      names.push_back(JsonText(path));
+    file["dependencies"] = names;
+    writer.Dependencies(file);
   }
-  list["entries"] = entries;
-  list["trailingBytes"] = fileList.Length() % kFileEntrySize;
-  if (withDependencies)
-    list["dependencies"] = files;
-  return list;
 }
 
 Json DescribeOption(const ListedOption& item) {
@@ -220,24 +264,21 @@ std::string PrintableText(std::string_view bytes) {
   return text;
 }
 
-Json DescribeProject(ProjectImage& image, std::string_view fileName, bool withDependencies) {
-  Json description;
-  description["file"] = JsonText(fileName);
-  description["size"] = image.Bytes().size();
-  description["header"] = DescribeHeader(image);
-  RecordChain chain = ReadRecordChain(image.View());
-  description["records"] = DescribeRecords(chain);
-  description["chainEnd"] = DescribeChainEnd(chain, image.Bytes().size());
+void DescribeProject(TrackedFile& file, ProjectBytes& bytes, std::string_view fileName, bool withDependencies,
+                     DescriptionWriter& writer) {
+  writer.Begin(fileName, bytes.Size(), DescribeHeader(file, bytes));
+  RecordChain chain = DescribeRecords(bytes, writer);
+  writer.ChainEnd(DescribeChainEnd(chain, bytes.Size()));
 
-  FileListSection fileList(image.File());
-  DependencySection dependencies(image.File());
-  OptionSection options(image.File());
+  FileListSection fileList(file);
+  DependencySection dependencies(file);
+  OptionSection options(file);
   dependencies.Load();
   fileList.Load();
   options.Load();
-  description["fileList"] = DescribeFileList(fileList, dependencies, withDependencies);
-  description["options"] = DescribeOptions(options);
-  return description;
+  DescribeFileList(fileList, dependencies, withDependencies, writer);
+  writer.Options(DescribeOptions(options));
+  writer.End();
 }
 
 }  // namespace tremvale
@@ -274,59 +315,49 @@ std::string Number(const Json& value, size_t width) {
   return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
 }
 
-void RecordsText(const Json& d, std::string& out) {
-  out += "Records:\n";
-  for (const Json& r : d["records"]) {
-    out += "  offset " + Number(r["offset"], 6) + "  tag " + Number(r["tag"], 5) + "  ";
-    if (r["tag"] != SECTION_END || r["length"] != 0)
-      out += Padded(r["kind"].get<std::string>(), 13) + "  length " + Number(r["length"], 5);
-    else
-      out += r["kind"].get<std::string>();
-    if (r["behindEnd"].get<bool>())
-      out += "  behind the end record";
-    if (r["cutShort"].get<bool>())
-      out += "  cut short: " + std::to_string(r["present"].get<uint64_t>()) + " of " +
-             std::to_string(r["length"].get<uint64_t>()) + " bytes";
-    out += "\n";
-  }
-  const Json& end = d["chainEnd"];
-  if (end["kind"] == "cut-short head")
-    out += "  offset " + Number(end["offset"], 6) + "  a record head cut short: " +
-           std::to_string(end["bytes"].get<uint64_t>()) + " of 4 bytes\n";
-  else if (end["kind"] == "end of file")
-    out += "  the file ends without an end record\n";
-  else if (end["zeroPadding"].get<uint64_t>() > 0)
-    out += "  " + std::to_string(end["zeroPadding"].get<uint64_t>()) + " zero bytes behind the end record\n";
+std::string RecordText(const Json& r) {
+  std::string out = "  offset " + Number(r["offset"], 6) + "  tag " + Number(r["tag"], 5) + "  ";
+  if (r["tag"] != SECTION_END || r["length"] != 0)
+    out += Padded(r["kind"].get<std::string>(), 13) + "  length " + Number(r["length"], 5);
+  else
+    out += r["kind"].get<std::string>();
+  if (r["behindEnd"].get<bool>())
+    out += "  behind the end record";
+  if (r["cutShort"].get<bool>())
+    out += "  cut short: " + std::to_string(r["present"].get<uint64_t>()) + " of " +
+           std::to_string(r["length"].get<uint64_t>()) + " bytes";
+  if (r["count"].get<uint64_t>() > 1)
+    out += "  (" + std::to_string(r["count"].get<uint64_t>()) + " records alike, the last at offset " +
+           std::to_string(r["lastOffset"].get<uint64_t>()) + ")";
+  return out + "\n";
 }
 
-void FileListText(const Json& list, std::string& out) {
-  if (!list["present"].get<bool>()) {
-    out += "File list: none (no file list record)\n";
-    return;
+std::string ChainEndText(const Json& end) {
+  if (end["kind"] == "cut-short head")
+    return "  offset " + Number(end["offset"], 6) + "  a record head cut short: " +
+           std::to_string(end["bytes"].get<uint64_t>()) + " of 4 bytes\n";
+  if (end["kind"] == "end of file")
+    return "  the file ends without an end record\n";
+  if (end["zeroPadding"].get<uint64_t>() > 0)
+    return "  " + std::to_string(end["zeroPadding"].get<uint64_t>()) + " zero bytes behind the end record\n";
+  return "";
+}
+
+std::string EntryText(const Json& e) {
+  std::string out = "  " + Number(e["index"], 3) + "  ";
+  if (e["endFlag"].get<bool>()) {
+    out += "end flag (the list stops here)";
+  } else {
+    out += Padded(Shown(e["path"]), 24) + "  node " + Number(e["dependencyNode"], 5) + "  " +
+           std::to_string(e["dependencyCount"].get<uint64_t>()) + " dependencies";
   }
-  out += "File list: " + std::to_string(list["entries"].size()) + " entries\n";
-  for (const Json& e : list["entries"]) {
-    out += "  " + Number(e["index"], 3) + "  ";
-    if (e["endFlag"].get<bool>()) {
-      out += "end flag (the list stops here)";
-    } else {
-      out += Padded(Shown(e["path"]), 24) + "  node " + Number(e["dependencyNode"], 5) + "  " +
-             std::to_string(e["dependencyCount"].get<uint64_t>()) + " dependencies";
-    }
-    if (e["behindEnd"].get<bool>())
-      out += "  (behind the end flag)";
-    out += "\n";
-  }
-  if (list["trailingBytes"].get<uint64_t>() > 0)
-    out += "  " + std::to_string(list["trailingBytes"].get<uint64_t>()) + " bytes behind the last whole entry\n";
-  if (list.contains("dependencies")) {
-    out += "Dependencies:\n";
-    for (const Json& f : list["dependencies"]) {
-      out += "  " + Shown(f["path"]) + "\n";
-      for (const Json& name : f["dependencies"])
-        out += "    " + Shown(name) + "\n";
-    }
-  }
+  // The IDE ends many a list so: with a last entry that the end of the
+  // payload cuts short, its flag byte holding the end flag.
+  if (e["bytes"].get<uint64_t>() < kFileEntrySize)
+    out += ", in the record's last " + std::to_string(e["bytes"].get<uint64_t>()) + " bytes";
+  if (e["behindEnd"].get<bool>())
+    out += "  (behind the end flag)";
+  return out + "\n";
 }
 
 void OptionsText(const Json& options, std::string& out) {
@@ -354,17 +385,55 @@ void OptionsText(const Json& options, std::string& out) {
 
 }  // namespace
 
-std::string DescriptionText(const Json& d) {
-  std::string out = "File: " + Shown(d["file"]) + " (" + std::to_string(d["size"].get<uint64_t>()) + " bytes)\n";
-  const Json& header = d["header"];
-  out += "Header: " + header["judgement"].get<std::string>();
-  if (!header["version"].is_null())
-    out += ", version word " + header["versionHex"].get<std::string>();
-  out += "\n";
-  RecordsText(d, out);
-  FileListText(d["fileList"], out);
-  OptionsText(d["options"], out);
-  return out;
+namespace {
+
+// The text of `show`: each piece written as it comes.
+class TextWriter : public DescriptionWriter {
+ public:
+  explicit TextWriter(std::ostream& out) : out_(out) {}
+
+  void Begin(std::string_view file, uint64_t size, const Json& header) override {
+    out_ << "File: " << PrintableText(file) << " (" << size << " bytes)\n";
+    out_ << "Header: " << header["judgement"].get<std::string>();
+    if (!header["version"].is_null())
+      out_ << ", version word " << header["versionHex"].get<std::string>();
+    out_ << "\nRecords:\n";
+  }
+  void Record(const Json& record) override { out_ << RecordText(record); }
+  void ChainEnd(const Json& end) override { out_ << ChainEndText(end); }
+  void FileList(const Json& list, size_t entries) override {
+    if (!list["present"].get<bool>())
+      out_ << "File list: none (no file list record)\n";
+    else
+      out_ << "File list: " << entries << " entries\n";
+  }
+  void Entry(const Json& entry) override { out_ << EntryText(entry); }
+  void FileListTail(const Json& tail, bool shownAsEntry) override {
+    uint64_t trailing = tail["trailingBytes"].get<uint64_t>();
+    if (trailing > 0 && !shownAsEntry)
+      out_ << "  " << trailing << " bytes behind the last whole entry\n";
+  }
+  void DependenciesBegin() override { out_ << "Dependencies:\n"; }
+  void Dependencies(const Json& file) override {
+    out_ << "  " << Shown(file["path"]) << "\n";
+    for (const Json& name : file["dependencies"])
+      out_ << "    " << Shown(name) << "\n";
+  }
+  void Options(const Json& options) override {
+    std::string text;
+    OptionsText(options, text);
+    out_ << text;
+  }
+  void End() override { out_.flush(); }
+
+ private:
+  std::ostream& out_;
+};
+
+}  // namespace
+
+std::unique_ptr<DescriptionWriter> DescriptionTextWriter(std::ostream& out) {
+  return std::make_unique<TextWriter>(out);
 }
 
 }  // namespace tremvale

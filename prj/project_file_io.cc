@@ -2,30 +2,10 @@
 
 #include <memory>
 
-#include "platform/dos_error.h"
 #include "platform/host_file_io.h"
 
 namespace tremvale {
 
-namespace {
-
-// Far beyond what a chain of 64 KiB records of the IDE ever holds; a file
-// this large is no project file, and is not read into memory.
-constexpr size_t kLargestProjectFile = 64u * 1024 * 1024;
-
-std::string WriteReplacement(const std::string& path, const std::vector<uint8_t>& bytes) {
-  int error = DOS_OK;
-  std::unique_ptr<ReplacementFile> file = CreateHostReplacement(path, error);
-  if (!file)
-    return std::string("cannot create a file beside it (") + DosErrorText(error) + ")";
-  if ((error = file->Write(bytes.data(), bytes.size())) != DOS_OK)
-    return std::string("cannot write it (") + DosErrorText(error) + ")";
-  if ((error = file->Commit()) != DOS_OK)
-    return std::string("cannot put it in place (") + DosErrorText(error) + ")";
-  return "";
-}
-
-}  // namespace
 
 std::optional<std::vector<uint8_t>> ReadHostFile(const std::string& path, std::string& error) {
   std::unique_ptr<BinaryStream> stream = OpenHostFile(path, "rb");
@@ -48,18 +28,6 @@ std::optional<std::vector<uint8_t>> ReadHostFile(const std::string& path, std::s
     return std::nullopt;
   }
   return bytes;
-}
-
-std::string ReplaceHostFile(const std::string& path, const std::vector<uint8_t>& bytes,
-                            const std::optional<std::string>& backupPath,
-                            const std::vector<uint8_t>& original) {
-  if (backupPath) {
-    std::string problem = WriteReplacement(*backupPath, original);
-    if (!problem.empty())
-      return "backup " + *backupPath + ": " + problem;
-  }
-  std::string problem = WriteReplacement(path, bytes);
-  return problem.empty() ? problem : path + ": " + problem;
 }
 
 }  // namespace tremvale

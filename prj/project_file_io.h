@@ -1,6 +1,7 @@
 #ifndef TREMVALE_PRJ_PROJECT_FILE_IO_H_
 #define TREMVALE_PRJ_PROJECT_FILE_IO_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,18 +12,13 @@ namespace tremvale {
 // The host files that tremvale-prj reads and rewrites: project files named
 // by their host paths, as a shell or `find` hands them over.
 
+// Far beyond what a chain of 64 KiB records of the IDE ever holds; a file
+// this large is no project file, and is not read into memory.
+inline constexpr size_t kLargestProjectFile = 64u * 1024 * 1024;
+
 // The bytes of host file `path`; none, with `error` saying why, when it
 // cannot be opened or read or is larger than any project file can be.
 std::optional<std::vector<uint8_t>> ReadHostFile(const std::string& path, std::string& error);
-
-// Puts `bytes` in place of host file `path` in one step: they are written
-// to a temporary file beside it and renamed over it, so that the file is at
-// every moment either its old self or the complete new one. With
-// `backupPath` set, the old bytes `original` are first put in place of that
-// file the same way. Empty on success, otherwise what failed.
-std::string ReplaceHostFile(const std::string& path, const std::vector<uint8_t>& bytes,
-                            const std::optional<std::string>& backupPath,
-                            const std::vector<uint8_t>& original);
 
 }  // namespace tremvale
 

@@ -164,6 +164,28 @@ TEST(PrjFiles, NamesInAnotherLetterCaseAreListedOnce) {
   EXPECT_EQ(result.out, "MAIN.C\ninc\\a.h\n");
 }
 
+// A name holding a line feed would reach xargs as two names, and one
+// holding an escape sequence would retitle the terminal.
+TEST(PrjFiles, ControlBytesAreEscapedOnLinesAndKeptRawWithNul) {
+  HostTestDirectory tree;
+  NodeTableBuilder deps;
+  uint16_t list = deps.DependencyList({deps.NameNode("INC\x1B]0;owned\x07.H")});
+  tree.WriteFile("P.PRJ", Bytes(ProjectFileBuilder()
+                                    .Header()
+                                    .Record(kFileListTag, FileListBuilder()
+                                                              .Entry("A.C\nB.C", list)
+                                                              .Entry("", 0, true)
+                                                              .Bytes())
+                                    .Record(kDependencyTag, deps.Bytes())
+                                    .End()
+                                    .Bytes()));
+  ExecutableResult lines = Prj({"files", tree.PathOf("P.PRJ")});
+  EXPECT_EQ(lines.status, 0);
+  EXPECT_EQ(lines.out, "A.C\\x0AB.C\nINC\\x1B]0;owned\\x07.H\n");
+  ExecutableResult nul = Prj({"files", "-0", tree.PathOf("P.PRJ")});
+  EXPECT_EQ(nul.out, std::string("A.C\nB.C\0INC\x1B]0;owned\x07.H\0", 24));
+}
+
 TEST(PrjShow, JsonHoldsTheSameAsTheText) {
   ExecutableResult result = Prj({"show", "--json", "--deps", kDemo});
   ASSERT_EQ(result.status, 0);
@@ -351,6 +373,186 @@ TEST_F(PrjCheck, SoundFilesOfEveryVersionAndZeroPaddingGiveStatusZero) {
                             ": sound, project file of another version\n" + c +
                             ": sound, project file, version 7 but not 7.1\n3 files checked: 3 sound, 0 damaged\n");
   EXPECT_NE(Prj({"show", a}).out.find("  300 zero bytes behind the end record\n"), std::string::npos);
+}
+
+// Names that the copy refuses or mishandles are faults of the file: a
+// path over 79 characters, a control byte, a wildcard, a name over 8.3 or
+// with two dots, a colon inside.
+TEST_F(PrjCheck, RecordedPathsThatDosCannotHoldAreReported) {
+  std::string deep = "C:\\" + std::string(8, 'D') + "\\" + std::string(8, 'E') + "\\" + std::string(8, 'F') + "\\" +
+                     std::string(8, 'G') + "\\" + std::string(8, 'H') + "\\" + std::string(8, 'I') + "\\" +
+                     std::string(8, 'J') + "\\" + std::string(8, 'K') + "\\ABC.C";
+  ASSERT_EQ(deep.size(), 80u);
+  struct Case {
+    std::string entry, dependency, libraries;
+    std::string fault;
+  } cases[] = {
+      {"A.C", "INC\\A.H", "C:\\LIB", ""},
+      {"..\\SRC\\MAIN.C", "C:\\TC\\INCLUDE\\SYS\\STAT.H", "C:\\TC\\LIB;C:\\LIBS\\LIB", ""},
+      {deep, "A.H", "", "file list entry 0 \"" + deep + "\" is no DOS path: 80 characters, more than the 79 of a DOS path"},
+      {"A.C", "A\x1B[2J.H", "", "dependency node 1 \"A\\x1B[2J.H\" is no DOS path: it holds a control character"},
+      {"*.C", "A.H", "", "file list entry 0 \"*.C\" is no DOS path: it holds a wildcard"},
+      {"PARSER_TABLE.C", "A.H", "",
+       "file list entry 0 \"PARSER_TABLE.C\" is no DOS path: \"PARSER_TABLE.C\" is longer than a DOS name (8 "
+       "characters, a dot and 3)"},
+      {"A.C", "SUB.DIR.X\\A.H", "", "dependency node 1 \"SUB.DIR.X\\A.H\" is no DOS path: \"SUB.DIR.X\" holds more than one dot"},
+      {"A+B.C", "A.H", "", "file list entry 0 \"A+B.C\" is no DOS path: \"A+B.C\" is no DOS name (a character DOS forbids in "
+                           "names, or nothing behind its dot)"},
+      {"A.C", "MY INC\\A.H", "", "dependency node 1 \"MY INC\\A.H\" is no DOS path: \"MY INC\" is no DOS name (a character DOS "
+                                 "forbids in names, or nothing behind its dot)"},
+      {"A.C", "A.H", "C:\\LIB;D:\\X:Y", "option 303 (library directories) item \"D:\\X:Y\" is no DOS path: it holds a colon "
+                                      "that follows no drive letter"},
+      {"A.C", "A.H", deep, "option 303 (library directories) item \"" + deep + "\" is no DOS path: 80 characters, more "
+                                                                             "than the 79 of a DOS path"},
+  };
+  for (const Case& c : cases) {
+    NodeTableBuilder deps;
+    uint16_t list = deps.DependencyList({deps.NameNode(c.dependency)});
+    std::string path = Write("NAMES.PRJ", ProjectFileBuilder()
+                                              .Header()
+                                              .Record(kOptionTag, OptionChainBuilder()
+                                                                      .Text(kOptionLibraryDirectories, c.libraries, 128)
+                                                                      .End()
+                                                                      .Bytes())
+                                              .Record(kFileListTag, FileListBuilder()
+                                                                        .Entry(c.entry, list)
+                                                                        .Entry("", 0, true)
+                                                                        .Bytes())
+                                              .Record(kDependencyTag, deps.Bytes())
+                                              .End()
+                                              .Bytes());
+    ExecutableResult result = Prj({"check", path});
+    std::string line = result.out.substr(0, result.out.find('\n'));
+    if (c.fault.empty()) {
+      EXPECT_EQ(result.status, 0) << c.entry << " " << result.out;
+      EXPECT_EQ(line, path + ": sound, project file, version 7.1");
+    } else {
+      EXPECT_EQ(result.status, 1) << c.fault;
+      EXPECT_EQ(line, path + ": damaged, project file, version 7.1: " + c.fault);
+    }
+  }
+}
+
+// The IDE ends many a file list with a last entry cut short by the end of
+// its payload, 2 to 104 bytes whose flag byte holds the end flag: that
+// ends the list. A cut-short tail without the flag, or without its flag
+// byte, ends nothing.
+TEST_F(PrjCheck, ACutShortLastEntryHoldingTheEndFlagEndsTheList) {
+  struct Case {
+    std::string name;
+    ByteVector tail;
+    std::string check;
+    std::string shown;
+  } cases[] = {
+      {"TWO.PRJ", {0, 0x80}, "sound, project file, version 7.1", "    1  end flag (the list stops here), in the record's last 2 bytes\n"},
+      {"LONG.PRJ", ByteVector(104, 0xFF), "sound, project file, version 7.1",
+       "    1  end flag (the list stops here), in the record's last 104 bytes\n"},
+      {"NOFLAG.PRJ", {0, 0x7F, 0, 0}, "damaged, project file, version 7.1: file list has no entry with the end flag",
+       "  4 bytes behind the last whole entry\n"},
+      {"ONEBYTE.PRJ", {0x80}, "damaged, project file, version 7.1: file list has no entry with the end flag",
+       "  1 bytes behind the last whole entry\n"},
+  };
+  for (const Case& c : cases) {
+    std::string path = Write(c.name, ProjectFileBuilder()
+                                          .Header()
+                                          .Record(kFileListTag, FileListBuilder().Entry("A.C").Trailing(c.tail).Bytes())
+                                          .End()
+                                          .Bytes());
+    ExecutableResult check = Prj({"check", path});
+    EXPECT_EQ(check.out.substr(0, check.out.find('\n')), path + ": " + c.check) << c.name;
+    ExecutableResult show = Prj({"show", path});
+    EXPECT_EQ(show.status, 0) << c.name;
+    EXPECT_NE(show.out.find(c.shown), std::string::npos) << c.name << "\n" << show.out;
+    EXPECT_EQ(Prj({"files", path}).out, "A.C\n") << c.name;
+  }
+  nlohmann::json d = nlohmann::json::parse(Prj({"show", "--json", tree.PathOf("TWO.PRJ")}).out);
+  const auto& entries = d["fileList"]["entries"];
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0]["bytes"], 108);
+  EXPECT_EQ(entries[1]["endFlag"], true);
+  EXPECT_EQ(entries[1]["bytes"], 2);
+  EXPECT_EQ(d["fileList"]["trailingBytes"], 2);
+}
+
+TEST(PrjShow, AFileThatIsNoProjectFileIsRefusedUnlessForced) {
+  HostTestDirectory tree;
+  tree.WriteFile("NOTES.TXT", "These are my notes, not a project file at all.\n");
+  std::string path = tree.PathOf("NOTES.TXT");
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"show", path}, std::vector<std::string>{"show", "--json", path}}) {
+    ExecutableResult refused = Prj(arguments);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "tremvale-prj: " + path + ": not a project file; give --force to show it anyway\n");
+  }
+  ExecutableResult forced = Prj({"show", "--force", path});
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_NE(forced.out.find("Header: not a project file, version word "), std::string::npos) << forced.out;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TREMVALE_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TREMVALE_UNDER_ASAN 1
+#endif
+#endif
+
+// A file of 16 MiB holds four million empty records. They are shown as one
+// run, and neither the file, the text nor the JSON is held whole: under a
+// limit of 12 MiB of address space, less than the file, show and check end
+// normally.
+TEST(PrjShow, MillionsOfEmptyRecordsAreFoldedAndShownInBoundedMemory) {
+#ifdef TREMVALE_UNDER_ASAN
+  GTEST_SKIP() << "the address sanitizer reserves address space of its own";
+#endif
+  HostTestDirectory tree;
+  constexpr size_t kSize = 16u << 20;
+  ByteVector header = ProjectFileBuilder().Header().Bytes();
+  ByteVector zeros(kSize, 0);
+  std::copy(header.begin(), header.end(), zeros.begin());
+  tree.WriteFile("ZEROS.PRJ", Bytes(zeros));
+  tree.WriteFile("BARE.BIN", std::string(kSize, '\0'));
+  auto limited = [](const std::vector<std::string>& arguments) {
+    std::vector<std::string> shell = {"-c", "ulimit -v 12288 && exec \"$0\" \"$@\"", TREMVALE_PRJ_EXECUTABLE};
+    shell.insert(shell.end(), arguments.begin(), arguments.end());
+    return RunExecutable("/bin/sh", shell);
+  };
+  uint32_t last = uint32_t(kSize - 4);
+  std::string run = "  offset     32  tag     0  unknown        length     0  (4194296 records alike, the last at offset " +
+                    std::to_string(last) + ")\n";
+  ExecutableResult text = limited({"show", "--deps", tree.PathOf("ZEROS.PRJ")});
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("Records:\n" + run + "  the file ends without an end record\n"), std::string::npos)
+      << text.out.substr(0, 2000);
+  ExecutableResult json = limited({"show", "--json", "--deps", tree.PathOf("ZEROS.PRJ")});
+  ASSERT_EQ(json.status, 0) << json.err;
+  nlohmann::json d = nlohmann::json::parse(json.out);
+  ASSERT_EQ(d["records"].size(), 1u);
+  EXPECT_EQ(d["records"][0]["count"], 4194296);
+  EXPECT_EQ(d["records"][0]["lastOffset"], last);
+  ExecutableResult bare = limited({"show", "--force", tree.PathOf("BARE.BIN")});
+  EXPECT_EQ(bare.status, 0) << bare.err;
+  EXPECT_NE(bare.out.find("(4194296 records alike"), std::string::npos) << bare.out.substr(0, 2000);
+  ExecutableResult check = limited({"check", tree.PathOf("ZEROS.PRJ")});
+  EXPECT_EQ(check.out, tree.PathOf("ZEROS.PRJ") +
+                           ": damaged, project file, version 7.1: the record chain ends without an end record\n"
+                           "1 file checked: 0 sound, 1 damaged\n");
+}
+
+// A listing written to a full disk is cut short: that is no success.
+TEST(PrjCommandLine, OutputThatCannotBeWrittenEndsWithStatusOne) {
+  if (!std::filesystem::exists("/dev/full"))
+    GTEST_SKIP() << "no /dev/full here";
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"show", kDemo}, std::vector<std::string>{"show", "--json", kDemo},
+        std::vector<std::string>{"files", kDemo}, std::vector<std::string>{"check", kDemo}}) {
+    std::vector<std::string> shell = {"-c", "exec \"$0\" \"$@\" >/dev/full", TREMVALE_PRJ_EXECUTABLE};
+    shell.insert(shell.end(), arguments.begin(), arguments.end());
+    ExecutableResult result = RunExecutable("/bin/sh", shell);
+    EXPECT_EQ(result.status, 1) << arguments[0];
+    EXPECT_EQ(result.err, "tremvale-prj: cannot write to standard output\n") << arguments[0];
+  }
 }
 
 // What the IDE's own project files hold, as they were read independently

@@ -8,45 +8,39 @@
 
 namespace tremvale {
 
-namespace {
-
-// Where the zero bytes that end the file begin.
-size_t ZeroTailStart(std::span<const uint8_t> file) {
-  size_t end = file.size();
-  while (end > 0 && file[end - 1] == 0)
-    --end;
-  return end;
-}
-
-}  // namespace
-
-RecordChain ReadRecordChain(std::span<const uint8_t> file) {
+RecordChain WalkRecordChain(ProjectBytes& file, const std::function<void(const RecordHead&)>& visit) {
   RecordChain chain;
-  size_t zeroTail = ZeroTailStart(file);
-  size_t offset = kFirstRecordOffset;
-  while (offset < file.size()) {
+  uint64_t size = file.Size();
+  uint64_t zeroTail = file.ZeroTailStart();
+  uint64_t offset = kFirstRecordOffset;
+  while (offset < size) {
     if (chain.endFound && offset >= zeroTail) {
-      chain.zeroPadding = uint32_t(file.size() - offset);
+      chain.zeroPadding = uint32_t(size - offset);
       break;
     }
-    if (!FitsWithin(file.size(), offset, kRecordHeadSize)) {
+    if (size - offset < kRecordHeadSize) {
       chain.cutHeadOffset = uint32_t(offset);
-      chain.cutHeadBytes = uint32_t(file.size() - offset);
+      chain.cutHeadBytes = uint32_t(size - offset);
       break;
     }
     RecordHead head;
     head.offset = uint32_t(offset);
-    head.tag = *ReadWord(file, offset + kRecordTagOffset);
-    head.length = *ReadWord(file, offset + kRecordLengthOffset);
-    size_t payload = offset + kRecordHeadSize;
-    head.present = uint32_t(std::min<size_t>(head.length, file.size() - payload));
+    head.tag = file.Word(offset + kRecordTagOffset).value_or(SECTION_END);
+    head.length = file.Word(offset + kRecordLengthOffset).value_or(0);
+    uint64_t payload = offset + kRecordHeadSize;
+    head.present = uint32_t(std::min<uint64_t>(head.length, size - payload));
     head.behindEnd = chain.endFound;
-    chain.records.push_back(head);
+    visit(head);
     if (head.tag == SECTION_END)
       chain.endFound = true;
     offset = payload + head.length;
   }
   return chain;
+}
+
+RecordChain WalkRecordChain(std::span<const uint8_t> file, const std::function<void(const RecordHead&)>& visit) {
+  HeldProjectBytes bytes(file);
+  return WalkRecordChain(bytes, visit);
 }
 
 std::string_view SectionKindName(uint16_t tag) {

@@ -2,9 +2,11 @@
 #define TREMVALE_PRJ_RECORD_CHAIN_H_
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
-#include <vector>
+
+#include "prj/project_bytes.h"
 
 namespace tremvale {
 
@@ -19,22 +21,26 @@ struct RecordHead {
   bool CutShort() const { return present < length; }
 };
 
-// Every record of a project file in file order: the chain from the first
-// record to its end record, then whatever records follow it. The project
-// library's sections stop at the end record; this list is for showing and
-// checking what the file holds.
+// How the record chain of a project file ends, as a walk over every
+// record in file order finds it: the chain from the first record to its
+// end record, then whatever records follow it. The project library's
+// sections stop at the end record; the walk is for showing and checking
+// what the file holds.
 struct RecordChain {
-  std::vector<RecordHead> records;  // the end record included
   bool endFound = false;            // a record with tag SECTION_END was met
   uint32_t cutHeadOffset = 0;       // where a head cut short by the end of the file begins
   uint32_t cutHeadBytes = 0;        // its bytes (1 to 3); 0 when every head is whole
   uint32_t zeroPadding = 0;         // zero bytes behind the end record, up to the end of the file
 };
 
-// Reads the record heads of `file` from behind its header. Zero bytes that
-// fill the rest of the file behind the end record are counted as padding,
-// not listed as empty records.
-RecordChain ReadRecordChain(std::span<const uint8_t> file);
+// Hands each record head of `file`, from behind its header and in file
+// order, to `visit`, one at a time: a file of millions of records is
+// walked without holding them. Zero bytes that fill the rest of the file
+// behind the end record are counted as padding, not handed over as empty
+// records.
+RecordChain WalkRecordChain(ProjectBytes& file, const std::function<void(const RecordHead&)>& visit);
+// The same over bytes held in memory.
+RecordChain WalkRecordChain(std::span<const uint8_t> file, const std::function<void(const RecordHead&)>& visit);
 
 // What a record of `tag` holds, in a word or two: "options", "file list",
 // "dependencies", ..., "end", or "unknown".

@@ -5,6 +5,9 @@
 #include <set>
 #include <vector>
 
+#include "platform/ascii.h"
+#include "platform/dos_path.h"
+#include "platform/host_file_folder.h"
 #include "prj/dependency_table_rebuild.h"
 #include "prj/option_change.h"
 #include "prj/path_relocation.h"
@@ -26,13 +29,17 @@ namespace {
 // What one relocation run changes, and the first reason to change nothing.
 class Relocation {
  public:
-  Relocation(const RelocateSettings& settings, const PrjOutput& output)
-      : settings_(settings), output_(output), paths_(settings.from, settings.to) {}
+  Relocation(const RelocateSettings& settings, const PrjOutput& output,
+             const std::optional<WorkingDirectories>& projectFolder)
+      : settings_(settings),
+        output_(output),
+        paths_(settings.from, settings.to, projectFolder),
+        texts_(settings.from, settings.to) {}
 
   // False, with the message written, when the file must stay as it is.
   bool MoveFileList(FileListSection& fileList);
   bool MoveDependencies(DependencySection& dependencies, std::vector<RecordReplacement>& records);
-  bool MoveOptions(OptionSection& options);
+  bool MoveOptions(OptionSection& options, const std::vector<std::string>& libraries);
 
   int moved = 0;
 
@@ -45,11 +52,73 @@ class Relocation {
     output_.Error(settings_.file + ": " + why + "; nothing written");
     return false;
   }
+  bool Fits(const std::string& what, const std::string& after);
+  bool DirectoriesFit(const std::string& what, std::string_view before, const std::string& after,
+                      const std::vector<std::string>& libraries);
 
   const RelocateSettings& settings_;
   const PrjOutput& output_;
   PathRelocation paths_;
+  PathRelocation texts_;  // for the defines, which are no paths
 };
+
+std::string TooLong(size_t length) {
+  return std::to_string(length) + " characters; a DOS path holds at most " + std::to_string(kMaxPathLength);
+}
+
+// A moved path that the copy would refuse is refused here: longer than a
+// DOS path as recorded, or made full from the project's folder.
+bool Relocation::Fits(const std::string& what, const std::string& after) {
+  if (after.size() > kMaxPathLength)
+    return Refuse(what + " would hold \"" + PrintableText(after) + "\", " + TooLong(after.size()));
+  if (DriveOfPath(after) >= 0)
+    return true;
+  std::optional<std::string> full = paths_.FullPathOf(after);
+  if (full && full->size() > kMaxPathLength)
+    return Refuse(what + " would hold \"" + PrintableText(after) + "\", whose full path " + PrintableText(*full) +
+                  " has " + TooLong(full->size()));
+  return true;
+}
+
+std::vector<std::string_view> Items(std::string_view list) {
+  return SplitAtDelimiters(list, std::string_view(&kLibraryDirectorySeparator, 1));
+}
+
+// Each moved item of a directory option, and for the library directories
+// each library that the copy would look for along it.
+bool Relocation::DirectoriesFit(const std::string& what, std::string_view before, const std::string& after,
+                                const std::vector<std::string>& libraries) {
+  std::vector<std::string_view> old = Items(before);
+  std::vector<std::string_view> now = Items(after);
+  for (size_t i = 0; i < now.size(); ++i) {
+    if (i < old.size() && now[i] == old[i])
+      continue;
+    std::string item(now[i]);
+    if (!Fits(what + " item", item))
+      return false;
+    for (const std::string& library : libraries) {
+      std::string candidate = item + (item.back() == '\\' ? "" : "\\") + library;
+      if (!Fits(what + " item \"" + PrintableText(item) + "\" with " + library + ",", candidate))
+        return false;
+    }
+  }
+  return true;
+}
+
+// The bare library names of the list proper, which the copy looks for
+// along the library directories.
+std::vector<std::string> BareLibraries(const FileListSection& fileList) {
+  std::vector<std::string> libraries;
+  for (int index = 0; index < fileList.Count(); ++index) {
+    FileEntryView entry = *fileList.GetEntry(index);
+    if (entry.EndFlag())
+      break;
+    std::string_view path = entry.Path();
+    if (path.find('\\') == std::string_view::npos && SplitPath(path).extension == ".LIB")
+      libraries.emplace_back(path);
+  }
+  return libraries;
+}
 
 // Each path of the list proper, within its entry's field.
 bool Relocation::MoveFileList(FileListSection& fileList) {
@@ -61,10 +130,9 @@ bool Relocation::MoveFileList(FileListSection& fileList) {
     std::optional<std::string> after = paths_.Relocate(before);
     if (!after)
       continue;
-    if (after->size() >= kFileEntryPathSize)
-      return Refuse("file list entry " + std::to_string(index) + " would hold \"" + PrintableText(*after) + "\", " +
-                    std::to_string(after->size()) + " characters; an entry holds at most " +
-                    std::to_string(kFileEntryPathSize - 1));
+    // A DOS path (79 characters) is shorter than the entry's field.
+    if (!Fits("file list entry " + std::to_string(index), *after))
+      return false;
     std::span<uint8_t> field = entry.Bytes().subspan(kFileEntryPathOffset, kFileEntryPathSize);
     std::memcpy(field.data(), after->data(), after->size());
     field[after->size()] = 0;
@@ -94,6 +162,8 @@ bool Relocation::MoveDependencies(DependencySection& dependencies, std::vector<R
   for (int k : names) {
     std::string_view before = *dependencies.GetNode(k)->NamePath();
     if (std::optional<std::string> after = paths_.Relocate(before)) {
+      if (!Fits("dependency node " + std::to_string(k), *after))
+        return false;
       sameLengths = sameLengths && after->size() == before.size();
       renamed[k] = *after;
       Tell("dependency node " + std::to_string(k), before, *after);
@@ -120,16 +190,21 @@ bool Relocation::MoveDependencies(DependencySection& dependencies, std::vector<R
 }
 
 // The directory and defines options, item by item.
-bool Relocation::MoveOptions(OptionSection& options) {
+bool Relocation::MoveOptions(OptionSection& options, const std::vector<std::string>& libraries) {
   for (uint16_t id : {kOptionText301, kOptionText302, kOptionLibraryDirectories, kOptionText307}) {
     std::optional<OptionItem> item = options.FindItem(id);
     if (!item)
       continue;
     std::optional<std::string_view> text = ReadText(item->value, 0);
-    std::optional<std::string> after = paths_.RelocateList(text.value_or(""));
+    bool directories = id != kOptionText307;
+    std::optional<std::string> after = (directories ? paths_ : texts_).RelocateList(text.value_or(""));
     if (!after)
       continue;
     std::string before(text.value_or(""));
+    if (directories &&
+        !DirectoriesFit("option " + OptionName(id), before, *after,
+                        id == kOptionLibraryDirectories ? libraries : std::vector<std::string>{}))
+      return false;
     OptionChange change = ApplyAssignment(options, {id, *after});
     if (!change.changed)
       return Refuse(change.refusal);
@@ -145,9 +220,10 @@ int RunRelocate(const RelocateSettings& settings, const PrjOutput& output) {
     output.Error("relocate: --from must not be empty");
     return kPrjUsage;
   }
-  std::unique_ptr<ProjectImage> image = ReadProjectToRewrite(settings.file, output);
-  if (!image)
+  std::optional<ProjectToRewrite> project = ReadProjectToRewrite(settings.file, output);
+  if (!project)
     return kPrjFailure;
+  const std::unique_ptr<ProjectImage>& image = project->image;
   FileListSection fileList(image->File());
   DependencySection dependencies(image->File());
   OptionSection options(image->File());
@@ -158,10 +234,18 @@ int RunRelocate(const RelocateSettings& settings, const PrjOutput& output) {
       return kPrjFailure;
     }
   }
-  Relocation relocation(settings, output);
+  // Names recorded relative to the project are made full from its folder,
+  // as a copy started there makes them.
+  std::string problem;
+  std::optional<WorkingDirectories> folder = DirectoriesAtFolderOf(settings.file, problem);
+  if (!folder)
+    output.Error(settings.file + ": names recorded relative to it are moved only as written: " +
+                 problem.substr(0, problem.find('\n')));
+  Relocation relocation(settings, output, folder);
+  std::vector<std::string> libraries = BareLibraries(fileList);
   std::vector<RecordReplacement> records;
   if (!relocation.MoveFileList(fileList) || !relocation.MoveDependencies(dependencies, records) ||
-      !relocation.MoveOptions(options))
+      !relocation.MoveOptions(options, libraries))
     return kPrjFailure;
   if (relocation.moved == 0) {
     output.out << settings.file << ": no recorded path begins with " << settings.from << "; nothing written\n";
@@ -177,7 +261,7 @@ int RunRelocate(const RelocateSettings& settings, const PrjOutput& output) {
       return kPrjFailure;
     }
   }
-  return WriteProject(settings.file, *image, RewriteImage(*image, records), settings.write, output);
+  return WriteProject(settings.file, *project, RewriteImage(*image, records), settings.write, output);
 }
 
 }  // namespace tremvale

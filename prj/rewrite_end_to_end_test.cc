@@ -175,8 +175,8 @@ TEST_F(PrjRewrite, RefusedValuesWriteNothing) {
       {{"set", "--option", "252"}, 2, "--option takes ID=VALUE, not \"252\""},
       {{"set"}, 2, "set: nothing to set"},
       {{"relocate", "--from", "C:\\WORK", "--to", std::string(80, 'D')},
-       1, "file list entry 0 would hold \"" + std::string(80, 'D') + "\\GAME\\MAIN.C\", 92 characters; an entry "
-          "holds at most 87"},
+       1, "file list entry 0 would hold \"" + std::string(80, 'D') + "\\GAME\\MAIN.C\", 92 characters; a DOS path "
+          "holds at most 79"},
       {{"relocate", "--from", "C:\\TC", "--to", "C:\\BORLAND\\TURBOC"},
        1, "option 303 (library directories) holds at most 127 characters"},
       {{"relocate", "--from", "", "--to", "D:"}, 2, "--from must not be empty"},
@@ -252,6 +252,100 @@ TEST_F(PrjRewrite, RelocateMovesEntriesDependenciesAndOptions) {
   EXPECT_EQ(back.fileList->GetEntry(0)->Path(), "C:\\WORK\\GAME\\MAIN.C");
   EXPECT_EQ(back.Record(kDependencyTag), before.Record(kDependencyTag));
   EXPECT_EQ(tree.ReadFile("GAME.PRJ.BAK"), original);
+}
+
+// A project in C:\PROJ\GAME that records the compiler's headers both ways:
+// from the root of the drive and relative to its own folder.
+class PrjRelocateFromFolder : public testing::Test {
+ protected:
+  void SetUp() override {
+    NodeTableBuilder deps;
+    uint16_t list = deps.DependencyList({deps.NameNode("..\\..\\BORLANDC\\INCLUDE\\DOS.H"),
+                                         deps.NameNode("C:\\BORLANDC\\INCLUDE\\STDIO.H"),
+                                         deps.NameNode("\\BORLANDC\\INCLUDE\\MEM.H"), deps.NameNode("GAME.H"),
+                                         deps.NameNode("OLD\\A.H")});
+    original = Bytes(ProjectFileBuilder()
+                         .Header()
+                         .Record(kOptionTag, OptionChainBuilder()
+                                                 .Text(kOptionText302, "..\\..\\BORLANDC\\INCLUDE;INC", 128)
+                                                 .Text(kOptionLibraryDirectories, "C:\\BORLANDC\\LIB", 128)
+                                                 .End()
+                                                 .Bytes())
+                         .Record(kFileListTag,
+                                 FileListBuilder().Entry("MAIN.C", list).Entry("GRAPHICS.LIB").Entry("", 0, true).Bytes())
+                         .Record(kDependencyTag, deps.Bytes())
+                         .End()
+                         .Bytes());
+    tree.WriteFile("c/PROJ/GAME/GAME.PRJ", original);
+  }
+  ExecutableResult Relocate(const std::string& from, const std::string& to) {
+    ExecutableOptions options;
+    options.environment = {{"TREMVALE_DRIVE_C", tree.PathOf("c")}, {"TREMVALE_DRIVE_D", tree.PathOf("c")}};
+    return RunExecutable(TREMVALE_PRJ_EXECUTABLE, {"relocate", file, "--from", from, "--to", to, "--no-backup"},
+                         options);
+  }
+  std::string Now() { return tree.ReadFile("c/PROJ/GAME/GAME.PRJ"); }
+
+  HostTestDirectory tree;
+  std::string original;
+  std::string file = tree.PathOf("c/PROJ/GAME/GAME.PRJ");
+};
+
+TEST_F(PrjRelocateFromFolder, NamesRelativeToTheProjectMoveAndKeepTheirForm) {
+  ExecutableResult result = Relocate("C:\\BORLANDC", "C:\\BC31");
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out,
+            "dependency node 1: \"..\\..\\BORLANDC\\INCLUDE\\DOS.H\" -> \"..\\..\\BC31\\INCLUDE\\DOS.H\"\n"
+            "dependency node 2: \"C:\\BORLANDC\\INCLUDE\\STDIO.H\" -> \"C:\\BC31\\INCLUDE\\STDIO.H\"\n"
+            "dependency node 3: \"\\BORLANDC\\INCLUDE\\MEM.H\" -> \"\\BC31\\INCLUDE\\MEM.H\"\n"
+            "option 302 (include directories): \"..\\..\\BORLANDC\\INCLUDE;INC\" -> \"..\\..\\BC31\\INCLUDE;INC\"\n"
+            "option 303 (library directories): \"C:\\BORLANDC\\LIB\" -> \"C:\\BC31\\LIB\"\n"
+            "5 paths moved\n" +
+                file + ": written\n");
+  Reread now(Now());
+  EXPECT_EQ(now.Dependencies(0), (std::vector<std::string>{"..\\..\\BC31\\INCLUDE\\DOS.H", "C:\\BC31\\INCLUDE\\STDIO.H",
+                                                           "\\BC31\\INCLUDE\\MEM.H", "GAME.H", "OLD\\A.H"}));
+
+  // On another drive, only a full path leads there.
+  tree.WriteFile("c/PROJ/GAME/GAME.PRJ", original);
+  ExecutableResult other = Relocate("C:\\BORLANDC", "D:\\BC31");
+  ASSERT_EQ(other.status, 0) << other.err;
+  Reread there(Now());
+  EXPECT_EQ(there.Dependencies(0), (std::vector<std::string>{"D:\\BC31\\INCLUDE\\DOS.H", "D:\\BC31\\INCLUDE\\STDIO.H",
+                                                             "D:\\BC31\\INCLUDE\\MEM.H", "GAME.H", "OLD\\A.H"}));
+  EXPECT_EQ(there.options->GetText302(), "D:\\BC31\\INCLUDE;INC");
+}
+
+// A move that makes a recorded path longer than DOS holds, as recorded or
+// made full from the project's folder, is refused and nothing is written.
+TEST_F(PrjRelocateFromFolder, AMoveThatMakesAPathTooLongForDosIsRefused) {
+  std::string deep = "C:\\" + std::string(60, 'X');
+  std::string inside = std::string(68, 'N');
+  struct Case {
+    std::string from, to, message;
+  } cases[] = {
+      {"C:\\BORLANDC", deep + "YY",
+       "dependency node 1 would hold \"..\\..\\" + std::string(60, 'X') + "YY\\INCLUDE\\DOS.H\", 82 characters; a DOS "
+       "path holds at most 79; nothing written"},
+      {"C:\\PROJ\\GAME\\OLD", "C:\\PROJ\\GAME\\" + inside,
+       "dependency node 5 would hold \"" + inside + "\\A.H\", whose full path C:\\PROJ\\GAME\\" + inside +
+           "\\A.H has 85 characters; a DOS path holds at most 79; nothing written"},
+      {"C:\\BORLANDC\\LIB", "C:\\" + std::string(64, 'L'),
+       "option 303 (library directories) item \"C:\\" + std::string(64, 'L') + "\" with GRAPHICS.LIB, would hold \"C:\\" +
+           std::string(64, 'L') + "\\GRAPHICS.LIB\", 80 characters; a DOS path holds at most 79; nothing written"},
+      {"C:\\BORLANDC\\LIB", "C:\\" + std::string(63, 'L'), "1 path moved"},
+  };
+  for (const Case& c : cases) {
+    ExecutableResult result = Relocate(c.from, c.to);
+    bool refused = c.message.find("nothing written") != std::string::npos;
+    EXPECT_EQ(result.status, refused ? 1 : 0) << c.to << result.err;
+    EXPECT_NE((result.err + result.out).find(c.message), std::string::npos) << c.to << "\n" << result.err << result.out;
+    if (refused) {
+      EXPECT_EQ(Now(), original) << c.to;
+    }
+    tree.WriteFile("c/PROJ/GAME/GAME.PRJ", original);
+  }
 }
 
 TEST_F(PrjRewrite, NoMatchingPathWritesNothing) {

@@ -49,9 +49,10 @@ int RunSet(const SetSettings& settings, const PrjOutput& output) {
   std::vector<OptionAssignment> assignments;
   if (!Assignments(settings, assignments, output))
     return kPrjUsage;
-  std::unique_ptr<ProjectImage> image = ReadProjectToRewrite(settings.file, output);
-  if (!image)
+  std::optional<ProjectToRewrite> project = ReadProjectToRewrite(settings.file, output);
+  if (!project)
     return kPrjFailure;
+  const std::unique_ptr<ProjectImage>& image = project->image;
   OptionSection options(image->File());
   if (!options.IsFound() || options.Load() != 0) {
     output.Error(settings.file + (options.IsFound() ? ": the option record does not load" : ": the file holds no options") +
@@ -72,7 +73,7 @@ int RunSet(const SetSettings& settings, const PrjOutput& output) {
     return kPrjFailure;
   }
   std::vector<uint8_t> bytes = RewriteImage(*image, {{options.RecordOffset(), record}});
-  return WriteProject(settings.file, *image, bytes, settings.write, output);
+  return WriteProject(settings.file, *project, bytes, settings.write, output);
 }
 
 }  // namespace tremvale

@@ -6,14 +6,16 @@
 #include <vector>
 
 #include "prj/prj_command.h"
-#include "prj/project_image.h"
+#include "prj/read_project.h"
 
 namespace tremvale {
 
 // Ends set and relocate: with `settings.dryRun` says that nothing was
-// written; otherwise replaces `file` with `bytes` crash-safely, keeping
-// the old bytes as FILE.BAK unless told not to. Returns the exit status.
-int WriteProject(const std::string& file, const ProjectImage& image, const std::vector<uint8_t>& bytes,
+// written; otherwise puts `bytes` in place of `project` crash-safely,
+// keeping the old bytes as FILE.BAK (or, where that exists, under the
+// first free FILE.BAK.N) unless told not to. A file that changed since it
+// was read is not written. Returns the exit status.
+int WriteProject(const std::string& file, ProjectToRewrite& project, const std::vector<uint8_t>& bytes,
                  const WriteSettings& settings, const PrjOutput& output);
 
 }  // namespace tremvale

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a short run of every fuzz target, the
-# normal build's suite, what the normal build installs and packages, and
-# the suite again in a build with address and undefined-behaviour
-# sanitizers. It first installs what the tests need and the machine lacks
-# (scripts/install-deps.sh --for tests).
+# normal build's suite, the smoke form of the fault sweep, what the normal
+# build installs and packages, and the suite again in a build with address
+# and undefined-behaviour sanitizers. It first installs what the tests need
+# and the machine lacks (scripts/install-deps.sh --for tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -33,6 +33,15 @@ echo "== normal build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTREMVALE_TESTS=ON -DTREMVALE_PRJ=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== fault sweep, smoke form (each system call of a small copy failed at each occurrence)"
+sweep=0
+scripts/fault-sweep.sh --smoke build/tremvale || sweep=$?
+if [ "$sweep" = 2 ] && [ "${CI:-}" != true ]; then
+  echo "The fault sweep could not run here (see above); CI runs it."
+elif [ "$sweep" != 0 ]; then
+  exit 1
+fi
 
 echo "== manual pages, install and Debian package"
 scripts/check-shipping.sh build

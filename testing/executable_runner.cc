@@ -6,27 +6,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
-extern char** environ;
+#include "testing/child_environment.h"
+
 
 namespace tremvale {
 
 namespace {
 
-std::vector<std::string> Environment(const ExecutableOptions& options) {
-  std::vector<std::string> variables;
-  for (char** variable = environ; *variable; ++variable) {
-    // A drive mapping of the user's, or an emulator's configuration
-    // file, would stand in for the test's own drives.
-    if (std::strncmp(*variable, "TREMVALE_DRIVE_", 15) != 0 && std::strncmp(*variable, "TREMVALE_DOSBOX_CONF=", 21) != 0)
-      variables.emplace_back(*variable);
-  }
-  for (const auto& [name, value] : options.environment)
-    variables.push_back(name + "=" + value);
-  return variables;
-}
 
 // In the child: the working directory, then the program; exits 127 when
 // either fails.
@@ -58,7 +48,7 @@ int WaitExecutable(pid_t pid) {
 
 pid_t StartExecutable(const std::string& executable, const std::vector<std::string>& arguments,
                       const ExecutableOptions& options) {
-  std::vector<std::string> variables = Environment(options);
+  std::vector<std::string> variables = ChildEnvironment(options.environment);
   pid_t pid = fork();
   if (pid == 0) {
     int null = open("/dev/null", O_RDWR);
@@ -72,7 +62,7 @@ pid_t StartExecutable(const std::string& executable, const std::vector<std::stri
 
 ExecutableResult RunExecutable(const std::string& executable, const std::vector<std::string>& arguments,
                                const ExecutableOptions& options) {
-  std::vector<std::string> variables = Environment(options);
+  std::vector<std::string> variables = ChildEnvironment(options.environment);
   signal(SIGPIPE, SIG_IGN);  // a program that ends before reading its input
   int in[2];
   int out[2];
@@ -90,7 +80,9 @@ ExecutableResult RunExecutable(const std::string& executable, const std::vector<
     Exec(executable, arguments, options, variables);
   }
   close(in[0]);
-  if (!options.input.empty() && write(in[1], options.input.data(), options.input.size()) < 0)
+  // A program may end before it reads its input (EPIPE): what it read is
+  // all it asked for.
+  if (!options.input.empty() && write(in[1], options.input.data(), options.input.size()) < 0 && errno != EPIPE)
     std::abort();
   close(in[1]);
   close(out[1]);

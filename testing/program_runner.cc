@@ -11,28 +11,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "testing/child_environment.h"
+
 #ifndef TREMVALE_EXECUTABLE
 #error "TREMVALE_EXECUTABLE must name the built program"
 #endif
 
-extern char** environ;
 
 namespace tremvale {
 namespace {
-
-// The child's environment: the parent's, less any drive mapping, plus the test's own.
-std::vector<std::string> ChildEnvironment(const std::map<std::string, std::string>& extra) {
-  std::vector<std::string> result;
-  for (char** variable = environ; *variable; ++variable) {
-    // A drive mapping of the user's, or an emulator's configuration
-    // file, would stand in for the test's own drives.
-    if (std::strncmp(*variable, "TREMVALE_DRIVE_", 15) != 0 && std::strncmp(*variable, "TREMVALE_DOSBOX_CONF=", 21) != 0)
-      result.emplace_back(*variable);
-  }
-  for (const auto& [name, value] : extra)
-    result.push_back(name + "=" + value);
-  return result;
-}
 
 }  // namespace
 
@@ -64,6 +51,11 @@ RunningProgram::RunningProgram(const std::vector<std::string>& arguments, const 
     close(outputPipe[1]);
     if (options.closedInput)
       close(0);
+    if (options.terminalInput >= 0) {
+      setpgid(0, 0);
+      if (dup2(options.terminalInput, 0) < 0)
+        _exit(127);
+    }
     if (options.outputReaderGone) {
       int gone[2];
       if (pipe(gone) != 0 || dup2(gone[1], 1) < 0)

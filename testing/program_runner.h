@@ -23,6 +23,7 @@ struct ProgramOptions {
   bool closedInput = false;                        // started with descriptor 0 closed (POSIX only)
   std::string outputFile;                          // standard output to this file, not captured (POSIX only)
   bool outputReaderGone = false;                   // standard output a pipe nobody reads, SIGPIPE ignored (POSIX only)
+  int terminalInput = -1;  // standard input this terminal, in a process group of its own, that stops can stop (POSIX only)
 };
 
 // A running tremvale process. Standard input is a pipe that the test feeds

@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# The fault sweep: a small copy run again and again under strace, each
+# time with one system call failing at one of its occurrences, and after
+# every run the same three checks:
+#
+#   - status 0 only with every copy there and whole (byte for byte its
+#     source); whatever the status, every copy either its old self or whole
+#   - the sources unchanged (bytes, size, permissions, time of last write)
+#   - no temporary file (.tremvale-*) left anywhere
+#
+# and no run that hangs. Two starting points: an empty output folder (new
+# copies) and one holding older copies of every file (replacements). The
+# system calls and how often each is made come from a clean run of each
+# under `strace -c`.
+#
+#   scripts/fault-sweep.sh [--smoke] [--jobs N] [EXECUTABLE]
+#
+#   --smoke      only the calls of the copy itself (no loader, no start-up),
+#                each with its usual error, over older copies: the form that
+#                scripts/run-tests.sh runs (well under a minute)
+#   --jobs N     runs at once (default: the number of processors, at most 8)
+#   EXECUTABLE   the program to sweep (default build/tremvale)
+#
+# Each call fails with EIO, or ENOSPC where it writes or makes an entry;
+# the full sweep fails each again with EINTR. Prints one line per fault
+# found (the call, its occurrence, the error, the starting point and what
+# was wrong) and a closing count; exits 1 when it found any, 2 when it
+# cannot run (no strace, no program), 0 otherwise.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+if [ "${1:-}" = --one ]; then
+  shift
+  mode=one
+else
+  mode=sweep
+fi
+
+# ---- one run: scripts/fault-sweep.sh --one WORK START CALL N ERRNO --------
+if [ "$mode" = one ]; then
+  work=$1 start=$2 call=$3 n=$4 errno=$5
+  exe=$(cat "$work/executable")
+  case_dir=$(mktemp -d "$work/run.XXXXXX")
+  cp -a "$work/$start" "$case_dir/tree"
+  tree=$case_dir/tree
+  status=0
+  # The example records one include file that is missing on purpose: F
+  # gives it up. A fault that brings another prompt finds the end of input.
+  (cd "$tree/c/DEMO" && printf 'F' |
+    TREMVALE_DRIVE_C="$tree/c" TREMVALE_DRIVE_D="$tree/d" \
+      timeout 30 strace -f -qq -o /dev/null -e trace="$call" \
+        -e inject="$call:error=$errno:when=$n" "$exe" '-oD:\' >"$case_dir/output" 2>&1) 2>>"$case_dir/output" ||
+    status=$?
+  what=()
+  [ "$status" = 124 ] && what+=("hung")
+  if [ "$(cd "$tree" && find c -printf '%p %s %m %T@\n' | sort | sha256sum)" != "$(cat "$work/source-stamps")" ] ||
+     [ "$(cd "$tree" && find c -type f -print0 | sort -z | xargs -0 sha256sum)" != "$(cat "$work/source-sums")" ]; then
+    what+=("a source changed")
+  fi
+  leftovers=$(cd "$tree" && find . -name '.tremvale-*' | head -3 | tr '\n' ' ')
+  [ -n "$leftovers" ] && what+=("temporary left: $leftovers")
+  while read -r copy source; do
+    source=$tree/$source
+    target=$tree/$copy
+    if [ ! -e "$target" ]; then
+      [ "$status" = 0 ] && what+=("status 0, $copy missing")
+    elif ! cmp -s "$source" "$target"; then
+      if [ "$status" = 0 ] || ! cmp -s "$work/$start/$copy" "$target"; then
+        what+=("$copy torn or stale (status $status)")
+      fi
+    fi
+  done <"$work/copies"
+  # Nothing but the copies in the output tree.
+  extra=$(cd "$tree" && find d -type f | sort | comm -23 - <(cut -d' ' -f1 "$work/copies") | head -3 | tr '\n' ' ')
+  [ -n "$extra" ] && what+=("unexpected files: $extra")
+  if [ ${#what[@]} -gt 0 ]; then
+    printf 'FAULT %s when=%s error=%s (%s): %s\n' "$call" "$n" "$errno" "$start" "$(IFS=';'; echo "${what[*]}")"
+    printf '  output: %s\n' "$(tr '\n' ' ' <"$case_dir/output" | tail -c 300)"
+  elif [ "$status" -gt 128 ]; then
+    # Ended by a signal (a loader or an allocation that fails): listed, as
+    # a crash is worth a look even where it harms nothing.
+    echo "okS $call $errno $((status - 128))"
+  elif [ "$status" = 0 ]; then
+    echo "ok0"
+  else
+    echo "ok1"
+  fi
+  rm -rf "$case_dir"
+  exit 0
+fi
+
+# ---- the sweep ----------------------------------------------------------
+smoke=0
+jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -gt 8 ] && jobs=8
+exe=
+while [ $# -gt 0 ]; do
+  case $1 in
+    --smoke) smoke=1 ;;
+    --jobs) jobs=$2; shift ;;
+    -h | --help) sed -n '2,/^set /p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+    *) exe=$1 ;;
+  esac
+  shift
+done
+exe=$(realpath "${exe:-$root/build/tremvale}")
+if ! command -v strace >/dev/null; then
+  echo "fault sweep: strace is not installed (Debian package strace)" >&2
+  exit 2
+fi
+if [ ! -x "$exe" ]; then
+  echo "fault sweep: no program at $exe (build it first)" >&2
+  exit 2
+fi
+if ! strace -qq -o /dev/null true 2>/dev/null; then
+  echo "fault sweep: strace cannot trace here (ptrace not permitted)" >&2
+  exit 2
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tremvale-fault-sweep.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+echo "$exe" >"$work/executable"
+
+# Starting points: "fresh" (an empty output folder) and "older" (an older
+# copy, with other bytes, of every file the clean run copies).
+mkdir -p "$work/fresh/d"
+cp -a "$root/examples/drive_c" "$work/fresh/c"
+run_clean() {  # run_clean START [WRAPPER...]: the clean run
+  local start=$1
+  shift
+  (cd "$work/$start/c/DEMO" && printf 'F' |
+    TREMVALE_DRIVE_C="$work/$start/c" TREMVALE_DRIVE_D="$work/$start/d" "$@" "$exe" '-oD:\' >/dev/null)
+}
+cp -a "$work/fresh" "$work/probe"
+run_clean probe
+# Each copy and its source (the host names of the sources may be in
+# another letter case than the copies' DOS names).
+(cd "$work/probe" && find d -type f | sort) | while read -r copy; do
+  echo "$copy $(cd "$work/probe" && find c -ipath "c/${copy#d/}" -type f | head -1)"
+done >"$work/copies"
+if [ ! -s "$work/copies" ]; then
+  echo "fault sweep: the clean run copied nothing" >&2
+  exit 2
+fi
+cp -a "$work/fresh" "$work/older"
+while read -r copy _; do
+  mkdir -p "$(dirname "$work/older/$copy")"
+  echo "older copy of $copy" >"$work/older/$copy"
+  touch -d '2000-01-01 00:00:00' "$work/older/$copy"
+done <"$work/copies"
+rm -rf "$work/probe"
+(cd "$work/fresh" && find c -printf '%p %s %m %T@\n' | sort | sha256sum) >"$work/source-stamps"
+(cd "$work/fresh" && find c -type f -print0 | sort -z | xargs -0 sha256sum) >"$work/source-sums"
+
+# The calls of the copy itself: what the smoke form fails.
+copy_calls=" openat openat2 read pread64 write pwrite64 close newfstatat fstat statx lseek getdents64 mkdirat
+ linkat renameat renameat2 unlinkat fchmod ftruncate copy_file_range syncfs fcntl readlink inotify_add_watch
+ poll "
+writing_calls=" write pwrite64 copy_file_range ftruncate mkdirat linkat renameat renameat2 openat syncfs "
+starts="older"
+[ "$smoke" = 0 ] && starts="fresh older"
+
+cases=$work/cases
+: >"$cases"
+for start in $starts; do
+  cp -a "$work/$start" "$work/count-$start"
+  (cd "$work/count-$start/c/DEMO" && printf 'F' |
+    TREMVALE_DRIVE_C="$work/count-$start/c" TREMVALE_DRIVE_D="$work/count-$start/d" \
+      strace -f -qq -c -o "$work/counts-$start" "$exe" '-oD:\' >/dev/null)
+  rm -rf "$work/count-$start"
+  # Rows of the summary: percent, seconds, usecs/call, calls, [errors,] name.
+  awk '$1 ~ /^[0-9.]+$/ && $NF != "total" { print $NF, $4 }' "$work/counts-$start" |
+    while read -r call count; do
+      case $call in exit_group | rt_sigreturn) continue ;; esac
+      if [ "$smoke" = 1 ] && [[ "$copy_calls" != *" $call "* ]]; then continue; fi
+      errnos=EIO
+      [[ "$writing_calls" == *" $call "* ]] && errnos=ENOSPC
+      [ "$smoke" = 0 ] && errnos="$errnos EINTR"
+      for errno in $errnos; do
+        for n in $(seq "$count"); do echo "$start $call $n $errno"; done
+      done
+    done >>"$cases"
+done
+
+total=$(wc -l <"$cases")
+echo "fault sweep$([ "$smoke" = 1 ] && echo " (smoke)"): $total runs over $(cut -d' ' -f2 "$cases" | sort -u | wc -l) system calls, $jobs at a time"
+results=$work/results
+xargs -P "$jobs" -L 1 "$0" --one "$work" <"$cases" >"$results"
+faults=$(grep -c '^FAULT' "$results" || true)
+grep -A1 '^FAULT' "$results" | grep -v '^--$' || true
+if grep -q '^okS' "$results"; then
+  echo "ended by a signal, harmlessly (call, error, signal, runs):"
+  grep '^okS' "$results" | cut -d' ' -f2- | sort | uniq -c | awk '{ print "  " $2, $3, $4, $1 }'
+fi
+echo "fault sweep: $total runs: $(grep -c '^ok0' "$results" || true) ended 0 with every copy whole," \
+  "$(grep -c '^ok[1S]' "$results" || true) failed cleanly, $faults faults"
+[ "$faults" = 0 ]
