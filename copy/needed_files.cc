@@ -231,13 +231,16 @@ class NeedGathering {
       Add(desktop, FileName(desktop), KindOrigin(NEED_DESKTOP_FILE), true);
   }
 
-  // A file the copy finds as a source: an ordinary or read-only file, no
-  // directory, the name free of wildcards. Sources are read through links
-  // wherever they lead, as the copy reads them: only the DOS path has to
-  // lie on a drive.
+  // A file the copy finds as a source and can open by this name: there
+  // under exactly this name, an ordinary or read-only file, no directory,
+  // the name free of wildcards (a search alone would also match a name
+  // that differs in blanks or past eight characters). Sources are read
+  // through links wherever they lead, as the copy reads them: only the
+  // DOS path has to lie on a drive.
   bool Exists(const std::string& path) {
     FindRecord record;
-    return !HasControlOrWildcard(path) && system_.FindFirstEntry(path, 0, record) == DOS_OK;
+    return !HasControlOrWildcard(path) && system_.PathExists(path) == DOS_OK &&
+           system_.FindFirstEntry(path, 0, record) == DOS_OK;
   }
 
   void Note(std::string file, int line, std::string text) {

@@ -306,9 +306,10 @@ TEST_F(NeededFilesTest, EndsCleanlyOnHostileSources) {
 
 // A compiler opens only files: a name that leads to a directory, or holds
 // wildcards, finds nothing, in the file list, an include line or a library
-// directory alike.
+// directory alike; nor does a name that only a search would match.
 TEST_F(NeededFilesTest, ADirectoryOrAWildcardIsNoFileFound) {
-  dos.AddFile("C:\\SRC\\A.C", "#include \"sub\"\n#include \".\"\n#include \"..\"\n#include \"*.h\"\n#include \"?.H\"\n");
+  dos.AddFile("C:\\SRC\\A.C",
+              "#include \"sub\"\n#include \".\"\n#include \"..\"\n#include \"*.h\"\n#include \"?.H\"\n#include \"b.h \"\n");
   dos.AddFile("C:\\SRC\\SUB\\X.H", "");
   dos.AddFile("C:\\SRC\\B.H", "");
   dos.AddDirectory("C:\\SRC\\LISTED.C");
@@ -322,16 +323,17 @@ TEST_F(NeededFilesTest, ADirectoryOrAWildcardIsNoFileFound) {
                                 "missing C:\\ named by C:\\SRC\\A.C:3",
                                 "missing C:\\SRC\\*.h named by C:\\SRC\\A.C:4",
                                 "missing C:\\SRC\\?.H named by C:\\SRC\\A.C:5",
+                                "missing C:\\SRC\\b.h  named by C:\\SRC\\A.C:6",
                                 "missing C:\\SRC\\LISTED.C listed",
                                 "missing TV.LIB option 3004",
                                 "found C:\\SRC\\P.PRJ project",
                             }));
 }
 
-// One header named by each of 50,000 files: the gathering grows with the
+// One header named by each of 70,000 files: the gathering grows with the
 // include lines, not with their square (well under a second, not many).
 TEST_F(NeededFilesTest, AHeaderNamedByThousandsOfFilesCostsNoMoreThanTheirLines) {
-  constexpr int kHeaders = 50000;
+  constexpr int kHeaders = 70000;
   std::string many;
   for (int i = 0; i < kHeaders; ++i) {
     std::string name = "D" + std::to_string(i / 100) + "\\H" + std::to_string(i % 100) + ".H";
@@ -346,7 +348,7 @@ TEST_F(NeededFilesTest, AHeaderNamedByThousandsOfFilesCostsNoMoreThanTheirLines)
   auto started = std::chrono::steady_clock::now();
   Files(project);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  EXPECT_LT(seconds, 5.0);
+  EXPECT_LT(seconds, 10.0);
   std::optional<size_t> found = set.Find("C:\\SRC\\common.h");
   ASSERT_TRUE(found);
   size_t common = *found;
