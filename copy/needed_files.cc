@@ -409,9 +409,17 @@ class NeedGathering {
         return Add(*full, include.name, origin, true);
     }
     if (!first && !candidates.empty())
-      Note(by, include.line, "the include " + VisibleText(include.name) +
-                                 " leads above the root of its drive or past 79 characters: not looked for");
+      Note(by, include.line, "the include " + VisibleText(include.name) + WhyNotFormed(name) + ": not looked for");
     return Add(first ? *first : include.name, include.name, origin, false);
+  }
+
+  // Why an include's name gave no path: a drive that the drive table does
+  // not map, or a path above a drive's root or too long.
+  std::string WhyNotFormed(std::string_view name) const {
+    int drive = DriveOfPath(name);
+    if (drive >= 0 && !directories_.directory[drive])
+      return " names drive " + std::string(1, char('A' + drive)) + ":, which is not mapped";
+    return " leads above the root of its drive or past 79 characters";
   }
 
   // An include line inside #if of a file that is itself reached only

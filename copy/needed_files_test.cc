@@ -371,6 +371,19 @@ TEST_F(NeededFilesTest, PassesOverAnIncludeThatCannotBeFormedWithinAPath) {
 
 // ---- Libraries ------------------------------------------------------------
 
+TEST_F(NeededFilesTest, NotesWhyAnIncludeGaveNoPath) {
+  dos.AddFile("C:\\SRC\\A.C", "#include \"q:\\x.h\"\n#include \"Q:Y.H\"\n#include \"C:\\..\\z.h\"\n");
+  ProjectFixture project;
+  project.Entry("A.C");
+  Files(project);
+  EXPECT_EQ(NoteLines(), (Lines{
+                             "C:\\SRC\\A.C:1 the include q:\\x.h names drive Q:, which is not mapped: not looked for",
+                             "C:\\SRC\\A.C:2 the include Q:Y.H names drive Q:, which is not mapped: not looked for",
+                             "C:\\SRC\\A.C:3 the include C:\\..\\z.h leads above the root of its drive or past 79 "
+                             "characters: not looked for",
+                         }));
+}
+
 TEST_F(NeededFilesTest, FindsTheLibrariesTheOptionsLinkAlongTheLibraryDirectories) {
   dos.AddFile("C:\\TV\\LIB\\TV.LIB", "");
   dos.AddFile("C:\\CL\\LIB\\TCLASSL.LIB", "");
