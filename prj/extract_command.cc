@@ -16,8 +16,10 @@
 #include "platform/dos_path.h"
 #include "platform/host_file_io.h"
 #include "prj/copy_plan.h"
+#include "prj/extracted_build_file.h"
 #include "prj/extraction.h"
 #include "prj/need_origin_words.h"
+#include "prj/needed_build_files.h"
 #include "prj/output_drive_system.h"
 #include "prj/prj_command.h"
 #include "prj/project_description.h"
@@ -125,6 +127,7 @@ class ExtractCommand {
   void FindLeftOver();
   bool FlushCopies();
   bool WriteManifest();
+  bool WriteBuildFile();
   void Report();
   int Status() const;
 
@@ -145,6 +148,8 @@ class ExtractCommand {
   Counts counts_;
   std::optional<std::string> manifestPath_;
   bool manifestFailed_ = false;
+  std::optional<std::string> buildFilePath_;
+  bool buildFileFailed_ = false;
   bool flushFailed_ = false;
   // The copies that the manifest of an earlier extraction lists, as it
   // spells them below the folder; and those of them that this extraction
@@ -165,8 +170,8 @@ int ExtractCommand::Run() {
     flushFailed_ = !FlushCopies();
   if (!settings_.dryRun && !outcome_.endedEarly)
     manifestFailed_ = !WriteManifest();
-  // A build file for the extracted tree (a makefile, a CMakeLists.txt)
-  // would be written here, beside the manifest, from set_ and outcome_.
+  if (!settings_.dryRun && !outcome_.endedEarly && !settings_.buildFile.empty())
+    buildFileFailed_ = !WriteBuildFile();
   Report();
   return Status();
 }
@@ -411,6 +416,35 @@ bool ExtractCommand::WriteManifest() {
   return true;
 }
 
+// The makefile or CMakeLists.txt of the tree, beside the project file's
+// copy, written from the same description as export's.
+bool ExtractCommand::WriteBuildFile() {
+  TrackedFile project;
+  if (!project.Open(system_, projectPath_, "rb")) {
+    output_.Error("extract: " + PrintableText(projectPath_) + ": cannot be opened again for its build file");
+    return false;
+  }
+  ProjectLocation location = LocationAt(projectPath_, system_.Directories());
+  BuildDescription build = BuildOf(set_, project, location, std::nullopt, system_);
+  project.Close();
+  std::optional<TreeBuildFile> file =
+      BuildFileForTree(settings_.buildFile, build, location, set_, outcome_, settings_.outputFolder);
+  if (!file) {
+    output_.Error("extract: the project file was not copied: no build file is written");
+    return false;
+  }
+  int error = DOS_OK;
+  std::unique_ptr<ReplacementFile> replacement = CreateHostReplacement(file->hostPath, error);
+  if (replacement && (error = replacement->Write(file->text.data(), file->text.size())) == DOS_OK)
+    error = replacement->Commit();
+  if (!replacement || error != DOS_OK) {
+    output_.Error("extract: " + file->hostPath + ": the build file cannot be written (" + DosErrorText(error) + ")");
+    return false;
+  }
+  buildFilePath_ = file->hostPath;
+  return true;
+}
+
 std::string DecisionWord(const ExtractedFile& file, bool dryRun) {
   switch (file.decision) {
     case DECISION_COPY:
@@ -500,6 +534,7 @@ void ExtractCommand::Report() {
       left.push_back(JsonText(target));
     document["leftOver"] = left;
     document["manifest"] = manifestPath_ ? Json(JsonText(*manifestPath_)) : Json(nullptr);
+    document["buildFile"] = buildFilePath_ ? Json(JsonText(*buildFilePath_)) : Json(nullptr);
     document["endedEarly"] = outcome_.endedEarly;
     document["clean"] = Status() == kPrjSuccess;
     output_.out << document.dump(2) << "\n";
@@ -514,6 +549,8 @@ void ExtractCommand::Report() {
     output_.out << "The extraction ended at the refusal above.\n";
   if (manifestPath_)
     output_.out << "Manifest: " << PrintableText(*manifestPath_) << "\n";
+  if (buildFilePath_)
+    output_.out << "Build file: " << PrintableText(*buildFilePath_) << "\n";
   size_t total = outcome_.files.size();
   output_.out << total << (total == 1 ? " file: " : " files: ") << counts_.copied
               << (settings_.dryRun ? " to copy, " : " copied, ") << counts_.upToDate << " up to date, "
@@ -527,7 +564,7 @@ void ExtractCommand::Report() {
 // Anything needed that is missing or refused fails the extraction, unless
 // the user allows what is missing; a conditional header does not.
 int ExtractCommand::Status() const {
-  if (outcome_.endedEarly || counts_.refused > 0 || manifestFailed_ || flushFailed_)
+  if (outcome_.endedEarly || counts_.refused > 0 || manifestFailed_ || flushFailed_ || buildFileFailed_)
     return kPrjFailure;
   if (counts_.missing > 0 && !settings_.allowMissing)
     return kPrjFailure;

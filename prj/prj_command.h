@@ -4,6 +4,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "copy/target_case.h"
@@ -54,6 +55,8 @@ struct SetSettings {
   std::optional<std::string> includeDirectories;
   std::optional<std::string> libraryDirectories;
   std::optional<std::string> defines;
+  std::optional<std::string> kind;  // options 246 and 279 together, by the kind's name
+  std::vector<std::pair<uint16_t, std::string>> named;  // --memory-model large and the like, in order
   std::vector<std::string> options;  // ID=VALUE
   WriteSettings write;
 };
@@ -77,6 +80,14 @@ struct PlanSettings {
 };
 int RunPlan(const PlanSettings& settings, DosSystem& system, const PrjOutput& output);
 
+struct ExportSettings {
+  std::string file;
+  std::string format;      // make, cmake or json
+  std::string outputFile;  // empty: standard output
+  std::string toolchain;   // tcc or bcc; empty: guessed from the include directories
+};
+int RunExport(const ExportSettings& settings, DosSystem& system, const PrjOutput& output);
+
 struct ExtractSettings {
   std::string file;  // a DOS path, as tremvale's -p: relative to the current directory
   std::string outputFolder;  // a host folder, made when missing
@@ -88,6 +99,7 @@ struct ExtractSettings {
   bool dryRun = false;
   bool json = false;
   bool allowMissing = false;
+  std::string buildFile;  // make or cmake: a build file for the tree, beside the project's copy
 };
 int RunExtract(const ExtractSettings& settings, DosSystem& system, const PrjOutput& output);
 struct DepsSettings {
