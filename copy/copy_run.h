@@ -9,6 +9,7 @@
 #include "copy/copy_settings.h"
 #include "copy/run_knowledge.h"
 #include "copy/target_case.h"
+#include "platform/dos_path.h"
 #include "platform/dos_system.h"
 
 namespace tremvale {
@@ -24,6 +25,10 @@ struct CopyPathBuffers {
   std::string fullTarget;  // the full form of a mirrored target that is not full as it stands
   std::string announcement;  // the "Copying file" block
   std::string targetUpper;  // the target's path upper-cased, as the run's origins know it
+  // The source folder last judged as DOS names, and its judgement: most
+  // files of a project share their folder with the file before them.
+  std::string judgedFolder;
+  DosNameFault judgedFolderFault = DOS_NAME_HELD;
 };
 
 // One copy run: its settings, made before the walk and only read by it,

@@ -56,6 +56,7 @@ class FileCopier {
   Step FormSourcePath(std::string_view source);
   bool PassesFilter();
   Step FormTargetPath();
+  DosNameFault JudgeSourceFolder();
   Step RefuseDosName(DosNameFault fault);
   Step FindSource();
   Step CompareWithTarget();
@@ -182,6 +183,18 @@ std::string TargetTooLong(std::string_view sourcePath) {
   return "\n\nPath of the copy too long, file not copied: " + std::string(sourcePath) + "\n";
 }
 
+// The faults of the source's folders as DOS names, judged again only
+// for a folder other than the last one judged.
+DosNameFault FileCopier::JudgeSourceFolder() {
+  std::string_view folder = ParentPath(sourcePath_);
+  CopyPathBuffers& paths = run_.paths;
+  if (folder != paths.judgedFolder) {
+    paths.judgedFolder.assign(folder);
+    paths.judgedFolderFault = JudgeDosPath(folder);
+  }
+  return paths.judgedFolderFault;
+}
+
 // The refusal of a source whose name or folders are no DOS names.
 Step FileCopier::RefuseDosName(DosNameFault fault) {
   if (fault == DOS_NAME_TOO_LONG)
@@ -215,7 +228,7 @@ Step FileCopier::FormTargetPath() {
     else if (full->size() > kMaxPathLength || SplitPath(*full).cut)
       return Refuse(TargetTooLong(sourcePath_));
   }
-  if (Step end = RefuseDosName(JudgeDosPath(ParentPath(sourcePath_))))
+  if (Step end = RefuseDosName(JudgeSourceFolder()))
     return end;
   targetPath_.swap(*full);
   // The target ends in the source's path below its drive's root.

@@ -436,6 +436,24 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"a name with a zero byte", std::string("C:\\SRC\\MAIN.C\0.EXE", 18),
                     "\n\nInvalid path, file not copied: C:\\SRC\\MAIN.C\\x00.EXE\n"}));
 
+// A run judges each file's folders as they stand, whichever folder the
+// file before it was in.
+TEST_F(FileCopierTest, EachFilesFoldersAreJudgedWhateverFolderCameBefore) {
+  struct Visit {
+    const char* source;
+    CopyOutcome outcome;
+  } const visits[] = {
+      {"C:\\SRC\\A.C", COPY_DONE},          {"C:\\LONGDIRNAME\\B.C", COPY_REFUSED},
+      {"C:\\LONGDIRNAME\\C.C", COPY_REFUSED}, {"C:\\SRC\\D.C", COPY_DONE},
+      {"C:\\A+B\\E.C", COPY_REFUSED},        {"C:\\SRC\\SUB\\F.C", COPY_DONE},
+      {"C:\\SRC\\G.C", COPY_DONE},
+  };
+  for (const Visit& visit : visits) dos.AddFile(visit.source, "x");
+  for (const Visit& visit : visits) EXPECT_EQ(CopyFile(run, visit.source), visit.outcome) << visit.source;
+  EXPECT_EQ(run.filesRefused, 3);
+  EXPECT_EQ(run.FilesCopied, 4);
+}
+
 TEST_F(FileCopierTest, ARelativeNameWhoseFullPathIsTooLongIsRefused) {
   dos.MapDrive('C', kLevels);
   std::string name = "SUBDIR01\\SUBDIR02\\LONGNAME.C";

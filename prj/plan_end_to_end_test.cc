@@ -158,6 +158,17 @@ TEST_F(PlanTree, JsonGivesHostPathsAsTheHostSpellsThem) {
     nlohmann::json s = nlohmann::json::parse(shown.out);
     EXPECT_EQ(s["file"], valid ? nlohmann::json(project) : hex(project));
     EXPECT_EQ(s["fileList"]["entries"][1]["path"], "\u00E9.C");
+    // deps and extract give the host's paths by the same rule.
+    ExecutableResult deps = RunExecutable(TREMVALE_PRJ_EXECUTABLE, {"deps", "P.PRJ", "--json", "--no-scan"}, options);
+    nlohmann::json n = nlohmann::json::parse(deps.out);
+    EXPECT_EQ(n["projectHostPath"], valid ? nlohmann::json(project) : hex(project));
+    EXPECT_EQ(n["files"][0]["hostPath"], valid ? nlohmann::json(source) : hex(source));
+    std::string out = tree.PathOf("x" + folder);
+    ExecutableResult extract = RunExecutable(
+        TREMVALE_PRJ_EXECUTABLE, {"extract", "P.PRJ", "-o", out, "--dry-run", "--json", "--no-scan"}, options);
+    nlohmann::json e = nlohmann::json::parse(extract.out);
+    EXPECT_EQ(e["output"], valid ? nlohmann::json(out) : hex(out));
+    EXPECT_EQ(e["files"][0]["hostPath"], valid ? nlohmann::json(source) : hex(source));
   }
 }
 
@@ -352,7 +363,7 @@ TEST(PlanAgainstTremvale, APlanTakesAboutAsLongAsTheRun) {
   uint16_t list = deps.DependencyList(std::vector<uint16_t>(10800, header));
   FileListBuilder files;
   for (int s = 0; s < 100; ++s) {
-    std::string name = "S" + std::to_string(s) + ".C";
+    std::string name = std::string("S").append(std::to_string(s)).append(".C");
     tree.WriteFile("c/P/" + name, "source");
     files.Entry(name, list);
   }
