@@ -64,6 +64,23 @@ struct Commands {
   ExportSettings exported;
 };
 
+// tremvale's exclude and include lists, for the commands that copy or
+// plan a copy.
+void AddFileLists(CLI::App* command, std::string& excludeList, std::string& includeList) {
+  command->add_option("-e,--exclude", excludeList, "Exclude list, as tremvale's -e")->type_name("LIST");
+  command->add_option("-i,--include", includeList, "Include list, as tremvale's -i")->type_name("LIST");
+}
+
+// How the commands that gather what a project needs read its sources.
+void AddIncludeSearch(CLI::App* command, bool& scanIncludes, std::vector<std::string>& includeDirectories) {
+  command->add_flag("!--no-scan", scanIncludes, "Read no source for include lines; only what the project records");
+  command
+      ->add_option("--include-dir", includeDirectories,
+                   "An include directory searched after the project's own, a DOS path (repeatable)")
+      ->type_name("DIR")
+      ->allow_extra_args(false);
+}
+
 // The options of the commands that write a project file.
 void AddWriteOptions(CLI::App* command, WriteSettings& write) {
   command->add_flag("!--no-backup", write.backup, "Keep no copy of the original as FILE.BAK");
@@ -125,8 +142,7 @@ int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput
   plan->add_option("-o,--output", c.plan.outputPath, "The output path, a DOS path as tremvale's -o")
       ->required()
       ->type_name("OUTPATH");
-  plan->add_option("-e,--exclude", c.plan.excludeList, "Exclude list, as tremvale's -e")->type_name("LIST");
-  plan->add_option("-i,--include", c.plan.includeList, "Include list, as tremvale's -i")->type_name("LIST");
+  AddFileLists(plan, c.plan.excludeList, c.plan.includeList);
   plan->add_flag("!--no-deps", c.plan.dependencies, "Copy no dependencies, as tremvale's -d");
   plan->add_flag("--json", c.plan.json, "Write one JSON document (its shape: see the manual page)");
 
@@ -136,13 +152,8 @@ int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput
   extract->add_option("-o,--output", c.extract.outputFolder, "The output folder, a host path (made when missing)")
       ->required()
       ->type_name("DIR");
-  extract->add_option("-e,--exclude", c.extract.excludeList, "Exclude list, as tremvale's -e")->type_name("LIST");
-  extract->add_option("-i,--include", c.extract.includeList, "Include list, as tremvale's -i")->type_name("LIST");
-  extract->add_flag("!--no-scan", c.extract.scanIncludes, "Read no sources for include lines");
-  extract->add_option("--include-dir", c.extract.includeDirectories,
-                      "An include directory searched after the project's (repeatable)")
-      ->type_name("DIR")
-      ->allow_extra_args(false);
+  AddFileLists(extract, c.extract.excludeList, c.extract.includeList);
+  AddIncludeSearch(extract, c.extract.scanIncludes, c.extract.includeDirectories);
   extract->add_option("--case", c.extractCase, "Letter case of the copies' names: host (default), upper, lower")
       ->check(CLI::IsMember({"host", "upper", "lower"}).description(""))
       ->type_name("CASE");
@@ -158,10 +169,7 @@ int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput
                                       "where it is, and what is missing");
   AddProjectFile(deps, c.deps.file, true);
   deps->add_flag("--json", c.deps.json, "Write one JSON document (its shape: see the manual page)");
-  deps->add_flag("!--no-scan", c.deps.scanIncludes, "Read no source for include lines; only what the project records");
-  deps->add_option("--include-dir", c.deps.includeDirectories,
-                   "An include directory searched after the project's own (repeatable)")
-      ->type_name("DIR");
+  AddIncludeSearch(deps, c.deps.scanIncludes, c.deps.includeDirectories);
 
   CLI::App* set = app.add_subcommand("set", "Change options; the file is replaced in one step, FILE.BAK kept");
   AddProjectFile(set, c.set.file, false);
