@@ -267,6 +267,28 @@ TEST(PrjExport, SamplesExportTheirFileListsAndOptions) {
   }
 }
 
+// A project whose file list names nothing to build, as the IDE writes one
+// before a file is added: every format says so, rather than give a build
+// that seems whole.
+TEST(PrjExport, AProjectWithNothingToBuildSaysSoInEveryFormat) {
+  HostTestDirectory tree;
+  tree.WriteFile("c/P/P.PRJ",
+                 Bytes(ProjectFileBuilder().Header().Record(kOptionTag, OptionChainBuilder().End().Bytes()).End().Bytes()));
+  ExecutableOptions run;
+  run.directory = tree.PathOf("c/P");
+  run.environment = {{"TREMVALE_DRIVE_C", tree.PathOf("c")}};
+  const std::string note = "the file list names no source or object: the build compiles and links nothing of the "
+                           "project's own, and CMake refuses a target without a source";
+  for (const char* format : {"make", "cmake", "json"}) {
+    ExecutableResult result = Prj({"export", "P.PRJ", "--format", format}, run);
+    ASSERT_EQ(result.status, 0) << format << result.err;
+    if (std::string(format) == "json")
+      EXPECT_EQ(Strings(nlohmann::json::parse(result.out)["notes"]).back(), note) << result.out;
+    else
+      EXPECT_NE(result.out.find("# Note: " + note), std::string::npos) << format << "\n" << result.out;
+  }
+}
+
 // Names that a hostile project file records with line ends in them could
 // add commands to a makefile: they are left out, and a note says so with
 // the bytes shown as escapes. CMake takes $ and ; in a name as they stand.
