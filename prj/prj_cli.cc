@@ -154,9 +154,9 @@ int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput
       ->type_name("DIR");
   AddFileLists(extract, c.extract.excludeList, c.extract.includeList);
   AddIncludeSearch(extract, c.extract.scanIncludes, c.extract.includeDirectories);
-  extract->add_option("--case", c.extractCase, "Letter case of the copies' names: host (default), upper, lower")
+  extract->add_option("--case", c.extractCase, "Letter case of the copies' names (default: host)")
       ->check(CLI::IsMember({"host", "upper", "lower"}).description(""))
-      ->type_name("CASE");
+      ->type_name("host|upper|lower");
   extract->add_flag("--dry-run", c.extract.dryRun, "Show what would be copied; write nothing");
   extract->add_flag("--json", c.extract.json, "Write one JSON document (its shape: see the manual page)");
   extract->add_flag("--allow-missing", c.extract.allowMissing, "End with status 0 although needed files are missing");
