@@ -443,6 +443,30 @@ TEST_F(FrameworkProject, MakefileLinksTheLibrariesTheOptionsChoose) {
   EXPECT_EQ(Export("make").out.find("TCLAS"), std::string::npos);
 }
 
+// What export links, extract copies: the libraries the options link, in
+// the variant of the project's memory model.
+TEST_F(FrameworkProject, ExtractCopiesTheLibrariesTheOptionsLinkInTheModelsVariant) {
+  struct Case {
+    uint8_t model;
+    const char* classLibrary;
+    const char* other;
+  } const cases[] = {{4, "out/BC/CLASSLIB/LIB/TCLASSL.LIB", "out/BC/CLASSLIB/LIB/TCLASSS.LIB"},
+                     {1, "out/BC/CLASSLIB/LIB/TCLASSS.LIB", "out/BC/CLASSLIB/LIB/TCLASSL.LIB"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.model));
+    std::filesystem::remove_all(tree.PathOf("out"));
+    Write(c.model, 0x8000, 0x8000, 1);
+    ExecutableOptions options;
+    options.directory = tree.PathOf("c/GAME");
+    options.environment = {{"TREMVALE_DRIVE_C", tree.PathOf("c")}};
+    ExecutableResult result = Prj({"extract", "GAME.PRJ", "-o", tree.PathOf("out"), "--allow-missing"}, options);
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    for (const char* copy : {"out/BC/TVISION/LIB/TV.LIB", "out/BC/LIB/GRAPHICS.LIB", c.classLibrary})
+      EXPECT_TRUE(tree.Exists(copy)) << copy << "\n" << result.out;
+    EXPECT_FALSE(tree.Exists(c.other)) << result.out;
+  }
+}
+
 TEST_F(FrameworkProject, WindowsDllLeavesTheDosPartsOutAndSaysSo) {
   Write(4, 0x4800, 0x4000, 2);
   ExecutableResult make = Export("make");
