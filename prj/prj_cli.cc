@@ -133,9 +133,6 @@ int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput
                   "List (the default) or leave out each file's dependencies");
   files->add_flag("-0,--null", c.files.nulSeparated, "End each path with a NUL byte, for xargs -0");
 
-  CLI::App* check = app.add_subcommand("check", "Check project files: one line each and a summary");
-  check->add_option("FILE", c.check, "The project files: host paths")->required()->type_name("");
-
   CLI::App* plan = app.add_subcommand("plan", "Show what a copy would do now, through the copy engine itself; "
                                                "nothing is written or asked");
   AddProjectFile(plan, c.plan.file, false);
@@ -145,6 +142,12 @@ int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput
   AddFileLists(plan, c.plan.excludeList, c.plan.includeList);
   plan->add_flag("!--no-deps", c.plan.dependencies, "Copy no dependencies, as tremvale's -d");
   plan->add_flag("--json", c.plan.json, "Write one JSON document (its shape: see the manual page)");
+
+  CLI::App* deps = app.add_subcommand("deps", "List every file the project needs, each once: how it is known, "
+                                      "where it is, and what is missing");
+  AddProjectFile(deps, c.deps.file, true);
+  deps->add_flag("--json", c.deps.json, "Write one JSON document (its shape: see the manual page)");
+  AddIncludeSearch(deps, c.deps.scanIncludes, c.deps.includeDirectories);
 
   CLI::App* extract = app.add_subcommand(
       "extract", "Copy every file the project needs, and the project file, into a host folder, with a manifest");
@@ -165,11 +168,9 @@ int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput
                       "does, beside the project file's copy")
       ->check(CLI::IsMember({"make", "cmake"}).description(""))
       ->type_name("make|cmake");
-  CLI::App* deps = app.add_subcommand("deps", "List every file the project needs, each once: how it is known, "
-                                      "where it is, and what is missing");
-  AddProjectFile(deps, c.deps.file, true);
-  deps->add_flag("--json", c.deps.json, "Write one JSON document (its shape: see the manual page)");
-  AddIncludeSearch(deps, c.deps.scanIncludes, c.deps.includeDirectories);
+
+  CLI::App* check = app.add_subcommand("check", "Check project files: one line each and a summary");
+  check->add_option("FILE", c.check, "The project files: host paths")->required()->type_name("");
 
   CLI::App* set = app.add_subcommand("set", "Change options; the file is replaced in one step, FILE.BAK kept");
   AddProjectFile(set, c.set.file, false);
