@@ -25,9 +25,11 @@
 #   --jobs N     runs at once (default: the number of processors, at most 8)
 #   EXECUTABLE   the program to sweep (default build/tremvale-prj)
 #
-# Each call fails with EIO, or ENOSPC where it writes or makes an entry;
-# the full sweep fails each again with EINTR and, for the calls that name
-# a file, EACCES. Prints one line per fault found and a closing count;
+# Each call fails with EIO, or ENOSPC where it writes or makes an entry,
+# and each call of the rewrite is met by SIGTERM as it is made; the full
+# sweep fails each again with EINTR and, for the calls that name a file,
+# EACCES, and meets the calls of the rewrite with SIGINT, SIGHUP and
+# SIGPIPE as well. Prints one line per fault found and a closing count;
 # exits 1 when it found any, 2 when it cannot run, 0 otherwise.
 set -euo pipefail
 
@@ -61,8 +63,11 @@ if [ "${1:-}" = --one ]; then
   cp -a "$work/$start" "$case_dir/dir"
   dir=$case_dir/dir
   status=0
+  # A fault is an error the call returns, or a signal sent as it is made.
+  inject="error=$errno"
+  [[ $errno == SIG* ]] && inject="signal=$errno"
   run_prj "$dir" "$args" strace -f -qq -o /dev/null -e trace="$call" \
-    -e inject="$call:error=$errno:when=$n" >"$case_dir/out" 2>"$case_dir/err" || status=$?
+    -e inject="$call:$inject:when=$n" >"$case_dir/out" 2>"$case_dir/err" || status=$?
   what=()
   [ "$status" = 124 ] && what+=("hung")
   mode=$(stat -c %a "$work/$start/DEMO.PRJ")
@@ -86,7 +91,7 @@ if [ "${1:-}" = --one ]; then
   if [ "$status" = 0 ] && ! grep -q ': written' "$case_dir/out"; then
     what+=("status 0 without \"written\"")
   fi
-  if [ "$status" != 0 ] && [ "$status" != 124 ] && [ ! -s "$case_dir/err" ]; then
+  if [ "$status" != 0 ] && [ "$status" != 124 ] && [ ! -s "$case_dir/err" ] && [ "$inject" != "signal=$errno" ]; then
     what+=("status $status without a message")
   fi
   if [ -e "$work/$start/DEMO.PRJ.BAK" ] && ! cmp -s "$work/$start/DEMO.PRJ.BAK" "$dir/DEMO.PRJ.BAK"; then
@@ -202,6 +207,11 @@ while read -r scenario start args backup; do
       if [ "$smoke" = 0 ]; then
         errnos="$errnos EINTR"
         [[ "$naming_calls" == *" $call "* ]] && errnos="$errnos EACCES"
+      fi
+      # A signal that ends the program, at each call of the rewrite.
+      if [[ "$rewrite_calls" == *" $call "* ]]; then
+        errnos="$errnos SIGTERM"
+        [ "$smoke" = 0 ] && errnos="$errnos SIGINT SIGHUP SIGPIPE"
       fi
       for errno in $errnos; do
         for n in $(seq "$count"); do echo "$scenario $call $n $errno"; done
