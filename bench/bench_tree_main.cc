@@ -6,6 +6,9 @@
 //       files it copies (paths relative to ROOT, one a line); with
 //       SOURCES, the same project scaled to that many sources (600 is the
 //       full size), for measuring how the cost grows with the visits
+//   tremvale_bench_tree real ROOT
+//       the stand-in for a real project (58 files in mixed case) under
+//       ROOT, and ROOT/files.txt
 //   tremvale_bench_tree big ROOT MIB
 //       ROOT/BIG/BIG.DAT of MIB MiB holding bytes of every value, the
 //       project ROOT/BIG/BIG.PRJ that lists it, and ROOT/files.txt
@@ -21,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/stand_in_project.h"
 #include "bench/synthetic_project.h"
 
 namespace fs = std::filesystem;
@@ -81,6 +85,21 @@ int WriteTree(const fs::path& root, const tremvale::SyntheticLayout& layout) {
   return 0;
 }
 
+int WriteStandIn(const fs::path& root) {
+  tremvale::StandInProject project;
+  std::vector<std::string> listed;
+  for (const tremvale::SyntheticFile& file : project.Files()) {
+    std::string text = tremvale::SyntheticFileText(file.hostPath, file.size);
+    if (!WriteFile(root / file.hostPath, text.data(), text.size())) return 1;
+    listed.push_back(file.hostPath);
+  }
+  const tremvale::ByteVector& bytes = project.ProjectBytes();
+  if (!WriteFile(root / tremvale::StandInProject::ProjectHostPath(), bytes.data(), bytes.size())) return 1;
+  if (!WriteList(root, listed)) return 1;
+  std::printf("%zu files; %ld dependency visits\n", project.Files().size(), project.DependencyVisits());
+  return 0;
+}
+
 int WriteBigFile(const fs::path& root, long mebibytes) {
   std::vector<unsigned char> bytes(static_cast<size_t>(mebibytes) << 20);
   uint32_t state = 2463534242u;  // xorshift: every byte value, no pattern
@@ -98,6 +117,7 @@ int WriteBigFile(const fs::path& root, long mebibytes) {
 
 int Usage() {
   std::fprintf(stderr, "usage: tremvale_bench_tree tree ROOT upper|lower [SOURCES]\n"
+                       "       tremvale_bench_tree real ROOT\n"
                        "       tremvale_bench_tree big ROOT MIB\n");
   return 2;
 }
@@ -105,6 +125,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "real") return WriteStandIn(argv[2]);
   if (argc != 4 && argc != 5) return Usage();
   std::string mode = argv[1];
   fs::path root = argv[2];

@@ -14,17 +14,19 @@
 # the limits of the project file format (600 sources in one directory, 200
 # include files in another, 14 recorded include files per source: 8,400
 # dependency visits, a dependency table just under 64 KiB), once with
-# upper-case and once with lower-case host names, and a single 64 MiB
-# file. Each round runs every command once, alternating them (their order
-# reversed every other round): a fresh copy
-# into an empty folder, then a rerun over that copy that has nothing to do.
-# The table shows medians and their ratios; absolute times on a shared
-# machine are noise, the ratios are the figure. Then the figures that do
-# not depend on the machine's load: system calls per copied file (fresh
-# copy) and per dependency visit (no-op rerun), counted by strace, and
-# user instructions per run, counted by valgrind's callgrind, when those
-# tools are installed. Last, each target of the speed work, met or missed,
-# with its figure.
+# upper-case and once with lower-case host names, a stand-in for a real
+# project (58 files with mixed-case host names, 160 dependency visits) and
+# a single 64 MiB file. Tremvale runs in the project's folder without -p,
+# so it searches for the project file as most users have it do. Each round
+# runs every command once, alternating them (their order reversed every
+# other round): a fresh copy into an empty folder, then a rerun over that
+# copy that has nothing to do. The table shows medians and their ratios;
+# absolute times on a shared machine are noise, the ratios are the figure.
+# Then the figures that do not depend on the machine's load: system calls
+# per copied file (fresh copy) and per dependency visit (no-op rerun),
+# counted by strace, and user instructions per run, counted by valgrind's
+# callgrind, when those tools are installed. Last, each target of the
+# speed work, met or missed, with its figure.
 #
 # The scaling part measures how the time grows: the synthetic project at
 # four sizes (75 to 600 sources, 1,050 to 8,400 dependency visits, upper
@@ -32,9 +34,14 @@
 # time per visit or per MiB, the same for each step from one size to the
 # next, and the straight line that fits best with its largest deviation.
 #
-# Trees go to a temporary folder under $TMPDIR (or /tmp), removed at the
-# end; they need about 1 GiB. The whole run takes a couple of minutes. Not
-# part of CI.
+# Trees go to a temporary folder under $TREMVALE_BENCH_DIR, by default
+# /dev/shm (a tmpfs), removed at the end; they need about 1 GiB. Fresh
+# copies are measured there because an ext4 file system without a journal
+# (as a root file system often is) allocates inodes more slowly after many
+# deletions, which would make each round slower than the one before. For
+# the same reason every fresh copy goes into an empty folder of its own,
+# made with all the others before the first round, never one just emptied
+# by rm -rf. The whole run takes about a minute. Not part of CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -70,11 +77,14 @@ if [ -n "$profile" ]; then
   profile=$(cd "$profile" && pwd)
 fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tremvale-bench.XXXXXX")
+bench_dir=${TREMVALE_BENCH_DIR:-/dev/shm}
+[ -d "$bench_dir" ] || bench_dir=${TMPDIR:-/tmp}
+work=$(mktemp -d "$bench_dir/tremvale-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 load() { cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo unknown; }
 echo "== load average at the start: $(load) ($(nproc 2>/dev/null || echo '?') processors)"
+echo "== trees and copies in $work ($(stat -f -c %T "$work" 2>/dev/null || echo 'unknown file system'))"
 
 build=$root/build-bench
 echo "== building (Release, $build)"
@@ -94,30 +104,35 @@ have_rsync=0
 command -v rsync >/dev/null && have_rsync=1
 
 # ---- the commands, each run through the timer --------------------------
-# Trees: upper, lower (the full project), big (one 64 MiB file), s<N> (the
-# project scaled to N sources, upper case), m<N> (one file of N MiB).
-# Every command writes into its own output folder $work/out-<tool>-<tree>.
+# Trees: upper, lower (the full project), real (the stand-in for a real
+# project), big (one 64 MiB file), s<N> (the project scaled to N sources,
+# upper case), m<N> (one file of N MiB). Every command writes into an
+# output folder of its own, $work/out/<tool>-<tree>-<slot>, where the slot
+# is the round, or what the run is for (check, strace, callgrind).
 
 project_dir() {  # the folder to run Tremvale in: the project's own
   case $1 in
     lower) echo "$work/lower/bench" ;;
+    real) echo "$work/real/Prog/Game" ;;
     big | m*) echo "$work/$1/BIG" ;;
     *) echo "$work/$1/BENCH" ;;
   esac
 }
-project_name() { case $1 in big | m*) echo BIG ;; *) echo BENCH ;; esac; }
 
-# run_tool TOOL TREE [WRAPPER...]: runs TOOL's copy of TREE into its output
-# folder, prefixed by WRAPPER (the timer, strace, valgrind).
+output_dir() { echo "$work/out/$1-$2-$3"; }  # TOOL TREE SLOT
+
+# run_tool TOOL TREE SLOT [WRAPPER...]: runs TOOL's copy of TREE into its
+# output folder for SLOT, prefixed by WRAPPER (the timer, strace, valgrind).
 run_tool() {
-  local tool=$1 tree=$2
-  shift 2
-  local src=$work/$tree out=$work/out-$tool-$tree
+  local tool=$1 tree=$2 slot=$3
+  shift 3
+  local src=$work/$tree out
+  out=$(output_dir "$tool" "$tree" "$slot")
   case $tool in
     tremvale)
+      # shellcheck disable=SC1003  # a DOS path ending in a backslash
       (cd "$(project_dir "$tree")" &&
-        TREMVALE_DRIVE_C="$src" TREMVALE_DRIVE_D="$out" \
-          "$@" "$tremvale" "-p$(project_name "$tree")" '-oD:\') ;;
+        TREMVALE_DRIVE_C="$src" TREMVALE_DRIVE_D="$out" "$@" "$tremvale" '-oD:\') ;;
     cp)
       # shellcheck disable=SC2046  # one argument per listed file
       (cd "$src" && "$@" cp -u --parents $(cat files.txt) "$out/") ;;
@@ -126,19 +141,33 @@ run_tool() {
   esac
 }
 
-# fresh_output TOOL TREE: an empty output folder; the removal of the old
-# one and the writes of the copies before are written back first, so that
-# every fresh copy starts from the same state and pays only for its own.
-fresh_output() {
-  rm -rf "$work/out-$1-$2" && mkdir -p "$work/out-$1-$2"
+# make_outputs TREES SLOTS TOOLS: the empty output folders for every slot,
+# all made now, long before the copies into them; then everything written
+# so far is written back, so that no fresh copy pays for what came before.
+make_outputs() {
+  local tree slot tool
+  for tree in $1; do
+    for slot in $2; do
+      for tool in $3; do mkdir -p "$(output_dir "$tool" "$tree" "$slot")"; done
+    done
+  done
   sync -f "$work"
 }
 
-# timed LABEL TOOL TREE: one measured run, one line in the results: label,
-# tool, tree, seconds, peak KiB, round ($round).
+# drop_output TOOL TREE SLOT: a large copy removed once measured, so that
+# the rounds' copies of the large files do not fill the memory of a tmpfs
+# (its folder stays; a later fresh copy never goes into it).
+drop_output() {
+  local dir
+  dir=$(output_dir "$@")
+  rm -rf -- "${dir:?}"/*
+}
+
+# timed LABEL TOOL TREE SLOT: one measured run, one line in the results:
+# label, tool, tree, seconds, peak KiB, round ($round).
 timed() {
-  local label=$1 tool=$2 tree=$3 line
-  line=$(run_tool "$tool" "$tree" "$measure")
+  local label=$1 tool=$2 tree=$3 slot=$4 line
+  line=$(run_tool "$tool" "$tree" "$slot" "$measure")
   set -- $line
   if [ "$3" != 0 ]; then
     echo "$label: $tool exited with status $3 on $tree" >&2
@@ -164,9 +193,10 @@ in_turn() {
 # check_copy TREE FILES: Tremvale's fresh copy copies FILES files, each
 # byte for byte, and the rerun over it has nothing to do.
 check_copy() {
-  local tree=$1 files=$2 out=$work/out-tremvale-$1 transcript
-  fresh_output tremvale "$tree"
-  transcript=$(run_tool tremvale "$tree" </dev/null) || { echo "$transcript" | tail -5; exit 1; }
+  local tree=$1 files=$2 out transcript
+  out=$(output_dir tremvale "$tree" check)
+  mkdir -p "$out"
+  transcript=$(run_tool tremvale "$tree" check </dev/null) || { echo "$transcript" | tail -5; exit 1; }
   case $transcript in
     *"$files File(s) copied."*) ;;
     *) echo "$tree: the fresh copy did not copy $files files" >&2; echo "$transcript" | tail -5; exit 1 ;;
@@ -175,7 +205,7 @@ check_copy() {
     upper=$(printf '%s' "$file" | tr a-z A-Z)
     cmp -s "$work/$tree/$file" "$out/$upper" || { echo "$tree: $file differs" >&2; exit 1; }
   done <"$work/$tree/files.txt"
-  transcript=$(run_tool tremvale "$tree" </dev/null)
+  transcript=$(run_tool tremvale "$tree" check </dev/null)
   case $transcript in
     *"All files in project file are up to date."*) ;;
     *) echo "$tree: the rerun was not a no-op" >&2; echo "$transcript" | tail -5; exit 1 ;;
@@ -213,6 +243,9 @@ verdict() {  # FIGURE LIMIT: met when FIGURE is at most LIMIT
 thousands() { awk -v n="$1" 'BEGIN { if (n !~ /^[0-9]+$/) { print n; exit } s = n; while (s ~ /[0-9][0-9][0-9][0-9]/) sub(/[0-9][0-9][0-9]($|,)/, ",&", s); print s }'; }
 
 declare -A figure  # what the targets are judged on
+declare -A files_of=([upper]=800 [lower]=800 [real]=58)
+declare -A visits_of=([upper]=8400 [lower]=8400 [real]=160)
+trees="upper lower real"
 
 # ==== the main part ==========================================================
 
@@ -220,22 +253,26 @@ main_measure() {
   echo "== writing the trees ($work)"
   "$writer" tree "$work/upper" upper
   "$writer" tree "$work/lower" lower
+  "$writer" real "$work/real"
   "$writer" big "$work/big" 64 >/dev/null
-  files=800
-  visits=8400
 
   echo "== checking Tremvale's copies"
-  check_copy upper "$files"
-  check_copy lower "$files"
+  local tree
+  for tree in $trees; do check_copy "$tree" "${files_of[$tree]}"; done
   check_copy big 1
+
+  make_outputs "$trees" "$(seq "$runs") strace callgrind" "$tools"
+  make_outputs big "$(seq "$runs")" "tremvale cp"
 
   echo "== $runs rounds"
   for round in $(seq "$runs"); do
-    for tree in upper lower; do
-      for tool in $(in_turn "$round" $tools); do fresh_output "$tool" "$tree"; timed fresh "$tool" "$tree"; done
-      for tool in $(in_turn "$round" $tools); do timed noop "$tool" "$tree"; done
+    for tree in $trees; do
+      for tool in $(in_turn "$round" $tools); do timed fresh "$tool" "$tree" "$round"; done
+      for tool in $(in_turn "$round" $tools); do timed noop "$tool" "$tree" "$round"; done
     done
-    for tool in $(in_turn "$round" tremvale cp); do fresh_output "$tool" big; timed big "$tool" big; done
+    for tool in $(in_turn "$round" tremvale cp); do timed big "$tool" big "$round"; done
+    for tool in $(in_turn "$round" tremvale cp); do timed big-noop "$tool" big "$round"; done
+    for tool in tremvale cp; do drop_output "$tool" big "$round"; done
     printf '%s ' "$round"
   done
   echo
@@ -245,7 +282,7 @@ main_table() {
   echo
   echo "Medians of $runs runs, in ms; ratio = Tremvale / the other, the median of the rounds' ratios;"
   echo "target for Tremvale / cp -u in brackets"
-  printf '%-24s %9s %9s %7s %-13s' "run" "tremvale" "cp -u" "ratio" "(target)"
+  printf '%-24s %9s %9s %7s %-15s' "run" "tremvale" "cp -u" "ratio" "(target)"
   [ "$have_rsync" = 1 ] && printf ' %9s %7s' "rsync" "ratio"
   echo
   row() {  # NAME LABEL TREE TARGET
@@ -254,18 +291,19 @@ main_table() {
     c=$(median "$2" cp "$3" 4)
     r=$(paired "$2" tremvale "$3" cp)
     figure[$2,$3]=$r
-    printf '%-24s %9s %9s %7s %-13s' "$1" "$(ms "$t")" "$(ms "$c")" "$r" "($4 $(verdict "$r" "$4"))"
+    printf '%-24s %9s %9s %7s %-15s' "$1" "$(ms "$t")" "$(ms "$c")" "$r" "($4 $(verdict "$r" "$4"))"
     if [ "$have_rsync" = 1 ] && [ "$3" != big ]; then
       s=$(median "$2" rsync "$3" 4)
       printf ' %9s %7s' "$(ms "$s")" "$(paired "$2" tremvale "$3" rsync)"
     fi
     echo
   }
-  for tree in upper lower; do
-    row "fresh copy, $tree case" fresh "$tree" 0.95
-    row "no-op rerun, $tree case" noop "$tree" 0.80
+  for tree in $trees; do
+    row "fresh copy, $tree" fresh "$tree" 0.80
+    row "no-op rerun, $tree" noop "$tree" 0.85
   done
-  row "64 MiB file" big big 1.05
+  row "64 MiB file, fresh" big big 1.00
+  row "64 MiB file, no-op" big-noop big 1.00
 
   echo
   echo "Lower-case tree / upper-case tree, Tremvale:"
@@ -274,11 +312,11 @@ main_table() {
   done
 
   echo
-  echo "Peak resident memory, KiB (median; Tremvale's target: under 8192):"
+  echo "Peak resident memory, KiB (median; Tremvale's target: under 4096):"
   printf '  %-26s %10s %10s' "run" "tremvale" "cp -u"
   [ "$have_rsync" = 1 ] && printf ' %10s' "rsync"
   echo
-  for key in "fresh upper" "noop upper" "fresh lower" "noop lower" "big big"; do
+  for key in "fresh upper" "noop upper" "fresh lower" "noop lower" "fresh real" "noop real" "big big"; do
     set -- $key
     printf '  %-26s %10s %10s' "$1 $2" "$(median "$1" tremvale "$2" 5)" "$(median "$1" cp "$2" 5)"
     [ "$have_rsync" = 1 ] && [ "$2" != big ] && printf ' %10s' "$(median "$1" rsync "$2" 5)"
@@ -295,22 +333,23 @@ counted_file() {
 
 main_counts() {
   echo
+  local tree tool label
   if command -v strace >/dev/null; then
-    echo "System calls (strace -c -f): fresh copy per copied file ($files), no-op rerun per dependency visit ($visits):"
+    echo "System calls (strace -c -f): fresh copy per copied file, no-op rerun per dependency visit and per file:"
     printf '  %-8s %-6s %12s %9s %12s %9s %9s\n' tool tree "fresh calls" "per file" "no-op calls" "per visit" "per file"
-    for tree in upper lower; do
+    for tree in $trees; do
       for tool in $tools; do
-        local fresh noop out
-        fresh_output "$tool" "$tree"
+        local fresh noop out calls
         for label in fresh noop; do
           out=$(counted_file strace "$tool" "$tree" "$label")
-          run_tool "$tool" "$tree" strace -c -f -o "$out" </dev/null >/dev/null
+          run_tool "$tool" "$tree" strace strace -c -f -o "$out" </dev/null >/dev/null
           calls=$(awk '$NF == "total" { print $4 }' "$out")
           if [ "$label" = fresh ]; then fresh=$calls; else noop=$calls; fi
         done
+        figure[calls,$tool,$tree]=$(per "$fresh" "${files_of[$tree]}" 1 2)
         printf '  %-8s %-6s %12s %9s %12s %9s %9s\n' "$tool" "$tree" "$(thousands "$fresh")" \
-          "$(per "$fresh" "$files" 1 2)" "$(thousands "$noop")" "$(per "$noop" "$visits" 1 3)" \
-          "$(per "$noop" "$files" 1 2)"
+          "${figure[calls,$tool,$tree]}" "$(thousands "$noop")" "$(per "$noop" "${visits_of[$tree]}" 1 3)" \
+          "$(per "$noop" "${files_of[$tree]}" 1 2)"
       done
     done
   else
@@ -321,20 +360,20 @@ main_counts() {
   if command -v valgrind >/dev/null; then
     echo "User instructions per run (valgrind --tool=callgrind), and per copied file (fresh) or per visit (no-op):"
     printf '  %-8s %-6s %14s %9s %14s %9s\n' tool tree "fresh" "per file" "no-op" "per visit"
-    for tree in upper lower; do
+    for tree in $trees; do
       for tool in $tools; do
         local fresh noop ir
-        fresh_output "$tool" "$tree"
         for label in fresh noop; do
           # rsync runs as several processes: their counts are added up.
-          ir=$(run_tool "$tool" "$tree" valgrind --tool=callgrind --trace-children=yes \
+          ir=$(run_tool "$tool" "$tree" callgrind valgrind --tool=callgrind --trace-children=yes \
                  --callgrind-out-file="$(counted_file callgrind "$tool" "$tree" "$label").%p" </dev/null 2>&1 >/dev/null |
                awk '/Collected/ { n += $NF } END { print n + 0 }')
           if [ "$label" = fresh ]; then fresh=$ir; else noop=$ir; fi
           figure[ir,$tool,$tree,$label]=$ir
         done
         printf '  %-8s %-6s %14s %9s %14s %9s\n' "$tool" "$tree" "$(thousands "$fresh")" \
-          "$(thousands "$(per "$fresh" "$files" 1 0)")" "$(thousands "$noop")" "$(thousands "$(per "$noop" "$visits" 1 0)")"
+          "$(thousands "$(per "$fresh" "${files_of[$tree]}" 1 0)")" "$(thousands "$noop")" \
+          "$(thousands "$(per "$noop" "${visits_of[$tree]}" 1 0)")"
       done
     done
     if [ -z "$profile" ]; then rm -f "$work"/callgrind.out.*; fi
@@ -347,22 +386,27 @@ main_targets() {
   echo
   echo "Targets:"
   target() {  # NAME FIGURE-SHOWN FIGURE LIMIT
-    printf '  %-44s %-28s %s\n' "$1" "$2" "$(verdict "$3" "$4")"
+    printf '  %-50s %-30s %s\n' "$1" "$2" "$(verdict "$3" "$4")"
   }
-  for tree in upper lower; do
-    target "fresh copy, $tree case: <= 0.95 x cp" "${figure[fresh,$tree]} x cp" "${figure[fresh,$tree]}" 0.95
+  local tree
+  for tree in $trees; do
+    target "fresh copy, $tree: <= 0.80 x cp" "${figure[fresh,$tree]} x cp" "${figure[fresh,$tree]}" 0.80
   done
-  for tree in upper lower; do
-    target "no-op rerun, $tree case: <= 0.80 x cp" "${figure[noop,$tree]} x cp" "${figure[noop,$tree]}" 0.80
+  for tree in $trees; do
+    target "no-op rerun, $tree: <= 0.85 x cp" "${figure[noop,$tree]} x cp" "${figure[noop,$tree]}" 0.85
   done
-  target "one 64 MiB file: <= 1.05 x cp" "${figure[big,big]} x cp" "${figure[big,big]}" 1.05
-  target "peak memory: under 8 MiB" "$(per "${figure[memory]}" 1024 1 1) MiB" \
-    "${figure[memory]}" 8191
-  for tree in upper lower; do
+  target "one 64 MiB file, fresh: <= 1.00 x cp" "${figure[big,big]} x cp" "${figure[big,big]}" 1.00
+  target "one 64 MiB file, no-op: <= 1.00 x cp" "${figure[big-noop,big]} x cp" "${figure[big-noop,big]}" 1.00
+  for tree in $trees; do
     local t=${figure[ir,tremvale,$tree,noop]:-} c=${figure[ir,cp,$tree,noop]:-} r=-
     [ -n "$t" ] && [ -n "$c" ] && r=$(ratio "$t" "$c")
-    target "user instructions, no-op, $tree: <= 2 x cp" "$r x cp ($(per "$t" 1000000 1 1)M / $(per "$c" 1000000 1 1)M)" "$r" 2
+    target "user instructions, no-op, $tree: <= 1.5 x cp" "$r x cp ($(per "$t" 1000000 1 2)M / $(per "$c" 1000000 1 2)M)" "$r" 1.5
   done
+  for tree in $trees; do
+    local n=${figure[calls,tremvale,$tree]:--}
+    target "system calls per copied file, $tree: <= 8" "$n (cp: ${figure[calls,cp,$tree]:--})" "$n" 8
+  done
+  target "peak memory: under 4 MiB" "$(per "${figure[memory]}" 1024 1 2) MiB" "${figure[memory]}" 4095
 }
 
 # ==== the scaling part ========================================================
@@ -378,15 +422,18 @@ scaling_measure() {
   echo "== checking Tremvale's copies"
   for n in $scale_sources; do check_copy "s$n" $((n + n / 3)); done
   for n in $scale_mebibytes; do check_copy "m$n" 1; done
+  make_outputs "$(for n in $scale_sources; do echo "s$n"; done; for n in $scale_mebibytes; do echo "m$n"; done)" \
+    "$(seq "$runs")" "tremvale cp"
 
   echo "== $runs scaling rounds"
   for round in $(seq "$runs"); do
     for n in $scale_sources; do
-      for tool in $(in_turn "$round" tremvale cp); do fresh_output "$tool" "s$n"; timed scale-fresh "$tool" "s$n"; done
-      for tool in $(in_turn "$round" tremvale cp); do timed scale-noop "$tool" "s$n"; done
+      for tool in $(in_turn "$round" tremvale cp); do timed scale-fresh "$tool" "s$n" "$round"; done
+      for tool in $(in_turn "$round" tremvale cp); do timed scale-noop "$tool" "s$n" "$round"; done
     done
     for n in $scale_mebibytes; do
-      for tool in $(in_turn "$round" tremvale cp); do fresh_output "$tool" "m$n"; timed size "$tool" "m$n"; done
+      for tool in $(in_turn "$round" tremvale cp); do timed size "$tool" "m$n" "$round"; done
+      for tool in tremvale cp; do drop_output "$tool" "m$n" "$round"; done
     done
     printf '%s ' "$round"
   done

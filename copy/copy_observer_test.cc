@@ -126,10 +126,12 @@ TEST_F(CopyObserverTest, RealRunTellsTheSameDecisionsWhereItCopies) {
   std::vector<CopyDecision> decisions;
   for (const Seen& s : observer.seen)
     decisions.push_back(s.decision);
-  // The real run copies without telling "copy" (it is no plan), prompts
-  // for GONE.H, and finds A.H's fresh copy up to date at its second visit.
-  std::vector<CopyDecision> expected = {DECISION_UP_TO_DATE, DECISION_UP_TO_DATE, DECISION_FILTERED_OUT,
-                                        DECISION_LIBRARY_FOUND};
+  // The real run tells "copy" once each copy is in place, prompts for
+  // GONE.H without telling it, and finds A.H's fresh copy up to date at
+  // its second visit.
+  std::vector<CopyDecision> expected = {DECISION_COPY,         DECISION_COPY,          DECISION_UP_TO_DATE,
+                                        DECISION_UP_TO_DATE,   DECISION_FILTERED_OUT,  DECISION_LIBRARY_FOUND,
+                                        DECISION_COPY};
   EXPECT_EQ(decisions, expected);
   EXPECT_EQ(run.FilesCopied, 3);
   EXPECT_TRUE(dos.Exists("D:\\OUT\\SRC\\A.C"));

@@ -8,6 +8,8 @@
 #include "copy/copy_observer.h"
 #include "copy/copy_settings.h"
 #include "copy/run_knowledge.h"
+#include "copy/target_case.h"
+#include "platform/dos_path.h"
 #include "platform/dos_system.h"
 
 namespace tremvale {
@@ -23,6 +25,10 @@ struct CopyPathBuffers {
   std::string fullTarget;  // the full form of a mirrored target that is not full as it stands
   std::string announcement;  // the "Copying file" block
   std::string targetUpper;  // the target's path upper-cased, as the run's origins know it
+  // The source folder last judged as DOS names, and its judgement: most
+  // files of a project share their folder with the file before them.
+  std::string judgedFolder;
+  DosNameFault judgedFolderFault = DOS_NAME_HELD;
 };
 
 // One copy run: its settings, made before the walk and only read by it,
@@ -48,6 +54,15 @@ struct CopyRun {
   // run's making and writing as the real system would, without doing it.
   bool dryRun = false;
   CopyObserver* observer = nullptr;  // told of every decision when set
+
+  // An extraction (tremvale-prj extract) in place of tremvale's copy:
+  // each copy keeps its source's time of last write and is up to date
+  // when its size and that time equal the source's, copied again
+  // otherwise (newer or not); a source that cannot be found or opened is
+  // told to the observer as missing and passed over, never asked for.
+  bool extract = false;
+  TargetCase targetCase = TARGET_CASE_AS_FORMED;  // the names' spelling below the output root
+  const TargetSpellings* spellings = nullptr;     // the sources' own, for TARGET_CASE_HOST
 
   CopyPathBuffers paths;  // for the file being copied
 };

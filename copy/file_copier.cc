@@ -32,6 +32,7 @@ constexpr Step kGoOn = std::nullopt;
 struct Stamp {
   uint16_t date = 0;
   uint16_t time = 0;
+  uint64_t size = 0;
   std::optional<ModificationTime> modified;
   FileIdentity identity;
 };
@@ -55,6 +56,7 @@ class FileCopier {
   Step FormSourcePath(std::string_view source);
   bool PassesFilter();
   Step FormTargetPath();
+  DosNameFault JudgeSourceFolder();
   Step RefuseDosName(DosNameFault fault);
   Step FindSource();
   Step CompareWithTarget();
@@ -63,12 +65,14 @@ class FileCopier {
   Step CreateReplacement(std::unique_ptr<ReplacementFile>& output);
   void Announce();
   Step CopyBytes(BinaryStream& input, ReplacementFile& output);
+  Step KeepSourceTime(ReplacementFile& output);
   CopyOutcome PutInPlace(BinaryStream& input, ReplacementFile& output);
 
   // What the steps share.
   bool FormFullSourcePath(std::string& full, std::string_view source);
   bool IsCopyOfAnotherSource(FileIdentity target, std::string& message);
-  Step AskAbortRetryFail(std::string_view prompt);
+  Step AskAbortRetryFail(std::string_view prompt, std::string_view reason);
+  std::string_view CopyReason() const;
   CopyOutcome Settled(CopyDecision decision);
   CopyOutcome Refuse(std::string_view message);
   CopyOutcome Fail(std::string_view message);
@@ -116,6 +120,8 @@ CopyOutcome FileCopier::Copy(std::string_view source) {
     return Planned(*output);
   Announce();  // 10. the "Copying file" block
   if (Step end = CopyBytes(*input, *output))  // 11. the bytes
+    return *end;
+  if (Step end = KeepSourceTime(*output))  // an extraction's copy keeps the source's time
     return *end;
   return PutInPlace(*input, *output);  // 12. the copy in place, counted
 }
@@ -177,6 +183,18 @@ std::string TargetTooLong(std::string_view sourcePath) {
   return "\n\nPath of the copy too long, file not copied: " + std::string(sourcePath) + "\n";
 }
 
+// The faults of the source's folders as DOS names, judged again only
+// for a folder other than the last one judged.
+DosNameFault FileCopier::JudgeSourceFolder() {
+  std::string_view folder = ParentPath(sourcePath_);
+  CopyPathBuffers& paths = run_.paths;
+  if (folder != paths.judgedFolder) {
+    paths.judgedFolder.assign(folder);
+    paths.judgedFolderFault = JudgeDosPath(folder);
+  }
+  return paths.judgedFolderFault;
+}
+
 // The refusal of a source whose name or folders are no DOS names.
 Step FileCopier::RefuseDosName(DosNameFault fault) {
   if (fault == DOS_NAME_TOO_LONG)
@@ -210,9 +228,14 @@ Step FileCopier::FormTargetPath() {
     else if (full->size() > kMaxPathLength || SplitPath(*full).cut)
       return Refuse(TargetTooLong(sourcePath_));
   }
-  if (Step end = RefuseDosName(JudgeDosPath(ParentPath(sourcePath_))))
+  if (Step end = RefuseDosName(JudgeSourceFolder()))
     return end;
   targetPath_.swap(*full);
+  // The target ends in the source's path below its drive's root.
+  size_t below = sourcePath_.size() - 3;
+  if (run_.targetCase != TARGET_CASE_AS_FORMED && targetPath_.size() >= below)
+    SpellMirroredPart(targetPath_, targetPath_.size() - below, sourcePath_, run_.targetCase, System(),
+                      run_.spellings);
   return kGoOn;
 }
 
@@ -223,11 +246,13 @@ Step FileCopier::FindSource() {
   FindRecord record;
   int error;
   while ((error = System().FindFirstEntry(sourcePath_, 0, record)) == DOS_FILE_NOT_FOUND) {
-    if (Step end = AskAbortRetryFail("\n\nUnable to open file: " + sourcePath_ + "\n  A)bort, R)etry, F)ail "))
+    if (Step end = AskAbortRetryFail("\n\nUnable to open file: " + sourcePath_ + "\n  A)bort, R)etry, F)ail ",
+                                     "not found"))
       return end;
   }
   if (error == DOS_OK)
-    sourceStamp_ = Stamp{record.entry.date, record.entry.time, record.entry.modified, record.entry.identity};
+    sourceStamp_ = Stamp{record.entry.date, record.entry.time, record.entry.size, record.entry.modified,
+                         record.entry.identity};
   return kGoOn;
 }
 
@@ -242,6 +267,19 @@ bool IsUpToDate(const FindEntry& target, const Stamp& source) {
   if (target.date != source.date)
     return target.date > source.date;
   return target.time >= source.time;
+}
+
+// An extraction's copy carries its source's time, so that the two are
+// compared as rsync's quick check compares them: the same size and the
+// same time of last write (to the nanosecond where the host has it, else
+// the DOS date and time) make the copy up to date; any difference, a
+// newer copy too, has it copied again.
+bool IsSameAsSource(const FindEntry& target, const Stamp& source) {
+  if (target.size != source.size)
+    return false;
+  if (target.modified && source.modified)
+    return *target.modified == *source.modified;
+  return target.date == source.date && target.time == source.time;
 }
 
 // The target decides whether the file is copied: it is kept when it is
@@ -266,7 +304,8 @@ Step FileCopier::CompareWithTarget() {
     return Refuse(message);
   // A file reached through a link off the output drive is no copy: the
   // copy is tried, and refused with the reason where it would be written.
-  if (System().LeavesItsDrive(targetPath_) || !IsUpToDate(target, *sourceStamp_))
+  bool upToDate = run_.extract ? IsSameAsSource(target, *sourceStamp_) : IsUpToDate(target, *sourceStamp_);
+  if (System().LeavesItsDrive(targetPath_) || !upToDate)
     return kGoOn;
   run_.knowledge.origins.Record(TargetKey(), target.identity, sourcePath_, sourceStamp_->identity);
   return Settled(DECISION_UP_TO_DATE);
@@ -303,7 +342,8 @@ Step FileCopier::MakeTargetDirectory() {
 
 Step FileCopier::OpenSource(std::unique_ptr<BinaryStream>& input) {
   while (System().OpenFile(sourcePath_, "rb", input) != DOS_OK) {
-    if (Step end = AskAbortRetryFail("\n\nUnable to open file: " + sourcePath_ + " \n  A)bort, R)etry, F)ail "))
+    if (Step end = AskAbortRetryFail("\n\nUnable to open file: " + sourcePath_ + " \n  A)bort, R)etry, F)ail ",
+                                     "cannot be opened"))
       return end;
   }
   return kGoOn;
@@ -351,6 +391,21 @@ Step FileCopier::CopyBytes(BinaryStream& input, ReplacementFile& output) {
   return kGoOn;
 }
 
+// Where the source's time is known to the host's precision, the copy
+// takes it before it is put in place, so that it never carries another
+// time under the target's name. A copy that cannot be given it is not put
+// in place: it would be copied again at every extraction, and its date
+// would say something untrue.
+Step FileCopier::KeepSourceTime(ReplacementFile& output) {
+  if (!run_.extract || !sourceStamp_ || !sourceStamp_->modified)
+    return kGoOn;
+  int error = output.SetModificationTime(*sourceStamp_->modified);
+  if (error != DOS_OK)
+    return Refuse("\n\nUnable to give the copy its source's time, file not copied: " + VisibleText(targetPath_) +
+                  " (" + DosErrorText(error) + ")\n");
+  return kGoOn;
+}
+
 // The copy takes the target's name. Whatever the run knew of the file it
 // replaced holds no longer, even where the rename failed halfway; once in
 // place, the target is the copy of this source. The replacement tells
@@ -369,6 +424,7 @@ CopyOutcome FileCopier::PutInPlace(BinaryStream& input, ReplacementFile& output)
   run_.knowledge.origins.Record(TargetKey(), written, sourcePath_,
                                 sourceStamp_ ? sourceStamp_->identity : FileIdentity());
   ++run_.FilesCopied;
+  Tell(DECISION_COPY, CopyReason());
   return COPY_DONE;
 }
 
@@ -377,8 +433,13 @@ CopyOutcome FileCopier::PutInPlace(BinaryStream& input, ReplacementFile& output)
 // A source that cannot be found or opened: the user answers with one key,
 // 'A' to end the run, 'F' to give the file up, any other to try again (none
 // then). No answer at all ends the run. A planning run asks nothing: the
-// file is told as missing and given up.
-Step FileCopier::AskAbortRetryFail(std::string_view prompt) {
+// file is told as missing, with the prompt a run would show, and given
+// up; an extraction asks nothing either, and tells why it is missing.
+Step FileCopier::AskAbortRetryFail(std::string_view prompt, std::string_view reason) {
+  if (run_.extract) {
+    Tell(DECISION_MISSING, reason);
+    return COPY_SKIPPED;
+  }
   if (run_.dryRun) {
     Tell(DECISION_MISSING, prompt);
     return COPY_SKIPPED;
@@ -433,7 +494,7 @@ CopyOutcome FileCopier::Fail(std::string_view message) {
 // second source of the same target is planned as the refusal a run would
 // make, and a later visit finds the copy up to date.
 CopyOutcome FileCopier::Planned(ReplacementFile& output) {
-  Tell(DECISION_COPY, targetFound_ ? "older" : "missing");
+  Tell(DECISION_COPY, CopyReason());
   output.Commit();
   run_.knowledge.Written(targetPath_, targetFile_);
   FileIdentity planned = output.CommittedFile();
@@ -441,6 +502,14 @@ CopyOutcome FileCopier::Planned(ReplacementFile& output) {
   run_.knowledge.origins.Record(TargetKey(), planned, sourcePath_,
                                 sourceStamp_ ? sourceStamp_->identity : FileIdentity());
   return COPY_SKIPPED;
+}
+
+// Why the file is copied: it has no copy, or its copy is older (an
+// extraction's: differs from it).
+std::string_view FileCopier::CopyReason() const {
+  if (!targetFound_)
+    return "missing";
+  return run_.extract ? "different" : "older";
 }
 
 // The target's path is upper-cased and hashed once for the origins'

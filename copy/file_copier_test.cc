@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "copy/copy_observer.h"
 #include "platform/dos_error.h"
 #include "platform/find_record.h"
 #include "testing/virtual_dos_system.h"
@@ -435,6 +436,24 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"a name with a zero byte", std::string("C:\\SRC\\MAIN.C\0.EXE", 18),
                     "\n\nInvalid path, file not copied: C:\\SRC\\MAIN.C\\x00.EXE\n"}));
 
+// A run judges each file's folders as they stand, whichever folder the
+// file before it was in.
+TEST_F(FileCopierTest, EachFilesFoldersAreJudgedWhateverFolderCameBefore) {
+  struct Visit {
+    const char* source;
+    CopyOutcome outcome;
+  } const visits[] = {
+      {"C:\\SRC\\A.C", COPY_DONE},          {"C:\\LONGDIRNAME\\B.C", COPY_REFUSED},
+      {"C:\\LONGDIRNAME\\C.C", COPY_REFUSED}, {"C:\\SRC\\D.C", COPY_DONE},
+      {"C:\\A+B\\E.C", COPY_REFUSED},        {"C:\\SRC\\SUB\\F.C", COPY_DONE},
+      {"C:\\SRC\\G.C", COPY_DONE},
+  };
+  for (const Visit& visit : visits) dos.AddFile(visit.source, "x");
+  for (const Visit& visit : visits) EXPECT_EQ(CopyFile(run, visit.source), visit.outcome) << visit.source;
+  EXPECT_EQ(run.filesRefused, 3);
+  EXPECT_EQ(run.FilesCopied, 4);
+}
+
 TEST_F(FileCopierTest, ARelativeNameWhoseFullPathIsTooLongIsRefused) {
   dos.MapDrive('C', kLevels);
   std::string name = "SUBDIR01\\SUBDIR02\\LONGNAME.C";
@@ -665,6 +684,116 @@ TEST_F(FileCopierTest, ATargetReachedUnderAnotherNameIsStillTheCopyOfItsFirstSou
   EXPECT_EQ(Copy("C:\\INC\\A.H"), COPY_SKIPPED);
   EXPECT_EQ(Copy("C:\\SRC\\A.H"), COPY_REFUSED);
   EXPECT_EQ(dos.Output(), "\n\nSame target as C:\\INC\\A.H, file not copied: C:\\SRC\\A.H\n");
+}
+
+// ---- An extraction ------------------------------------------------------------------
+
+// Records what an extraction tells, decision and detail.
+class ToldDecisions : public CopyObserver {
+ public:
+  void Decided(const CopyObservation& o) override {
+    told.push_back(std::to_string(o.decision) + " " + std::string(o.name) + " " + std::string(o.detail));
+  }
+  Lines told;
+};
+
+class ExtractionTest : public FileCopierTest {
+ protected:
+  ExtractionTest() {
+    run.extract = true;
+    run.observer = &decisions;
+  }
+  ToldDecisions decisions;
+};
+
+const ModificationTime kSourceWritten{800000000, 123456789};
+
+TEST_F(ExtractionTest, ACopyKeepsItsSourcesTimeAndIsUpToDateForTheNextExtraction) {
+  dos.AddFile(kSource, "main");
+  dos.SetModified(kSource, kSourceWritten);
+  dos.AdvanceClock(3600);
+  EXPECT_EQ(Copy(), COPY_DONE);
+  ASSERT_TRUE(dos.Stamp(kTarget) && dos.Stamp(kTarget)->modified);
+  EXPECT_EQ(*dos.Stamp(kTarget)->modified, kSourceWritten);
+  EXPECT_EQ(decisions.told, (Lines{std::to_string(DECISION_COPY) + " " + kSource + " missing"}));
+
+  CopyRun next(dos, settings);
+  next.extract = true;
+  EXPECT_EQ(CopyFile(next, kSource), COPY_SKIPPED);
+  EXPECT_EQ(next.FilesCopied, 0);
+}
+
+// rsync's quick check: the same size and time keep the copy, any other
+// copy is replaced, a newer one too.
+struct QuickCheckCase {
+  const char* what;
+  std::string_view copyBytes;
+  ModificationTime copyTime;
+  CopyOutcome expected;
+};
+
+void PrintTo(const QuickCheckCase& c, std::ostream* out) { *out << c.what; }
+
+class QuickCheckTest : public ExtractionTest, public testing::WithParamInterface<QuickCheckCase> {};
+
+TEST_P(QuickCheckTest, TheSameSizeAndTimeKeepTheCopy) {
+  const QuickCheckCase& c = GetParam();
+  dos.AddFile(kSource, "source");
+  dos.SetModified(kSource, kSourceWritten);
+  dos.AddFile(kTarget, c.copyBytes);
+  dos.SetModified(kTarget, c.copyTime);
+  EXPECT_EQ(Copy(), c.expected);
+  EXPECT_EQ(dos.Contents(kTarget), c.expected == COPY_DONE ? "source" : std::string(c.copyBytes));
+  CopyDecision told = c.expected == COPY_DONE ? DECISION_COPY : DECISION_UP_TO_DATE;
+  std::string detail = c.expected == COPY_DONE ? " different" : " ";
+  EXPECT_EQ(decisions.told, (Lines{std::to_string(told) + " " + kSource + detail}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, QuickCheckTest,
+    testing::Values(QuickCheckCase{"same size, same time", "SOURCE", kSourceWritten, COPY_SKIPPED},
+                    QuickCheckCase{"same size, a newer copy", "SOURCE", {800000001, 0}, COPY_DONE},
+                    QuickCheckCase{"same size, a nanosecond older", "SOURCE", {800000000, 123456788}, COPY_DONE},
+                    QuickCheckCase{"same time, another size", "source and more", kSourceWritten, COPY_DONE}));
+
+// Nothing is asked: a file that cannot be found or opened is told as
+// missing, with the reason, and passed over at once.
+TEST_F(ExtractionTest, AMissingSourceIsToldAndPassedOverWithoutAPrompt) {
+  dos.AddFile("C:\\SRC\\LOCKED.C", "x");
+  dos.FailOpen("C:\\SRC\\LOCKED.C");
+  dos.QueueKeys("r");
+  EXPECT_EQ(Copy(), COPY_SKIPPED);
+  EXPECT_EQ(Copy("C:\\SRC\\LOCKED.C"), COPY_SKIPPED);
+  EXPECT_EQ(decisions.told, (Lines{std::to_string(DECISION_MISSING) + " " + kSource + " not found",
+                                   std::to_string(DECISION_MISSING) + " C:\\SRC\\LOCKED.C cannot be opened"}));
+  EXPECT_EQ(dos.Output(), "");
+  EXPECT_EQ(run.FilesCopied, 0);
+  EXPECT_EQ(run.filesRefused, 0);
+}
+
+// Each name below the output root as the host spells the source's, so
+// that an include that names it in that case finds it on a host that
+// keeps case.
+TEST_F(ExtractionTest, TheCopysNamesTakeTheLetterCaseAsked) {
+  dos.AddFile("C:\\Src\\LVup.h", "header");
+  dos.ShowHostPaths("/drives");
+  struct Case {
+    TargetCase letterCase;
+    const char* expected;
+  } const cases[] = {{TARGET_CASE_HOST, "D:\\OUT\\Src\\LVup.h"},
+                     {TARGET_CASE_UPPER, "D:\\OUT\\SRC\\LVUP.H"},
+                     {TARGET_CASE_LOWER, "D:\\OUT\\src\\lvup.h"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    if (dos.Exists("D:\\OUT"))
+      dos.Remove("D:\\OUT");
+    CopyRun fresh(dos, settings);
+    fresh.extract = true;
+    fresh.targetCase = c.letterCase;
+    EXPECT_EQ(CopyFile(fresh, "C:\\SRC\\LVUP.H"), COPY_DONE);
+    EXPECT_EQ(dos.Entries(), (Lines{"C:\\Src\\", "C:\\Src\\LVup.h", "D:\\OUT\\",
+                                    std::string(c.expected).substr(0, 11), c.expected}));
+  }
 }
 
 }  // namespace

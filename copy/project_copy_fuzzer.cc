@@ -196,6 +196,9 @@ class WatchedReplacement : public ReplacementFile {
       written_.append(static_cast<const char*>(buffer), count);
     return error;
   }
+  int SetModificationTime(const ModificationTime& modified) override {
+    return inner_->SetModificationTime(modified);
+  }
   int Commit() override;
   FileIdentity CommittedFile() const override { return inner_->CommittedFile(); }
 
@@ -397,6 +400,7 @@ constexpr const char* kOutputPaths[] = {"D:\\OUT\\", "D:\\", "C:\\OUT\\", "E:\\B
                                         "D:\\A\\B\\", "C:\\SRC\\"};
 constexpr const char* kFileLists[] = {"", "C:\\INC\\*.H", "\\SRC\\*.*", "C:\\SRC\\MAIN.C;E:\\INC\\", "*.C",
                                       "C:\\SRC\\PARSER_TABLE.C", "E:\\INC\\A.H;C:\\INC\\A.H"};
+constexpr TargetCase kTargetCases[] = {TARGET_CASE_HOST, TARGET_CASE_UPPER, TARGET_CASE_LOWER};
 constexpr const char* kLibraryDirectories[] = {"C:\\LIB", "E:\\LIB\\;C:\\LIB", "D:\\NONE;C:\\TC\\INCLUDE"};
 
 template <typename T, size_t N>
@@ -555,6 +559,13 @@ void FuzzOne(const uint8_t* data, size_t size) {
   Describe("output path " + outputPath + ", exclude list \"" + exclude + "\", include list \"" + include +
            "\", dependencies " + (copyDependencies ? "on" : "off") + ", keys \"" + keys + "\"");
 
+  // An extraction, now and then: no prompts, kept times, the quick check
+  // and a letter case of its own; every invariant holds for it as well.
+  bool extract = input.ConsumeBool();
+  TargetCase letterCase = extract ? Pick(input, kTargetCases) : TARGET_CASE_AS_FORMED;
+  if (extract)
+    Describe("an extraction, letter case " + std::to_string(int(letterCase)));
+
   std::string outputKey = Upper(*FullPath(outputPath, system.Directories()));
   if (outputKey.back() != '\\')
     outputKey += '\\';
@@ -565,6 +576,8 @@ void FuzzOne(const uint8_t* data, size_t size) {
   settings.excludes = FileList(exclude);
   settings.includes = FileList(include);
   CopyRun watchedRun(watched, settings);
+  watchedRun.extract = extract;
+  watchedRun.targetCase = letterCase;
   TrackedFile file;
   if (!file.Open(watched, projectPath, "rb"))
     std::abort();

@@ -147,6 +147,8 @@ class PlannedReplacement : public ReplacementFile {
 
   int Write(const void*, size_t) override { return DOS_OK; }
   int CopyFrom(BinaryStream&) override { return DOS_OK; }
+  // A plan stops before a copy would take its source's time.
+  int SetModificationTime(const ModificationTime&) override { return DOS_OK; }
   int Commit() override {
     system_.PlanCopy(key_, path_, identity_);
     return DOS_OK;

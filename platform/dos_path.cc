@@ -1,5 +1,7 @@
 #include "platform/dos_path.h"
 
+#include <array>
+
 #include "platform/ascii.h"
 
 namespace tremvale {
@@ -40,31 +42,36 @@ std::string_view Cut(std::string_view text, size_t limit, bool& cut) {
 constexpr size_t kNameField = 8;
 constexpr size_t kExtensionField = 3;
 
-bool IsNameCharacter(char c) {
-  unsigned char byte = static_cast<unsigned char>(c);
-  if (byte < 0x20 || byte == 0x7F)
-    return false;
-  return std::string_view(" \"*+,/:;<=>?[\\]|.").find(c) == std::string_view::npos;
-}
-
-bool AllNameCharacters(std::string_view text) {
-  for (char c : text) {
-    if (!IsNameCharacter(c))
-      return false;
-  }
-  return true;
-}
+// Which bytes a DOS name may hold: no control character, none of the
+// forbidden ones, no dot (it stands between the name and its extension).
+// A table, since every component of every path a run visits is judged.
+constexpr std::array<bool, 256> kNameCharacters = [] {
+  std::array<bool, 256> table{};
+  for (int byte = 0x20; byte < 256; ++byte)
+    table[byte] = byte != 0x7F;
+  for (char c : std::string_view(" \"*+,/:;<=>?[\\]|."))
+    table[static_cast<unsigned char>(c)] = false;
+  return table;
+}();
 
 }  // namespace
 
+// One pass over the component: where its first dot stands, and whether
+// every other byte is a name character (a second dot is not).
 DosNameFault JudgeDosName(std::string_view component) {
-  size_t dot = component.find('.');
-  std::string_view base = component.substr(0, dot);
-  std::string_view extension = dot == std::string_view::npos ? std::string_view() : component.substr(dot + 1);
-  if (base.empty() || !AllNameCharacters(base) || !AllNameCharacters(extension) ||
-      (dot != std::string_view::npos && extension.empty()))
+  size_t dot = std::string_view::npos;
+  for (size_t i = 0; i < component.size(); ++i) {
+    unsigned char byte = static_cast<unsigned char>(component[i]);
+    if (byte == '.' && dot == std::string_view::npos)
+      dot = i;
+    else if (!kNameCharacters[byte])
+      return DOS_NAME_INVALID;
+  }
+  size_t baseSize = dot == std::string_view::npos ? component.size() : dot;
+  size_t extensionSize = dot == std::string_view::npos ? 0 : component.size() - dot - 1;
+  if (baseSize == 0 || (dot != std::string_view::npos && extensionSize == 0))
     return DOS_NAME_INVALID;
-  if (base.size() > kNameField || extension.size() > kExtensionField)
+  if (baseSize > kNameField || extensionSize > kExtensionField)
     return DOS_NAME_TOO_LONG;
   return DOS_NAME_HELD;
 }

@@ -164,7 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
                     DosNameCase{"A[B]", DOS_NAME_INVALID}, DosNameCase{"D:", DOS_NAME_INVALID},
                     DosNameCase{"?", DOS_NAME_INVALID}, DosNameCase{"*.C", DOS_NAME_INVALID},
                     DosNameCase{"MY FILE.C", DOS_NAME_INVALID}, DosNameCase{"A<B>|\"", DOS_NAME_INVALID},
-                    DosNameCase{"A\x1B", DOS_NAME_INVALID}, DosNameCase{"MAIN.", DOS_NAME_INVALID},
+                    DosNameCase{"A\x1B", DOS_NAME_INVALID}, DosNameCase{"A\x7F", DOS_NAME_INVALID},
+                    DosNameCase{std::string("A\0B", 3), DOS_NAME_INVALID}, DosNameCase{"A/B", DOS_NAME_INVALID},
+                    DosNameCase{"A\\B", DOS_NAME_INVALID}, DosNameCase{"A:B.C", DOS_NAME_INVALID},
+                    DosNameCase{"MAIN.", DOS_NAME_INVALID},
                     DosNameCase{".PRJ", DOS_NAME_INVALID}, DosNameCase{"", DOS_NAME_INVALID},
                     DosNameCase{".", DOS_NAME_INVALID}, DosNameCase{"..", DOS_NAME_INVALID},
                     // A forbidden character makes a long name invalid, not long.

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -23,6 +24,20 @@ class HostDirectoryListing {
   // Every name but "." and "..", in byte order (listed and sorted on
   // first use: most listings only answer Find).
   const std::vector<std::string>& Names() const;
+
+  // Of each set of names that differ only in ASCII case, the first in byte
+  // order (the one the program sees) where `keep` holds, in byte order. A
+  // search that keeps a few names of many sorts only those few.
+  template <typename Keep>
+  std::vector<std::string> FirstSpellings(Keep keep) const {
+    std::vector<std::string> kept;
+    for (const auto& [first, spellings] : byName_) {
+      if (keep(std::string_view(first)))
+        kept.push_back(first);
+    }
+    std::sort(kept.begin(), kept.end());
+    return kept;
+  }
 
   // The name that `component` spells ignoring ASCII case; of several, the
   // first in byte order. Null when none does.

@@ -6,11 +6,13 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/ascii.h"
 #include "testing/host_test_directory.h"
 
 namespace tremvale {
@@ -123,6 +125,17 @@ TEST(HostDirectoryListingTest, ItsNamesFollowChangesMadeAfterTheyWereListed) {
   listing.Add("c.c");
   listing.Remove("a.c");
   EXPECT_EQ(listing.Names(), (std::vector<std::string>{"0.c", "c.c"}));
+}
+
+TEST(HostDirectoryListingTest, FirstSpellingsAreTheFirstOfEachCaseThatAreKeptInByteOrder) {
+  HostDirectoryListing listing({"b.prj", "main.c", "B.PRJ", "a.prj", "Z.PRJ", "A.Prj"});
+  listing.Add("c.PRJ");
+  listing.Remove("A.Prj");
+  auto isProject = [](std::string_view name) {
+    return name.size() > 4 && EqualsNoCase(name.substr(name.size() - 4), ".PRJ");
+  };
+  EXPECT_EQ(listing.FirstSpellings(isProject), (std::vector<std::string>{"B.PRJ", "Z.PRJ", "a.prj", "c.PRJ"}));
+  EXPECT_EQ(listing.FirstSpellings([](std::string_view) { return false; }), std::vector<std::string>{});
 }
 
 TEST_F(HostDirectoryCacheTest, ListsNamesInByteOrderAndFindsTheFirstOfEachCase) {

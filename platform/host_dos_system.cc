@@ -343,12 +343,11 @@ void HostDosSystem::FindMatches(const std::string& directory, std::string_view p
   const HostDirectoryListing* listing = cache_->Listing(directory);
   if (listing == nullptr)
     return;
-  for (const std::string& name : listing->Names()) {
-    if (!IsShortName(name) || !MatchesSearchPattern(name, pattern))
-      continue;
-    // Of names that differ only in case, the program sees the first.
-    if (*listing->Find(name) != name)
-      continue;
+  // Of names that differ only in case, the program sees the first. The
+  // pattern turns most names away, sooner than the check of a DOS name.
+  std::vector<std::string> names = listing->FirstSpellings(
+      [pattern](std::string_view name) { return MatchesSearchPattern(name, pattern) && IsShortName(name); });
+  for (const std::string& name : names) {
     if (FindEntry entry; SearchEntry(AT_FDCWD, JoinHostPath(directory, name).c_str(), name, attributeMask, entry))
       record.matches.push_back(std::move(entry));
   }

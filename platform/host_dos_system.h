@@ -61,6 +61,9 @@ class HostDosSystem : public DosSystem {
   // any of the run's output could not be written (a full device, a reader
   // that went away), says so in one line on standard error and gives 1.
   int EndRun(int status);
+  // What the system makes from now on is spelt as its path is, not in
+  // capitals: for a tree that a tool spells itself (an extraction).
+  void KeepSpellingOfNewNames() { resolver_.KeepSpellingOfNewNames(); }
   // The user may change any file while the program waits for a key: the
   // listings follow those changes once the wait is over.
   bool KeyAvailable() override;

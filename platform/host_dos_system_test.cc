@@ -282,6 +282,22 @@ TEST_F(HostDosSystemTest, PathExistsAndFileIdentityFollowTheResolution) {
   EXPECT_NE(identity("D:\\SRC\\OTHER.C"), main);
 }
 
+// A system told to keep the spelling of what it makes (a tree that a tool
+// spells itself) makes directories and copies as their paths spell them;
+// an entry that exists keeps its own spelling all the same.
+TEST_F(HostDosSystemTest, ASystemThatKeepsTheSpellingMakesNamesAsTheirPathsSpellThem) {
+  tree.MakeDirectory("Out");
+  system.KeepSpellingOfNewNames();
+  EXPECT_EQ(system.MakeDirectory("D:\\OUT\\Src"), DOS_OK);
+  int error = -1;
+  std::unique_ptr<ReplacementFile> copy = CreatedReplacement(system, "D:\\out\\src\\LVup.h", error);
+  ASSERT_TRUE(copy);
+  ASSERT_EQ(copy->Commit(), DOS_OK);
+  EXPECT_EQ(tree.Listing(), "Out");
+  EXPECT_EQ(tree.Listing("Out"), "Src");
+  EXPECT_EQ(tree.Listing("Out/Src"), "LVup.h");
+}
+
 TEST_F(HostDosSystemTest, CreatedFilesAreSpeltInCapitalsWhereNothingMatched) {
   tree.MakeDirectory("out");
   tree.WriteFile("out/Old.C", "old");

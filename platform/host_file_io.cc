@@ -1,10 +1,13 @@
 #include "platform/host_file_io.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/dos_error.h"
+#include "platform/host_dos_system.h"
 #include "platform/host_error.h"
 #include "platform/host_file_stream.h"
 #include "platform/host_replacement_file.h"
@@ -28,6 +31,36 @@ std::unique_ptr<ReplacementFile> CreateHostReplacement(const std::string& path, 
   }
   return HostReplacementFile::Create(directory, directoryPath, name, HostReplacementFile::NewFilePermissions(),
                                      nullptr, error);
+}
+
+// The drive table is the one that TREMVALE_DRIVE_<L> would give, with
+// the folder as the working directory.
+std::unique_ptr<DosSystem> OpenFolderAsDrive(int drive, const std::string& folder, bool make,
+                                             std::string& problem) {
+  struct stat status;
+  if (stat(folder.c_str(), &status) != 0) {
+    if (errno != ENOENT || !make) {
+      problem = folder + ": " + std::strerror(errno);
+      return nullptr;
+    }
+    if (mkdir(folder.c_str(), 0777) != 0) {
+      problem = folder + ": cannot be made: " + std::strerror(errno);
+      return nullptr;
+    }
+  } else if (!S_ISDIR(status.st_mode)) {
+    problem = folder + ": not a folder";
+    return nullptr;
+  }
+  std::string variable = "TREMVALE_DRIVE_" + std::string(1, char('A' + drive));
+  auto system = std::make_unique<HostDosSystem>(HostDriveTable({{variable, folder}}, folder));
+  if (!system->DriveTableProblem().empty()) {
+    problem = std::string(system->DriveTableProblem());
+    while (!problem.empty() && problem.back() == '\n')
+      problem.pop_back();
+    return nullptr;
+  }
+  system->KeepSpellingOfNewNames();
+  return system;
 }
 
 }  // namespace tremvale

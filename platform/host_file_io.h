@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/binary_stream.h"
+#include "platform/dos_system.h"
 #include "platform/replacement_file.h"
 
 namespace tremvale {
@@ -78,6 +79,16 @@ class HostFileRewrite {
 // rewrite of it runs. None, with `error` saying why, when it cannot be
 // opened or read or holds more than `largest` bytes.
 std::unique_ptr<HostFileRewrite> OpenHostFileRewrite(const std::string& path, size_t largest, std::string& error);
+
+// A DOS system whose one drive, `drive` (0 for A:), is host folder
+// `folder`, current at its root: for a tool that writes a tree into a
+// folder that the user names, spelling its names itself (what the system
+// makes is spelt as its path is, not in capitals). With `make`, a missing folder is made
+// first (its parent must exist). None, with `problem` set to one line
+// without a line feed, when the folder is missing and not made, cannot be
+// made or cannot be a drive.
+std::unique_ptr<DosSystem> OpenFolderAsDrive(int drive, const std::string& folder, bool make,
+                                             std::string& problem);
 
 }  // namespace tremvale
 

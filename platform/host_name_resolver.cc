@@ -195,10 +195,13 @@ bool HostNameResolver::HostName(const std::string& directory, std::string_view c
   if (found) {
     name = *lookup.name;
   } else {
-    // What is made under this name takes the spelling DOS gives it.
+    // What is made under this name takes the spelling DOS gives it,
+    // unless the names made are to keep their own.
     name.assign(component);
-    for (char& c : name)
-      c = AsciiUpper(c);
+    if (!keepNewSpelling_) {
+      for (char& c : name)
+        c = AsciiUpper(c);
+    }
   }
   return false;
 }

@@ -88,6 +88,10 @@ class HostNameResolver {
     return hint.epoch == recentEpoch_ && hint.slot < recentCount_ ? &recent_[hint.slot].lookup : nullptr;
   }
 
+  // From now on a component that names nothing keeps its own spelling,
+  // for a system that makes a tree whose names are spelt as asked.
+  void KeepSpellingOfNewNames() { keepNewSpelling_ = true; }
+
   // Forgets the directories resolved so far: after a wait for the user,
   // who may have moved any, including those found without a listing.
   void ForgetDirectories() {
@@ -142,6 +146,7 @@ class HostNameResolver {
 
   HostDirectoryCache& cache_;
   HostLookupDirectories* directories_;
+  bool keepNewSpelling_ = false;
   // The host directories that directory parts lead to, kept where every
   // component was found, by root and DOS text (joined by a zero byte).
   std::unordered_map<std::string, std::string> resolvedDirectories_;

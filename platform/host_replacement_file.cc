@@ -383,6 +383,19 @@ bool HostReplacementFile::LimitBySource(mode_t sourceBits) {
   return true;
 }
 
+int HostReplacementFile::SetModificationTime(const ModificationTime& modified) {
+  if (finished_ || error_)
+    return error_ ? error_ : DOS_WRITE_FAULT;
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = time_t(modified.seconds);
+  times[1].tv_nsec = long(modified.nanoseconds);
+  if (futimens(descriptor_, times) != 0)
+    return DosErrorOfWrite(errno);
+  return DOS_OK;
+}
+
 int HostReplacementFile::Commit() {
   if (finished_ || error_)
     return Fail(error_ ? error_ : DOS_WRITE_FAULT);

@@ -72,6 +72,9 @@ class HostReplacementFile : public ReplacementFile {
   // the program, where both files allow it; the holes of a sparse source
   // stay holes. Takes the source's permission bits as the copy's limit.
   int CopyFrom(BinaryStream& source) override;
+  // Sets the time on the file's descriptor; its time of last access is
+  // left as the host keeps it.
+  int SetModificationTime(const ModificationTime& modified) override;
   // Takes the file's identity from its descriptor.
   int Commit() override;
   FileIdentity CommittedFile() const override { return committedFile_; }

@@ -279,6 +279,38 @@ TEST_F(HostReplacementFileTest, TheCommittedFileIsTheOneASearchFindsThen) {
   EXPECT_FALSE(failing->CommittedFile().Known());
 }
 
+// A copy that keeps its source's time has it to the nanosecond once in
+// place, whichever way it took its name and however its bytes came.
+TEST_F(HostReplacementFileTest, ATimeSetBeforeTheCommitIsTheCopysTime) {
+  tree.WriteFile("src/main.c", "int main(void) { return 0; }\n");
+  struct Case {
+    const char* what;
+    std::string_view target;
+    bool throughProc;
+    ModificationTime time;
+  } const cases[] = {
+      {"a new target, linked by descriptor", "D:\\OUT\\NEW.C", false, {789012345, 123456789}},
+      {"a new target, linked through /proc", "D:\\OUT\\PROC.C", true, {789012345, 1}},
+      {"an existing target, renamed over it", "D:\\OUT\\MAIN.C", false, {1700000000, 999999999}},
+      {"a time before DOS stamps begin", "D:\\OUT\\OLD.C", false, {157766400, 500}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostReplacementFile::LinkThroughProcOnly(c.throughProc);
+    std::unique_ptr<BinaryStream> source = OpenedFile(system, "D:\\SRC\\MAIN.C", "rb");
+    std::unique_ptr<ReplacementFile> replacement = Replace(c.target);
+    ASSERT_TRUE(source && replacement);
+    ASSERT_EQ(replacement->CopyFrom(*source), DOS_OK);
+    ASSERT_EQ(replacement->SetModificationTime(c.time), DOS_OK);
+    ASSERT_EQ(replacement->Commit(), DOS_OK);
+    FindRecord record;
+    ASSERT_EQ(system.FindFirstEntry(c.target, 0, record), DOS_OK);
+    ASSERT_TRUE(record.entry.modified);
+    EXPECT_EQ(*record.entry.modified, c.time);
+  }
+  HostReplacementFile::LinkThroughProcOnly(false);
+}
+
 // A process that may link a file by its descriptor does so; any other
 // names the unnamed file through /proc. Both ways give the same files.
 TEST_F(HostReplacementFileTest, BothWaysOfLinkingGiveTheSameFiles) {

@@ -28,6 +28,12 @@ class ReplacementFile {
   // version of it, and must not be committed); or the error of the write,
   // after which nothing more should be written.
   virtual int CopyFrom(BinaryStream& source);
+  // Gives the file `modified` as its time of last write, for a copy that
+  // keeps its source's time; called after the last write and before
+  // Commit, which keeps it (a write after it would set the time anew).
+  // Returns DOS_OK, or the error of a host that refuses the time; the
+  // file may still be committed, with the time of its writing.
+  virtual int SetModificationTime(const ModificationTime& modified) = 0;
   // Flushes the bytes, gives the file its permission (the replaced
   // target's, or ordinary read-write permission for a new one, never
   // wider than the source's) and renames it over the target. Returns

@@ -49,6 +49,9 @@ class WindowsDosSystem : public DosSystem {
   // any of the run's output could not be written, says so in one line on
   // standard error and gives 1.
   int EndRun(int status);
+  // What the system makes from now on is spelt as its path is, not in
+  // capitals: for a tree that a tool spells itself (an extraction).
+  void KeepSpellingOfNewNames() { resolver_.KeepSpellingOfNewNames(); }
   // The user may change any file while the program waits for a key: the
   // kept listings are dropped once the wait is over.
   bool KeyAvailable() override;

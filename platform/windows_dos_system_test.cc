@@ -49,6 +49,18 @@ class WindowsDosSystemTest : public testing::Test {
   std::unique_ptr<WindowsDosSystem> system_;
 };
 
+// A system told to keep the spelling of what it makes (a tree that a tool
+// spells itself) makes directories and copies as their paths spell them.
+TEST_F(WindowsDosSystemTest, ASystemThatKeepsTheSpellingMakesNamesAsTheirPathsSpellThem) {
+  system_->KeepSpellingOfNewNames();
+  EXPECT_EQ(system_->MakeDirectory("D:\\Src"), DOS_OK);
+  std::unique_ptr<ReplacementFile> copy;
+  ASSERT_EQ(system_->CreateReplacement("D:\\src\\LVup.h", copy), DOS_OK);
+  ASSERT_EQ(copy->Commit(), DOS_OK);
+  EXPECT_EQ(tree.Listing("d"), "Src");
+  EXPECT_EQ(tree.Listing("d/Src"), "LVup.h");
+}
+
 TEST_F(WindowsDosSystemTest, ASearchShowsShortNamesInCapitalsAndWhatTheMaskAsksFor) {
   tree.WriteFile("src/main.c", "m");
   tree.WriteFile("src/Util.C", "u");

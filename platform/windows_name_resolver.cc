@@ -71,7 +71,7 @@ std::optional<WindowsPath> WindowsNameResolver::Resolve(const std::string& root,
       where.directory = where.Full();
     const std::string* match = where.found ? Find(where.directory, *component) : nullptr;
     where.found = match != nullptr;
-    where.name = match ? *match : AsciiUpper(*component);
+    where.name = match ? *match : keepNewSpelling_ ? std::string(*component) : AsciiUpper(*component);
   }
   return where;
 }

@@ -62,6 +62,10 @@ class WindowsNameResolver {
   void Forget(const std::string& directory) { listings_.erase(directory); }
   void ForgetAll() { listings_.clear(); }
 
+  // From now on a component that names nothing keeps its own spelling,
+  // for a system that makes a tree whose names are spelt as asked.
+  void KeepSpellingOfNewNames() { keepNewSpelling_ = true; }
+
   // How many listings have been read, for tests and measurements.
   uint64_t Readings() const { return readings_; }
 
@@ -77,6 +81,7 @@ class WindowsNameResolver {
 
   std::unordered_map<std::string, Listing> listings_;
   uint64_t readings_ = 0;
+  bool keepNewSpelling_ = false;
 };
 
 }  // namespace tremvale

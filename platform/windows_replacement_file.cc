@@ -154,6 +154,22 @@ int WindowsReplacementFile::Write(const void* buffer, size_t count) {
   return error_;
 }
 
+// Windows counts file times in 100-nanosecond steps from 1601-01-01 UTC.
+int WindowsReplacementFile::SetModificationTime(const ModificationTime& modified) {
+  if (finished_ || error_)
+    return error_ ? error_ : DOS_WRITE_FAULT;
+  constexpr int64_t kSecondsFrom1601To1970 = 11644473600;
+  int64_t steps = (modified.seconds + kSecondsFrom1601To1970) * 10000000 + modified.nanoseconds / 100;
+  if (steps < 0)
+    return DOS_GENERAL_FAILURE;
+  FILETIME written;
+  written.dwLowDateTime = DWORD(uint64_t(steps) & 0xFFFFFFFFu);
+  written.dwHighDateTime = DWORD(uint64_t(steps) >> 32);
+  if (!SetFileTime(handle_, nullptr, nullptr, &written))
+    return DosErrorOfWrite(GetLastError());
+  return DOS_OK;
+}
+
 int WindowsReplacementFile::Commit() {
   if (finished_ || error_)
     return Fail(error_ ? error_ : DOS_WRITE_FAULT);

@@ -32,6 +32,9 @@ class WindowsReplacementFile : public ReplacementFile {
   WindowsReplacementFile& operator=(const WindowsReplacementFile&) = delete;
 
   int Write(const void* buffer, size_t count) override;
+  // Sets the time on the file's handle, which then writes no time of its
+  // own when it is closed.
+  int SetModificationTime(const ModificationTime& modified) override;
   // Takes the file's identity from its handle.
   int Commit() override;
   FileIdentity CommittedFile() const override { return committedFile_; }

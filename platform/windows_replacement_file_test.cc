@@ -40,6 +40,29 @@ TEST_F(WindowsReplacementFileTest, TheTargetIsItsOldSelfUntilCommitPutsTheWholeN
   EXPECT_NE(file->Commit(), DOS_OK) << "a second commit";
 }
 
+// A copy that keeps its source's time has it once in place, new or
+// replacing a target, to Windows's 100 nanoseconds.
+TEST_F(WindowsReplacementFileTest, ATimeSetBeforeTheCommitIsTheCopysTime) {
+  tree.WriteFile("OUT/OLD.C", "old");
+  for (std::string_view name : {"OUT/OLD.C", "OUT/NEW.C"}) {
+    SCOPED_TRACE(name);
+    int error = -1;
+    std::unique_ptr<WindowsReplacementFile> file = Create(name, error);
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->Write("new", 3), DOS_OK);
+    ASSERT_EQ(file->SetModificationTime(ModificationTime{789012345, 123456700}), DOS_OK);
+    ASSERT_EQ(file->Commit(), DOS_OK);
+    HANDLE handle = CreateFileW(ApiPath(tree.PathOf(name)).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    FILETIME written;
+    ASSERT_TRUE(GetFileTime(handle, nullptr, nullptr, &written));
+    CloseHandle(handle);
+    uint64_t steps = (uint64_t(written.dwHighDateTime) << 32) | written.dwLowDateTime;
+    EXPECT_EQ(steps, (uint64_t(789012345) + 11644473600u) * 10000000u + 1234567u);
+  }
+}
+
 TEST_F(WindowsReplacementFileTest, AnAbandonedReplacementLeavesNoFileBehind) {
   tree.WriteFile("OUT/A.C", "old");
   int error = -1;

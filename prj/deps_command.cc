@@ -3,6 +3,7 @@
 
 #include "copy/needed_files.h"
 #include "platform/dos_path.h"
+#include "prj/need_origin_words.h"
 #include "prj/prj_command.h"
 #include "prj/project_description.h"
 #include "project/project_format_check.h"
@@ -12,60 +13,7 @@ namespace tremvale {
 
 namespace {
 
-const char* HowName(NeedKind kind) {
-  switch (kind) {
-    case NEED_LISTED:
-      return "listed";
-    case NEED_LIBRARY_FOUND:
-      return "library found";
-    case NEED_RECORDED_INCLUDE:
-      return "recorded include";
-    case NEED_NAMED_INCLUDE:
-      return "named include";
-    case NEED_LINKED_BY_OPTION:
-      return "linked by option";
-    case NEED_PROJECT_FILE:
-      return "project file";
-    case NEED_DESKTOP_FILE:
-      return "desktop file";
-  }
-  return "listed";
-}
-
-std::string HowText(const NeedOrigin& origin) {
-  switch (origin.kind) {
-    case NEED_LISTED:
-      return "listed in the file list";
-    case NEED_LIBRARY_FOUND:
-      return "library of the file list found along " + PrintableText(origin.directory);
-    case NEED_RECORDED_INCLUDE:
-      return "recorded include of " + PrintableText(origin.by);
-    case NEED_NAMED_INCLUDE:
-      return "named by " + PrintableText(origin.by) + " line " + std::to_string(origin.line) +
-             (origin.conditional ? " (inside #if)" : "");
-    case NEED_LINKED_BY_OPTION:
-      return "linked by option " + std::to_string(origin.option) +
-             (origin.directory.empty() ? "" : ", found along " + PrintableText(origin.directory));
-    case NEED_PROJECT_FILE:
-      return "the project file";
-    case NEED_DESKTOP_FILE:
-      return "its desktop file";
-  }
-  return {};
-}
-
 Json OptionalText(const std::string& text) { return text.empty() ? Json(nullptr) : Json(JsonText(text)); }
-
-Json OriginJson(const NeedOrigin& origin) {
-  Json record;
-  record["how"] = HowName(origin.kind);
-  record["by"] = OptionalText(origin.by);
-  record["line"] = origin.line == 0 ? Json(nullptr) : Json(origin.line);
-  record["option"] = origin.option == 0 ? Json(nullptr) : Json(origin.option);
-  record["directory"] = OptionalText(origin.directory);
-  record["conditional"] = origin.conditional;
-  return record;
-}
 
 Json FileJson(const NeededFileSet& set, const NeededFile& file) {
   Json record;
@@ -78,7 +26,7 @@ Json FileJson(const NeededFileSet& set, const NeededFile& file) {
   record["scanned"] = file.scanned;
   Json known = Json::array();
   for (const NeedOrigin& origin : file.origins)
-    known.push_back(OriginJson(origin));
+    known.push_back(NeedOriginJson(origin));
   record["known"] = known;
   Json includes = Json::array();
   for (size_t index : file.includes)
@@ -107,7 +55,7 @@ std::string FileLine(const NeededFile& file) {
   std::string line = state + std::string(10 - state.size(), ' ') + PrintableText(file.dosPath);
   if (file.hostPath)
     line += "  (" + PrintableText(*file.hostPath) + ")";
-  return line + "  " + HowText(file.origins.front()) + "\n";
+  return line + "  " + NeedOriginText(file.origins.front()) + "\n";
 }
 
 void WriteText(const NeededFileSet& set, const PrjOutput& output) {
@@ -125,7 +73,7 @@ void WriteText(const NeededFileSet& set, const PrjOutput& output) {
     output.out << "  " << PrintableText(file.dosPath) << (file.MissingOnlyConditionally() ? " (only inside #if)" : "")
                << ", needed as:\n";
     for (const NeedOrigin& origin : file.origins)
-      output.out << "    " << HowText(origin) << "\n";
+      output.out << "    " << NeedOriginText(origin) << "\n";
   }
   for (const NeedNote& note : set.notes)
     output.out << NoteLine(note);

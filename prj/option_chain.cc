@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "project/little_endian.h"
+#include "project/option_meaning.h"
 #include "project/project_format.h"
 
 namespace tremvale {
@@ -42,18 +43,9 @@ OptionChain ListOptionChain(std::span<const uint8_t> payload) {
 }
 
 std::optional<std::string_view> OptionLabel(uint16_t id) {
-  switch (id) {
-    case kOptionText301:
-      return "output directory";
-    case kOptionText302:
-      return "include directories";
-    case kOptionLibraryDirectories:
-      return "library directories";
-    case kOptionText307:
-      return "defines";
-    default:
-      return std::nullopt;
-  }
+  if (const KnownOption* option = FindKnownOption(id))
+    return option->label;
+  return std::nullopt;
 }
 
 bool IsTextOption(uint16_t id) {

@@ -35,9 +35,8 @@ struct OptionChain {
 
 OptionChain ListOptionChain(std::span<const uint8_t> payload);
 
-// The meaning of a text option whose meaning the IDE's own project files
-// show: 301 "output directory", 302 "include directories", 303 "library
-// directories", 307 "defines". None for every other id.
+// What an option whose meaning the IDE's own project files show stands for
+// ("memory model", "include directories"); none for every other id.
 std::optional<std::string_view> OptionLabel(uint16_t id);
 
 // True for the ids whose values the project library reads as texts.

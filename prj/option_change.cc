@@ -6,6 +6,7 @@
 
 #include "prj/option_chain.h"
 #include "prj/project_description.h"
+#include "project/option_meaning.h"
 #include "project/project_format.h"
 
 namespace tremvale {
@@ -144,11 +145,44 @@ OptionChange ChangeText(OptionSection& options, const OptionAssignment& assignme
   return change;
 }
 
+// A number, or a word that the option's values stand for ("large").
+std::optional<uint64_t> NumberOrWord(uint16_t id, std::string_view text) {
+  if (std::optional<uint64_t> number = ParseNumber(text))
+    return number;
+  if (const KnownOption* known = FindKnownOption(id))
+    if (std::optional<uint32_t> value = ValueOf(*known, text))
+      return *value;
+  return std::nullopt;
+}
+
+// The words a value may also be given as: ", or large, small, ...".
+std::string WordsTaken(uint16_t id) {
+  const KnownOption* known = FindKnownOption(id);
+  if (!known || known->words.empty())
+    return "";
+  std::string words;
+  for (const OptionWord& word : known->words)
+    words += (words.empty() ? "" : ", ") + std::string(word.word);
+  return " (or one of the words " + words + ")";
+}
+
+// A value as messages show it: the number as the option's size takes it,
+// and the word it stands for.
+std::string Shown(const NumberOption& number, int64_t value) {
+  bool hex = number.largest == 0xFFFFFFFF;
+  std::string text = hex ? Hex(uint32_t(value)) : std::to_string(value);
+  if (const KnownOption* known = FindKnownOption(number.id))
+    if (std::optional<std::string_view> word = WordOf(*known, uint32_t(value)))
+      text += " (" + std::string(*word) + ")";
+  return text;
+}
+
 OptionChange ChangeNumber(OptionSection& options, const NumberOption& number, const OptionAssignment& assignment) {
   OptionChange change;
-  std::optional<uint64_t> value = ParseNumber(assignment.value);
+  std::optional<uint64_t> value = NumberOrWord(number.id, assignment.value);
   if (!value) {
-    change.refusal = "option " + OptionName(number.id) + " takes a number, not \"" + assignment.value + "\"";
+    change.refusal = "option " + OptionName(number.id) + " takes a number" + WordsTaken(number.id) + ", not \"" +
+                     assignment.value + "\"";
     change.usageError = true;
     return change;
   }
@@ -157,10 +191,10 @@ OptionChange ChangeNumber(OptionSection& options, const NumberOption& number, co
     return change;
   }
   bool hex = number.largest == 0xFFFFFFFF;
-  change.before = hex ? Hex(uint32_t(GetNumber(options, number.id))) : std::to_string(GetNumber(options, number.id));
+  change.before = Shown(number, GetNumber(options, number.id));
   if (*value <= number.largest && SetNumber(options, number.id, uint32_t(*value)) == 1) {
     change.changed = true;
-    change.after = hex ? Hex(uint32_t(GetNumber(options, number.id))) : std::to_string(GetNumber(options, number.id));
+    change.after = Shown(number, GetNumber(options, number.id));
     return change;
   }
   std::string accepted = number.accepted.empty() ? "a number from 0 to 65535" : Listed(number.accepted, hex);

@@ -4,8 +4,10 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "copy/target_case.h"
 #include "platform/dos_system.h"
 
 namespace tremvale {
@@ -53,6 +55,8 @@ struct SetSettings {
   std::optional<std::string> includeDirectories;
   std::optional<std::string> libraryDirectories;
   std::optional<std::string> defines;
+  std::optional<std::string> kind;  // options 246 and 279 together, by the kind's name
+  std::vector<std::pair<uint16_t, std::string>> named;  // --memory-model large and the like, in order
   std::vector<std::string> options;  // ID=VALUE
   WriteSettings write;
 };
@@ -76,6 +80,28 @@ struct PlanSettings {
 };
 int RunPlan(const PlanSettings& settings, DosSystem& system, const PrjOutput& output);
 
+struct ExportSettings {
+  std::string file;
+  std::string format;      // make, cmake or json
+  std::string outputFile;  // empty: standard output
+  std::string toolchain;   // tcc or bcc; empty: guessed from the include directories
+};
+int RunExport(const ExportSettings& settings, DosSystem& system, const PrjOutput& output);
+
+struct ExtractSettings {
+  std::string file;  // a DOS path, as tremvale's -p: relative to the current directory
+  std::string outputFolder;  // a host folder, made when missing
+  std::string excludeList;
+  std::string includeList;
+  bool scanIncludes = true;
+  std::vector<std::string> includeDirectories;  // searched after the project's own
+  TargetCase letterCase = TARGET_CASE_HOST;
+  bool dryRun = false;
+  bool json = false;
+  bool allowMissing = false;
+  std::string buildFile;  // make or cmake: a build file for the tree, beside the project's copy
+};
+int RunExtract(const ExtractSettings& settings, DosSystem& system, const PrjOutput& output);
 struct DepsSettings {
   std::string file;  // a DOS path, as tremvale's -p: relative to the current directory
   bool json = false;
@@ -85,7 +111,7 @@ struct DepsSettings {
 int RunDeps(const DepsSettings& settings, DosSystem& system, const PrjOutput& output);
 
 // The whole command line: parses it and runs its command. `system` is the
-// DOS system that plan copies through.
+// DOS system that plan and extract copy through.
 int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput& output);
 
 }  // namespace tremvale

@@ -13,8 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "copy/needed_files.h"
+#include "prj/build_description.h"
+#include "prj/cmake_writer.h"
 #include "prj/dependency_table_rebuild.h"
 #include "prj/description_json_writer.h"
+#include "prj/makefile_writer.h"
+#include "prj/needed_build_files.h"
 #include "prj/project_damage.h"
 #include "prj/project_description.h"
 #include "prj/project_image.h"
@@ -23,6 +28,7 @@
 #include "project/file_list_section.h"
 #include "project/option_section.h"
 #include "testing/project_file_builder.h"
+#include "testing/virtual_dos_system.h"
 #include "project/project_format.h"
 
 namespace tremvale {
@@ -69,6 +75,31 @@ void RebuiltTableReadsBack(ProjectImage& image) {
   }
 }
 
+// The build description and the two build files of whatever the bytes
+// hold: the description is valid JSON, and no recorded name adds a line of
+// its own to a makefile (each of its lines is one the writer began).
+void ExportedBuildIsWritten(ProjectImage& image) {
+  VirtualDosSystem system;
+  ProjectLocation location = LocationAt("C:\\FUZZ.PRJ", system.Directories());
+  NeededFileSettings needs;
+  needs.projectPath = location.dosPath;
+  needs.projectHostPath = "FUZZ.PRJ";
+  NeededFileSet set = FindNeededFiles(system, image.File(), needs);
+  BuildDescription build = BuildOf(set, image.File(), location, std::nullopt, system);
+  Require(!BuildJson(build).dump().empty());
+  std::string makefile = WriteMakefile(build);
+  for (size_t at = 0; at < makefile.size(); ++at) {
+    auto byte = uint8_t(makefile[at]);
+    if (byte == '\r')
+      Require(at + 1 < makefile.size() && makefile[at + 1] == '\n');
+    else if (byte == '\n')
+      Require(at > 0 && makefile[at - 1] == '\r');
+    else
+      Require(byte >= 0x20 && byte != 0x7F);
+  }
+  Require(!WriteCMakeLists(build, CMakePlace{"/tree", "/tree"}).empty());
+}
+
 }  // namespace
 }  // namespace tremvale
 
@@ -84,5 +115,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FindDamage(image.File(), bytes);
   SavedSectionsGiveTheSameBytes(image);
   RebuiltTableReadsBack(image);
+  ExportedBuildIsWritten(image);
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "project/dependency_section.h"
 #include "project/file_list_section.h"
 #include "project/little_endian.h"
+#include "project/option_meaning.h"
 #include "project/option_section.h"
 #include "project/project_format.h"
 #include "project/project_format_check.h"
@@ -167,7 +168,33 @@ void DescribeFileList(const FileListSection& fileList, const DependencySection& 
   }
 }
 
-Json DescribeOption(const ListedOption& item) {
+Json ListItems(const std::vector<std::string>& items) {
+  Json list = Json::array();
+  for (const std::string& item : items)
+    list.push_back(JsonText(item));
+  return list;
+}
+
+// The name and reading of an option whose meaning is known. A number reads
+// as its word where the value is one the IDE writes; 246 and 279 read
+// together as the kind of program.
+void AddMeaning(const ListedOption& item, std::optional<ProgramKind> kind, Json& option) {
+  const KnownOption* known = FindKnownOption(item.id);
+  if (!known)
+    return;
+  option["label"] = known->label;
+  if (known->likely)
+    option["likely"] = true;
+  if (known->kind == OPTION_VALUE_LIST && option["type"] == "text")
+    option["list"] = ListItems(SplitOptionList(ReadText(item.value, 0).value_or("")));
+  if (known->kind == OPTION_VALUE_CHOICE && option["type"] == "number")
+    if (std::optional<std::string_view> word = WordOf(*known, option["value"].get<uint32_t>()))
+      option["reading"] = *word;
+  if (known->kind == OPTION_VALUE_KIND_PAIR && option["type"] == "number" && kind)
+    option["reading"] = ProgramKindName(*kind);
+}
+
+Json DescribeOption(const ListedOption& item, std::optional<ProgramKind> kind) {
   Json option;
   option["offset"] = item.offset;
   option["id"] = item.id;
@@ -188,8 +215,7 @@ Json DescribeOption(const ListedOption& item) {
     option["type"] = "bytes";
     option["hex"] = HexBytes(item.value);
   }
-  if (std::optional<std::string_view> label = OptionLabel(item.id))
-    option["label"] = *label;
+  AddMeaning(item, kind, option);
   return option;
 }
 
@@ -198,9 +224,10 @@ Json DescribeOptions(const OptionSection& options) {
   described["present"] = options.IsFound();
   described["length"] = options.Length();
   OptionChain chain = ListOptionChain(options.Payload());
+  std::optional<ProgramKind> kind = ProgramKindOf(options.GetLong246(), options.GetLong279());
   Json items = Json::array();
   for (const ListedOption& item : chain.items)
-    items.push_back(DescribeOption(item));
+    items.push_back(DescribeOption(item, kind));
   described["items"] = items;
   static const char* const kEnds[] = {"end item", "end of payload", "cut-short item head", "cut-short value"};
   described["end"] = options.HasPayload() ? kEnds[chain.end] : "no payload";
@@ -375,8 +402,14 @@ void OptionsText(const Json& options, std::string& out) {
       out += "number " + std::to_string(o["value"].get<uint64_t>()) + " (" + o["hex"].get<std::string>() + ")";
     else
       out += "bytes " + o["hex"].get<std::string>();
-    if (o.contains("label"))
-      out += "  (" + o["label"].get<std::string>() + ")";
+    if (o.contains("label")) {
+      out += "  (" + o["label"].get<std::string>();
+      if (o.contains("likely"))
+        out += ", likely";
+      if (o.contains("reading"))
+        out += ": " + o["reading"].get<std::string>();
+      out += ")";
+    }
     if (o["cutShort"].get<bool>())
       out += "  cut short";
     out += "\n";

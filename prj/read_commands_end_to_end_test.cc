@@ -62,7 +62,7 @@ TEST(PrjCommandLine, UsageErrorsEndWithStatusTwoAndAMessage) {
 TEST(PrjCommandLine, HelpOnEveryLevelAndVersion) {
   ExecutableResult top = Prj({"--help"});
   EXPECT_EQ(top.status, 0);
-  for (const char* command : {"show", "files", "plan", "deps", "check", "set", "relocate"})
+  for (const char* command : {"show", "files", "plan", "deps", "check", "set", "relocate", "export"})
     EXPECT_NE(top.out.find(command), std::string::npos) << command;
   struct Case {
     std::string command;
@@ -73,9 +73,11 @@ TEST(PrjCommandLine, HelpOnEveryLevelAndVersion) {
       {"check", {"FILE"}},
       {"deps", {"PROJECT", "--json", "--no-scan", "--include-dir"}},
       {"plan", {"--output", "--exclude", "--include", "--no-deps", "--json"}},
-      {"set", {"--output-dir", "--include-dirs", "--library-dirs", "--defines", "--option", "--no-backup",
-               "--dry-run"}},
+      {"set", {"--output-dir", "--include-dirs", "--library-dirs", "--defines", "--memory-model", "--kind",
+               "--graphics-library", "--tv-library", "--windows-framework", "--class-library", "--runtime-library",
+               "--option", "--no-backup", "--dry-run"}},
       {"relocate", {"--from", "--to", "--no-backup", "--dry-run"}},
+      {"export", {"--format", "make|cmake|json", "--output", "--toolchain"}},
   };
   for (const Case& c : cases) {
     ExecutableResult help = Prj({c.command, "--help"});
@@ -240,8 +242,9 @@ TEST(PrjShow, RecordsBehindTheEndCutShortAndOddBytesAreNamed) {
   for (const char* line : {
            "tag    51  word pair      length     6  behind the end record\n",
            "tag    10  fixed array    length   400  behind the end record  cut short: 3 of 400 bytes\n",
-           "  id   252  length     1  number 3 (0x03)\n",
-           "  id   279  length     4  number 16384 (0x00004000)\n",
+           "  id   252  length     1  number 3 (0x03)  (memory model: compact)\n",
+           // Without 246 beside it, 279 alone tells no kind of program.
+           "  id   279  length     4  number 16384 (0x00004000)  (kind of program, with 246)\n",
            "  id   999  length     3  bytes 01 02 03\n",
            "  id   307  length     8  text \"A\\x81Z\"  (defines)\n",
            "  id   555  length    16  bytes 6E 6F 74",
@@ -565,13 +568,16 @@ TEST(PrjSamples, ShowAndCheckAgreeWithTheSampleListing) {
     std::string file;
     std::vector<std::pair<std::string, int>> files;  // path, dependency count
     std::string includes, libraries;
+    size_t includeCount;
+    std::string model;
   } cases[] = {
-      {"NUMBERS.PRJ", {{"NUM.C", 0}, {"TEXT.C", 0}}, "C:\\BORLANDC\\INCLUDE;C:\\BC\\INCLUDE", "C:\\BORLANDC\\LIB;C:\\BC\\LIB"},
+      {"NUMBERS.PRJ", {{"NUM.C", 0}, {"TEXT.C", 0}}, "C:\\BORLANDC\\INCLUDE;C:\\BC\\INCLUDE", "C:\\BORLANDC\\LIB;C:\\BC\\LIB",
+       2, "medium"},
       {"DRAW6.PRJ", {{"DATA.C", 0}, {"DRAW.C", 15}, {"TEXT.C", 7}}, "C:\\BORLANDC\\INCLUDE;C:\\BC\\INCLUDE",
-       "C:\\BORLANDC\\LIB;C:\\BC\\LIB"},
+       "C:\\BORLANDC\\LIB;C:\\BC\\LIB", 2, "large"},
       {"FADEDEMO.PRJ", {{"FADE_C.C", 4}, {"FADEDEMO.C", 8}, {"FADE.OBJ", 1}}, "C:\\TC\\INCLUDE;C:\\PROG\\INCLUDE",
-       "C:\\TC\\LIB"},
-      {"GTCHR.PRJ", {}, "C:\\BORLANDC\\INCLUDE;C:\\BC\\INCLUDE", "C:\\BORLANDC\\LIB;C:\\BC\\LIB"},
+       "C:\\TC\\LIB", 2, "large"},
+      {"GTCHR.PRJ", {}, "C:\\BORLANDC\\INCLUDE;C:\\BC\\INCLUDE", "C:\\BORLANDC\\LIB;C:\\BC\\LIB", 2, "medium"},
   };
   std::vector<std::string> all = {"check"};
   for (const Case& c : cases) {
@@ -598,7 +604,18 @@ TEST(PrjSamples, ShowAndCheckAgreeWithTheSampleListing) {
     EXPECT_EQ(options[303]["text"], c.libraries) << c.file;
     EXPECT_EQ(options[307]["label"], "defines") << c.file;
     EXPECT_EQ(options[279]["value"], 0x8000) << c.file;
-    EXPECT_FALSE(options[252].contains("label")) << c.file;
+    EXPECT_EQ(options[302]["list"].size(), c.includeCount) << c.file;
+    EXPECT_EQ(options[302]["list"][0], c.includes.substr(0, c.includes.find(';'))) << c.file;
+    EXPECT_EQ(options[307]["list"], nlohmann::json::array()) << c.file;
+    EXPECT_EQ(options[252]["label"], "memory model") << c.file;
+    EXPECT_EQ(options[252]["reading"], c.model) << c.file;
+    EXPECT_EQ(options[246]["reading"], "DOS program") << c.file;
+    EXPECT_EQ(options[279]["reading"], "DOS program") << c.file;
+    EXPECT_EQ(options[206]["reading"], c.file == "FADEDEMO.PRJ" ? "no" : "yes") << c.file;
+    EXPECT_EQ(options[3006]["reading"], "none") << c.file;
+    EXPECT_EQ(options[3006]["likely"], true) << c.file;
+    EXPECT_EQ(options[3007]["reading"], "static") << c.file;
+    EXPECT_FALSE(options[201].contains("label")) << c.file;
   }
   ExecutableResult check = Prj(all);
   EXPECT_EQ(check.status, 0) << check.out;

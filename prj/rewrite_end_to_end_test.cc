@@ -137,9 +137,9 @@ TEST_F(PrjRewrite, SetChangesOnlyTheOptionsAndKeepsTheOriginal) {
             "option 302 (include directories): \"C:\\TC\\INCLUDE;C:\\WORK\\GAME\" -> \"D:\\INC\"\n"
             "option 303 (library directories): \"C:\\TC\\LIB\" -> \"D:\\LIB;E:\\LIB\"\n"
             "option 307 (defines): \"STRICT;\" -> \"WIN31\"\n"
-            "option 252: 2 -> 5\n"
-            "option 3005: 0 -> 2\n"
-            "option 206: 1 -> 1\n" +
+            "option 252 (memory model): 2 (medium) -> 5 (huge)\n"
+            "option 3005 (Windows framework library): 0 (none) -> 2 (dynamic)\n"
+            "option 206 (graphics library (GRAPHICS.LIB)): 1 (yes) -> 1 (yes)\n" +
                 file + ": written, the original kept as " + file + ".BAK\n");
   EXPECT_EQ(tree.ReadFile("GAME.PRJ.BAK"), original);
   Reread now(Now());
@@ -157,6 +157,55 @@ TEST_F(PrjRewrite, SetChangesOnlyTheOptionsAndKeepsTheOriginal) {
   EXPECT_EQ(Now().substr(Now().size() - 6), original.substr(original.size() - 6));
 }
 
+// The options whose meaning is known are set by their names and words, in
+// the order given, and read back as the IDE would read them.
+TEST_F(PrjRewrite, SetTakesOptionsByTheirNames) {
+  original = Bytes(ProjectFileBuilder()
+                       .Header()
+                       .Record(kOptionTag, OptionChainBuilder()
+                                               .Word(kOptionFlag206, 1)
+                                               .Word(kOptionFlag3004, 0)
+                                               .Word(kOptionChoice3005, 0)
+                                               .Word(kOptionChoice3006, 0)
+                                               .Word(kOptionChoice3007, 1)
+                                               .Long(kOptionLong246, 0x8000)
+                                               .Byte(kOptionByte252, 1)
+                                               .Long(kOptionLong279, 0x8000)
+                                               .End()
+                                               .Bytes())
+                       .End()
+                       .Bytes());
+  tree.WriteFile("GAME.PRJ", original);
+  ExecutableResult result =
+      Prj({"set", "--memory-model", "LARGE", "--kind", "windows-program", "--graphics-library", "no",
+           "--tv-library", "yes", "--windows-framework", "static", "--class-library", "dynamic", "--runtime-library",
+           "dynamic", "--option", "252=compact", "--no-backup"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "option 246 (kind of program, with 279): 0x8000 -> 0x700\n"
+            "option 279 (kind of program, with 246): 0x8000 -> 0x400\n"
+            "option 252 (memory model): 1 (small) -> 4 (large)\n"
+            "option 206 (graphics library (GRAPHICS.LIB)): 1 (yes) -> 0 (no)\n"
+            "option 3004 (text-mode framework library (TV.LIB)): 0 (no) -> 1 (yes)\n"
+            "option 3005 (Windows framework library): 0 (none) -> 1 (static)\n"
+            "option 3006 (container class library): 0 (none) -> 2 (dynamic)\n"
+            "option 3007 (standard run-time library): 1 (static) -> 2 (dynamic)\n"
+            "option 252 (memory model): 4 (large) -> 3 (compact)\n" +
+                file + ": written\n");
+  Reread now(Now());
+  EXPECT_EQ(now.options->GetLong246(), 0x700u);
+  EXPECT_EQ(now.options->GetLong279(), 0x400u);
+  EXPECT_EQ(now.options->GetByte252(), 3);
+  EXPECT_EQ(now.options->GetFlag206(), 0);
+  EXPECT_EQ(now.options->GetFlag3004(), 1);
+  EXPECT_EQ(now.options->GetChoice3005(), 1);
+  EXPECT_EQ(now.options->GetChoice3006(), 2);
+  EXPECT_EQ(now.options->GetChoice3007(), 2);
+  ExecutableResult shown = RunExecutable(TREMVALE_PRJ_EXECUTABLE, {"show", file});
+  EXPECT_NE(shown.out.find("(kind of program, with 279: Windows program)\n"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("(memory model: compact)\n"), std::string::npos) << shown.out;
+}
+
 TEST_F(PrjRewrite, RefusedValuesWriteNothing) {
   struct Case {
     std::vector<std::string> arguments;
@@ -165,13 +214,20 @@ TEST_F(PrjRewrite, RefusedValuesWriteNothing) {
   } cases[] = {
       {{"set", "--defines", "STRICT;WIN31;"},
        1, "option 307 (defines) holds at most 11 characters; \"STRICT;WIN31;\" has 13"},
-      {{"set", "--output-dir", "D:\\OUT", "--option", "252=6"}, 1, "option 252 takes 0, 1, 2, 3, 4 or 5, not 6"},
-      {{"set", "--option", "252=256"}, 1, "option 252 takes 0, 1, 2, 3, 4 or 5, not 256"},
+      {{"set", "--output-dir", "D:\\OUT", "--option", "252=6"}, 1, "option 252 (memory model) takes 0, 1, 2, 3, 4 or 5, not 6"},
+      {{"set", "--option", "252=256"}, 1, "option 252 (memory model) takes 0, 1, 2, 3, 4 or 5, not 256"},
       {{"set", "--option", "279=0x10000"},
-       1, "option 279 takes 0x8000, 0x1, 0x100, 0x200, 0x400, 0x800 or 0x4000, not 0x10000"},
-      {{"set", "--option", "3005=3"}, 1, "option 3005 takes 0, 1 or 2, not 3"},
-      {{"set", "--option", "246=0x700"}, 1, "the file holds no option 246 to change"},
-      {{"set", "--option", "252=x"}, 2, "option 252 takes a number, not \"x\""},
+       1, "option 279 (kind of program, with 246) takes 0x8000, 0x1, 0x100, 0x200, 0x400, 0x800 or 0x4000, not 0x10000"},
+      {{"set", "--option", "3005=3"}, 1, "option 3005 (Windows framework library) takes 0, 1 or 2, not 3"},
+      {{"set", "--option", "246=0x700"}, 1, "the file holds no option 246 (kind of program, with 279) to change"},
+      {{"set", "--option", "252=x"}, 2,
+       "option 252 (memory model) takes a number (or one of the words tiny, small, medium, compact, large, huge), "
+       "not \"x\""},
+      {{"set", "--memory-model", "big"}, 2, "option 252 (memory model) takes a number (or one of the words"},
+      {{"set", "--class-library", "shared"}, 2, "option 3006 (container class library) takes a number"},
+      {{"set", "--kind", "dos"}, 2, "--kind takes dos-program, windows-program or windows-dll, not \"dos\""},
+      // The pair is set together or not at all: this file holds 279 alone.
+      {{"set", "--kind", "windows-dll"}, 1, "the file holds no option 246"},
       {{"set", "--option", "999=1"}, 2, "option 999 is none that can be set"},
       {{"set", "--option", "252"}, 2, "--option takes ID=VALUE, not \"252\""},
       {{"set"}, 2, "set: nothing to set"},

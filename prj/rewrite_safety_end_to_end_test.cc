@@ -51,12 +51,12 @@ class PrjRewriteSafety : public testing::Test {
   // of set shows it before its change.
   std::string Value(const std::string& id) {
     ExecutableResult shown = RunExecutable(TREMVALE_PRJ_EXECUTABLE, {"set", file, "--option", id + "=0", "--dry-run"});
-    std::string line = "option " + id + ": ";
-    size_t at = shown.out.find(line);
-    if (at == std::string::npos)
+    // "option 252 (memory model): 2 (medium) -> 0 (tiny)": the number before the arrow.
+    size_t at = shown.out.find("option " + id + " ");
+    if (at == std::string::npos || (at = shown.out.find("): ", at)) == std::string::npos)
       return shown.out + shown.err;
-    at += line.size();
-    return shown.out.substr(at, shown.out.find(" ->", at) - at);
+    at += 3;
+    return shown.out.substr(at, shown.out.find_first_of(" ", at) - at);
   }
 
   HostTestDirectory tree;
@@ -85,7 +85,7 @@ TEST_F(PrjRewriteSafety, ALinkToAProjectFileIsWrittenThroughToItsTarget) {
   ASSERT_EQ(symlink("real/GAME.PRJ", file.c_str()), 0);
   ExecutableResult result = Prj({"set", "--option", "252=3"});
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, "option 252: 2 -> 3\n" + file + ": written through the link to " +
+  EXPECT_EQ(result.out, "option 252 (memory model): 2 (medium) -> 3 (compact)\n" + file + ": written through the link to " +
                             tree.PathOf("real/GAME.PRJ") + ", the original kept as " + file + ".BAK\n");
   struct stat status;
   ASSERT_EQ(lstat(file.c_str(), &status), 0);
@@ -101,7 +101,7 @@ TEST_F(PrjRewriteSafety, ABackupNeverReplacesAnEarlierFile) {
   tree.WriteFile("GAME.PRJ.BAK", "the user's own notes");
   ExecutableResult first = Prj({"set", "--option", "252=3"});
   ASSERT_EQ(first.status, 0) << first.err;
-  EXPECT_EQ(first.out, "option 252: 2 -> 3\n" + file + ": written, the original kept as " + file + ".BAK.1 (" +
+  EXPECT_EQ(first.out, "option 252 (memory model): 2 (medium) -> 3 (compact)\n" + file + ": written, the original kept as " + file + ".BAK.1 (" +
                            file + ".BAK holds an earlier file, left as it was)\n");
   std::string afterFirst = tree.ReadFile("GAME.PRJ");
   ExecutableResult second = Prj({"set", "--option", "252=4"});

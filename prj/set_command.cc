@@ -7,6 +7,7 @@
 #include "prj/project_rewrite.h"
 #include "prj/read_project.h"
 #include "prj/write_project.h"
+#include "project/option_meaning.h"
 #include "project/option_section.h"
 #include "project/project_format.h"
 
@@ -26,6 +27,18 @@ bool Assignments(const SetSettings& settings, std::vector<OptionAssignment>& ass
   for (const auto& [value, id] : named)
     if (value)
       assignments.push_back({id, *value});
+  if (settings.kind) {
+    std::optional<ProgramKind> kind = ProgramKindBySetName(*settings.kind);
+    if (!kind) {
+      output.Error("--kind takes dos-program, windows-program or windows-dll, not \"" + *settings.kind + "\"");
+      return false;
+    }
+    ProgramKindCodes codes = CodesOf(*kind);
+    assignments.push_back({kOptionLong246, std::to_string(codes.option246)});
+    assignments.push_back({kOptionLong279, std::to_string(codes.option279)});
+  }
+  for (const auto& [id, value] : settings.named)
+    assignments.push_back({id, value});
   for (const std::string& text : settings.options) {
     std::string error;
     std::optional<OptionAssignment> assignment = ParseAssignment(text, error);
@@ -37,7 +50,7 @@ bool Assignments(const SetSettings& settings, std::vector<OptionAssignment>& ass
   }
   if (assignments.empty()) {
     output.Error("set: nothing to set; give at least one of --output-dir, --include-dirs, --library-dirs, "
-                 "--defines, --option");
+                 "--defines, --memory-model, --kind, a library choice or --option");
     return false;
   }
   return true;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "project/file_list_section.h"
 #include "project/fixed_array_section.h"
 #include "project/offset_table_section.h"
+#include "project/option_meaning.h"
 #include "project/option_section.h"
 #include "project/project_format_check.h"
 #include "project/single_record_section.h"
@@ -193,6 +195,26 @@ TEST_P(SampleProjectFileTest, OptionsAreAsListed) {
   EXPECT_EQ(options.GetChoice3005(), listed.choice3005);
   EXPECT_EQ(options.GetChoice3006(), listed.choice3006);
   EXPECT_EQ(options.GetChoice3007(), listed.choice3007);
+}
+
+// The IDE's own examples read as what they are: DOS programs, in the
+// models their code is written for, linking the graphics library where it
+// draws and the static run-time library.
+TEST_P(SampleProjectFileTest, OptionsReadAsTheProgramsTheyBuild) {
+  const ListedProject& listed = GetParam();
+  OptionSection options(file_);
+  ASSERT_EQ(options.Load(), 0);
+  const std::map<std::string, std::string> models = {
+      {"NUMBERS.PRJ", "medium"}, {"DRAW6.PRJ", "large"}, {"FADEDEMO.PRJ", "large"}, {"GTCHR.PRJ", "medium"}};
+  std::optional<MemoryModel> model = MemoryModelOf(options.GetByte252());
+  ASSERT_TRUE(model);
+  EXPECT_EQ(MemoryModelName(*model), models.at(listed.name));
+  EXPECT_EQ(ProgramKindOf(options.GetLong246(), options.GetLong279()), PROGRAM_DOS);
+  EXPECT_EQ(WordOf(*FindKnownOption(kOptionFlag206), uint32_t(options.GetFlag206())),
+            std::string(listed.name) == "FADEDEMO.PRJ" ? "no" : "yes");
+  EXPECT_EQ(WordOf(*FindKnownOption(kOptionFlag3004), uint32_t(options.GetFlag3004())), "no");
+  EXPECT_EQ(WordOf(*FindKnownOption(kOptionChoice3006), uint32_t(options.GetChoice3006())), "none");
+  EXPECT_EQ(WordOf(*FindKnownOption(kOptionChoice3007), uint32_t(options.GetChoice3007())), "static");
 }
 
 // Loading every section and saving the header, the sections in chain

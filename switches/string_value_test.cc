@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "switches/switch_list.h"
+#include "testing/standard_output_to_error.h"
 
 namespace tremvale {
 namespace {
@@ -226,28 +226,26 @@ TEST(StringLimits, HoldsTheLongestText) {
 }
 
 // The stop message goes to standard output; a death test reads standard error.
-void SendOutputToStandardError() { std::cout.rdbuf(std::cerr.rdbuf()); }
-
 const char kTooLong32768[] = "^A text of 32768 characters is too long; at most 32767 can be held\\.\n$";
 
 TEST(StringLimitsDeathTest, ALongerTextEndsTheProcess) {
   const std::string tooLong(32768, 'a');
   EXPECT_EXIT(
       {
-        SendOutputToStandardError();
+        SendStandardOutputToError();
         String s(tooLong);
       },
       testing::ExitedWithCode(1), kTooLong32768);
   EXPECT_EXIT(
       {
-        SendOutputToStandardError();
+        SendStandardOutputToError();
         String s("short");
         s = tooLong;
       },
       testing::ExitedWithCode(1), kTooLong32768);
   EXPECT_EXIT(
       {
-        SendOutputToStandardError();
+        SendStandardOutputToError();
         String s(std::string(70000, 'a'));
       },
       testing::ExitedWithCode(1), "^A text of 70000 characters is too long; at most 32767 can be held\\.\n$");
@@ -257,13 +255,13 @@ TEST(StringLimitsDeathTest, ALongerJoinEndsTheProcess) {
   const String half(std::string(16384, 'a'));
   EXPECT_EXIT(
       {
-        SendOutputToStandardError();
+        SendStandardOutputToError();
         String joined = half + half;
       },
       testing::ExitedWithCode(1), kTooLong32768);
   EXPECT_EXIT(
       {
-        SendOutputToStandardError();
+        SendStandardOutputToError();
         String s(half);
         s += half;
       },
@@ -272,7 +270,7 @@ TEST(StringLimitsDeathTest, ALongerJoinEndsTheProcess) {
   const String longest(std::string(32767, 'a'));
   EXPECT_EXIT(
       {
-        SendOutputToStandardError();
+        SendStandardOutputToError();
         String joined = longest + longest;
       },
       testing::ExitedWithCode(1), "^A text of 65534 characters is too long; at most 32767 can be held\\.\n$");
@@ -311,7 +309,7 @@ TEST(SwitchListGetStringDeathTest, AValueTooLongForAStringEndsTheProcess) {
   const SwitchList list(2, argv, 0);
   EXPECT_EXIT(
       {
-        SendOutputToStandardError();
+        SendStandardOutputToError();
         String destination;
         list.GetString('o', destination, "");
       },

@@ -9,13 +9,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "switches/fatal_stop.h"
+#include "testing/standard_output_to_error.h"
 
 namespace tremvale {
 namespace {
@@ -340,9 +340,7 @@ TEST(SwitchListDeathTest, ReportsLackOfMemoryAndEndsWithStatus1) {
   const char* arguments[] = {"TREMVALE.EXE", huge.c_str(), nullptr};
   EXPECT_EXIT(
       {
-        // The stop message goes to standard output; a death test reads
-        // standard error.
-        std::cout.rdbuf(std::cerr.rdbuf());
+        SendStandardOutputToError();
         // No address space beyond what the process holds already.
         rlimit limit{};
         getrlimit(RLIMIT_AS, &limit);

@@ -31,6 +31,19 @@ ModificationTime ModificationTimeOf(int64_t secondsSince1980) {
   return ModificationTime{kEpoch1980 * kSecondsPerDay + secondsSince1980, 0};
 }
 
+// The DOS date of the moment `secondsSince1980`, which DOS cannot show
+// before 1980-01-01.
+uint16_t DosDateAt(int64_t secondsSince1980) {
+  CivilDate date = CivilDateOfDays(kEpoch1980 + std::max<int64_t>(secondsSince1980, 0) / kSecondsPerDay);
+  return PackDosDate(static_cast<int>(date.year), date.month, date.day);
+}
+
+uint16_t DosTimeAt(int64_t secondsSince1980) {
+  int64_t second = std::max<int64_t>(secondsSince1980, 0) % kSecondsPerDay;
+  return PackDosTime(static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60),
+                     static_cast<int>(second % 60));
+}
+
 [[noreturn]] void FixtureError(std::string_view what, std::string_view path) {
   std::fprintf(stderr, "VirtualDosSystem: %.*s: %.*s\n", static_cast<int>(what.size()), what.data(),
                static_cast<int>(path.size()), path.data());
@@ -75,13 +88,20 @@ class VirtualDosSystem::Replacement : public ReplacementFile {
     return error_;
   }
 
+  int SetModificationTime(const ModificationTime& modified) override {
+    if (error_ != DOS_OK || committed_)
+      return error_ != DOS_OK ? error_ : DOS_GENERAL_FAILURE;
+    modified_ = modified;
+    return DOS_OK;
+  }
+
   int Commit() override {
     if (committed_)
       return DOS_GENERAL_FAILURE;
     committed_ = true;
     if (error_ != DOS_OK)
       return error_;
-    return system_.CommitReplacement(key_, full_, std::move(bytes_), committedFile_);
+    return system_.CommitReplacement(key_, full_, std::move(bytes_), modified_, committedFile_);
   }
   FileIdentity CommittedFile() const override { return committedFile_; }
 
@@ -91,6 +111,7 @@ class VirtualDosSystem::Replacement : public ReplacementFile {
   std::string full_;
   std::optional<std::pair<uint64_t, int>> writeLimit_;
   std::vector<uint8_t> bytes_;
+  std::optional<ModificationTime> modified_;  // kept from the source, when set
   int error_ = DOS_OK;
   bool committed_ = false;
   FileIdentity committedFile_;
@@ -185,16 +206,9 @@ void VirtualDosSystem::SetClock(uint16_t date, uint16_t time) { clock_ = Seconds
 
 void VirtualDosSystem::AdvanceClock(int seconds) { clock_ += seconds; }
 
-uint16_t VirtualDosSystem::ClockDate() const {
-  CivilDate date = CivilDateOfDays(kEpoch1980 + clock_ / kSecondsPerDay);
-  return PackDosDate(static_cast<int>(date.year), date.month, date.day);
-}
+uint16_t VirtualDosSystem::ClockDate() const { return DosDateAt(clock_); }
 
-uint16_t VirtualDosSystem::ClockTime() const {
-  int64_t second = clock_ % kSecondsPerDay;
-  return PackDosTime(static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60),
-                     static_cast<int>(second % 60));
-}
+uint16_t VirtualDosSystem::ClockTime() const { return DosTimeAt(clock_); }
 
 void VirtualDosSystem::QueueKeys(std::string_view keys) { keys_ += keys; }
 
@@ -431,6 +445,23 @@ VirtualDosSystem::Resolved VirtualDosSystem::Resolve(std::string_view path) cons
   return resolved;
 }
 
+std::optional<std::string> VirtualDosSystem::HostPathFor(std::string_view path) {
+  Resolved resolved = Resolve(path);
+  if (!hostRoot_ || resolved.error != DOS_OK)
+    return std::nullopt;
+  std::string host = *hostRoot_ + "/" + resolved.full[0];
+  std::string key = resolved.key.substr(0, 3);
+  for (std::string_view component : SplitAtDelimiters(std::string_view(resolved.full).substr(3), "\\")) {
+    if (key.back() != '\\')
+      key += '\\';
+    key += AsciiUpper(component);
+    const Entry* entry = Find(key);
+    host += '/';
+    host += entry ? FileName(entry->path) : component;
+  }
+  return host;
+}
+
 VirtualDosSystem::Resolved VirtualDosSystem::ResolveOrDie(std::string_view path) const {
   Resolved resolved = Resolve(path);
   if (resolved.error != DOS_OK)
@@ -519,7 +550,7 @@ FindEntry VirtualDosSystem::EntryAsFound(const Entry& entry) const {
 }
 
 int VirtualDosSystem::CommitReplacement(const std::string& key, const std::string& full, std::vector<uint8_t> bytes,
-                                        FileIdentity& committed) {
+                                        const std::optional<ModificationTime>& modified, FileIdentity& committed) {
   log.push_back("commit " + full);
   if (auto failure = failures_.commit.find(key); failure != failures_.commit.end())
     return failure->second;
@@ -534,6 +565,12 @@ int VirtualDosSystem::CommitReplacement(const std::string& key, const std::strin
   *node->bytes = std::move(bytes);
   node->attributes = ATTRIBUTE_ARCHIVE;
   StampWithClock(*node);
+  if (modified) {
+    int64_t secondsSince1980 = modified->seconds - kEpoch1980 * kSecondsPerDay;
+    node->date = DosDateAt(secondsSince1980);
+    node->time = DosTimeAt(secondsSince1980);
+    node->modified = modified;
+  }
   AdvanceClock(2);
   committed = FileIdentity{1, uint64_t(reinterpret_cast<uintptr_t>(node.get()))};
   if (target)

@@ -60,6 +60,11 @@ class VirtualDosSystem : public DosSystem {
   // Removes a file, or a directory with everything in it.
   void Remove(std::string_view path);
 
+  // Makes HostPathFor answer as a host would whose drive L: is the folder
+  // `root`/L: each existing entry's name as it is spelled, the rest as
+  // given, with slashes. Without it the system has no host behind it.
+  void ShowHostPaths(std::string root) { hostRoot_ = std::move(root); }
+
   void SetClock(uint16_t date, uint16_t time);
   void AdvanceClock(int seconds);
   uint16_t ClockDate() const;
@@ -125,6 +130,7 @@ class VirtualDosSystem : public DosSystem {
   int PathExists(std::string_view path) override;
   int OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) override;
   int CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) override;
+  std::optional<std::string> HostPathFor(std::string_view path) override;
   // Everything is in memory: nothing to flush, but the call is logged
   // ("flush") and may be made to fail.
   int FlushWrites(int& drive) override;
@@ -175,10 +181,11 @@ class VirtualDosSystem : public DosSystem {
   std::vector<FindEntry> SearchDirectory(const std::string& directoryKey, std::string_view pattern,
                                          uint8_t attributeMask) const;
   FindEntry EntryAsFound(const Entry& entry) const;
-  // Puts the bytes under the target's name; `committed` learns which file
-  // they are, as a search would identify it.
+  // Puts the bytes under the target's name, with the time of last write
+  // `modified` where it is set (else the clock's); `committed` learns
+  // which file they are, as a search would identify it.
   int CommitReplacement(const std::string& key, const std::string& full, std::vector<uint8_t> bytes,
-                        FileIdentity& committed);
+                        const std::optional<ModificationTime>& modified, FileIdentity& committed);
   void StampWithClock(Node& node);
   std::string LogPath(const Resolved& resolved, std::string_view path) const;
 
@@ -192,6 +199,7 @@ class VirtualDosSystem : public DosSystem {
   size_t nextKey_ = 0;
   std::function<void(VirtualDosSystem&)> keyHook_;
   Failures failures_;
+  std::optional<std::string> hostRoot_;
 };
 
 }  // namespace tremvale

@@ -175,6 +175,33 @@ TEST_F(VirtualReplacementTest, EveryCommitAdvancesTheClockSoStampsDiffer) {
   EXPECT_EQ(dos.ClockTime(), PackDosTime(12, 0, 4));
 }
 
+// A copy that keeps its source's time shows it, and the DOS stamp of it,
+// in place of the clock's; the clock still moves on.
+TEST_F(VirtualReplacementTest, ATimeSetBeforeTheCommitIsTheCopysTime) {
+  struct Case {
+    std::string_view target;
+    ModificationTime time;
+    uint16_t date, dosTime;
+  } const cases[] = {
+      {"D:\\OUT\\MAIN.C", {631152000 + 86400 + 3661, 5}, PackDosDate(1990, 1, 2), PackDosTime(1, 1, 0)},
+      {"D:\\OUT\\NEW.C", {631152000, 0}, PackDosDate(1990, 1, 1), 0},
+      {"D:\\OUT\\OLD.C", {0, 0}, PackDosDate(1980, 1, 1), 0},  // before DOS stamps begin
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    auto replacement = Replace(c.target);
+    ASSERT_NE(replacement, nullptr);
+    ASSERT_EQ(replacement->SetModificationTime(c.time), DOS_OK);
+    ASSERT_EQ(replacement->Commit(), DOS_OK);
+    std::optional<FindEntry> stamp = dos.Stamp(c.target);
+    ASSERT_TRUE(stamp && stamp->modified);
+    EXPECT_EQ(*stamp->modified, c.time);
+    EXPECT_EQ(stamp->date, c.date);
+    EXPECT_EQ(stamp->time, c.dosTime);
+  }
+  EXPECT_EQ(dos.ClockTime(), PackDosTime(12, 0, 6));
+}
+
 // A new target and a replaced one alike: the replacement names the file a
 // search finds after the commit, and no file before it or after a failure.
 TEST_F(VirtualReplacementTest, TheCommittedFileIsTheOneASearchFindsThen) {

@@ -1,0 +1,86 @@
+#include "prj/build_description.h"
+
+#include <algorithm>
+
+#include "project/project_format.h"
+
+namespace tremvale {
+
+namespace {
+
+Json Texts(const std::vector<std::string>& texts) {
+  Json array = Json::array();
+  for (const std::string& text : texts)
+    array.push_back(JsonText(text));
+  return array;
+}
+
+Json Optional(const std::optional<std::string>& text) { return text ? Json(JsonText(*text)) : Json(nullptr); }
+
+}  // namespace
+
+Json BuildJson(const BuildDescription& build) {
+  Json d;
+  d["project"] = JsonText(build.project);
+  d["projectFile"] = JsonText(build.projectFile);
+  d["kind"] = ProgramKindName(build.kind);
+  d["kindRecorded"] = build.kindRecorded;
+  d["memoryModel"] = MemoryModelName(build.model);
+  d["memoryModelRecorded"] = build.modelRecorded;
+  Json toolchain;
+  toolchain["name"] = build.toolchain.name;
+  toolchain["compiler"] = build.toolchain.compiler;
+  toolchain["assembler"] = build.toolchain.assembler;
+  toolchain["linker"] = build.toolchain.linker;
+  d["toolchain"] = toolchain;
+  d["outputDirectory"] = JsonText(build.outputDirectory);
+  d["target"] = JsonText(build.target);
+  Json includes = Json::array();
+  for (size_t i = 0; i < build.includeDirectories.size(); ++i) {
+    Json include;
+    include["path"] = JsonText(build.includeDirectories[i]);
+    include["hostPath"] = Optional(build.includeHostPaths[i]);
+    includes.push_back(include);
+  }
+  d["includeDirectories"] = includes;
+  d["libraryDirectories"] = Texts(build.libraryDirectories);
+  d["defines"] = Texts(build.defines);
+  Json sources = Json::array();
+  for (const BuildSource& source : build.sources) {
+    Json s;
+    s["path"] = JsonText(source.path);
+    s["hostPath"] = Optional(source.hostPath);
+    s["language"] = source.language;
+    s["object"] = JsonText(source.object);
+    s["headers"] = Texts(source.headers);
+    s["missingHeaders"] = Texts(source.missingHeaders);
+    sources.push_back(s);
+  }
+  d["sources"] = sources;
+  Json listedObjects = Json::array();
+  for (size_t i = 0; i < build.listedObjects.size(); ++i) {
+    Json object;
+    object["path"] = JsonText(build.listedObjects[i]);
+    object["hostPath"] = Optional(build.listedObjectHostPaths[i]);
+    listedObjects.push_back(object);
+  }
+  d["listedObjects"] = listedObjects;
+  d["objects"] = Texts(build.objects);
+  Json libraries = Json::array();
+  for (const BuildLibrary& library : build.libraries) {
+    Json l;
+    l["path"] = JsonText(library.path);
+    l["hostPath"] = Optional(library.hostPath);
+    l["found"] = library.found;
+    l["why"] = library.why;
+    libraries.push_back(l);
+  }
+  d["libraries"] = libraries;
+  d["otherFiles"] = Texts(build.otherFiles);
+  d["startupObject"] = build.startupObject.empty() ? Json(nullptr) : Json(build.startupObject);
+  d["runtimeLibraries"] = Texts(build.runtimeLibraries);
+  d["notes"] = Texts(build.notes);
+  return d;
+}
+
+}  // namespace tremvale
