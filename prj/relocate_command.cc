@@ -95,6 +95,10 @@ bool Relocation::DirectoriesFit(const std::string& what, std::string_view before
                                 const std::vector<std::string>& libraries) {
   std::vector<std::string_view> old = Items(before);
   std::vector<std::string_view> now = Items(after);
+  // A separator in the new prefix would part one directory into two.
+  if (now.size() != old.size())
+    return Refuse(what + " would hold \"" + PrintableText(after) + "\", " + std::to_string(now.size()) +
+                  " directories where it holds " + std::to_string(old.size()));
   for (size_t i = 0; i < now.size(); ++i) {
     if (i < old.size() && now[i] == old[i])
       continue;

@@ -438,6 +438,8 @@ TEST_F(PrjRelocateFromFolder, AMoveToNamesDosCannotHoldIsRefused) {
       {"C:\\BORLANDC\\LIB", "C:\\BC.3.1\\LIB",
        "option 303 (library directories) item would hold \"C:\\BC.3.1\\LIB\", which is no DOS path: \"BC.3.1\" holds "
        "more than one dot"},
+      {"C:\\BORLANDC\\LIB", "C:\\BC;D:\\LIB",
+       "option 303 (library directories) would hold \"C:\\BC;D:\\LIB\", 2 directories where it holds 1"},
   };
   for (const Case& c : cases) {
     ExecutableResult result = Relocate(c.from, c.to);
