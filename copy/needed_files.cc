@@ -353,8 +353,10 @@ class NeedGathering {
     origin.conditional = include.conditional;
     // The same name from the same directory finds the same file: looked
     // up once.
-    std::string key = (include.angle ? "<" : "\"") + AsciiUpper(include.angle ? "" : ParentPath(by)) + "|" +
-                      AsciiUpper(include.name);
+    std::string key(1, include.angle ? '<' : '"');
+    key += AsciiUpper(include.angle ? "" : ParentPath(by));
+    key += '|';
+    key += AsciiUpper(include.name);
     if (auto known = lookups_.find(key); known != lookups_.end()) {
       const NeededFile& file = set_.files[known->second];
       return Add(file.dosPath, include.name, origin, file.found);

@@ -21,7 +21,12 @@ std::string Escaped(const std::string& text) {
 }
 
 // A text as one quoted CMake argument.
-std::string Quoted(const std::string& text) { return "\"" + Escaped(text) + "\""; }
+std::string Quoted(const std::string& text) {
+  std::string quoted(1, '"');
+  quoted += Escaped(text);
+  quoted += '"';
+  return quoted;
+}
 
 // A host path as the file names it, quoted: relative to the file's
 // directory, in forward slashes, from the file's own directory variable.

@@ -14,7 +14,9 @@ namespace {
 std::optional<std::string> ComponentProblem(std::string_view component) {
   if (component.empty() || component == "." || component == "..")
     return std::nullopt;
-  std::string quoted = "\"" + VisibleText(component) + "\"";
+  std::string quoted(1, '"');
+  quoted += VisibleText(component);
+  quoted += '"';
   switch (JudgeDosName(component)) {
   case DOS_NAME_HELD:
     return std::nullopt;

@@ -44,7 +44,7 @@ WorkingDirectories ProjectFolder() {
   WorkingDirectories folder;
   folder.currentDrive = 2;
   folder.directory[2] = "\\PROJ\\GAME";
-  folder.directory[3] = "\\";
+  folder.directory[3] = std::string(1, '\\');
   return folder;
 }
 

@@ -352,7 +352,7 @@ TEST(PlanAgainstTremvale, APlanTakesAboutAsLongAsTheRun) {
   uint16_t list = deps.DependencyList(std::vector<uint16_t>(10800, header));
   FileListBuilder files;
   for (int s = 0; s < 100; ++s) {
-    std::string name = "S" + std::to_string(s) + ".C";
+    std::string name = std::string("S").append(std::to_string(s)).append(".C");
     tree.WriteFile("c/P/" + name, "source");
     files.Entry(name, list);
   }
