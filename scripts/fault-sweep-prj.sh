@@ -125,6 +125,8 @@ if [ "${1:-}" = --one ]; then
     # results of the runs beside it.
     printf 'FAULT %s when=%s error=%s (%s): %s\n  status %s, output: %s\n' "$call" "$n" "$errno" "$scenario" \
       "$(IFS=';'; echo "${what[*]}")" "$status" "$(cat "$case_dir/out" "$case_dir/err" | tr '\n' ' ' | tail -c 300)"
+  elif [ "$inject" = "signal=$errno" ] && [ "$status" = $((128 + $(kill -l "${errno#SIG}"))) ]; then
+    echo "okK"
   elif [ "$status" -gt 128 ] && [ "$status" != 124 ]; then
     echo "okS $call $errno $((status - 128))"
   elif [ "$status" = 0 ]; then
@@ -231,5 +233,6 @@ if grep -q '^okS' "$results"; then
   grep '^okS' "$results" | cut -d' ' -f2- | sort | uniq -c | awk '{ print "  " $2, $3, $4, $1 }'
 fi
 echo "fault sweep of tremvale-prj's rewrites: $total runs: $(grep -c '^ok0' "$results" || true) ended 0 with the" \
-  "file rewritten, $(grep -c '^ok[1S]' "$results" || true) failed cleanly, $faults faults"
+  "file rewritten, $(grep -c '^ok[1S]' "$results" || true) failed cleanly, $(grep -c '^okK' "$results" || true) ended" \
+  "cleanly by the signal sent, $faults faults"
 [ "$faults" = 0 ]
