@@ -87,9 +87,27 @@ int RunExport(const ExportSettings& settings, DosSystem& system, const PrjOutput
     output.out << text;
     return kPrjSuccess;
   }
+  if (AreSameHostFile(settings.outputFile, settings.file)) {
+    output.Error("export: " + settings.outputFile + " is the project file " + settings.file + "; nothing written");
+    return kPrjFailure;
+  }
+  int error = DOS_OK;
+  if (IsHostFileWrittenInPlace(settings.outputFile)) {
+    // A device, a pipe or a link is written into, as a shell's redirection
+    // would: a file put in its place would take its name away from it.
+    std::unique_ptr<BinaryStream> stream = OpenHostFile(settings.outputFile, "wb");
+    if (!stream)
+      error = DOS_ACCESS_DENIED;
+    else if (stream->Write(text.data(), text.size()) != text.size() || stream->Close() != 0)
+      error = DOS_WRITE_FAULT;
+    if (error != DOS_OK) {
+      output.Error("export: " + settings.outputFile + ": cannot be written (" + DosErrorText(error) + ")");
+      return kPrjFailure;
+    }
+    return kPrjSuccess;
+  }
   // Written beside its name and renamed over it when complete, so that an
   // earlier file of that name stays whole until then.
-  int error = DOS_OK;
   std::unique_ptr<ReplacementFile> file = CreateHostReplacement(settings.outputFile, error);
   if (file && (error = file->Write(text.data(), text.size())) == DOS_OK)
     error = file->Commit();
