@@ -3,6 +3,7 @@
 
 #include "copy/needed_files.h"
 #include "platform/dos_path.h"
+#include "prj/host_path_json.h"
 #include "prj/need_origin_words.h"
 #include "prj/prj_command.h"
 #include "prj/project_description.h"
@@ -19,7 +20,7 @@ Json FileJson(const NeededFileSet& set, const NeededFile& file) {
   Json record;
   record["path"] = JsonText(file.dosPath);
   record["name"] = JsonText(file.name);
-  record["hostPath"] = file.hostPath ? Json(JsonText(*file.hostPath)) : Json(nullptr);
+  record["hostPath"] = file.hostPath ? HostPathJson(*file.hostPath) : Json(nullptr);
   record["found"] = file.found;
   record["missingOnlyConditionally"] = file.MissingOnlyConditionally();
   record["library"] = file.IsLibrary();
@@ -85,7 +86,7 @@ void WriteText(const NeededFileSet& set, const PrjOutput& output) {
 void WriteJson(const NeededFileSet& set, const NeededFileSettings& settings, const PrjOutput& output) {
   Json document;
   document["project"] = JsonText(settings.projectPath);
-  document["projectHostPath"] = JsonText(settings.projectHostPath);
+  document["projectHostPath"] = HostPathJson(settings.projectHostPath);
   Json files = Json::array();
   Json missing = Json::array();
   for (const NeededFile& file : set.files) {

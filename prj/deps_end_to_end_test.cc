@@ -3,6 +3,8 @@
 // DOS cuts to 8.3, libraries the options link, and what is missing.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -130,6 +132,25 @@ TEST_F(DepsEndToEnd, NoScanKeepsToWhatTheProjectRecordsAndIncludeDirsAreSearched
   ExecutableResult extra = Deps({"APP.PRJ", "--include-dir", "C:\\NONE", "--include-dir", "..\\EXTRA"});
   EXPECT_EQ(extra.status, 0) << extra.out;
   EXPECT_NE(extra.out.find("found     C:\\EXTRA\\dos.h"), std::string::npos) << extra.out;
+}
+
+// What a source names may be no file at all: a FIFO nobody writes to, a
+// device without end, a directory. Each is missing, and the run ends.
+TEST_F(DepsEndToEnd, AFifoADeviceOrADirectoryNamedAsAHeaderIsMissingAndNothingWaits) {
+  tree.WriteFile("c/work/GONE.C", "#include \"pipe.h\"\n#include \"zero.h\"\n#include \"here\"\n");
+  ASSERT_EQ(mkfifo(tree.PathOf("c/work/pipe.h").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", tree.PathOf("c/work/zero.h").c_str()), 0);
+  std::filesystem::create_directory(tree.PathOf("c/work/here"));
+  ExecutableResult result = Deps({"APP.PRJ", "--json"});
+  ASSERT_EQ(result.status, 1) << result.err;
+  nlohmann::json document = nlohmann::json::parse(result.out);
+  std::vector<std::string> named;
+  for (const nlohmann::json& file : document["files"]) {
+    if (file["known"][0]["by"] == "C:\\WORK\\GONE.C")
+      named.push_back(file["path"].get<std::string>() + (file["found"] ? " found" : " missing"));
+  }
+  EXPECT_EQ(named, (std::vector<std::string>{"C:\\WORK\\pipe.h missing", "C:\\WORK\\zero.h missing",
+                                             "C:\\WORK\\here missing"}));
 }
 
 TEST_F(DepsEndToEnd, RefusesWhatIsNoProjectFileOnTheDrives) {

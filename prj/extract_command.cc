@@ -18,6 +18,7 @@
 #include "prj/copy_plan.h"
 #include "prj/extracted_build_file.h"
 #include "prj/extraction.h"
+#include "prj/host_path_json.h"
 #include "prj/need_origin_words.h"
 #include "prj/needed_build_files.h"
 #include "prj/output_drive_system.h"
@@ -360,7 +361,7 @@ bool ExtractCommand::WriteManifest() {
   manifest["version"] = 1;
   std::optional<std::string> projectHost = system_.HostPathFor(projectPath_);
   manifest["project"] = {{"path", JsonText(projectPath_)},
-                         {"hostPath", projectHost ? Json(JsonText(*projectHost)) : Json(nullptr)}};
+                         {"hostPath", projectHost ? HostPathJson(*projectHost) : Json(nullptr)}};
   manifest["letterCase"] = CaseName(settings_.letterCase);
   Json files = Json::array(), missing = Json::array(), filtered = Json::array(), refused = Json::array();
   for (const ExtractedFile& file : outcome_.files) {
@@ -370,7 +371,7 @@ bool ExtractCommand::WriteManifest() {
       record["target"] = JsonText(Target(file));
       record["path"] = JsonText(file.sourcePath);
       std::optional<std::string> host = drives_->HostPathFor(file.sourcePath);
-      record["hostPath"] = host ? Json(JsonText(*host)) : Json(nullptr);
+      record["hostPath"] = host ? HostPathJson(*host) : Json(nullptr);
       FindRecord found;
       if (drives_->FindFirstEntry(file.targetPath, 0, found) == DOS_OK) {
         record["size"] = found.entry.size;
@@ -460,10 +461,10 @@ Json ExtractCommand::FileJson(const ExtractedFile& file) {
   record["decision"] = DecisionName(file.decision);
   record["path"] = JsonText(file.sourcePath);
   std::optional<std::string> host = drives_->HostPathFor(file.sourcePath);
-  record["hostPath"] = host ? Json(JsonText(*host)) : Json(nullptr);
+  record["hostPath"] = host ? HostPathJson(*host) : Json(nullptr);
   record["target"] = file.targetPath.empty() ? Json(nullptr) : Json(JsonText(Target(file)));
   std::optional<std::string> targetHost = TargetHostPath(file);
-  record["targetHostPath"] = targetHost ? Json(JsonText(*targetHost)) : Json(nullptr);
+  record["targetHostPath"] = targetHost ? HostPathJson(*targetHost) : Json(nullptr);
   if (file.decision == DECISION_COPY)
     record["copy"] = file.detail;
   if (file.decision == DECISION_MISSING) {
@@ -516,7 +517,7 @@ void ExtractCommand::Report() {
   if (settings_.json) {
     Json document;
     document["project"] = JsonText(projectPath_);
-    document["output"] = JsonText(settings_.outputFolder);
+    document["output"] = HostPathJson(settings_.outputFolder);
     document["dryRun"] = settings_.dryRun;
     document["letterCase"] = CaseName(settings_.letterCase);
     Json files = Json::array();
@@ -533,8 +534,8 @@ void ExtractCommand::Report() {
     for (const std::string& target : leftOver_)
       left.push_back(JsonText(target));
     document["leftOver"] = left;
-    document["manifest"] = manifestPath_ ? Json(JsonText(*manifestPath_)) : Json(nullptr);
-    document["buildFile"] = buildFilePath_ ? Json(JsonText(*buildFilePath_)) : Json(nullptr);
+    document["manifest"] = manifestPath_ ? HostPathJson(*manifestPath_) : Json(nullptr);
+    document["buildFile"] = buildFilePath_ ? HostPathJson(*buildFilePath_) : Json(nullptr);
     document["endedEarly"] = outcome_.endedEarly;
     document["clean"] = Status() == kPrjSuccess;
     output_.out << document.dump(2) << "\n";
