@@ -5,6 +5,7 @@
 
 #include "copy/needed_files.h"
 #include "platform/dos_error.h"
+#include "platform/host_file_io.h"
 #include "prj/build_gathering.h"
 #include "prj/cmake_writer.h"
 #include "prj/makefile_writer.h"
@@ -27,6 +28,22 @@ CMakePlace PlaceOf(const ExportSettings& settings, const ProjectOnDrives& projec
   place.fileDirectory = settings.outputFile.empty() ? place.projectDirectory
                                                     : (working / settings.outputFile).lexically_normal().parent_path().string();
   return place;
+}
+
+// Writes `text` to host file `path`: into it where it is a device, a pipe
+// or a link, as a shell's redirection would (a file put in its place
+// would take its name away from it); otherwise whole, beside its name and
+// renamed over it when complete, so that an earlier file of that name
+// stays whole until then.
+int WriteExported(const std::string& path, const std::string& text) {
+  if (!IsHostFileWrittenInPlace(path))
+    return WriteWholeHostFile(path, text);
+  std::unique_ptr<BinaryStream> stream = OpenHostFile(path, "wb");
+  if (!stream)
+    return DOS_ACCESS_DENIED;
+  if (stream->Write(text.data(), text.size()) != text.size() || stream->Close() != 0)
+    return DOS_WRITE_FAULT;
+  return DOS_OK;
 }
 
 }  // namespace
@@ -55,7 +72,11 @@ int RunExport(const ExportSettings& settings, DosSystem& system, const PrjOutput
     output.out << text;
     return kPrjSuccess;
   }
-  if (int error = WriteWholeHostFile(settings.outputFile, text); error != DOS_OK) {
+  if (AreSameHostFile(settings.outputFile, project->hostPath)) {
+    output.Error("export: " + settings.outputFile + " is the project file " + project->shownName + "; nothing written");
+    return kPrjFailure;
+  }
+  if (int error = WriteExported(settings.outputFile, text); error != DOS_OK) {
     output.Error("export: " + settings.outputFile + ": cannot be written (" + DosErrorText(error) + ")");
     return kPrjFailure;
   }

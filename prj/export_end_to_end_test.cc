@@ -121,6 +121,38 @@ TEST(PrjExport, ExampleMakefileIsTheGoldenOne) {
   }
 }
 
+// The output file is never the project file, under its own name or
+// through a link: that would put the makefile in the project's place. A
+// link (as /dev/stdout is one) is written through, and stays.
+TEST(PrjExport, TheOutputIsNeverTheProjectFileAndALinkIsWrittenThrough) {
+#ifdef _WIN32
+  GTEST_SKIP() << "links are made differently on Windows";
+#else
+  HostTestDirectory tree;
+  std::filesystem::copy(std::string(TREMVALE_SOURCE_DIR) + "/examples/drive_c", tree.PathOf("c"),
+                        std::filesystem::copy_options::recursive);
+  ExecutableOptions options;
+  options.directory = tree.PathOf("c/DEMO");
+  options.environment = {{"TREMVALE_DRIVE_C", tree.PathOf("c")}};
+  std::string project = tree.ReadFile("c/DEMO/DEMO.PRJ");
+  std::filesystem::create_symlink("DEMO.PRJ", tree.PathOf("c/DEMO/LINK.PRJ"));
+  for (std::string output : {"DEMO.PRJ", "LINK.PRJ", "../DEMO/DEMO.PRJ"}) {
+    ExecutableResult result = Prj({"export", "DEMO.PRJ", "--format", "make", "-o", output}, options);
+    EXPECT_EQ(result.status, 1) << output;
+    EXPECT_EQ(result.err, "tremvale-prj: export: " + output + " is the project file DEMO.PRJ; nothing written\n");
+    EXPECT_EQ(tree.ReadFile("c/DEMO/DEMO.PRJ"), project) << output;
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(tree.PathOf("c/DEMO/LINK.PRJ")));
+
+  tree.WriteFile("BUILD.MAK", "an older makefile\n");
+  std::filesystem::create_symlink(tree.PathOf("BUILD.MAK"), tree.PathOf("c/DEMO/OUT.MAK"));
+  ExecutableResult linked = Prj({"export", "DEMO.PRJ", "--format", "make", "-o", "OUT.MAK"}, options);
+  EXPECT_EQ(linked.status, 0) << linked.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(tree.PathOf("c/DEMO/OUT.MAK")));
+  EXPECT_EQ(tree.ReadFile("BUILD.MAK").substr(0, 12), "# Makefile o");
+#endif
+}
+
 TEST(PrjExport, ExampleCMakeListsConfigures) {
   HostTestDirectory tree;
   std::filesystem::copy(std::string(TREMVALE_SOURCE_DIR) + "/examples/drive_c", tree.PathOf("c"),
