@@ -9,6 +9,7 @@ int RunKnowledge::AwaitKey(DosSystem& system) {
   while (!system.KeyAvailable()) {
   }
   int key = system.ReadKeyEcho();
+  system.UserMayHaveChangedFiles();
   ++waits_;
   memo_.Clear();
   return key;

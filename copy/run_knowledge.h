@@ -25,7 +25,8 @@ namespace tremvale {
 // each decision carries the number of waits before it, and a decision
 // taken before the last wait is dropped.
 // The host keeps its own directory listings behind DosSystem and forgets
-// them at the same moment, in its ReadKeyEcho and KeyAvailable.
+// them at the same moment: AwaitKey tells it, by
+// DosSystem::UserMayHaveChangedFiles, once the key is read.
 //
 // Kept for the whole run, waits or not: which source each target is the
 // copy of (`origins`), since what the run wrote stays written.

@@ -89,4 +89,10 @@ std::optional<std::string> OutputDriveSystem::HostPathFor(std::string_view path)
 
 DosError OutputDriveSystem::FlushWrites(int& drive) { return output_ ? output_->FlushWrites(drive) : DOS_OK; }
 
+void OutputDriveSystem::UserMayHaveChangedFiles() {
+  real_.UserMayHaveChangedFiles();
+  if (output_)
+    output_->UserMayHaveChangedFiles();
+}
+
 }  // namespace tremvale

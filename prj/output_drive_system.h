@@ -42,6 +42,7 @@ class OutputDriveSystem : public DosSystem {
   void Write(std::string_view) override {}
   bool KeyAvailable() override { return true; }
   int ReadKeyEcho() override { return END_OF_INPUT; }
+  void UserMayHaveChangedFiles() override;
 
  private:
   // The output's system for a path on the output drive; null for any

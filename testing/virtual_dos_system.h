@@ -139,6 +139,8 @@ class VirtualDosSystem : public DosSystem {
   void Write(std::string_view text) override;
   bool KeyAvailable() override;
   int ReadKeyEcho() override;
+  // The memory keeps nothing that a change could make stale.
+  void UserMayHaveChangedFiles() override {}
 
  private:
   class Replacement;

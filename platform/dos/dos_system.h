@@ -133,6 +133,12 @@ class DosSystem {
   // 255), or END_OF_INPUT when no more input can be read.
   virtual int ReadKeyEcho() = 0;
   static constexpr int END_OF_INPUT = -1;
+
+  // The user may have changed any file or directory: the program has
+  // waited for them. Whatever the system knows of the disk is brought up
+  // to date or forgotten. Reading a key forgets nothing by itself; the
+  // copy layer's one waiting place calls this once the key is read.
+  virtual void UserMayHaveChangedFiles() = 0;
 };
 
 }  // namespace tremvale

@@ -38,6 +38,7 @@ class ForwardingDosSystem : public DosSystem {
   void Write(std::string_view text) override { inner_.Write(text); }
   bool KeyAvailable() override { return inner_.KeyAvailable(); }
   int ReadKeyEcho() override { return inner_.ReadKeyEcho(); }
+  void UserMayHaveChangedFiles() override { inner_.UserMayHaveChangedFiles(); }
 
  protected:
   DosSystem& Inner() const { return inner_; }

@@ -563,15 +563,11 @@ int PosixDosSystem::EndRun(int status) {
 }
 
 bool PosixDosSystem::KeyAvailable() {
-  bool available = console_.KeyAvailable();
-  ForgetAfterWait();
-  return available;
+  return console_.KeyAvailable();
 }
 
 int PosixDosSystem::ReadKeyEcho() {
-  int key = console_.ReadKeyEcho();
-  ForgetAfterWait();
-  return key;
+  return console_.ReadKeyEcho();
 }
 
 }  // namespace tremvale

@@ -60,6 +60,7 @@ class PosixDosSystem : public DosSystem {
   // listings follow those changes once the wait is over.
   bool KeyAvailable() override;
   int ReadKeyEcho() override;
+  void UserMayHaveChangedFiles() override { ForgetAfterWait(); }
 
  private:
   // The host path that DOS path `path` stands for, and its full DOS form;
@@ -129,7 +130,7 @@ class PosixDosSystem : public DosSystem {
   // The user may have changed any entry or directory while the program
   // waited: what was resolved, seen and kept open is forgotten, and the
   // listings are brought up to date or dropped. The one place where the
-  // host forgets at a wait.
+  // host forgets at a wait (UserMayHaveChangedFiles).
   void ForgetAfterWait();
   // What the host shows of the entry at `where` (whose full path is
   // `host`), its link followed or not; false when it shows nothing.

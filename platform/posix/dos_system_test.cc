@@ -385,6 +385,7 @@ TEST_F(PosixDosSystemTest, WhatTheUserChangesWhileTheProgramWaitsForAKeyIsSeen) 
   ASSERT_EQ(unlink(tree.PathOf("main.c").c_str()), 0);
   tree.WriteFile("MAIN.C", "restored");
   EXPECT_EQ(waiting.ReadKeyEcho(), 'r');
+  waiting.UserMayHaveChangedFiles();
   EXPECT_EQ(waiting.FindFirstEntry("D:\\MAIN.C", 0, record), DOS_OK);
   std::unique_ptr<BinaryStream> stream = OpenedFile(waiting, "D:\\MAIN.C", "rb");
   ASSERT_TRUE(stream);
@@ -406,6 +407,7 @@ TEST_F(PosixDosSystemTest, ADirectoryReplacedWhileTheProgramWaitsForAKeyIsTheNew
   ASSERT_EQ(rename(tree.PathOf("Src").c_str(), tree.PathOf("Before").c_str()), 0);
   tree.WriteFile("Src/main.c", "new!");
   EXPECT_EQ(waiting.ReadKeyEcho(), 'r');
+  waiting.UserMayHaveChangedFiles();
   ASSERT_EQ(waiting.FindFirstEntry("D:\\SRC\\MAIN.C", 0, record), DOS_OK);
   EXPECT_EQ(record.entry.size, 4u);
   EXPECT_EQ(waiting.PathExists("D:\\SRC\\GONE.C"), DOS_FILE_NOT_FOUND);
@@ -414,10 +416,12 @@ TEST_F(PosixDosSystemTest, ADirectoryReplacedWhileTheProgramWaitsForAKeyIsTheNew
   char buffer[16];
   EXPECT_EQ(std::string(buffer, stream->Read(buffer, sizeof buffer)), "new!");
 
-  // The same once more, through a check of whether a key is there.
+  // The same once more, after a wait that only checked whether a key was
+  // there.
   ASSERT_EQ(rename(tree.PathOf("Src").c_str(), tree.PathOf("Between").c_str()), 0);
   tree.WriteFile("Src/main.c", "newest");
   EXPECT_TRUE(waiting.KeyAvailable());
+  waiting.UserMayHaveChangedFiles();
   ASSERT_EQ(waiting.FindFirstEntry("D:\\SRC\\MAIN.C", 0, record), DOS_OK);
   EXPECT_EQ(record.entry.size, 6u);
 }
@@ -477,6 +481,7 @@ TEST_F(PosixDosSystemTest, ADirectoryFoundWithoutAListingAndRespeltAtAPromptIsFo
   ASSERT_EQ(rename(tree.PathOf("SRC").c_str(), tree.PathOf("OLD").c_str()), 0);
   tree.WriteFile("src/main.c", "newer");
   EXPECT_EQ(waiting.ReadKeyEcho(), 'r');
+  waiting.UserMayHaveChangedFiles();
   ASSERT_EQ(waiting.FindFirstEntry("D:\\SRC\\MAIN.C", 0, record), DOS_OK);
   EXPECT_EQ(record.entry.size, 5u);
   EXPECT_EQ(waiting.PathExists("D:\\SRC\\MAIN.C"), DOS_OK);

@@ -254,17 +254,9 @@ std::optional<std::string> WindowsDosSystem::HostPathFor(std::string_view path) 
   return where.Full();
 }
 
-bool WindowsDosSystem::KeyAvailable() {
-  bool available = console_.KeyAvailable();
-  resolver_.ForgetAll();
-  return available;
-}
+bool WindowsDosSystem::KeyAvailable() { return console_.KeyAvailable(); }
 
-int WindowsDosSystem::ReadKeyEcho() {
-  int key = console_.ReadKeyEcho();
-  resolver_.ForgetAll();
-  return key;
-}
+int WindowsDosSystem::ReadKeyEcho() { return console_.ReadKeyEcho(); }
 
 int WindowsDosSystem::EndRun(int status) {
   if (console_.Flush())

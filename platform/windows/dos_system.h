@@ -59,10 +59,10 @@ class WindowsDosSystem : public DosSystem {
   // What the system makes from now on is spelt as its path is, not in
   // capitals: for a tree that a tool spells itself (an extraction).
   void KeepSpellingOfNewNames() { resolver_.KeepSpellingOfNewNames(); }
-  // The user may change any file while the program waits for a key: the
-  // kept listings are dropped once the wait is over.
   bool KeyAvailable() override;
   int ReadKeyEcho() override;
+  // The kept listings are dropped: the user may have changed any file.
+  void UserMayHaveChangedFiles() override { resolver_.ForgetAll(); }
 
  private:
   // The host path that DOS path `path` stands for, its drive and full DOS
