@@ -446,14 +446,12 @@ int HostDosSystem::OpenFile(std::string_view path, std::string_view mode, std::u
     return DOS_FILE_NOT_FOUND;
   if (resolved->where.name.empty())
     return DOS_ACCESS_DENIED;  // a drive's root
-  // Only a file opened for reading is opened relative to its directory,
-  // and only to the directory that its path leads to now: bytes read from
-  // a folder that was replaced since it was looked at would make a copy
-  // that looks newer than the source it is not.
+  // A file is opened by its full path, never relative to a directory kept
+  // open: bytes read from a folder that was replaced since it was looked
+  // at would make a copy that looks newer than the source it is not. The
+  // open's own walk of the path is what says where it leads now.
   bool reading = IsOpenForReadingOnly(mode);
-  int directory = reading ? lookupDirectories_.Current(resolved->where.directory) : -1;
-  std::unique_ptr<HostFileStream> opened =
-      HostFileStream::Open(directory, resolved->where.name, resolved->host, mode);
+  std::unique_ptr<HostFileStream> opened = HostFileStream::Open(resolved->host, mode);
   if (!opened)
     return DosErrorOfOpen(errno);
   if (!reading) {

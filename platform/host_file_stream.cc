@@ -19,13 +19,13 @@ bool IsForReadingOnly(std::string_view mode) {
   return !mode.empty() && mode.front() == 'r' && mode.find('+') == std::string_view::npos;
 }
 
-// Opens `path` (relative to descriptor `directory`) for reading when it is a regular file now, whatever a
+// Opens `path` for reading when it is a regular file now, whatever a
 // search showed before: the open never waits (a FIFO with no writer, a
 // device), and whatever is not a regular file (a FIFO, /dev/zero, a
 // terminal, a directory) is closed again unread. Blocking reads come back
 // with the C stream (see UntouchedDescriptor for the descriptor's own).
-std::unique_ptr<HostFileStream> OpenRegularFileForReading(int directory, const std::string& path) {
-  int descriptor = openat(directory, path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+std::unique_ptr<HostFileStream> OpenRegularFileForReading(const std::string& path) {
+  int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (descriptor < 0)
     return nullptr;
   struct stat status;
@@ -46,7 +46,7 @@ std::unique_ptr<HostFileStream> OpenRegularFileForReading(int directory, const s
 
 std::unique_ptr<HostFileStream> HostFileStream::Open(const std::string& path, std::string_view mode) {
   if (IsForReadingOnly(mode))
-    return OpenRegularFileForReading(AT_FDCWD, path);
+    return OpenRegularFileForReading(path);
   FILE* file = fopen(path.c_str(), std::string(mode).c_str());
   if (file == nullptr)
     return nullptr;
@@ -59,13 +59,6 @@ std::unique_ptr<HostFileStream> HostFileStream::Open(const std::string& path, st
     return nullptr;
   }
   return std::make_unique<HostFileStream>(file, status);
-}
-
-std::unique_ptr<HostFileStream> HostFileStream::Open(int directory, const std::string& name, const std::string& path,
-                                                     std::string_view mode) {
-  if (directory >= 0 && IsForReadingOnly(mode))
-    return OpenRegularFileForReading(directory, name);
-  return Open(path, mode);
 }
 
 HostFileStream::~HostFileStream() { Close(); }

@@ -27,12 +27,6 @@ class HostFileStream : public BinaryStream {
   // directory), or when it is opened for reading only and is not a
   // regular file (ENODEV; the open never waits for a FIFO or a device).
   static std::unique_ptr<HostFileStream> Open(const std::string& path, std::string_view mode);
-  // The same for entry `name` of the directory open as descriptor
-  // `directory`, whose full path is `path`: a file opened for reading only
-  // is opened relative to the descriptor, any other by its path.
-  static std::unique_ptr<HostFileStream> Open(int directory, const std::string& name, const std::string& path,
-                                              std::string_view mode);
-
   // `opened` is what the open descriptor showed when the file was opened.
   HostFileStream(FILE* file, const struct stat& opened) : file_(file), opened_(opened) {}
   // Over the descriptor of a file open for reading only, taken over.
