@@ -86,9 +86,9 @@ class CScanner {
       } else if (Splice()) {
         ++line_;
         at_ += SpliceLength();
-      } else if (c == '/' && Next() == '*') {
+      } else if (c == '/' && NextChar() == '*') {
         SkipBlockComment();
-      } else if (c == '/' && Next() == '/') {
+      } else if (c == '/' && NextChar() == '/') {
         SkipLineComment();
       } else if (c == '#' && lineStart) {
         ++at_;
@@ -106,31 +106,44 @@ class CScanner {
   }
 
  private:
-  char Next() const { return at_ + 1 < text_.size() ? text_[at_ + 1] : '\0'; }
-  // A backslash that ends its line joins it to the next.
-  bool Splice() const { return text_[at_] == '\\' && SpliceLength() > 0; }
-  size_t SpliceLength() const {
-    if (Next() == '\n')
+  char At(size_t at) const { return at < text_.size() ? text_[at] : '\0'; }
+  // The length of the line splice at `at`, 0 where there is none: a
+  // backslash that ends its line joins it to the next, before anything
+  // else is read, also within a comment's delimiters and a literal's
+  // escapes.
+  size_t SpliceAt(size_t at) const {
+    if (At(at) != '\\')
+      return 0;
+    if (At(at + 1) == '\n')
       return 2;
-    if (Next() == '\r' && at_ + 2 < text_.size() && text_[at_ + 2] == '\n')
-      return 3;
-    return 0;
+    return At(at + 1) == '\r' && At(at + 2) == '\n' ? 3 : 0;
   }
-  void CountLineAndMove() {
-    if (text_[at_] == '\n')
-      ++line_;
-    ++at_;
+  bool Splice() const { return SpliceAt(at_) > 0; }
+  size_t SpliceLength() const { return SpliceAt(at_); }
+  // The position of the character after the one at `at`, splices passed.
+  size_t After(size_t at) const {
+    ++at;
+    while (size_t length = SpliceAt(at))
+      at += length;
+    return at;
+  }
+  char NextChar() const { return At(After(at_)); }
+  // Moves on to `to`, counting the lines passed.
+  void MoveTo(size_t to) {
+    for (; at_ < to && at_ < text_.size(); ++at_)
+      line_ += text_[at_] == '\n';
   }
 
+  // From its opening "/*", which a splice may cut, to its closing "*/".
   void SkipBlockComment() {
     int opened = line_;
-    at_ += 2;
+    MoveTo(After(at_) + 1);
     while (at_ < text_.size()) {
-      if (text_[at_] == '*' && Next() == '/') {
-        at_ += 2;
+      if (text_[at_] == '*' && NextChar() == '/') {
+        MoveTo(After(at_) + 1);
         return;
       }
-      CountLineAndMove();
+      MoveTo(at_ + 1);
     }
     scan_.notes.push_back({opened, "comment not closed at the end of the file"});
   }
@@ -148,18 +161,14 @@ class CScanner {
   // A string or character literal ends at its closing quote or, unclosed,
   // at the end of its line.
   void SkipLiteral(char quote) {
-    ++at_;
+    MoveTo(After(at_));
     while (at_ < text_.size() && text_[at_] != '\n') {
       char c = text_[at_];
-      if (c == '\\' && at_ + 1 < text_.size()) {
-        if (text_[at_ + 1] == '\n')
-          ++line_;
-        at_ += 2;
-        continue;
-      }
-      ++at_;
+      MoveTo(After(at_));
       if (c == quote)
         return;
+      if (c == '\\' && at_ < text_.size() && text_[at_] != '\n')
+        MoveTo(After(at_));
     }
   }
 
@@ -170,18 +179,25 @@ class CScanner {
         ++at_;
       else if (Splice())
         ++line_, at_ += SpliceLength();
-      else if (text_[at_] == '/' && Next() == '*')
+      else if (text_[at_] == '/' && NextChar() == '*')
         SkipBlockComment();
       else
         return;
     }
   }
 
-  std::string_view Word() {
-    size_t start = at_;
-    while (at_ < text_.size() && IsIdentifierChar(text_[at_]))
-      ++at_;
-    return text_.substr(start, at_ - start);
+  // An identifier, which a splice may cut in two.
+  std::string Word() {
+    std::string word;
+    while (at_ < text_.size()) {
+      if (IsIdentifierChar(text_[at_]))
+        word += text_[at_++];
+      else if (Splice())
+        ++line_, at_ += SpliceLength();
+      else
+        break;
+    }
+    return word;
   }
 
   // The rest of the directive's line, for a conditional's argument: up to
@@ -200,29 +216,30 @@ class CScanner {
   void Directive() {
     int line = line_;
     SkipDirectiveBlanks();
-    std::string_view word = Word();
+    std::string word = Word();
     SkipDirectiveBlanks();
     if (word != "include") {
       conditions_.Directive(word, RestOfLine());
       return;
     }
     if (at_ >= text_.size() || (text_[at_] != '"' && text_[at_] != '<')) {
-      std::string_view macro = Word();
+      std::string macro = Word();
       scan_.notes.push_back({line, macro.empty() ? "#include names no file"
-                                                 : "#include " + std::string(macro) +
-                                                       " names a macro: not resolvable"});
+                                                 : "#include " + macro + " names a macro: not resolvable"});
       return;
     }
     bool angle = text_[at_] == '<';
     char close = angle ? '>' : '"';
-    size_t start = ++at_;
-    while (at_ < text_.size() && text_[at_] != close && text_[at_] != '\n')
-      ++at_;
+    std::string name;
+    MoveTo(After(at_));
+    while (at_ < text_.size() && text_[at_] != close && text_[at_] != '\n') {
+      name += text_[at_];
+      MoveTo(After(at_));
+    }
     if (at_ >= text_.size() || text_[at_] != close) {
       scan_.notes.push_back({line, std::string("#include without its closing ") + close});
       return;
     }
-    std::string name(text_.substr(start, at_ - start));
     ++at_;
     if (name.empty()) {
       scan_.notes.push_back({line, "#include names no file"});
@@ -279,6 +296,18 @@ class AssemblerScanner {
     return token;
   }
 
+  // The directives that open a block of conditional assembly; a name that
+  // merely begins with IF (a label, a variable) opens none.
+  static bool IsConditional(std::string_view word) {
+    static constexpr std::string_view kConditionals[] = {"IF",  "IFE",  "IF1",   "IF2",    "IFDEF", "IFNDEF",
+                                                         "IFB", "IFNB", "IFIDN", "IFIDNI", "IFDIF", "IFDIFI"};
+    for (std::string_view conditional : kConditionals) {
+      if (word == conditional)
+        return true;
+    }
+    return false;
+  }
+
   void Line(std::string_view text, int line) {
     std::string word = AsciiUpper(Token(text));
     if (word == "COMMENT") {
@@ -289,7 +318,7 @@ class AssemblerScanner {
         commentDelimiter_ = rest.front();
         commentLine_ = line;
       }
-    } else if (word.starts_with("IF")) {
+    } else if (IsConditional(word)) {
       ++depth_;
     } else if (word == "ENDIF") {
       depth_ = depth_ > 0 ? depth_ - 1 : 0;

@@ -1,7 +1,8 @@
 // A libFuzzer target: arbitrary texts through the include scanner, alone
 // and as the files of a small tree gathered into a project's needed set.
 // Whatever the bytes, the scanner ends, each include names a file on one
-// line of the text with a line number inside it, and the gathering ends
+// line of the text with a line number inside it, CR LF line ends read as
+// LF ones, and the gathering ends
 // with every file once, every include index inside the set, every found
 // file on the drive within a DOS path, and no file read twice.
 
@@ -46,6 +47,37 @@ void CheckScan(std::string_view text, SourceLanguage language) {
     if (note.line < 1 || note.line > lines)
       Violated("a note line outside the text", note.text);
   }
+}
+
+// DOS sources end their lines in CR LF, which the compiler reads as LF: a
+// text without carriage returns and the same text with CR LF line ends
+// name the same files on the same lines.
+bool SameScan(const IncludeScan& a, const IncludeScan& b) {
+  if (a.includes.size() != b.includes.size() || a.notes.size() != b.notes.size())
+    return false;
+  for (size_t at = 0; at < a.includes.size(); ++at) {
+    const IncludeLine &x = a.includes[at], &y = b.includes[at];
+    if (x.name != y.name || x.angle != y.angle || x.line != y.line || x.conditional != y.conditional)
+      return false;
+  }
+  for (size_t at = 0; at < a.notes.size(); ++at) {
+    if (a.notes[at].line != b.notes[at].line || a.notes[at].text != b.notes[at].text)
+      return false;
+  }
+  return true;
+}
+
+void CheckLineEnds(std::string_view text, SourceLanguage language) {
+  if (text.find('\r') != std::string_view::npos)
+    return;
+  std::string dos;
+  for (char c : text) {
+    if (c == '\n')
+      dos += '\r';
+    dos += c;
+  }
+  if (!SameScan(ScanIncludes(text, language), ScanIncludes(dos, language)))
+    Violated("CR LF line ends read otherwise than LF", text);
 }
 
 // The tree: the input cut at '|' into the texts of the files below, which
@@ -104,6 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   tremvale::CheckScan(text, tremvale::LANGUAGE_C);
   tremvale::CheckScan(text, tremvale::LANGUAGE_ASSEMBLER);
+  tremvale::CheckLineEnds(text, tremvale::LANGUAGE_C);
+  tremvale::CheckLineEnds(text, tremvale::LANGUAGE_ASSEMBLER);
   tremvale::CheckGathering(text);
   return 0;
 }

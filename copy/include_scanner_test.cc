@@ -46,6 +46,16 @@ TEST(IncludeScannerTest, FindsTheIncludesACompilerCouldRead) {
       {"in a line comment", "// #include \"a.h\"\n#include \"b.h\"\n", {"\"b.h\"@2"}},
       {"a line comment carried on by a splice", "// x \\\n#include \"a.h\"\n#include \"b.h\"\n", {"\"b.h\"@3"}},
       {"in a string literal", "char *s = \"\\\n#include <a.h>\";\nchar *t = \"#include <b.h>\";\n", {}},
+      {"in a string literal carried on by a splice written with CR LF",
+       "char *s = \"x\\\r\n#include \"a.h\"\r\n\";\r\n#include \"b.h\"\r\n", {"\"b.h\"@4"}},
+      {"in a character literal carried on by a splice written with CR LF", "int c = '\\\r\n#include <a.h>\r\n", {}},
+      {"a splice after an escaped backslash in a literal",
+       "char *s = \"\\\\\n#include <a.h>\";\nchar *t = \"\\\\\r\n#include <b.h>\";\nchar q = '\\\\\n#include <c.h>';\n"
+       "#include <d.h>\n",
+       {"<d.h>@7"}},
+      {"a name cut by a splice", "#include \"a\\\n.h\"\n#include <b\\\r\n.h>\n", {"\"a.h\"@1", "<b.h>@3"}},
+      {"a comment's delimiters cut by splices", "/\\\n* \n#include <a.h>\n*/ /* *\\\r\n/\n#include <b.h>\n",
+       {"<b.h>@6"}},
       {"a quote in a character literal", "char q = '\"';\n#include \"a.h\"\n", {"\"a.h\"@2"}},
       {"not first on its line", "x; #include \"a.h\"\n", {}},
       {"other directives", "#define X \"a.h\"\n#pragma include \"b.h\"\n#includes \"c.h\"\n", {}},
@@ -59,6 +69,8 @@ TEST(IncludeScannerTest, FindsTheIncludesACompilerCouldRead) {
        {"<b.h>@3"}},
       {"a first #ifndef that is no guard", "#ifndef X\n#define Y\n#include <b.h>\n#endif\n", {"<b.h>@3?"}},
       {"a stray #endif", "#endif\n#include <b.h>\n", {"<b.h>@2"}},
+      {"a splice inside the directive's name", "#inc\\\nlude \"a.h\"\n#\\\r\ninclude <b.h>\n#in\\\r\nclude <c.h>\n",
+       {"\"a.h\"@1", "<b.h>@3", "<c.h>@5"}},
       {"lines counted across comments and splices", "/* a\nb\nc */\n#define X \\\n 1\n#include \"a.h\"\n",
        {"\"a.h\"@6"}},
   };
@@ -74,6 +86,9 @@ TEST(IncludeScannerTest, ReadsTheAssemblersIncludeDirective) {
       {"a COMMENT block", "COMMENT *\ninclude a.inc\n*\ninclude b.inc\n", {"\"b.inc\"@4"}},
       {"a COMMENT closed on its line", "COMMENT * one line *\ninclude b.inc\n", {"\"b.inc\"@2"}},
       {"conditional assembly", "IFDEF X\ninclude a.inc\nENDIF\ninclude b.inc\n", {"\"a.inc\"@2?", "\"b.inc\"@4"}},
+      {"each conditional directive", "IFE X\nIF1\nIFNB <Y>\nIFIDNI <A>,<B>\ninclude a.inc\nENDIF\nENDIF\nENDIF\nENDIF\n"
+       "include b.inc\n", {"\"a.inc\"@5?", "\"b.inc\"@10"}},
+      {"a name that begins with IF", "IFLAG db 0\nIFACE: ret\ninclude a.inc\n", {"\"a.inc\"@3"}},
       {"not the first word", "mov ax, include\n", {}},
   };
   for (const ScanCase& c : cases)

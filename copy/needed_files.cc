@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 
 #include "copy/include_scanner.h"
 #include "copy/linked_libraries.h"
@@ -13,6 +14,7 @@
 #include "platform/binary_stream.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/find_record.h"
 #include "project/dependency_section.h"
 #include "project/file_list_section.h"
 #include "project/option_section.h"
@@ -126,9 +128,11 @@ class NeedGathering {
     dependencies.Load();
     fileList.Load();
     options.Load();
-    includeDirectories_ = SplitDirectories(options.GetText302());
+    // The compiler opens an include directory's names as DOS cuts them.
+    for (const std::string& directory : SplitDirectories(options.GetText302()))
+      includeDirectories_.push_back(CutToShortNames(directory));
     for (const std::string& directory : settings_.includeDirectories)
-      includeDirectories_.push_back(directory);
+      includeDirectories_.push_back(CutToShortNames(directory));
     libraryDirectories_ = SplitDirectories(options.GetLibraryDirectories());
 
     for (int index = 0; index < fileList.Count(); ++index) {
@@ -177,7 +181,7 @@ class NeedGathering {
   // when it is not in the project's directory.
   std::optional<size_t> ListedFile(std::string_view path) {
     std::optional<std::string> full = FullPath(path, directories_);
-    if (full && system_.PathExists(*full) != DOS_OK && IsBareLibraryName(path)) {
+    if (full && !Exists(*full) && IsBareLibraryName(path)) {
       std::optional<size_t> library = Library(path, KindOrigin(NEED_LIBRARY_FOUND));
       if (library && set_.files[*library].found)
         return library;
@@ -227,9 +231,17 @@ class NeedGathering {
       Add(desktop, FileName(desktop), KindOrigin(NEED_DESKTOP_FILE), true);
   }
 
-  // Sources are read through links wherever they lead, as the copy reads
-  // them: only the DOS path has to lie on a drive.
-  bool Exists(const std::string& path) { return system_.PathExists(path) == DOS_OK; }
+  // A file the copy finds as a source and can open by this name: there
+  // under exactly this name, an ordinary or read-only file, no directory,
+  // the name free of wildcards (a search alone would also match a name
+  // that differs in blanks or past eight characters). Sources are read
+  // through links wherever they lead, as the copy reads them: only the
+  // DOS path has to lie on a drive.
+  bool Exists(const std::string& path) {
+    FindRecord record;
+    return !HasControlOrWildcard(path) && system_.PathExists(path) == DOS_OK &&
+           system_.FindFirstEntry(path, 0, record) == DOS_OK;
+  }
 
   void Note(std::string file, int line, std::string text) {
     set_.notes.push_back({std::move(file), line, std::move(text)});
@@ -247,19 +259,28 @@ class NeedGathering {
       file.found = found;
       if (found)
         file.hostPath = system_.HostPathFor(path);
+      originIndex_.emplace(OriginKey(at->second, origin), 0);
       file.origins.push_back(std::move(origin));
       set_.files.push_back(std::move(file));
       return at->second;
     }
     NeededFile& file = set_.files[at->second];
-    for (NeedOrigin& known : file.origins) {
-      if (known.kind == origin.kind && known.option == origin.option && EqualsNoCase(known.by, origin.by)) {
-        known.conditional = known.conditional && origin.conditional;
-        return at->second;
-      }
+    // A header named by thousands of files is looked up by key, not
+    // compared with each of its origins.
+    auto [same, firstTime] = originIndex_.try_emplace(OriginKey(at->second, origin), file.origins.size());
+    if (!firstTime) {
+      NeedOrigin& known = file.origins[same->second];
+      known.conditional = known.conditional && origin.conditional;
+      return at->second;
     }
     file.origins.push_back(std::move(origin));
     return at->second;
+  }
+
+  // What makes two ways of knowing file `index` the same way.
+  static std::string OriginKey(size_t index, const NeedOrigin& origin) {
+    return std::to_string(index) + "|" + std::to_string(origin.kind) + "|" + std::to_string(origin.option) + "|" +
+           AsciiUpper(origin.by);
   }
 
   // The include lines of an entry's file and its recorded include files
@@ -390,37 +411,47 @@ class NeedGathering {
         return Add(*full, include.name, origin, true);
     }
     if (!first && !candidates.empty())
-      Note(by, include.line, "the include " + VisibleText(include.name) +
-                                 " leads above the root of its drive or past 79 characters: not looked for");
+      Note(by, include.line, "the include " + VisibleText(include.name) + WhyNotFormed(name) + ": not looked for");
     return Add(first ? *first : include.name, include.name, origin, false);
   }
 
+  // Why an include's name gave no path: a drive that the drive table does
+  // not map, or a path above a drive's root or too long.
+  std::string WhyNotFormed(std::string_view name) const {
+    int drive = DriveOfPath(name);
+    if (drive >= 0 && !directories_.directory[drive])
+      return " names drive " + std::string(1, char('A' + drive)) + ":, which is not mapped";
+    return " leads above the root of its drive or past 79 characters";
+  }
+
   // An include line inside #if of a file that is itself reached only
-  // through such lines is conditional too.
+  // through such lines is conditional too. Files known other than by an
+  // include line are reached; so is every file that a reached file names
+  // outside #if.
   void MarkConditionalReach() {
+    std::vector<std::vector<size_t>> namesPlainly(set_.files.size());
     std::vector<bool> reached(set_.files.size(), false);
     std::deque<size_t> pending;
     for (size_t index = 0; index < set_.files.size(); ++index) {
       for (const NeedOrigin& origin : set_.files[index].origins) {
-        if (origin.kind != NEED_NAMED_INCLUDE && !reached[index]) {
-          reached[index] = true;
-          pending.push_back(index);
+        if (origin.kind != NEED_NAMED_INCLUDE) {
+          if (!reached[index]) {
+            reached[index] = true;
+            pending.push_back(index);
+          }
+        } else if (!origin.conditional) {
+          if (auto by = byPath_.find(AsciiUpper(origin.by)); by != byPath_.end())
+            namesPlainly[by->second].push_back(index);
         }
       }
     }
     while (!pending.empty()) {
       size_t index = pending.front();
       pending.pop_front();
-      for (size_t named : set_.files[index].includes) {
-        if (reached[named])
-          continue;
-        for (const NeedOrigin& origin : set_.files[named].origins) {
-          if (origin.kind == NEED_NAMED_INCLUDE && !origin.conditional &&
-              EqualsNoCase(origin.by, set_.files[index].dosPath)) {
-            reached[named] = true;
-            pending.push_back(named);
-            break;
-          }
+      for (size_t named : namesPlainly[index]) {
+        if (!reached[named]) {
+          reached[named] = true;
+          pending.push_back(named);
         }
       }
     }
@@ -443,6 +474,7 @@ class NeedGathering {
   std::map<std::string, size_t> byPath_;
   std::set<size_t> scannedFiles_;
   std::map<std::string, size_t> lookups_;  // an include's name and directory: the file it found
+  std::unordered_map<std::string, size_t> originIndex_;  // OriginKey: the origin's index in its file
   NeededFileSet set_;
 };
 

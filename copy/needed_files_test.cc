@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -187,6 +189,21 @@ TEST_F(NeededFilesTest, CutsNamesToEightAndThreeAsDosOpensThem) {
   EXPECT_EQ(set.files[1].name, "strstream.h");
 }
 
+TEST_F(NeededFilesTest, CutsTheIncludeDirectoriesToEightAndThreeAsDosOpensThem) {
+  dos.AddFile("C:\\SRC\\A.C", "#include <x.h>\n#include <y.h>\n");
+  dos.AddFile("C:\\BORLANDC\\INCLUDE.EXT\\X.H", "");
+  dos.AddFile("C:\\GIVENDIR\\Y.H", "");
+  settings.includeDirectories = {"C:\\GIVENDIRECTORY"};
+  ProjectFixture project;
+  project.Text(kOptionText302, "C:\\BORLANDCPP\\INCLUDE.EXTRA").Entry("A.C");
+  EXPECT_EQ(Files(project), (Lines{
+                                "found C:\\SRC\\A.C listed",
+                                "found C:\\BORLANDC\\INCLUDE.EXT\\x.h named by C:\\SRC\\A.C:1",
+                                "found C:\\GIVENDIR\\y.h named by C:\\SRC\\A.C:2",
+                                "found C:\\SRC\\P.PRJ project",
+                            }));
+}
+
 TEST_F(NeededFilesTest, ReportsMissingHeadersWithWhoNeedsThemAndConditionalOnesApart) {
   dos.AddFile("C:\\SRC\\A.C", "#include \"gone.h\"\n#ifdef __WIN__\n#include <windows.h>\n#include \"cond.h\"\n#endif\n");
   dos.AddFile("C:\\SRC\\B.C", "#include \"gone.h\"\n");
@@ -287,6 +304,58 @@ TEST_F(NeededFilesTest, EndsCleanlyOnHostileSources) {
             "missing C:\\SRC\\dddddddd\\nnnnnnnn.h named by C:\\SRC\\LONG.C:1");
 }
 
+// A compiler opens only files: a name that leads to a directory, or holds
+// wildcards, finds nothing, in the file list, an include line or a library
+// directory alike; nor does a name that only a search would match.
+TEST_F(NeededFilesTest, ADirectoryOrAWildcardIsNoFileFound) {
+  dos.AddFile("C:\\SRC\\A.C",
+              "#include \"sub\"\n#include \".\"\n#include \"..\"\n#include \"*.h\"\n#include \"?.H\"\n#include \"b.h \"\n");
+  dos.AddFile("C:\\SRC\\SUB\\X.H", "");
+  dos.AddFile("C:\\SRC\\B.H", "");
+  dos.AddDirectory("C:\\SRC\\LISTED.C");
+  dos.AddDirectory("C:\\LIB\\TV.LIB");
+  ProjectFixture project;
+  project.Text(kOptionLibraryDirectories, "C:\\LIB").Option(kOptionFlag3004, 1).Entry("A.C").Entry("LISTED.C");
+  EXPECT_EQ(Files(project), (Lines{
+                                "found C:\\SRC\\A.C listed",
+                                "missing C:\\SRC\\sub named by C:\\SRC\\A.C:1",
+                                "missing C:\\SRC named by C:\\SRC\\A.C:2",
+                                "missing C:\\ named by C:\\SRC\\A.C:3",
+                                "missing C:\\SRC\\*.h named by C:\\SRC\\A.C:4",
+                                "missing C:\\SRC\\?.H named by C:\\SRC\\A.C:5",
+                                "missing C:\\SRC\\b.h  named by C:\\SRC\\A.C:6",
+                                "missing C:\\SRC\\LISTED.C listed",
+                                "missing TV.LIB option 3004",
+                                "found C:\\SRC\\P.PRJ project",
+                            }));
+}
+
+// One header named by each of 70,000 files: the gathering grows with the
+// include lines, not with their square (well under a second, not many).
+TEST_F(NeededFilesTest, AHeaderNamedByThousandsOfFilesCostsNoMoreThanTheirLines) {
+  constexpr int kHeaders = 70000;
+  std::string many;
+  for (int i = 0; i < kHeaders; ++i) {
+    std::string name = "D" + std::to_string(i / 100) + "\\H" + std::to_string(i % 100) + ".H";
+    many += "#include \"" + name + "\"\n";
+    dos.AddFile("C:\\SRC\\" + name, "#include \"common.h\"\n");
+  }
+  dos.AddFile("C:\\SRC\\MANY.C", many);
+  dos.AddFile("C:\\SRC\\COMMON.H", "");
+  settings.scanSizeLimit = many.size();
+  ProjectFixture project;
+  project.Entry("MANY.C");
+  auto started = std::chrono::steady_clock::now();
+  Files(project);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_LT(seconds, 10.0);
+  std::optional<size_t> found = set.Find("C:\\SRC\\common.h");
+  ASSERT_TRUE(found);
+  size_t common = *found;
+  EXPECT_EQ(set.files[common].origins.size(), size_t(kHeaders));
+  EXPECT_FALSE(set.files[common].origins.back().conditional);
+}
+
 TEST_F(NeededFilesTest, PassesOverAnIncludeThatCannotBeFormedWithinAPath) {
   std::string deep;
   for (int i = 0; i < 12; ++i)
@@ -301,6 +370,19 @@ TEST_F(NeededFilesTest, PassesOverAnIncludeThatCannotBeFormedWithinAPath) {
 }
 
 // ---- Libraries ------------------------------------------------------------
+
+TEST_F(NeededFilesTest, NotesWhyAnIncludeGaveNoPath) {
+  dos.AddFile("C:\\SRC\\A.C", "#include \"q:\\x.h\"\n#include \"Q:Y.H\"\n#include \"C:\\..\\z.h\"\n");
+  ProjectFixture project;
+  project.Entry("A.C");
+  Files(project);
+  EXPECT_EQ(NoteLines(), (Lines{
+                             "C:\\SRC\\A.C:1 the include q:\\x.h names drive Q:, which is not mapped: not looked for",
+                             "C:\\SRC\\A.C:2 the include Q:Y.H names drive Q:, which is not mapped: not looked for",
+                             "C:\\SRC\\A.C:3 the include C:\\..\\z.h leads above the root of its drive or past 79 "
+                             "characters: not looked for",
+                         }));
+}
 
 TEST_F(NeededFilesTest, FindsTheLibrariesTheOptionsLinkAlongTheLibraryDirectories) {
   dos.AddFile("C:\\TV\\LIB\\TV.LIB", "");

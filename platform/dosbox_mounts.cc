@@ -51,25 +51,38 @@ int DriveLetter(std::string_view word) {
   return letter >= 'A' && letter <= 'Z' ? letter - 'A' : -1;
 }
 
-// The options of a mount line after its letter and folder; empty when the
-// drive holds the folder as it is, else why the line is refused.
-std::string RefusedOptions(const std::vector<std::string>& words, size_t from) {
-  for (size_t at = from; at < words.size(); ++at) {
+// A mount line's words after the command: the options that keep the
+// folder as it is, which the emulator takes anywhere on the line, and the
+// others, the letter and the folder in this order.
+struct MountWords {
+  std::vector<std::string> positional;
+  std::string refused;  // empty when the drive holds the folder as it is, else why the line is refused
+};
+
+MountWords SplitMountWords(const std::vector<std::string>& words) {
+  MountWords split;
+  auto refuse = [&split](std::string why) {
+    if (split.refused.empty())
+      split.refused = std::move(why);
+  };
+  for (size_t at = 1; at < words.size(); ++at) {
     std::string option = AsciiUpper(words[at]);
     bool hasValue = at + 1 < words.size();
     if (option == "-T" && hasValue) {
       std::string type = AsciiUpper(words[++at]);
       if (type == "CDROM")
-        return "a CD-ROM drive is not taken";
-      if (type != "DIR" && type != "FLOPPY")
-        return "the drive type " + VisibleText(words[at]) + " is not known";
+        refuse("a CD-ROM drive is not taken");
+      else if (type != "DIR" && type != "FLOPPY")
+        refuse("the drive type " + VisibleText(words[at]) + " is not known");
     } else if ((option == "-LABEL" || option == "-FREESIZE" || option == "-SIZE") && hasValue) {
       ++at;
     } else {
-      return "the option " + VisibleText(words[at]) + " is not known";
+      if (split.positional.size() >= 2)
+        refuse("the option " + VisibleText(words[at]) + " is not known");
+      split.positional.push_back(words[at]);
     }
   }
-  return {};
+  return split;
 }
 
 class MountReader {
@@ -107,23 +120,23 @@ class MountReader {
         mounts_.drives[drive].reset();
       return;
     }
-    int drive = words.size() > 1 ? DriveLetter(words[1]) : -1;
+    MountWords split = SplitMountWords(words);
+    int drive = split.positional.empty() ? -1 : DriveLetter(split.positional[0]);
     if (drive < 0) {
       Refuse(-1, number, "no drive letter", line);
       return;
     }
-    if (words.size() < 3) {
+    if (split.positional.size() < 2) {
       Refuse(drive, number, "no folder", line);
       return;
     }
-    std::string refused = RefusedOptions(words, 3);
-    if (!refused.empty()) {
-      Refuse(drive, number, refused, line);
+    if (!split.refused.empty()) {
+      Refuse(drive, number, split.refused, line);
       return;
     }
     mounts_.anyMount = true;
     if (!mounts_.drives[drive])
-      mounts_.drives[drive] = DriveFolder{words[2], Origin(number)};
+      mounts_.drives[drive] = DriveFolder{split.positional[1], Origin(number)};
   }
 
   std::string Origin(int number) const { return VisibleText(name_) + " line " + std::to_string(number); }

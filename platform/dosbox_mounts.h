@@ -31,7 +31,8 @@ using DriveFolders = std::array<std::optional<DriveFolder>, kDriveCount>;
 
 // What a configuration's [autoexec] section mounts. Only `mount L FOLDER`
 // lines make drives, with the options that do not change what the drive
-// holds (-t dir, -t floppy, -label, -freesize, -size); `mount -u L` takes
+// holds (-t dir, -t floppy, -label, -freesize, -size), which the emulator
+// takes before, between or after the letter and folder; `mount -u L` takes
 // a drive away again, and a letter mounted twice keeps its first folder,
 // as the emulator does. Every other mount (a CD-ROM, an image through
 // imgmount, an unknown option or type) is refused: one line each in

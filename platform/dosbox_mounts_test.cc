@@ -45,6 +45,10 @@ TEST(DosboxMountsTest, TakesTheMountLinesOfTheAutoexecSection) {
       {"options that keep the folder", "[autoexec]\nmount c . -t dir -label WORK -freesize 512\n"
                                        "mount a floppy -t floppy\n",
        {"A=floppy@d.conf line 3", "C=.@d.conf line 2"}},
+      {"options before the letter and between letter and folder",
+       "[autoexec]\nmount -t dir c /c\nmount -label X d -t floppy /d\nmount -t cdrom e /cd\nmount f -odd\n",
+       {"C=/c@d.conf line 2", "D=/d@d.conf line 3",
+        "E refused: d.conf line 4: a CD-ROM drive is not taken: mount -t cdrom e /cd\n", "F=-odd@d.conf line 5"}},
       {"a letter mounted twice keeps the first", "[autoexec]\nmount c /first\nmount c /second\n",
        {"C=/first@d.conf line 2"}},
       {"unmounted again", "[autoexec]\nmount c /first\nmount -u c\nmount d /d\n", {"D=/d@d.conf line 4"}},

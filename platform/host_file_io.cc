@@ -33,6 +33,20 @@ std::unique_ptr<ReplacementFile> CreateHostReplacement(const std::string& path, 
                                      nullptr, error);
 }
 
+bool IsHostFileWrittenInPlace(const std::string& path) {
+  struct stat named, reached;
+  if (lstat(path.c_str(), &named) != 0 || S_ISREG(named.st_mode) || S_ISDIR(named.st_mode))
+    return false;
+  // A link to a folder is refused as a folder is, by the replacement.
+  return !S_ISLNK(named.st_mode) || stat(path.c_str(), &reached) != 0 || !S_ISDIR(reached.st_mode);
+}
+
+bool AreSameHostFile(const std::string& a, const std::string& b) {
+  struct stat first, second;
+  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
 // The drive table is the one that TREMVALE_DRIVE_<L> would give, with
 // the folder as the working directory.
 std::unique_ptr<DosSystem> OpenFolderAsDrive(int drive, const std::string& folder, bool make,

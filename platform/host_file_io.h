@@ -27,6 +27,16 @@ std::unique_ptr<BinaryStream> OpenHostFile(const std::string& path, std::string_
 // be made.
 std::unique_ptr<ReplacementFile> CreateHostReplacement(const std::string& path, int& error);
 
+// True when host path `path` names a file that is written into rather
+// than replaced: a device, a pipe or a socket, or a link (/dev/null,
+// /dev/stdout, a named pipe, a link to a file elsewhere). A file put in
+// its place would take the name from the device or the link.
+bool IsHostFileWrittenInPlace(const std::string& path);
+
+// True when host paths `a` and `b` both name one existing file, however
+// spelled: through links, in another letter case, a second hard link.
+bool AreSameHostFile(const std::string& a, const std::string& b);
+
 // How a rewrite of a host file ended. Nothing is written unless `written`.
 struct HostRewriteOutcome {
   bool written = false;

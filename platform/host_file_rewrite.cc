@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -58,8 +59,10 @@ void FlushDirectory(const std::string& path) {
 // the file open as `from`. The owner and some attributes need a right
 // that the process may lack: then the file keeps the process's own, and
 // the bits are still the original's, less a set-id bit for an owner or
-// group the file did not get.
-void CopyAccess(int from, const struct stat& original, int to) {
+// group the file did not get. 0, or the errno of bits that could not be
+// given: a file left with the bits it was made with (its owner's alone)
+// would shut out everyone the original let in.
+int CopyAccess(int from, const struct stat& original, int to) {
   bool owned = fchown(to, original.st_uid, original.st_gid) == 0;
   bool grouped = owned || fchown(to, uid_t(-1), original.st_gid) == 0;
   ssize_t size = flistxattr(from, nullptr, 0);
@@ -82,7 +85,22 @@ void CopyAccess(int from, const struct stat& original, int to) {
     bits &= ~mode_t(S_ISUID);
   if (!grouped)
     bits &= ~mode_t(S_ISGID);
-  fchmod(to, bits);
+  return fchmod(to, bits) == 0 ? 0 : errno;
+}
+
+// A name for a temporary file in a folder: ".tremvale-prj-" and six
+// letters and digits drawn from the process id, a running count and the
+// attempt.
+std::string TemporaryName(unsigned attempt) {
+  static unsigned count = 0;
+  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  uint64_t value = uint64_t(getpid()) * 2654435761u + (count++) * 40503u + attempt * 7919u;
+  std::string name = ".tremvale-prj-";
+  for (int i = 0; i < 6; ++i) {
+    name += kDigits[value % 36];
+    value /= 36;
+  }
+  return name;
 }
 
 // Links the file open as `descriptor` into the file system as `path`,
@@ -128,7 +146,8 @@ class TemporaryFile {
         return "cannot write it" + Because(written < 0 ? DosErrorOfWrite(errno) : DOS_WRITE_FAULT);
       done += size_t(written);
     }
-    CopyAccess(original, originalStat, descriptor_);
+    if (int error = CopyAccess(original, originalStat, descriptor_))
+      return "cannot give it the file's permissions" + Because(DosErrorOfCreate(error));
     if (fsync(descriptor_) != 0)
       return "cannot write it" + Because(DosErrorOfWrite(errno));
     return "";
@@ -171,17 +190,14 @@ class TemporaryFile {
   // A temporary name in the folder: the file's own, made with it where the
   // folder has no files without names, else linked to the open file. The
   // name and its record for the signals' cleanup are made as one step.
+  // Neither the making (O_EXCL) nor the link takes over a name that a file
+  // has: another is tried. Nothing is made before the name is the file's,
+  // so that a failure leaves nothing behind.
   bool Name() {
     CleanupSignalsHeld held;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string path = directory_ + "/.tremvale-prj-XXXXXX";
-      int made = mkostemp(path.data(), O_CLOEXEC);
-      if (made < 0)
-        return false;
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+      std::string path = directory_ + "/" + TemporaryName(attempt);
       if (descriptor_ >= 0) {
-        // The unique name was only reserved: the open file takes it.
-        unlink(path.c_str());
-        close(made);
         int error = LinkOpenFile(descriptor_, path);
         if (error == EEXIST)
           continue;
@@ -190,7 +206,11 @@ class TemporaryFile {
           return false;
         }
       } else {
-        descriptor_ = made;
+        descriptor_ = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (descriptor_ < 0 && errno == EEXIST)
+          continue;
+        if (descriptor_ < 0)
+          return false;
       }
       path_ = path;
       slot_ = RegisterTemporaryFile(path_.c_str());

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/windows_dos_system.h"
@@ -28,6 +29,15 @@ std::unique_ptr<ReplacementFile> CreateHostReplacement(const std::string& path, 
     return nullptr;
   }
   return WindowsReplacementFile::Create(directory, std::string(FileName(absolute)), *folder, error);
+}
+
+// On Windows the file at the name is always the one replaced.
+bool IsHostFileWrittenInPlace(const std::string&) { return false; }
+
+bool AreSameHostFile(const std::string& a, const std::string& b) {
+  std::optional<std::string> first = FinalPathOf(AbsoluteWindowsPath(a));
+  std::optional<std::string> second = FinalPathOf(AbsoluteWindowsPath(b));
+  return first && second && AsciiUpper(*first) == AsciiUpper(*second);
 }
 
 // The drive table is the one that TREMVALE_DRIVE_<L> would give, with

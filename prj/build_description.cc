@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "prj/host_path_json.h"
 #include "project/project_format.h"
 
 namespace tremvale {
@@ -14,8 +15,6 @@ Json Texts(const std::vector<std::string>& texts) {
     array.push_back(JsonText(text));
   return array;
 }
-
-Json Optional(const std::optional<std::string>& text) { return text ? Json(JsonText(*text)) : Json(nullptr); }
 
 }  // namespace
 
@@ -39,7 +38,7 @@ Json BuildJson(const BuildDescription& build) {
   for (size_t i = 0; i < build.includeDirectories.size(); ++i) {
     Json include;
     include["path"] = JsonText(build.includeDirectories[i]);
-    include["hostPath"] = Optional(build.includeHostPaths[i]);
+    include["hostPath"] = OptionalHostPathJson(build.includeHostPaths[i]);
     includes.push_back(include);
   }
   d["includeDirectories"] = includes;
@@ -49,7 +48,7 @@ Json BuildJson(const BuildDescription& build) {
   for (const BuildSource& source : build.sources) {
     Json s;
     s["path"] = JsonText(source.path);
-    s["hostPath"] = Optional(source.hostPath);
+    s["hostPath"] = OptionalHostPathJson(source.hostPath);
     s["language"] = source.language;
     s["object"] = JsonText(source.object);
     s["headers"] = Texts(source.headers);
@@ -61,7 +60,7 @@ Json BuildJson(const BuildDescription& build) {
   for (size_t i = 0; i < build.listedObjects.size(); ++i) {
     Json object;
     object["path"] = JsonText(build.listedObjects[i]);
-    object["hostPath"] = Optional(build.listedObjectHostPaths[i]);
+    object["hostPath"] = OptionalHostPathJson(build.listedObjectHostPaths[i]);
     listedObjects.push_back(object);
   }
   d["listedObjects"] = listedObjects;
@@ -70,7 +69,7 @@ Json BuildJson(const BuildDescription& build) {
   for (const BuildLibrary& library : build.libraries) {
     Json l;
     l["path"] = JsonText(library.path);
-    l["hostPath"] = Optional(library.hostPath);
+    l["hostPath"] = OptionalHostPathJson(library.hostPath);
     l["found"] = library.found;
     l["why"] = library.why;
     libraries.push_back(l);

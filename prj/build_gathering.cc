@@ -214,6 +214,9 @@ BuildDescription GatherBuild(const OptionSection& options, const ProjectLocation
   std::set<std::string> objects;
   for (const NeededForBuild::Listed& listed : needed.listed)
     AddListed(listed, location, build, objects);
+  if (build.objects.empty())
+    build.notes.push_back("the file list names no source or object: the build compiles and links nothing of the "
+                          "project's own, and CMake refuses a target without a source");
   for (BuildLibrary library : needed.optionLibraries) {
     if (!Writable(library.path)) {
       build.notes.push_back("the library " + PrintableText(library.path) + " holds a control character: left out");

@@ -2,12 +2,11 @@
 // it is there, and who needs what is missing.
 
 #include "copy/needed_files.h"
-#include "platform/dos_path.h"
+#include "prj/host_path_json.h"
 #include "prj/need_origin_words.h"
 #include "prj/prj_command.h"
 #include "prj/project_description.h"
-#include "project/project_format_check.h"
-#include "project/tracked_file.h"
+#include "prj/project_on_drives.h"
 
 namespace tremvale {
 
@@ -19,7 +18,7 @@ Json FileJson(const NeededFileSet& set, const NeededFile& file) {
   Json record;
   record["path"] = JsonText(file.dosPath);
   record["name"] = JsonText(file.name);
-  record["hostPath"] = file.hostPath ? Json(JsonText(*file.hostPath)) : Json(nullptr);
+  record["hostPath"] = OptionalHostPathJson(file.hostPath);
   record["found"] = file.found;
   record["missingOnlyConditionally"] = file.MissingOnlyConditionally();
   record["library"] = file.IsLibrary();
@@ -85,7 +84,7 @@ void WriteText(const NeededFileSet& set, const PrjOutput& output) {
 void WriteJson(const NeededFileSet& set, const NeededFileSettings& settings, const PrjOutput& output) {
   Json document;
   document["project"] = JsonText(settings.projectPath);
-  document["projectHostPath"] = JsonText(settings.projectHostPath);
+  document["projectHostPath"] = HostPathJson(settings.projectHostPath);
   Json files = Json::array();
   Json missing = Json::array();
   for (const NeededFile& file : set.files) {
@@ -106,36 +105,13 @@ void WriteJson(const NeededFileSet& set, const NeededFileSettings& settings, con
 }  // namespace
 
 int RunDeps(const DepsSettings& settings, DosSystem& system, const PrjOutput& output) {
-  if (!system.DriveTableProblem().empty()) {
-    std::string problem(system.DriveTableProblem());
-    while (!problem.empty() && problem.back() == '\n')
-      problem.pop_back();
-    output.Error(problem);
+  std::unique_ptr<ProjectOnDrives> project = OpenProjectOnDrives(settings.file, system, "deps", output);
+  if (!project)
     return kPrjFailure;
-  }
-  std::optional<std::string> path = FullPath(settings.file, system.Directories());
-  if (!path) {
-    output.Error("deps: " + PrintableText(settings.file) + ": no DOS path on the drives");
-    return kPrjFailure;
-  }
-  TrackedFile project;
-  if (!project.Open(system, *path, "rb")) {
-    output.Error("deps: " + PrintableText(*path) + ": cannot be opened");
-    return kPrjFailure;
-  }
-  if (CheckProjectFormat(project) == FORMAT_NOT_PROJECT_FILE) {
-    output.Error("deps: " + PrintableText(*path) + ": not a project file");
-    return kPrjFailure;
-  }
-  project.Rewind();
-
-  NeededFileSettings needs;
-  needs.projectPath = *path;
-  needs.projectHostPath = system.HostPathFor(*path).value_or(*path);
+  NeededFileSettings needs = project->NeedSettings();
   needs.scanIncludes = settings.scanIncludes;
   needs.includeDirectories = settings.includeDirectories;
-  NeededFileSet set = FindNeededFiles(system, project, needs);
-  project.Close();
+  NeededFileSet set = FindNeededFiles(system, project->file, needs);
   if (settings.json)
     WriteJson(set, needs, output);
   else

@@ -3,6 +3,8 @@
 // DOS cuts to 8.3, libraries the options link, and what is missing.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -132,15 +134,57 @@ TEST_F(DepsEndToEnd, NoScanKeepsToWhatTheProjectRecordsAndIncludeDirsAreSearched
   EXPECT_NE(extra.out.find("found     C:\\EXTRA\\dos.h"), std::string::npos) << extra.out;
 }
 
+// The project is named as every command names it, by a host path; a name
+// that no host file has is a DOS path from the current directory.
+TEST_F(DepsEndToEnd, NamesTheProjectByAHostPathOrElseByADosPath) {
+  const std::string hostPaths[] = {"APP.PRJ", "../work/APP.PRJ", tree.PathOf("c/work/APP.PRJ")};
+  const std::string dosPaths[] = {"app.prj", "C:\\WORK\\APP.PRJ", "..\\work\\app.prj"};
+  for (const std::vector<std::string>& names : {std::vector<std::string>(std::begin(hostPaths), std::end(hostPaths)),
+                                               std::vector<std::string>(std::begin(dosPaths), std::end(dosPaths))}) {
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name);
+      ExecutableResult result = Deps({name, "--json"});
+      ASSERT_EQ(result.status, 1) << result.err;  // GONE.C
+      nlohmann::json document = nlohmann::json::parse(result.out);
+      EXPECT_EQ(document["project"], "C:\\WORK\\APP.PRJ");
+      EXPECT_EQ(document["projectHostPath"], tree.PathOf("c/work/APP.PRJ"));
+      EXPECT_EQ(document["files"][0]["path"], "C:\\WORK\\MAIN.C");  // taken from the project's directory
+    }
+  }
+}
+
+// What a source names may be no file at all: a FIFO nobody writes to, a
+// device without end, a directory. Each is missing, and the run ends.
+TEST_F(DepsEndToEnd, AFifoADeviceOrADirectoryNamedAsAHeaderIsMissingAndNothingWaits) {
+  tree.WriteFile("c/work/GONE.C", "#include \"pipe.h\"\n#include \"zero.h\"\n#include \"here\"\n");
+  ASSERT_EQ(mkfifo(tree.PathOf("c/work/pipe.h").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", tree.PathOf("c/work/zero.h").c_str()), 0);
+  std::filesystem::create_directory(tree.PathOf("c/work/here"));
+  ExecutableResult result = Deps({"APP.PRJ", "--json"});
+  ASSERT_EQ(result.status, 1) << result.err;
+  nlohmann::json document = nlohmann::json::parse(result.out);
+  std::vector<std::string> named;
+  for (const nlohmann::json& file : document["files"]) {
+    if (file["known"][0]["by"] == "C:\\WORK\\GONE.C")
+      named.push_back(file["path"].get<std::string>() + (file["found"] ? " found" : " missing"));
+  }
+  EXPECT_EQ(named, (std::vector<std::string>{"C:\\WORK\\pipe.h missing", "C:\\WORK\\zero.h missing",
+                                             "C:\\WORK\\here missing"}));
+}
+
 TEST_F(DepsEndToEnd, RefusesWhatIsNoProjectFileOnTheDrives) {
   tree.WriteFile("c/work/NOT.PRJ", "not a project");
+  tree.WriteFile("elsewhere/APP.PRJ", tree.ReadFile("c/work/APP.PRJ"));
   struct Case {
     std::string project;
     std::string message;
   } cases[] = {
       {"NONE.PRJ", "tremvale-prj: deps: C:\\WORK\\NONE.PRJ: cannot be opened\n"},
-      {"NOT.PRJ", "tremvale-prj: deps: C:\\WORK\\NOT.PRJ: not a project file\n"},
+      {"NOT.PRJ", "tremvale-prj: deps: NOT.PRJ: not a project file\n"},
+      {"not.prj", "tremvale-prj: deps: C:\\WORK\\NOT.PRJ: not a project file\n"},
       {"..\\..\\APP.PRJ", "tremvale-prj: deps: ..\\..\\APP.PRJ: no DOS path on the drives\n"},
+      {tree.PathOf("elsewhere/APP.PRJ"), "tremvale-prj: deps: " + tree.PathOf("elsewhere/APP.PRJ") +
+                                             ": lies on no drive of the drive table (TREMVALE_DRIVE_<L>)\n"},
   };
   for (const Case& c : cases) {
     ExecutableResult result = Deps({c.project});
@@ -168,6 +212,39 @@ TEST_F(DepsEndToEnd, TakesItsDrivesFromAnEmulatorsConfigurationFile) {
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err, "tremvale-prj: " + tree.PathOf("dosbox.conf") +
                              " line 4: a disk image cannot be a drive: imgmount d cd.iso -t iso\n");
+}
+
+// A host path in the JSON of deps, extract and export is the host's own
+// text, as in plan's, not its bytes taken for the DOS code page.
+TEST(DepsHostPaths, TheJsonOfEveryCommandOnTheDrivesGivesHostPathsAsTheHostSpellsThem) {
+  HostTestDirectory tree;
+  std::filesystem::create_directories(tree.PathOf("jos\xC3\xA9"));
+  std::filesystem::copy(std::string(TREMVALE_SOURCE_DIR) + "/examples/drive_c", tree.PathOf("jos\xC3\xA9/c"),
+                        std::filesystem::copy_options::recursive);
+  std::string c = tree.PathOf("jos\xC3\xA9/c");
+  ExecutableOptions options;
+  options.directory = c + "/DEMO";
+  options.environment = {{"TREMVALE_DRIVE_C", c}};
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<std::string> pointers;  // JSON pointers to host paths
+  } cases[] = {
+      {{"deps", "--json", "DEMO.PRJ"}, {"/projectHostPath", "/files/0/hostPath"}},
+      {{"extract", "--json", "--dry-run", "DEMO.PRJ", "-o", tree.PathOf("jos\xC3\xA9/out")},
+       {"/output", "/files/0/hostPath", "/files/0/targetHostPath"}},
+      {{"export", "--format", "json", "DEMO.PRJ"}, {"/sources/0/hostPath", "/includeDirectories/0/hostPath"}},
+  };
+  for (const Case& c : cases) {
+    ExecutableResult result = RunExecutable(TREMVALE_PRJ_EXECUTABLE, c.arguments, options);
+    nlohmann::json document = nlohmann::json::parse(result.out, nullptr, false);
+    ASSERT_FALSE(document.is_discarded()) << c.arguments[0] << result.err;
+    for (const std::string& pointer : c.pointers) {
+      const nlohmann::json& path = document.at(nlohmann::json::json_pointer(pointer));
+      ASSERT_TRUE(path.is_string()) << c.arguments[0] << " " << pointer << ": " << path;
+      EXPECT_EQ(path.get<std::string>().rfind(tree.PathOf("jos\xC3\xA9/"), 0), 0u)
+          << c.arguments[0] << " " << pointer << ": " << path;
+    }
+  }
 }
 
 // The IDE's own project files, each alone on an empty drive: the graphics

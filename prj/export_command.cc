@@ -10,10 +10,9 @@
 #include "prj/cmake_writer.h"
 #include "prj/makefile_writer.h"
 #include "prj/prj_command.h"
-#include "prj/project_location.h"
-#include "prj/read_project.h"
-#include "project/project_format_check.h"
 #include "prj/needed_build_files.h"
+#include "prj/project_on_drives.h"
+#include "prj/whole_host_file.h"
 
 namespace tremvale {
 
@@ -21,27 +20,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The host directory that DOS current directory stands for, absolute.
-std::optional<fs::path> WorkingHostDirectory(DosSystem& system) {
-  const WorkingDirectories& working = system.Directories();
-  if (!working.directory[working.currentDrive])
-    return std::nullopt;
-  std::optional<std::string> host =
-      system.HostPathFor(std::string(1, char('A' + working.currentDrive)) + ":" + *working.directory[working.currentDrive]);
-  if (!host)
-    return std::nullopt;
-  return fs::path(*host);
-}
-
 // Where the CMakeLists.txt's paths are taken from: the directory it is
 // written to, or without -o the project's own, where it is meant to lie.
-CMakePlace PlaceOf(const ExportSettings& settings, const fs::path& working) {
+CMakePlace PlaceOf(const ExportSettings& settings, const ProjectOnDrives& project, const fs::path& working) {
   CMakePlace place;
-  fs::path project = (working / settings.file).lexically_normal();
-  place.projectDirectory = project.parent_path().string();
+  place.projectDirectory = fs::path(project.hostPath).parent_path().string();
   place.fileDirectory = settings.outputFile.empty() ? place.projectDirectory
                                                     : (working / settings.outputFile).lexically_normal().parent_path().string();
   return place;
+}
+
+// Writes `text` to host file `path`: into it where it is a device, a pipe
+// or a link, as a shell's redirection would (a file put in its place
+// would take its name away from it); otherwise whole, beside its name and
+// renamed over it when complete, so that an earlier file of that name
+// stays whole until then.
+int WriteExported(const std::string& path, const std::string& text) {
+  if (!IsHostFileWrittenInPlace(path))
+    return WriteWholeHostFile(path, text);
+  std::unique_ptr<BinaryStream> stream = OpenHostFile(path, "wb");
+  if (!stream)
+    return DOS_ACCESS_DENIED;
+  if (stream->Write(text.data(), text.size()) != text.size() || stream->Close() != 0)
+    return DOS_WRITE_FAULT;
+  return DOS_OK;
 }
 
 }  // namespace
@@ -52,48 +54,29 @@ int RunExport(const ExportSettings& settings, DosSystem& system, const PrjOutput
     output.Error("export: --toolchain takes tcc or bcc, not \"" + settings.toolchain + "\"");
     return kPrjUsage;
   }
-  if (!system.DriveTableProblem().empty()) {
-    output.Error("export: " + std::string(system.DriveTableProblem().substr(0, system.DriveTableProblem().size() - 1)));
+  std::unique_ptr<ProjectOnDrives> project = OpenProjectOnDrives(settings.file, system, "export", output);
+  if (!project)
     return kPrjFailure;
-  }
-  std::unique_ptr<ProjectImage> image = ReadProject(settings.file, output);
-  if (!image)
-    return kPrjFailure;
-  if (CheckProjectFormat(image->File()) == FORMAT_NOT_PROJECT_FILE) {
-    output.Error(settings.file + ": not a project file");
-    return kPrjFailure;
-  }
-  image->File().Rewind();
-  std::optional<ProjectLocation> location = LocateProject(system, settings.file);
-  std::optional<fs::path> working = WorkingHostDirectory(system);
-  if (!location || !working) {
-    output.Error(settings.file + ": lies on no drive of the drive table (TREMVALE_DRIVE_<L>)");
-    return kPrjFailure;
-  }
-  NeededFileSettings needs;
-  needs.projectPath = location->dosPath;
-  needs.projectHostPath = settings.file;
-  NeededFileSet set = FindNeededFiles(system, image->File(), needs);
-  BuildDescription build = BuildOf(set, image->File(), *location, toolchain, system);
+  NeededFileSettings needs = project->NeedSettings();
+  NeededFileSet set = FindNeededFiles(system, project->file, needs);
+  BuildDescription build = BuildOf(set, project->file, project->location, toolchain, system);
 
   std::string text;
   if (settings.format == "make")
     text = WriteMakefile(build);
   else if (settings.format == "cmake")
-    text = WriteCMakeLists(build, PlaceOf(settings, *working));
+    text = WriteCMakeLists(build, PlaceOf(settings, *project, CurrentHostDirectory(system).value_or(".")));
   else
     text = BuildJson(build).dump(2) + "\n";
   if (settings.outputFile.empty()) {
     output.out << text;
     return kPrjSuccess;
   }
-  // Written beside its name and renamed over it when complete, so that an
-  // earlier file of that name stays whole until then.
-  int error = DOS_OK;
-  std::unique_ptr<ReplacementFile> file = CreateHostReplacement(settings.outputFile, error);
-  if (file && (error = file->Write(text.data(), text.size())) == DOS_OK)
-    error = file->Commit();
-  if (!file || error != DOS_OK) {
+  if (AreSameHostFile(settings.outputFile, project->hostPath)) {
+    output.Error("export: " + settings.outputFile + " is the project file " + project->shownName + "; nothing written");
+    return kPrjFailure;
+  }
+  if (int error = WriteExported(settings.outputFile, text); error != DOS_OK) {
     output.Error("export: " + settings.outputFile + ": cannot be written (" + DosErrorText(error) + ")");
     return kPrjFailure;
   }

@@ -110,6 +110,47 @@ TEST(PrjExport, ExampleMakefileIsTheGoldenOne) {
   EXPECT_EQ(tree.ReadFile("DEMO.MAK"), golden);
   ExecutableResult bcc = Prj({"export", "DEMO.PRJ", "--format", "make", "--toolchain", "bcc"}, options);
   EXPECT_NE(bcc.out.find("\r\nCC = BCC\r\n"), std::string::npos) << bcc.out;
+
+  // The project named by another host path, or by a DOS path where no host
+  // file has the name, is the same project.
+  for (const std::string& name : {options.directory + "/DEMO.PRJ", std::string("../DEMO/DEMO.PRJ"),
+                                  std::string("demo.prj"), std::string("C:\\DEMO\\DEMO.PRJ")}) {
+    ExecutableResult named = Prj({"export", name, "--format", "make"}, options);
+    EXPECT_EQ(named.status, 0) << name << "\n" << named.err;
+    EXPECT_EQ(named.out, golden) << name;
+  }
+}
+
+// The output file is never the project file, under its own name or
+// through a link: that would put the makefile in the project's place. A
+// link (as /dev/stdout is one) is written through, and stays.
+TEST(PrjExport, TheOutputIsNeverTheProjectFileAndALinkIsWrittenThrough) {
+#ifdef _WIN32
+  GTEST_SKIP() << "links are made differently on Windows";
+#else
+  HostTestDirectory tree;
+  std::filesystem::copy(std::string(TREMVALE_SOURCE_DIR) + "/examples/drive_c", tree.PathOf("c"),
+                        std::filesystem::copy_options::recursive);
+  ExecutableOptions options;
+  options.directory = tree.PathOf("c/DEMO");
+  options.environment = {{"TREMVALE_DRIVE_C", tree.PathOf("c")}};
+  std::string project = tree.ReadFile("c/DEMO/DEMO.PRJ");
+  std::filesystem::create_symlink("DEMO.PRJ", tree.PathOf("c/DEMO/LINK.PRJ"));
+  for (std::string output : {"DEMO.PRJ", "LINK.PRJ", "../DEMO/DEMO.PRJ"}) {
+    ExecutableResult result = Prj({"export", "DEMO.PRJ", "--format", "make", "-o", output}, options);
+    EXPECT_EQ(result.status, 1) << output;
+    EXPECT_EQ(result.err, "tremvale-prj: export: " + output + " is the project file DEMO.PRJ; nothing written\n");
+    EXPECT_EQ(tree.ReadFile("c/DEMO/DEMO.PRJ"), project) << output;
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(tree.PathOf("c/DEMO/LINK.PRJ")));
+
+  tree.WriteFile("BUILD.MAK", "an older makefile\n");
+  std::filesystem::create_symlink(tree.PathOf("BUILD.MAK"), tree.PathOf("c/DEMO/OUT.MAK"));
+  ExecutableResult linked = Prj({"export", "DEMO.PRJ", "--format", "make", "-o", "OUT.MAK"}, options);
+  EXPECT_EQ(linked.status, 0) << linked.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(tree.PathOf("c/DEMO/OUT.MAK")));
+  EXPECT_EQ(tree.ReadFile("BUILD.MAK").substr(0, 12), "# Makefile o");
+#endif
 }
 
 TEST(PrjExport, ExampleCMakeListsConfigures) {
@@ -255,6 +296,28 @@ TEST(PrjExport, SamplesExportTheirFileListsAndOptions) {
     }
     for (const std::string& include : includes)
       EXPECT_NE(cmake.out.find("  # " + include + "\n"), std::string::npos) << include << "\n" << cmake.out;
+  }
+}
+
+// A project whose file list names nothing to build, as the IDE writes one
+// before a file is added: every format says so, rather than give a build
+// that seems whole.
+TEST(PrjExport, AProjectWithNothingToBuildSaysSoInEveryFormat) {
+  HostTestDirectory tree;
+  tree.WriteFile("c/P/P.PRJ",
+                 Bytes(ProjectFileBuilder().Header().Record(kOptionTag, OptionChainBuilder().End().Bytes()).End().Bytes()));
+  ExecutableOptions run;
+  run.directory = tree.PathOf("c/P");
+  run.environment = {{"TREMVALE_DRIVE_C", tree.PathOf("c")}};
+  const std::string note = "the file list names no source or object: the build compiles and links nothing of the "
+                           "project's own, and CMake refuses a target without a source";
+  for (const char* format : {"make", "cmake", "json"}) {
+    ExecutableResult result = Prj({"export", "P.PRJ", "--format", format}, run);
+    ASSERT_EQ(result.status, 0) << format << result.err;
+    if (std::string(format) == "json")
+      EXPECT_EQ(Strings(nlohmann::json::parse(result.out)["notes"]).back(), note) << result.out;
+    else
+      EXPECT_NE(result.out.find("# Note: " + note), std::string::npos) << format << "\n" << result.out;
   }
 }
 
@@ -410,6 +473,30 @@ TEST_F(FrameworkProject, MakefileLinksTheLibrariesTheOptionsChoose) {
   EXPECT_NE(Export("make").out.find("C:\\BC\\CLASSLIB\\LIB\\TCLASDLL.LIB+\r\n"), std::string::npos);
   Write(1, 0x8000, 0x8000, 0);
   EXPECT_EQ(Export("make").out.find("TCLAS"), std::string::npos);
+}
+
+// What export links, extract copies: the libraries the options link, in
+// the variant of the project's memory model.
+TEST_F(FrameworkProject, ExtractCopiesTheLibrariesTheOptionsLinkInTheModelsVariant) {
+  struct Case {
+    uint8_t model;
+    const char* classLibrary;
+    const char* other;
+  } const cases[] = {{4, "out/BC/CLASSLIB/LIB/TCLASSL.LIB", "out/BC/CLASSLIB/LIB/TCLASSS.LIB"},
+                     {1, "out/BC/CLASSLIB/LIB/TCLASSS.LIB", "out/BC/CLASSLIB/LIB/TCLASSL.LIB"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.model));
+    std::filesystem::remove_all(tree.PathOf("out"));
+    Write(c.model, 0x8000, 0x8000, 1);
+    ExecutableOptions options;
+    options.directory = tree.PathOf("c/GAME");
+    options.environment = {{"TREMVALE_DRIVE_C", tree.PathOf("c")}};
+    ExecutableResult result = Prj({"extract", "GAME.PRJ", "-o", tree.PathOf("out"), "--allow-missing"}, options);
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    for (const char* copy : {"out/BC/TVISION/LIB/TV.LIB", "out/BC/LIB/GRAPHICS.LIB", c.classLibrary})
+      EXPECT_TRUE(tree.Exists(copy)) << copy << "\n" << result.out;
+    EXPECT_FALSE(tree.Exists(c.other)) << result.out;
+  }
 }
 
 TEST_F(FrameworkProject, WindowsDllLeavesTheDosPartsOutAndSaysSo) {

@@ -18,14 +18,16 @@
 #include "prj/copy_plan.h"
 #include "prj/extracted_build_file.h"
 #include "prj/extraction.h"
+#include "prj/host_path_json.h"
 #include "prj/need_origin_words.h"
 #include "prj/needed_build_files.h"
 #include "prj/output_drive_system.h"
 #include "prj/prj_command.h"
+#include "prj/one_line_message.h"
 #include "prj/project_description.h"
+#include "prj/project_on_drives.h"
+#include "prj/whole_host_file.h"
 #include "prj/source_spellings.h"
-#include "project/project_format_check.h"
-#include "project/tracked_file.h"
 
 namespace tremvale {
 
@@ -139,6 +141,7 @@ class ExtractCommand {
   const ExtractSettings& settings_;
   DosSystem& system_;
   const PrjOutput& output_;
+  std::unique_ptr<ProjectOnDrives> project_;
   std::string projectPath_;
   NeededFileSet set_;
   TargetSpellings spellings_;
@@ -193,36 +196,14 @@ bool ExtractCommand::CheckSettings() {
 }
 
 bool ExtractCommand::GatherSet() {
-  if (!system_.DriveTableProblem().empty()) {
-    std::string problem(system_.DriveTableProblem());
-    while (!problem.empty() && problem.back() == '\n')
-      problem.pop_back();
-    output_.Error(problem);
+  project_ = OpenProjectOnDrives(settings_.file, system_, "extract", output_);
+  if (!project_)
     return false;
-  }
-  std::optional<std::string> path = FullPath(settings_.file, system_.Directories());
-  if (!path) {
-    output_.Error("extract: " + PrintableText(settings_.file) + ": no DOS path on the drives");
-    return false;
-  }
-  projectPath_ = *path;
-  TrackedFile project;
-  if (!project.Open(system_, projectPath_, "rb")) {
-    output_.Error("extract: " + PrintableText(projectPath_) + ": cannot be opened");
-    return false;
-  }
-  if (CheckProjectFormat(project) == FORMAT_NOT_PROJECT_FILE) {
-    output_.Error("extract: " + PrintableText(projectPath_) + ": not a project file");
-    return false;
-  }
-  project.Rewind();
-  NeededFileSettings needs;
-  needs.projectPath = projectPath_;
-  needs.projectHostPath = system_.HostPathFor(projectPath_).value_or(projectPath_);
+  projectPath_ = project_->location.dosPath;
+  NeededFileSettings needs = project_->NeedSettings();
   needs.scanIncludes = settings_.scanIncludes;
   needs.includeDirectories = settings_.includeDirectories;
-  set_ = FindNeededFiles(system_, project, needs);
-  project.Close();
+  set_ = FindNeededFiles(system_, project_->file, needs);
   return true;
 }
 
@@ -360,7 +341,7 @@ bool ExtractCommand::WriteManifest() {
   manifest["version"] = 1;
   std::optional<std::string> projectHost = system_.HostPathFor(projectPath_);
   manifest["project"] = {{"path", JsonText(projectPath_)},
-                         {"hostPath", projectHost ? Json(JsonText(*projectHost)) : Json(nullptr)}};
+                         {"hostPath", OptionalHostPathJson(projectHost)}};
   manifest["letterCase"] = CaseName(settings_.letterCase);
   Json files = Json::array(), missing = Json::array(), filtered = Json::array(), refused = Json::array();
   for (const ExtractedFile& file : outcome_.files) {
@@ -369,8 +350,7 @@ bool ExtractCommand::WriteManifest() {
       Json record;
       record["target"] = JsonText(Target(file));
       record["path"] = JsonText(file.sourcePath);
-      std::optional<std::string> host = drives_->HostPathFor(file.sourcePath);
-      record["hostPath"] = host ? Json(JsonText(*host)) : Json(nullptr);
+      record["hostPath"] = OptionalHostPathJson(drives_->HostPathFor(file.sourcePath));
       FindRecord found;
       if (drives_->FindFirstEntry(file.targetPath, 0, found) == DOS_OK) {
         record["size"] = found.entry.size;
@@ -404,11 +384,7 @@ bool ExtractCommand::WriteManifest() {
   manifest["leftOver"] = left;
   std::string text = manifest.dump(2) + "\n";
   std::string path = JoinFolder(settings_.outputFolder, kManifestName);
-  int error = DOS_OK;
-  std::unique_ptr<ReplacementFile> file = CreateHostReplacement(path, error);
-  if (file && (error = file->Write(text.data(), text.size())) == DOS_OK)
-    error = file->Commit();
-  if (!file || error != DOS_OK) {
+  if (int error = WriteWholeHostFile(path, text); error != DOS_OK) {
     output_.Error("extract: " + path + ": the manifest cannot be written (" + DosErrorText(error) + ")");
     return false;
   }
@@ -419,25 +395,15 @@ bool ExtractCommand::WriteManifest() {
 // The makefile or CMakeLists.txt of the tree, beside the project file's
 // copy, written from the same description as export's.
 bool ExtractCommand::WriteBuildFile() {
-  TrackedFile project;
-  if (!project.Open(system_, projectPath_, "rb")) {
-    output_.Error("extract: " + PrintableText(projectPath_) + ": cannot be opened again for its build file");
-    return false;
-  }
-  ProjectLocation location = LocationAt(projectPath_, system_.Directories());
-  BuildDescription build = BuildOf(set_, project, location, std::nullopt, system_);
-  project.Close();
+  const ProjectLocation& location = project_->location;
+  BuildDescription build = BuildOf(set_, project_->file, location, std::nullopt, system_);
   std::optional<TreeBuildFile> file =
       BuildFileForTree(settings_.buildFile, build, location, set_, outcome_, settings_.outputFolder);
   if (!file) {
     output_.Error("extract: the project file was not copied: no build file is written");
     return false;
   }
-  int error = DOS_OK;
-  std::unique_ptr<ReplacementFile> replacement = CreateHostReplacement(file->hostPath, error);
-  if (replacement && (error = replacement->Write(file->text.data(), file->text.size())) == DOS_OK)
-    error = replacement->Commit();
-  if (!replacement || error != DOS_OK) {
+  if (int error = WriteWholeHostFile(file->hostPath, file->text); error != DOS_OK) {
     output_.Error("extract: " + file->hostPath + ": the build file cannot be written (" + DosErrorText(error) + ")");
     return false;
   }
@@ -459,11 +425,9 @@ Json ExtractCommand::FileJson(const ExtractedFile& file) {
   Json record;
   record["decision"] = DecisionName(file.decision);
   record["path"] = JsonText(file.sourcePath);
-  std::optional<std::string> host = drives_->HostPathFor(file.sourcePath);
-  record["hostPath"] = host ? Json(JsonText(*host)) : Json(nullptr);
+  record["hostPath"] = OptionalHostPathJson(drives_->HostPathFor(file.sourcePath));
   record["target"] = file.targetPath.empty() ? Json(nullptr) : Json(JsonText(Target(file)));
-  std::optional<std::string> targetHost = TargetHostPath(file);
-  record["targetHostPath"] = targetHost ? Json(JsonText(*targetHost)) : Json(nullptr);
+  record["targetHostPath"] = OptionalHostPathJson(TargetHostPath(file));
   if (file.decision == DECISION_COPY)
     record["copy"] = file.detail;
   if (file.decision == DECISION_MISSING) {
@@ -474,20 +438,6 @@ Json ExtractCommand::FileJson(const ExtractedFile& file) {
     record["reason"] = JsonText(file.detail);
   record["known"] = OriginsJson(need);
   return record;
-}
-
-// A message of the copy engine on one line.
-std::string OneLine(std::string_view text) {
-  std::string line;
-  for (char c : text) {
-    bool blank = c == ' ' || c == '\n';
-    if (blank && (line.empty() || line.back() == ' '))
-      continue;
-    line += blank ? ' ' : c;
-  }
-  while (!line.empty() && line.back() == ' ')
-    line.pop_back();
-  return line;
 }
 
 std::string ExtractCommand::FileLine(const ExtractedFile& file) {
@@ -516,7 +466,7 @@ void ExtractCommand::Report() {
   if (settings_.json) {
     Json document;
     document["project"] = JsonText(projectPath_);
-    document["output"] = JsonText(settings_.outputFolder);
+    document["output"] = HostPathJson(settings_.outputFolder);
     document["dryRun"] = settings_.dryRun;
     document["letterCase"] = CaseName(settings_.letterCase);
     Json files = Json::array();
@@ -533,8 +483,8 @@ void ExtractCommand::Report() {
     for (const std::string& target : leftOver_)
       left.push_back(JsonText(target));
     document["leftOver"] = left;
-    document["manifest"] = manifestPath_ ? Json(JsonText(*manifestPath_)) : Json(nullptr);
-    document["buildFile"] = buildFilePath_ ? Json(JsonText(*buildFilePath_)) : Json(nullptr);
+    document["manifest"] = OptionalHostPathJson(manifestPath_);
+    document["buildFile"] = OptionalHostPathJson(buildFilePath_);
     document["endedEarly"] = outcome_.endedEarly;
     document["clean"] = Status() == kPrjSuccess;
     output_.out << document.dump(2) << "\n";

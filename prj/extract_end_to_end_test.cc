@@ -272,6 +272,28 @@ TEST(ExtractTree, ATreeInCapitalsDoesNotCompileWhereCaseCounts) {
 }
 
 
+// The project is named as every command names it, by a host path; a name
+// that no host file has is a DOS path from the current directory. Either
+// way the extraction is the same.
+TEST(ExtractTree, TakesTheProjectByAHostPathOrElseByADosPath) {
+  HostTestDirectory tree;
+  WriteUnrecordedProject(tree);
+  auto planned = [&](const std::string& name) {
+    Json document = Parsed(Extract(tree, "proj", name, {"--dry-run"}));
+    std::vector<std::string> files;
+    for (const Json& file : document["files"])
+      files.push_back(file["decision"].get<std::string>() + " " + file["path"].get<std::string>());
+    EXPECT_EQ(document["project"], "C:\\PROJ\\P.PRJ") << name;
+    return files;
+  };
+  std::vector<std::string> expected = planned("P.PRJ");
+  ASSERT_EQ(expected.size(), 11u);
+  EXPECT_EQ(expected.front(), "copy C:\\PROJ\\SRC\\MAIN.C");
+  for (const std::string& name : {std::string("../proj/P.PRJ"), tree.PathOf("c/proj/P.PRJ"), std::string("p.prj"),
+                                  std::string("C:\\PROJ\\P.PRJ"), std::string("..\\PROJ\\SRC\\..\\P.PRJ")})
+    EXPECT_EQ(planned(name), expected) << name;
+}
+
 // What the command refuses, with its message and status, and what a
 // refusal of one file does to the rest.
 TEST(ExtractTree, MessagesAndStatuses) {
@@ -282,7 +304,7 @@ TEST(ExtractTree, MessagesAndStatuses) {
     const char* what;
     std::vector<std::string> arguments;
     int status;
-    const char* message;  // the start of standard error
+    std::string message;  // the start of standard error
   } const cases[] = {
       {"no output folder", {"extract", "P.PRJ"}, 2, "tremvale-prj: --output is required"},
       {"an unknown letter case", {"extract", "P.PRJ", "-o", "x", "--case", "title"}, 2, "tremvale-prj: --case: title not in"},
@@ -293,6 +315,10 @@ TEST(ExtractTree, MessagesAndStatuses) {
        "tremvale-prj: extract: C:\\PROJ\\NONE.PRJ: cannot be opened"},
       {"no project file at all", {"extract", "SRC\\MAIN.C", "-o", tree.PathOf("out")}, 1,
        "tremvale-prj: extract: C:\\PROJ\\SRC\\MAIN.C: not a project file"},
+      {"no project file by its host path", {"extract", "Src/Main.c", "-o", tree.PathOf("out")}, 1,
+       "tremvale-prj: extract: Src/Main.c: not a project file"},
+      {"a project file on no drive", {"extract", tree.PathOf("a-file"), "-o", tree.PathOf("out")}, 1,
+       "tremvale-prj: extract: " + tree.PathOf("a-file") + ": lies on no drive of the drive table (TREMVALE_DRIVE_<L>)"},
       {"an output folder whose parent is missing", {"extract", "P.PRJ", "-o", tree.PathOf("no/out")}, 1,
        "tremvale-prj: extract: the output folder "},
       {"an output folder that is a file", {"extract", "P.PRJ", "-o", tree.PathOf("a-file")}, 1,

@@ -62,4 +62,8 @@ Json HostPathJson(std::string_view path) {
   return bytes;
 }
 
+Json OptionalHostPathJson(const std::optional<std::string>& path) {
+  return path ? HostPathJson(*path) : Json(nullptr);
+}
+
 }  // namespace tremvale

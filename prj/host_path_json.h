@@ -1,6 +1,8 @@
 #ifndef TREMVALE_PRJ_HOST_PATH_JSON_H_
 #define TREMVALE_PRJ_HOST_PATH_JSON_H_
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "prj/description_writer.h"
@@ -14,6 +16,9 @@ namespace tremvale {
 // two upper-case hexadecimal digits, nothing lost. Bytes recorded in a
 // project file are DOS code page bytes and go through JsonText instead.
 Json HostPathJson(std::string_view path);
+
+// HostPathJson of a host path where there is one, null where none.
+Json OptionalHostPathJson(const std::optional<std::string>& path);
 
 // True when `bytes` are valid UTF-8: no overlong form, no surrogate,
 // nothing above U+10FFFF, no sequence cut short.

@@ -10,28 +10,16 @@
 #include "platform/dos_path.h"
 #include "prj/copy_plan.h"
 #include "prj/host_path_json.h"
+#include "prj/one_line_message.h"
 #include "prj/prj_command.h"
 #include "prj/project_description.h"
+#include "prj/project_on_drives.h"
 #include "copy/quiet_dos_system.h"
 #include "prj/read_project.h"
 
 namespace tremvale {
 
 namespace {
-
-// A message or prompt of the copy engine on one line.
-std::string OneLine(std::string_view text) {
-  std::string line;
-  for (char c : text) {
-    bool blank = c == ' ' || c == '\n';
-    if (blank && (line.empty() || line.back() == ' '))
-      continue;
-    line += blank ? ' ' : c;
-  }
-  while (!line.empty() && line.back() == ' ')
-    line.pop_back();
-  return line;
-}
 
 // The copy's settings as tremvale makes them; a problem is refused as a
 // usage error.
@@ -103,8 +91,8 @@ int RunPlan(const PlanSettings& settings, DosSystem& system, const PrjOutput& ou
   CopySettings copySettings;
   if (!MakeSettings(settings, copySettings, output))
     return kPrjUsage;
-  if (!system.DriveTableProblem().empty()) {
-    output.Error(OneLine(system.DriveTableProblem()));
+  if (std::string problem = DriveTableProblemLine(system); !problem.empty()) {
+    output.Error(problem);
     return kPrjFailure;
   }
   std::unique_ptr<ProjectImage> image = ReadProject(settings.file, output);

@@ -158,6 +158,17 @@ TEST_F(PlanTree, JsonGivesHostPathsAsTheHostSpellsThem) {
     nlohmann::json s = nlohmann::json::parse(shown.out);
     EXPECT_EQ(s["file"], valid ? nlohmann::json(project) : hex(project));
     EXPECT_EQ(s["fileList"]["entries"][1]["path"], "\u00E9.C");
+    // deps and extract give the host's paths by the same rule.
+    ExecutableResult deps = RunExecutable(TREMVALE_PRJ_EXECUTABLE, {"deps", "P.PRJ", "--json", "--no-scan"}, options);
+    nlohmann::json n = nlohmann::json::parse(deps.out);
+    EXPECT_EQ(n["projectHostPath"], valid ? nlohmann::json(project) : hex(project));
+    EXPECT_EQ(n["files"][0]["hostPath"], valid ? nlohmann::json(source) : hex(source));
+    std::string out = tree.PathOf("x" + folder);
+    ExecutableResult extract = RunExecutable(
+        TREMVALE_PRJ_EXECUTABLE, {"extract", "P.PRJ", "-o", out, "--dry-run", "--json", "--no-scan"}, options);
+    nlohmann::json e = nlohmann::json::parse(extract.out);
+    EXPECT_EQ(e["output"], valid ? nlohmann::json(out) : hex(out));
+    EXPECT_EQ(e["files"][0]["hostPath"], valid ? nlohmann::json(source) : hex(source));
   }
 }
 

@@ -24,9 +24,23 @@ std::string Version() {
 }
 
 constexpr char kDescription[] =
-    "tremvale-prj: see inside a Turbo C / Borland C++ IDE project file (.PRJ), plan a copy\n"
-    "of its files without making it, check many project files at once, and change a project's\n"
-    "directories and options. FILE is a host path of a project file.";
+    "tremvale-prj: see inside a Turbo C / Borland C++ IDE project file (.PRJ), check many at once,\n"
+    "plan a copy of its files without making it, list every file it needs (deps), copy them into a\n"
+    "folder to build it elsewhere (extract), write its build as a makefile or a CMakeLists.txt\n"
+    "(export), and change its directories and options.\n"
+    "FILE is a host path of a project file; deps, extract and export take it as a DOS path from the\n"
+    "current directory, as tremvale's -p, where no host file has that name.";
+
+// The project file that a command takes, named alike in every command's
+// help.
+void AddProjectFile(CLI::App* command, std::string& file, bool alsoDos) {
+  command
+      ->add_option("FILE", file,
+                   alsoDos ? "The project file: a host path, or a DOS path where no host file has that name"
+                           : "The project file: a host path")
+      ->required()
+      ->type_name("");
+}
 
 bool IsCommand(CLI::App& app, const std::string& name) {
   try {
@@ -49,6 +63,23 @@ struct Commands {
   RelocateSettings relocate;
   ExportSettings exported;
 };
+
+// tremvale's exclude and include lists, for the commands that copy or
+// plan a copy.
+void AddFileLists(CLI::App* command, std::string& excludeList, std::string& includeList) {
+  command->add_option("-e,--exclude", excludeList, "Exclude list, as tremvale's -e")->type_name("LIST");
+  command->add_option("-i,--include", includeList, "Include list, as tremvale's -i")->type_name("LIST");
+}
+
+// How the commands that gather what a project needs read its sources.
+void AddIncludeSearch(CLI::App* command, bool& scanIncludes, std::vector<std::string>& includeDirectories) {
+  command->add_flag("!--no-scan", scanIncludes, "Read no source for include lines; only what the project records");
+  command
+      ->add_option("--include-dir", includeDirectories,
+                   "An include directory searched after the project's own, a DOS path (repeatable)")
+      ->type_name("DIR")
+      ->allow_extra_args(false);
+}
 
 // The options of the commands that write a project file.
 void AddWriteOptions(CLI::App* command, WriteSettings& write) {
@@ -91,47 +122,44 @@ int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput
   app.fallthrough(false);
 
   CLI::App* show = app.add_subcommand("show", "Show everything the project file holds, in file order");
-  show->add_option("FILE", c.show.file, "The project file")->required();
+  AddProjectFile(show, c.show.file, false);
   show->add_flag("--deps", c.show.dependencies, "Also list each file's dependencies as the copy reads them");
   show->add_flag("--json", c.show.json, "Write one JSON document (its shape: see the manual page)");
   show->add_flag("--force", c.show.force, "Show a file whose header is not a project file's as one");
 
   CLI::App* files = app.add_subcommand("files", "List the paths a copy would visit, as recorded, each once");
-  files->add_option("FILE", c.files.file, "The project file")->required();
+  AddProjectFile(files, c.files.file, false);
   files->add_flag("--deps,!--no-deps", c.files.dependencies,
                   "List (the default) or leave out each file's dependencies");
   files->add_flag("-0,--null", c.files.nulSeparated, "End each path with a NUL byte, for xargs -0");
 
-  CLI::App* check = app.add_subcommand("check", "Check project files: one line each and a summary");
-  check->add_option("FILE", c.check, "The project files")->required();
-
   CLI::App* plan = app.add_subcommand("plan", "Show what a copy would do now, through the copy engine itself; "
                                                "nothing is written or asked");
-  plan->add_option("FILE", c.plan.file, "The project file")->required();
+  AddProjectFile(plan, c.plan.file, false);
   plan->add_option("-o,--output", c.plan.outputPath, "The output path, a DOS path as tremvale's -o")
       ->required()
       ->type_name("OUTPATH");
-  plan->add_option("-e,--exclude", c.plan.excludeList, "Exclude list, as tremvale's -e")->type_name("LIST");
-  plan->add_option("-i,--include", c.plan.includeList, "Include list, as tremvale's -i")->type_name("LIST");
+  AddFileLists(plan, c.plan.excludeList, c.plan.includeList);
   plan->add_flag("!--no-deps", c.plan.dependencies, "Copy no dependencies, as tremvale's -d");
   plan->add_flag("--json", c.plan.json, "Write one JSON document (its shape: see the manual page)");
 
+  CLI::App* deps = app.add_subcommand("deps", "List every file the project needs, each once: how it is known, "
+                                      "where it is, and what is missing");
+  AddProjectFile(deps, c.deps.file, true);
+  deps->add_flag("--json", c.deps.json, "Write one JSON document (its shape: see the manual page)");
+  AddIncludeSearch(deps, c.deps.scanIncludes, c.deps.includeDirectories);
+
   CLI::App* extract = app.add_subcommand(
       "extract", "Copy every file the project needs, and the project file, into a host folder, with a manifest");
-  extract->add_option("PROJECT", c.extract.file, "The project file, a DOS path as tremvale's -p")->required();
+  AddProjectFile(extract, c.extract.file, true);
   extract->add_option("-o,--output", c.extract.outputFolder, "The output folder, a host path (made when missing)")
       ->required()
       ->type_name("DIR");
-  extract->add_option("-e,--exclude", c.extract.excludeList, "Exclude list, as tremvale's -e")->type_name("LIST");
-  extract->add_option("-i,--include", c.extract.includeList, "Include list, as tremvale's -i")->type_name("LIST");
-  extract->add_flag("!--no-scan", c.extract.scanIncludes, "Read no sources for include lines");
-  extract->add_option("--include-dir", c.extract.includeDirectories,
-                      "An include directory searched after the project's (repeatable)")
-      ->type_name("DIR")
-      ->allow_extra_args(false);
-  extract->add_option("--case", c.extractCase, "Letter case of the copies' names: host (default), upper, lower")
+  AddFileLists(extract, c.extract.excludeList, c.extract.includeList);
+  AddIncludeSearch(extract, c.extract.scanIncludes, c.extract.includeDirectories);
+  extract->add_option("--case", c.extractCase, "Letter case of the copies' names (default: host)")
       ->check(CLI::IsMember({"host", "upper", "lower"}).description(""))
-      ->type_name("CASE");
+      ->type_name("host|upper|lower");
   extract->add_flag("--dry-run", c.extract.dryRun, "Show what would be copied; write nothing");
   extract->add_flag("--json", c.extract.json, "Write one JSON document (its shape: see the manual page)");
   extract->add_flag("--allow-missing", c.extract.allowMissing, "End with status 0 although needed files are missing");
@@ -140,21 +168,16 @@ int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput
                       "does, beside the project file's copy")
       ->check(CLI::IsMember({"make", "cmake"}).description(""))
       ->type_name("make|cmake");
-  CLI::App* deps = app.add_subcommand("deps", "List every file the project needs, each once: how it is known, "
-                                      "where it is, and what is missing");
-  deps->add_option("PROJECT", c.deps.file, "The project file, a DOS path as tremvale's -p")->required();
-  deps->add_flag("--json", c.deps.json, "Write one JSON document (its shape: see the manual page)");
-  deps->add_flag("!--no-scan", c.deps.scanIncludes, "Read no source for include lines; only what the project records");
-  deps->add_option("--include-dir", c.deps.includeDirectories,
-                   "An include directory searched after the project's own (repeatable)")
-      ->type_name("DIR");
+
+  CLI::App* check = app.add_subcommand("check", "Check project files: one line each and a summary");
+  check->add_option("FILE", c.check, "The project files: host paths")->required()->type_name("");
 
   CLI::App* set = app.add_subcommand("set", "Change options; the file is replaced in one step, FILE.BAK kept");
-  set->add_option("FILE", c.set.file, "The project file")->required();
-  set->add_option("--output-dir", c.set.outputDirectory, "Option 301, the output directory")->type_name("TEXT");
-  set->add_option("--include-dirs", c.set.includeDirectories, "Option 302, the include directories")->type_name("TEXT");
-  set->add_option("--library-dirs", c.set.libraryDirectories, "Option 303, the library directories")->type_name("TEXT");
-  set->add_option("--defines", c.set.defines, "Option 307, the defines")->type_name("TEXT");
+  AddProjectFile(set, c.set.file, false);
+  set->add_option("--output-dir", c.set.outputDirectory, "Option 301, the output directory")->type_name("DIR");
+  set->add_option("--include-dirs", c.set.includeDirectories, "Option 302, the include directories, separated by ;")->type_name("DIRS");
+  set->add_option("--library-dirs", c.set.libraryDirectories, "Option 303, the library directories, separated by ;")->type_name("DIRS");
+  set->add_option("--defines", c.set.defines, "Option 307, the defines, separated by ;")->type_name("DEFINES");
   AddNamedOptions(set, c.set);
   set->add_option("--option", c.set.options, "Any option the program can set, by its id (repeatable)")
       ->type_name("ID=VALUE")
@@ -162,24 +185,24 @@ int RunPrj(int argc, const char* const* argv, DosSystem& system, const PrjOutput
   AddWriteOptions(set, c.set.write);
 
   CLI::App* relocate = app.add_subcommand("relocate", "Rewrite every recorded path that begins with a prefix");
-  relocate->add_option("FILE", c.relocate.file, "The project file")->required();
-  relocate->add_option("--from", c.relocate.from, "The old prefix, e.g. C:\\OLD")->required();
-  relocate->add_option("--to", c.relocate.to, "The new prefix, e.g. D:\\WORK\\NEW")->required();
+  AddProjectFile(relocate, c.relocate.file, false);
+  relocate->add_option("--from", c.relocate.from, "The old prefix, e.g. C:\\OLD")->required()->type_name("PREFIX");
+  relocate->add_option("--to", c.relocate.to, "The new prefix, e.g. D:\\WORK\\NEW")->required()->type_name("PREFIX");
   AddWriteOptions(relocate, c.relocate.write);
 
   CLI::App* exporter = app.add_subcommand("export", "Write the project's build: a makefile for the IDE's DOS tools, "
                                                      "a CMakeLists.txt or its JSON description");
-  exporter->add_option("FILE", c.exported.file, "The project file")->required();
+  AddProjectFile(exporter, c.exported.file, true);
   exporter->add_option("--format", c.exported.format, "make, cmake or json")
       ->required()
       ->check(CLI::IsMember({"make", "cmake", "json"}).description(""))
       ->type_name("make|cmake|json");
   exporter->add_option("-o,--output", c.exported.outputFile, "Write to this host file instead of standard output")
-      ->type_name("FILE");
+      ->type_name("OUTFILE");
   exporter->add_option("--toolchain", c.exported.toolchain,
                        "The IDE's command-line compiler of the makefile: tcc or bcc (default: from the include "
                        "directories)")
-      ->type_name("NAME");
+      ->type_name("tcc|bcc");
 
   // CLI11 would only say that a command is required.
   if (argc > 1 && argv[1][0] != '-' && !IsCommand(app, argv[1])) {

@@ -81,7 +81,7 @@ struct PlanSettings {
 int RunPlan(const PlanSettings& settings, DosSystem& system, const PrjOutput& output);
 
 struct ExportSettings {
-  std::string file;
+  std::string file;        // named as ProjectOnDrives says: a host path, else a DOS path
   std::string format;      // make, cmake or json
   std::string outputFile;  // empty: standard output
   std::string toolchain;   // tcc or bcc; empty: guessed from the include directories
@@ -89,7 +89,7 @@ struct ExportSettings {
 int RunExport(const ExportSettings& settings, DosSystem& system, const PrjOutput& output);
 
 struct ExtractSettings {
-  std::string file;  // a DOS path, as tremvale's -p: relative to the current directory
+  std::string file;  // named as ProjectOnDrives says: a host path, else a DOS path
   std::string outputFolder;  // a host folder, made when missing
   std::string excludeList;
   std::string includeList;
@@ -103,7 +103,7 @@ struct ExtractSettings {
 };
 int RunExtract(const ExtractSettings& settings, DosSystem& system, const PrjOutput& output);
 struct DepsSettings {
-  std::string file;  // a DOS path, as tremvale's -p: relative to the current directory
+  std::string file;  // named as ProjectOnDrives says: a host path, else a DOS path
   bool json = false;
   bool scanIncludes = true;
   std::vector<std::string> includeDirectories;  // searched after the project's own

@@ -42,13 +42,17 @@ std::string ProjectLocation::FromProject(std::string_view full) const {
   return std::string(full);
 }
 
-std::optional<ProjectLocation> LocateProject(DosSystem& system, std::string_view hostPath) {
+std::optional<std::string> CurrentHostDirectory(DosSystem& system) {
   const WorkingDirectories& working = system.Directories();
   int current = working.currentDrive;
   if (!working.directory[current])
     return std::nullopt;
-  std::string currentDos = std::string(1, char('A' + current)) + ":" + *working.directory[current];
-  std::optional<std::string> currentHost = system.HostPathFor(currentDos);
+  return system.HostPathFor(std::string(1, char('A' + current)) + ":" + *working.directory[current]);
+}
+
+std::optional<ProjectLocation> LocateProject(DosSystem& system, std::string_view hostPath) {
+  const WorkingDirectories& working = system.Directories();
+  std::optional<std::string> currentHost = CurrentHostDirectory(system);
   if (!currentHost)
     return std::nullopt;
   fs::path absolute = (fs::path(*currentHost) / fs::path(std::string(hostPath))).lexically_normal();

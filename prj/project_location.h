@@ -28,6 +28,10 @@ struct ProjectLocation {
   std::string FromProject(std::string_view full) const;
 };
 
+// The host directory that the DOS current directory stands for, absolute;
+// none when the current drive has no directory or maps to no host folder.
+std::optional<std::string> CurrentHostDirectory(DosSystem& system);
+
 // The DOS location of the project file at host path `hostPath`, through
 // `system`'s drive table: the drive whose root holds it (the deepest
 // where roots nest). None when it lies on no drive.

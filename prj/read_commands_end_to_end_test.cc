@@ -62,8 +62,14 @@ TEST(PrjCommandLine, UsageErrorsEndWithStatusTwoAndAMessage) {
 TEST(PrjCommandLine, HelpOnEveryLevelAndVersion) {
   ExecutableResult top = Prj({"--help"});
   EXPECT_EQ(top.status, 0);
-  for (const char* command : {"show", "files", "plan", "deps", "check", "set", "relocate", "export"})
+  for (const char* command : {"show", "files", "plan", "deps", "extract", "check", "set", "relocate", "export"})
     EXPECT_NE(top.out.find(command), std::string::npos) << command;
+  // The description says what the program does, the newer commands too,
+  // and how every command names its project file.
+  std::string description = top.out.substr(0, top.out.find("Usage:"));
+  for (const char* part : {"(deps)", "(extract)", "(export)", "FILE is a host path",
+                           "where no host file has that name"})
+    EXPECT_NE(description.find(part), std::string::npos) << part << "\n" << description;
   struct Case {
     std::string command;
     std::vector<std::string> options;
@@ -71,13 +77,16 @@ TEST(PrjCommandLine, HelpOnEveryLevelAndVersion) {
       {"show", {"--deps", "--json"}},
       {"files", {"--no-deps", "-0"}},
       {"check", {"FILE"}},
-      {"deps", {"PROJECT", "--json", "--no-scan", "--include-dir"}},
+      {"deps", {"FILE", "a DOS path where no host file has that name", "--json", "--no-scan", "--include-dir"}},
+      {"extract", {"FILE", "a DOS path where no host file has that name", "--output", "--exclude", "--include",
+                   "--no-scan", "--include-dir", "--case", "--dry-run", "--json", "--allow-missing", "--build-file"}},
       {"plan", {"--output", "--exclude", "--include", "--no-deps", "--json"}},
       {"set", {"--output-dir", "--include-dirs", "--library-dirs", "--defines", "--memory-model", "--kind",
                "--graphics-library", "--tv-library", "--windows-framework", "--class-library", "--runtime-library",
                "--option", "--no-backup", "--dry-run"}},
       {"relocate", {"--from", "--to", "--no-backup", "--dry-run"}},
-      {"export", {"--format", "make|cmake|json", "--output", "--toolchain"}},
+      {"export", {"FILE", "a DOS path where no host file has that name", "--format", "make|cmake|json", "--output",
+                  "--toolchain"}},
   };
   for (const Case& c : cases) {
     ExecutableResult help = Prj({c.command, "--help"});
@@ -86,6 +95,10 @@ TEST(PrjCommandLine, HelpOnEveryLevelAndVersion) {
       EXPECT_NE(help.out.find(option), std::string::npos) << c.command << " " << option;
     // No flag shows CLI11's own value for it, as "--no-backup{false}".
     EXPECT_EQ(help.out.find('{'), std::string::npos) << c.command << "\n" << help.out;
+    // Nor its own name for a value of no stated kind, nor a list of
+    // choices it appends to one that the help already names.
+    EXPECT_EQ(help.out.find(" TEXT"), std::string::npos) << c.command << "\n" << help.out;
+    EXPECT_EQ(help.out.find(":{"), std::string::npos) << c.command << "\n" << help.out;
   }
   ExecutableResult version = Prj({"--version"});
   EXPECT_EQ(version.status, 0);

@@ -9,6 +9,7 @@
 #include "platform/dos_path.h"
 #include "platform/host_file_folder.h"
 #include "prj/dependency_table_rebuild.h"
+#include "prj/dos_name_check.h"
 #include "prj/option_change.h"
 #include "prj/path_relocation.h"
 #include "prj/prj_command.h"
@@ -52,7 +53,7 @@ class Relocation {
     output_.Error(settings_.file + ": " + why + "; nothing written");
     return false;
   }
-  bool Fits(const std::string& what, const std::string& after);
+  bool Fits(const std::string& what, std::string_view before, const std::string& after);
   bool DirectoriesFit(const std::string& what, std::string_view before, const std::string& after,
                       const std::vector<std::string>& libraries);
 
@@ -67,16 +68,20 @@ std::string TooLong(size_t length) {
 }
 
 // A moved path that the copy would refuse is refused here: longer than a
-// DOS path as recorded, or made full from the project's folder.
-bool Relocation::Fits(const std::string& what, const std::string& after) {
+// DOS path as recorded, or made full from the project's folder, or with a
+// name that DOS cannot hold where the path as it was held none (the new
+// prefix brought it).
+bool Relocation::Fits(const std::string& what, std::string_view before, const std::string& after) {
   if (after.size() > kMaxPathLength)
     return Refuse(what + " would hold \"" + PrintableText(after) + "\", " + TooLong(after.size()));
-  if (DriveOfPath(after) >= 0)
-    return true;
-  std::optional<std::string> full = paths_.FullPathOf(after);
-  if (full && full->size() > kMaxPathLength)
-    return Refuse(what + " would hold \"" + PrintableText(after) + "\", whose full path " + PrintableText(*full) +
-                  " has " + TooLong(full->size()));
+  if (DriveOfPath(after) < 0) {
+    std::optional<std::string> full = paths_.FullPathOf(after);
+    if (full && full->size() > kMaxPathLength)
+      return Refuse(what + " would hold \"" + PrintableText(after) + "\", whose full path " + PrintableText(*full) +
+                    " has " + TooLong(full->size()));
+  }
+  if (std::optional<std::string> problem = DosPathProblem(after); problem && !DosPathProblem(before))
+    return Refuse(what + " would hold \"" + PrintableText(after) + "\", which is no DOS path: " + *problem);
   return true;
 }
 
@@ -90,15 +95,21 @@ bool Relocation::DirectoriesFit(const std::string& what, std::string_view before
                                 const std::vector<std::string>& libraries) {
   std::vector<std::string_view> old = Items(before);
   std::vector<std::string_view> now = Items(after);
+  // A separator in the new prefix would part one directory into two.
+  if (now.size() != old.size())
+    return Refuse(what + " would hold \"" + PrintableText(after) + "\", " + std::to_string(now.size()) +
+                  " directories where it holds " + std::to_string(old.size()));
   for (size_t i = 0; i < now.size(); ++i) {
     if (i < old.size() && now[i] == old[i])
       continue;
     std::string item(now[i]);
-    if (!Fits(what + " item", item))
+    std::string_view was = i < old.size() ? old[i] : std::string_view();
+    if (!Fits(what + " item", was, item))
       return false;
     for (const std::string& library : libraries) {
       std::string candidate = item + (item.back() == '\\' ? "" : "\\") + library;
-      if (!Fits(what + " item \"" + PrintableText(item) + "\" with " + library + ",", candidate))
+      std::string wasCandidate = std::string(was) + (was.ends_with('\\') ? "" : "\\") + library;
+      if (!Fits(what + " item \"" + PrintableText(item) + "\" with " + library + ",", wasCandidate, candidate))
         return false;
     }
   }
@@ -131,7 +142,7 @@ bool Relocation::MoveFileList(FileListSection& fileList) {
     if (!after)
       continue;
     // A DOS path (79 characters) is shorter than the entry's field.
-    if (!Fits("file list entry " + std::to_string(index), *after))
+    if (!Fits("file list entry " + std::to_string(index), before, *after))
       return false;
     std::span<uint8_t> field = entry.Bytes().subspan(kFileEntryPathOffset, kFileEntryPathSize);
     std::memcpy(field.data(), after->data(), after->size());
@@ -162,7 +173,7 @@ bool Relocation::MoveDependencies(DependencySection& dependencies, std::vector<R
   for (int k : names) {
     std::string_view before = *dependencies.GetNode(k)->NamePath();
     if (std::optional<std::string> after = paths_.Relocate(before)) {
-      if (!Fits("dependency node " + std::to_string(k), *after))
+      if (!Fits("dependency node " + std::to_string(k), before, *after))
         return false;
       sameLengths = sameLengths && after->size() == before.size();
       renamed[k] = *after;

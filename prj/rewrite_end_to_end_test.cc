@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -373,24 +374,40 @@ TEST_F(PrjRelocateFromFolder, NamesRelativeToTheProjectMoveAndKeepTheirForm) {
   EXPECT_EQ(there.options->GetText302(), "D:\\BC31\\INCLUDE;INC");
 }
 
+// `length` characters of folders that DOS holds, each of up to eight
+// letters `letter`, separated by backslashes.
+std::string Folders(char letter, size_t length) {
+  std::string path;
+  while (path.size() < length) {
+    if (!path.empty())
+      path += '\\';
+    size_t left = length - path.size();
+    size_t take = std::min<size_t>(8, left);
+    if (left - take == 1)
+      --take;  // the path cannot end in a backslash
+    path.append(take, letter);
+  }
+  return path;
+}
+
 // A move that makes a recorded path longer than DOS holds, as recorded or
 // made full from the project's folder, is refused and nothing is written.
 TEST_F(PrjRelocateFromFolder, AMoveThatMakesAPathTooLongForDosIsRefused) {
-  std::string deep = "C:\\" + std::string(60, 'X');
-  std::string inside = std::string(68, 'N');
+  std::string deep = Folders('X', 62);
+  std::string inside = Folders('N', 68);
   struct Case {
     std::string from, to, message;
   } cases[] = {
-      {"C:\\BORLANDC", deep + "YY",
-       "dependency node 1 would hold \"..\\..\\" + std::string(60, 'X') + "YY\\INCLUDE\\DOS.H\", 82 characters; a DOS "
+      {"C:\\BORLANDC", "C:\\" + deep,
+       "dependency node 1 would hold \"..\\..\\" + deep + "\\INCLUDE\\DOS.H\", 82 characters; a DOS "
        "path holds at most 79; nothing written"},
       {"C:\\PROJ\\GAME\\OLD", "C:\\PROJ\\GAME\\" + inside,
        "dependency node 5 would hold \"" + inside + "\\A.H\", whose full path C:\\PROJ\\GAME\\" + inside +
            "\\A.H has 85 characters; a DOS path holds at most 79; nothing written"},
-      {"C:\\BORLANDC\\LIB", "C:\\" + std::string(64, 'L'),
-       "option 303 (library directories) item \"C:\\" + std::string(64, 'L') + "\" with GRAPHICS.LIB, would hold \"C:\\" +
-           std::string(64, 'L') + "\\GRAPHICS.LIB\", 80 characters; a DOS path holds at most 79; nothing written"},
-      {"C:\\BORLANDC\\LIB", "C:\\" + std::string(63, 'L'), "1 path moved"},
+      {"C:\\BORLANDC\\LIB", "C:\\" + Folders('L', 64),
+       "option 303 (library directories) item \"C:\\" + Folders('L', 64) + "\" with GRAPHICS.LIB, would hold \"C:\\" +
+           Folders('L', 64) + "\\GRAPHICS.LIB\", 80 characters; a DOS path holds at most 79; nothing written"},
+      {"C:\\BORLANDC\\LIB", "C:\\" + Folders('L', 63), "1 path moved"},
   };
   for (const Case& c : cases) {
     ExecutableResult result = Relocate(c.from, c.to);
@@ -402,6 +419,49 @@ TEST_F(PrjRelocateFromFolder, AMoveThatMakesAPathTooLongForDosIsRefused) {
     }
     tree.WriteFile("c/PROJ/GAME/GAME.PRJ", original);
   }
+}
+
+// A move whose new prefix holds a name that DOS cannot hold (a blank, a
+// name over 8.3, a second dot) would record paths that the copy refuses:
+// it is refused and nothing is written. A recorded name that DOS could not
+// hold before the move is no reason to refuse it.
+TEST_F(PrjRelocateFromFolder, AMoveToNamesDosCannotHoldIsRefused) {
+  struct Case {
+    std::string from, to, message;
+  } cases[] = {
+      {"C:\\BORLANDC", "C:\\PROGRAM FILES\\BC",
+       "dependency node 1 would hold \"..\\..\\PROGRAM FILES\\BC\\INCLUDE\\DOS.H\", which is no DOS path: "
+       "\"PROGRAM FILES\" is no DOS name"},
+      {"C:\\BORLANDC", "C:\\BORLANDC31",
+       "dependency node 1 would hold \"..\\..\\BORLANDC31\\INCLUDE\\DOS.H\", which is no DOS path: \"BORLANDC31\" is "
+       "longer than a DOS name"},
+      {"C:\\BORLANDC\\LIB", "C:\\BC.3.1\\LIB",
+       "option 303 (library directories) item would hold \"C:\\BC.3.1\\LIB\", which is no DOS path: \"BC.3.1\" holds "
+       "more than one dot"},
+      {"C:\\BORLANDC\\LIB", "C:\\BC;D:\\LIB",
+       "option 303 (library directories) would hold \"C:\\BC;D:\\LIB\", 2 directories where it holds 1"},
+  };
+  for (const Case& c : cases) {
+    ExecutableResult result = Relocate(c.from, c.to);
+    EXPECT_EQ(result.status, 1) << c.to << result.out;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << c.to << "\n" << result.err;
+    EXPECT_NE(result.err.find("; nothing written"), std::string::npos) << c.to << "\n" << result.err;
+    EXPECT_EQ(Now(), original) << c.to;
+  }
+
+  // A recorded name that was no DOS name already moves with the rest.
+  NodeTableBuilder deps;
+  uint16_t list = deps.DependencyList({deps.NameNode("C:\\BORLANDC\\INCLUDE\\WINDOWSX.HPP")});
+  tree.WriteFile("c/PROJ/GAME/GAME.PRJ",
+                 Bytes(ProjectFileBuilder()
+                           .Header()
+                           .Record(kFileListTag, FileListBuilder().Entry("MAIN.C", list).Entry("", 0, true).Bytes())
+                           .Record(kDependencyTag, deps.Bytes())
+                           .End()
+                           .Bytes()));
+  ExecutableResult moved = Relocate("C:\\BORLANDC", "C:\\BC31");
+  EXPECT_EQ(moved.status, 0) << moved.err;
+  EXPECT_NE(moved.out.find("\"C:\\BC31\\INCLUDE\\WINDOWSX.HPP\""), std::string::npos) << moved.out;
 }
 
 TEST_F(PrjRewrite, NoMatchingPathWritesNothing) {

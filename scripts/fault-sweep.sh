@@ -8,7 +8,9 @@
 #   - the sources unchanged (bytes, size, permissions, time of last write)
 #   - no temporary file (.tremvale-*) left anywhere
 #
-# and no run that hangs. Two starting points: an empty output folder (new
+# and no run that hangs; then, where tremvale-prj was built beside the
+# program, scripts/fault-sweep-prj.sh sweeps its rewrites in the same form.
+# Two starting points: an empty output folder (new
 # copies) and one holding older copies of every file (replacements). The
 # system calls and how often each is made come from a clean run of each
 # under `strace -c`.
@@ -195,4 +197,13 @@ if grep -q '^okS' "$results"; then
 fi
 echo "fault sweep: $total runs: $(grep -c '^ok0' "$results" || true) ended 0 with every copy whole," \
   "$(grep -c '^ok[1S]' "$results" || true) failed cleanly, $faults faults"
-[ "$faults" = 0 ]
+
+# tremvale-prj's rewrites, where it was built beside the program.
+prj_sweep=0
+companion=$(dirname "$exe")/tremvale-prj
+if [ -x "$companion" ]; then
+  "$root/scripts/fault-sweep-prj.sh" $([ "$smoke" = 1 ] && echo --smoke) --jobs "$jobs" "$companion" || prj_sweep=$?
+else
+  echo "fault sweep: no tremvale-prj beside $exe; its rewrites are not swept"
+fi
+[ "$faults" = 0 ] && [ "$prj_sweep" = 0 ]

@@ -522,14 +522,24 @@ std::vector<FindEntry> VirtualDosSystem::SearchDirectory(const std::string& dire
   // Hidden, system and directory entries show only when the mask asks for them.
   const uint8_t selective = ATTRIBUTE_HIDDEN | ATTRIBUTE_SYSTEM | ATTRIBUTE_DIRECTORY;
   std::vector<FindEntry> matches;
-  for (const auto& [key, entry] : entries_) {
-    if (IsRootKey(key) || ParentKey(key) != directoryKey)
-      continue;
+  auto consider = [&](const Entry& entry) {
     FindEntry found = EntryAsFound(entry);
     if ((found.attributes & selective & ~attributeMask) != 0)
-      continue;
+      return;
     if (IsShortName(found.name) && MatchesSearchPattern(found.name, pattern))
       matches.push_back(std::move(found));
+  };
+  // A short name without wildcards matches the one entry of that name:
+  // looked up, so that a test of thousands of files stays fast.
+  if (IsShortName(pattern) && !HasWildcards(pattern)) {
+    std::string key = directoryKey + (IsRootKey(directoryKey) ? "" : "\\") + AsciiUpper(pattern);
+    if (auto entry = entries_.find(key); entry != entries_.end())
+      consider(entry->second);
+    return matches;
+  }
+  for (const auto& [key, entry] : entries_) {
+    if (!IsRootKey(key) && ParentKey(key) == directoryKey)
+      consider(entry);
   }
   std::sort(matches.begin(), matches.end(),
             [](const FindEntry& a, const FindEntry& b) { return a.name < b.name; });
