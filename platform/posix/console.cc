@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <optional>
 
+#include "platform/posix/signal_cleanup.h"
+#include "platform/posix/terminal_mode.h"
 #include "platform/posix/terminal_mode.h"
 
 namespace tremvale {
@@ -58,8 +60,10 @@ HostConsole::Next HostConsole::Fetch(int timeoutMilliseconds) {
   if (ended_)
     return Next::END;
   std::optional<TerminalKeyMode> keyMode;
-  if (terminal_)
+  if (terminal_) {
+    CatchEndingSignals();  // a signal during the wait puts the terminal back
     keyMode.emplace(input_);
+  }
   for (;;) {
     if (!WaitForInput(timeoutMilliseconds))
       return Next::NOTHING;

@@ -6,9 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "platform/dos/dos_error.h"
+#include "platform/dos/replacement_file.h"
 #include "platform/posix/directory_beneath.h"
 #include "platform/posix/directory_cache.h"
-#include "platform/dos/dos_error.h"
+#include "platform/posix/file_stream.h"
+#include "platform/posix/directory_beneath.h"
+#include "platform/posix/directory_cache.h"
 #include "platform/dos/replacement_file.h"
 
 namespace tremvale {
@@ -84,7 +88,11 @@ class HostReplacementFile : public ReplacementFile {
   HostReplacementFile(std::shared_ptr<const OpenedDirectory> directory, std::string name, int descriptor, bool unnamed, mode_t permissions, std::shared_ptr<HostDirectoryCache> cache);
   bool LimitBySource(mode_t sourceBits);
   DosError CopyRange(int input, off_t from, off_t to, bool& inKernel);
-  DosError CopyToEnd(int input, BinaryStream& source);
+  DosError CopyWhole(HostFileStream& file, int input);
+  DosError CopyToEnd(int input, HostFileStream& source);
+  DosError Unchanged(HostFileStream& file);
+  DosError CheckSource();
+  bool StartOver();
   // `end`, when given, learns where the bytes ended.
   DosError CopyThroughProgram(int input, off_t from, off_t to, off_t* end = nullptr);
   DosError NameAndReplace();
@@ -109,6 +117,9 @@ class HostReplacementFile : public ReplacementFile {
   DosError error_ = DOS_OK;
   bool finished_ = false;  // committed, or failed and discarded
   FileIdentity committedFile_;
+  // The source of the copy under way while it was opened on a search's
+  // word and not yet looked at (see HostFileStream::OpenAsSearched).
+  HostFileStream* unchecked_ = nullptr;
 };
 
 }  // namespace tremvale
