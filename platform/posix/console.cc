@@ -8,7 +8,6 @@
 
 #include "platform/posix/signal_cleanup.h"
 #include "platform/posix/terminal_mode.h"
-#include "platform/posix/terminal_mode.h"
 
 namespace tremvale {
 

@@ -11,9 +11,6 @@
 #include "platform/posix/directory_beneath.h"
 #include "platform/posix/directory_cache.h"
 #include "platform/posix/file_stream.h"
-#include "platform/posix/directory_beneath.h"
-#include "platform/posix/directory_cache.h"
-#include "platform/dos/replacement_file.h"
 
 namespace tremvale {
 
