@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "platform/host_signal_cleanup.h"
 #include "platform/host_terminal_mode.h"
 
 namespace tremvale {
@@ -58,8 +59,10 @@ HostConsole::Next HostConsole::Fetch(int timeoutMilliseconds) {
   if (ended_)
     return Next::END;
   std::optional<TerminalKeyMode> keyMode;
-  if (terminal_)
+  if (terminal_) {
+    CatchEndingSignals();  // a signal during the wait puts the terminal back
     keyMode.emplace(input_);
+  }
   for (;;) {
     if (!WaitForInput(timeoutMilliseconds))
       return Next::NOTHING;

@@ -39,10 +39,11 @@ void UpperInto(std::string_view name, std::string& upper) {
 // a second look, at what it leads to; `link` tells which it was, once the
 // entry could be looked at. `path` is relative to descriptor `at`;
 // `seen`, when given, is what the entry itself showed just now.
-// `inCapitals` says that `name` is spelt in capitals already.
+// `inCapitals` says that `name` is spelt in capitals already. `status`
+// is left holding what the entry (or what its link leads to) showed.
 bool SearchEntry(int at, const char* path, std::string_view name, uint8_t attributeMask, FindEntry& entry,
-                 std::optional<bool>* link = nullptr, const struct stat* seen = nullptr, bool inCapitals = false) {
-  struct stat status;
+                 struct stat& status, std::optional<bool>* link = nullptr, const struct stat* seen = nullptr,
+                 bool inCapitals = false) {
   if (seen)
     status = *seen;
   else if (fstatat(at, path, &status, AT_SYMLINK_NOFOLLOW) != 0)
@@ -248,6 +249,7 @@ HostDosSystem::Resolved* HostDosSystem::ResolvedPathOf(std::string_view path, in
   }
   made.generation = cache_->Generation();
   made.entry = Resolved::ENTRY_UNSEEN;
+  made.searchedFile = false;
   if (made.where.found) {
     made.kept = true;
     nextResolved_ ^= 1;
@@ -329,10 +331,12 @@ int HostDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attributeMas
                       ? -1
                       : lookupDirectories_.Of(where.directory, resolver_.LookupHint(resolved->directoryHint));
   // An entry seen by the resolution was looked up in capitals.
+  struct stat& shown = resolved->searched;
   bool found = directory >= 0 ? SearchEntry(directory, where.name.c_str(), where.name, attributeMask, record.entry,
-                                            &link, seen, where.seen)
+                                            shown, &link, seen, where.seen)
                               : SearchEntry(AT_FDCWD, resolved->host.c_str(), where.name, attributeMask,
-                                            record.entry, &link, seen, where.seen);
+                                            record.entry, shown, &link, seen, where.seen);
+  resolved->searchedFile = found && S_ISREG(shown.st_mode);
   if (link)
     resolved->entry = *link ? Resolved::ENTRY_LINK : Resolved::ENTRY_NO_LINK;
   return found ? DOS_OK : DOS_FILE_NOT_FOUND;
@@ -348,7 +352,8 @@ void HostDosSystem::FindMatches(const std::string& directory, std::string_view p
   std::vector<std::string> names = listing->FirstSpellings(
       [pattern](std::string_view name) { return MatchesSearchPattern(name, pattern) && IsShortName(name); });
   for (const std::string& name : names) {
-    if (FindEntry entry; SearchEntry(AT_FDCWD, JoinHostPath(directory, name).c_str(), name, attributeMask, entry))
+    struct stat status;
+    if (FindEntry entry; SearchEntry(AT_FDCWD, JoinHostPath(directory, name).c_str(), name, attributeMask, entry, status))
       record.matches.push_back(std::move(entry));
   }
 }
@@ -446,14 +451,16 @@ int HostDosSystem::OpenFile(std::string_view path, std::string_view mode, std::u
     return DOS_FILE_NOT_FOUND;
   if (resolved->where.name.empty())
     return DOS_ACCESS_DENIED;  // a drive's root
-  // Only a file opened for reading is opened relative to its directory,
-  // and only to the directory that its path leads to now: bytes read from
-  // a folder that was replaced since it was looked at would make a copy
-  // that looks newer than the source it is not.
+  // A file is opened by its full path, never relative to a directory kept
+  // open: bytes read from a folder that was replaced since it was looked
+  // at would make a copy that looks newer than the source it is not. The
+  // open's own walk of the path is what says where it leads now.
+  // A file that a search has just shown is opened on the search's word,
+  // which the copy's check of changes then holds it to.
   bool reading = IsOpenForReadingOnly(mode);
-  int directory = reading ? lookupDirectories_.Current(resolved->where.directory) : -1;
-  std::unique_ptr<HostFileStream> opened =
-      HostFileStream::Open(directory, resolved->where.name, resolved->host, mode);
+  std::unique_ptr<HostFileStream> opened = reading && resolved->searchedFile
+                                               ? HostFileStream::OpenAsSearched(resolved->host, resolved->searched)
+                                               : HostFileStream::Open(resolved->host, mode);
   if (!opened)
     return DosErrorOfOpen(errno);
   if (!reading) {

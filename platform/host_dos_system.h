@@ -124,6 +124,10 @@ class HostDosSystem : public DosSystem {
     // What the last search saw of the entry itself, so that the check of a
     // target found asks the host no second time.
     enum Entry { ENTRY_UNSEEN, ENTRY_NO_LINK, ENTRY_LINK } entry = ENTRY_UNSEEN;
+    // What the last search showed of the regular file found there (its
+    // link followed), for the open that follows it.
+    struct stat searched = {};
+    bool searchedFile = false;
   };
   // The resolution of DOS path `path`, kept or made now; valid until the
   // next one. Null, with `error` set, when it has none. `toCreate` lets a

@@ -464,6 +464,67 @@ TEST_F(HostDosSystemTest, AFileIsReadFromTheDirectoryItsPathLeadsToNowWhenTheDir
   }
 }
 
+// A file is opened on the word of the search just made of it, and its
+// copy holds it to that word: whatever someone does to the source between
+// the search and the copy, the copy is of the file as it is at the end, or
+// no copy. A file that took the source's place is copied as it is; what
+// is no regular file any more is never read (a FIFO would never end) and
+// the copy is refused as of a source that changed.
+TEST_F(HostDosSystemTest, ACopyIsOfTheSourceAsItIsWhateverWasDoneToItSinceItsSearch) {
+  using Change = void (*)(const HostTestDirectory& tree);
+  struct Case {
+    const char* what;
+    Change change;
+    int error;              // of the copy
+    const char* contents;   // of the copy, when it is made
+  };
+  const Case cases[] = {
+      {"left alone", [](const HostTestDirectory&) {}, DOS_OK, "source"},
+      {"written again, longer", [](const HostTestDirectory& tree) { tree.WriteFile("SRC/B.C", "written again"); },
+       DOS_OK, "written again"},
+      {"replaced by another file",
+       [](const HostTestDirectory& tree) {
+         tree.WriteFile("OTHER.C", "other");
+         ASSERT_EQ(rename(tree.PathOf("OTHER.C").c_str(), tree.PathOf("SRC/B.C").c_str()), 0);
+       },
+       DOS_OK, "other"},
+      {"replaced by a FIFO",
+       [](const HostTestDirectory& tree) {
+         ASSERT_EQ(unlink(tree.PathOf("SRC/B.C").c_str()), 0);
+         ASSERT_EQ(mkfifo(tree.PathOf("SRC/B.C").c_str(), 0600), 0);
+       },
+       DOS_SOURCE_CHANGED, nullptr},
+      {"replaced by a directory",
+       [](const HostTestDirectory& tree) {
+         ASSERT_EQ(unlink(tree.PathOf("SRC/B.C").c_str()), 0);
+         tree.MakeDirectory("SRC/B.C");
+       },
+       DOS_SOURCE_CHANGED, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostTestDirectory root;
+    root.WriteFile("SRC/B.C", "source");
+    root.MakeDirectory("OUT");
+    HostDosSystem copying(HostDriveTable({{"TREMVALE_DRIVE_C", root.Path()}}, root.Path()));
+    FindRecord record;
+    ASSERT_EQ(copying.FindFirstEntry("C:\\SRC\\B.C", 0, record), DOS_OK);
+    c.change(root);
+    std::unique_ptr<BinaryStream> source = OpenedFile(copying, "C:\\SRC\\B.C", "rb");
+    ASSERT_TRUE(source);
+    std::unique_ptr<ReplacementFile> copy;
+    ASSERT_EQ(copying.CreateReplacement("C:\\OUT\\B.C", copy), DOS_OK);
+    int error = copy->CopyFrom(*source);
+    EXPECT_EQ(error, c.error);
+    if (error == DOS_OK) {
+      ASSERT_EQ(copy->Commit(), DOS_OK);
+      EXPECT_EQ(root.ReadFile("OUT/B.C"), c.contents);
+    }
+    copy.reset();
+    EXPECT_EQ(root.Listing("OUT"), c.contents ? "B.C" : "");
+  }
+}
+
 // Entries spelt in capitals are found without a listing; what was found
 // so is forgotten at a wait all the same.
 TEST_F(HostDosSystemTest, ADirectoryFoundWithoutAListingAndRespeltAtAPromptIsFoundUnderItsNewName) {

@@ -19,13 +19,22 @@ bool IsForReadingOnly(std::string_view mode) {
   return !mode.empty() && mode.front() == 'r' && mode.find('+') == std::string_view::npos;
 }
 
-// Opens `path` (relative to descriptor `directory`) for reading when it is a regular file now, whatever a
+// Opens `path` for reading when it is a regular file now, whatever a
 // search showed before: the open never waits (a FIFO with no writer, a
 // device), and whatever is not a regular file (a FIFO, /dev/zero, a
 // terminal, a directory) is closed again unread. Blocking reads come back
 // with the C stream (see UntouchedDescriptor for the descriptor's own).
-std::unique_ptr<HostFileStream> OpenRegularFileForReading(int directory, const std::string& path) {
-  int descriptor = openat(directory, path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+int OpenWithoutWaiting(const std::string& path) {
+  return open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+bool SameState(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+std::unique_ptr<HostFileStream> OpenRegularFileForReading(const std::string& path) {
+  int descriptor = OpenWithoutWaiting(path);
   if (descriptor < 0)
     return nullptr;
   struct stat status;
@@ -46,7 +55,7 @@ std::unique_ptr<HostFileStream> OpenRegularFileForReading(int directory, const s
 
 std::unique_ptr<HostFileStream> HostFileStream::Open(const std::string& path, std::string_view mode) {
   if (IsForReadingOnly(mode))
-    return OpenRegularFileForReading(AT_FDCWD, path);
+    return OpenRegularFileForReading(path);
   FILE* file = fopen(path.c_str(), std::string(mode).c_str());
   if (file == nullptr)
     return nullptr;
@@ -61,11 +70,23 @@ std::unique_ptr<HostFileStream> HostFileStream::Open(const std::string& path, st
   return std::make_unique<HostFileStream>(file, status);
 }
 
-std::unique_ptr<HostFileStream> HostFileStream::Open(int directory, const std::string& name, const std::string& path,
-                                                     std::string_view mode) {
-  if (directory >= 0 && IsForReadingOnly(mode))
-    return OpenRegularFileForReading(directory, name);
-  return Open(path, mode);
+std::unique_ptr<HostFileStream> HostFileStream::OpenAsSearched(const std::string& path,
+                                                              const struct stat& searched) {
+  int descriptor = OpenWithoutWaiting(path);
+  if (descriptor < 0)
+    return nullptr;
+  return std::make_unique<HostFileStream>(descriptor, searched, false);
+}
+
+bool HostFileStream::Check(bool& same) {
+  same = false;
+  struct stat now;
+  if (Descriptor() < 0 || fstat(Descriptor(), &now) != 0 || !S_ISREG(now.st_mode))
+    return false;
+  same = SameState(now, opened_);
+  opened_ = now;
+  checked_ = true;
+  return true;
 }
 
 HostFileStream::~HostFileStream() { Close(); }
@@ -76,6 +97,13 @@ bool MakeBlocking(int descriptor) {
 }
 
 FILE* HostFileStream::Stream() {
+  // A file opened on a search's word is read only once it shows itself
+  // a regular file: whatever took its place meanwhile may never end.
+  bool same = false;
+  if (file_ == nullptr && descriptor_ >= 0 && !checked_ && !Check(same)) {
+    close(descriptor_);
+    descriptor_ = -1;
+  }
   if (file_ == nullptr && descriptor_ >= 0) {
     file_ = MakeBlocking(descriptor_) ? fdopen(descriptor_, "rb") : nullptr;
     if (file_ == nullptr)
@@ -148,8 +176,7 @@ bool HostFileStream::ChangedSinceOpen() const {
   struct stat now;
   if (Descriptor() < 0 || fstat(Descriptor(), &now) != 0)
     return true;
-  return now.st_dev != opened_.st_dev || now.st_ino != opened_.st_ino || now.st_size != opened_.st_size ||
-         now.st_mtim.tv_sec != opened_.st_mtim.tv_sec || now.st_mtim.tv_nsec != opened_.st_mtim.tv_nsec;
+  return !SameState(now, opened_);
 }
 
 }  // namespace tremvale

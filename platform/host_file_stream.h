@@ -27,16 +27,19 @@ class HostFileStream : public BinaryStream {
   // directory), or when it is opened for reading only and is not a
   // regular file (ENODEV; the open never waits for a FIFO or a device).
   static std::unique_ptr<HostFileStream> Open(const std::string& path, std::string_view mode);
-  // The same for entry `name` of the directory open as descriptor
-  // `directory`, whose full path is `path`: a file opened for reading only
-  // is opened relative to the descriptor, any other by its path.
-  static std::unique_ptr<HostFileStream> Open(int directory, const std::string& name, const std::string& path,
-                                              std::string_view mode);
-
+  // Opens host file `path` for reading, taking `searched` (what a search
+  // of the regular file there showed a moment ago) as what the open would
+  // show: the file is not looked at again until its first read through
+  // the C stream, or until Check. A copy through the descriptor holds it
+  // to that word by the check of changes at its end (see Check).
+  static std::unique_ptr<HostFileStream> OpenAsSearched(const std::string& path, const struct stat& searched);
   // `opened` is what the open descriptor showed when the file was opened.
   HostFileStream(FILE* file, const struct stat& opened) : file_(file), opened_(opened) {}
-  // Over the descriptor of a file open for reading only, taken over.
-  HostFileStream(int descriptor, const struct stat& opened) : descriptor_(descriptor), opened_(opened) {}
+  // Over the descriptor of a file open for reading only, taken over;
+  // `checked` says that `opened` is what the descriptor showed, not what
+  // a search showed.
+  HostFileStream(int descriptor, const struct stat& opened, bool checked = true)
+      : descriptor_(descriptor), opened_(opened), checked_(checked) {}
   ~HostFileStream() override;
   HostFileStream(const HostFileStream&) = delete;
   HostFileStream& operator=(const HostFileStream&) = delete;
@@ -53,8 +56,18 @@ class HostFileStream : public BinaryStream {
   // nanosecond) with what they were at the open.
   bool ChangedSinceOpen() const override;
 
-  // What the open descriptor showed when the file was opened.
+  // What the open descriptor showed when the file was opened, or for a
+  // file opened on a search's word what the search showed.
   const struct stat& Opened() const { return opened_; }
+
+  // Whether Opened() is what the descriptor itself showed.
+  bool Checked() const { return checked_; }
+  // For a file opened on a search's word: what the descriptor shows now
+  // becomes Opened(), and `same` tells whether the file is the one and
+  // as the search showed it (identity, size, time of last write). False
+  // when the descriptor is no regular file (or shows nothing): it is not
+  // to be read.
+  bool Check(bool& same);
 
   // The host file's descriptor, when the stream has neither read, written
   // nor moved yet, so that the file may be read through it directly; -1
@@ -73,6 +86,7 @@ class HostFileStream : public BinaryStream {
   FILE* file_ = nullptr;
   int descriptor_ = -1;  // the file's while it has no C stream yet
   struct stat opened_;
+  bool checked_ = true;
 };
 
 }  // namespace tremvale

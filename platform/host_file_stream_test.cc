@@ -111,35 +111,5 @@ TEST(HostFileStreamTest, OnlyRegularFilesOpenForReadingAndTheOpenNeverWaits) {
   EXPECT_EQ(std::string(buffer, 5), "bytes");
 }
 
-// A file opened for reading is opened relative to its directory's
-// descriptor, and refused as by its path where it is no regular file; a
-// file opened to write is opened by its path.
-TEST(HostFileStreamTest, AFileOpensForReadingRelativeToItsDirectoryAndToWriteByItsPath) {
-  HostTestDirectory tree;
-  tree.WriteFile("kept/main.c", "kept");
-  tree.WriteFile("named/main.c", "named");
-  ASSERT_EQ(mkfifo(tree.PathOf("kept/fifo.c").c_str(), 0600), 0);
-  int kept = open(tree.PathOf("kept").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(kept, 0);
-  std::string named = tree.PathOf("named/main.c");
-  char buffer[8] = {};
-
-  std::unique_ptr<HostFileStream> read = HostFileStream::Open(kept, "main.c", named, "rb");
-  ASSERT_TRUE(read);
-  EXPECT_EQ(std::string(buffer, read->Read(buffer, sizeof buffer)), "kept");
-  EXPECT_FALSE(HostFileStream::Open(kept, "fifo.c", tree.PathOf("named/fifo.c"), "rb"));
-  EXPECT_FALSE(HostFileStream::Open(kept, "missing.c", named, "rb"));
-  EXPECT_EQ(errno, ENOENT);
-  // Without a descriptor, the path.
-  std::unique_ptr<HostFileStream> byPath = HostFileStream::Open(-1, "main.c", named, "rb");
-  ASSERT_TRUE(byPath);
-  EXPECT_EQ(std::string(buffer, byPath->Read(buffer, sizeof buffer)), "named");
-
-  std::unique_ptr<HostFileStream> written = HostFileStream::Open(kept, "main.c", named, "r+b");
-  ASSERT_TRUE(written);
-  EXPECT_EQ(std::string(buffer, written->Read(buffer, sizeof buffer)), "named");
-  close(kept);
-}
-
 }  // namespace
 }  // namespace tremvale

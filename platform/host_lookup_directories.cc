@@ -45,39 +45,9 @@ int HostLookupDirectories::Of(const std::string& path, Hint* hint) {
   kept_[at].path.assign(path);
   kept_[at].descriptor = descriptor;
   kept_[at].used = ++uses_;
-  kept_[at].identified = false;
   if (hint)
     *hint = {at, closings_};
   return descriptor;
-}
-
-HostLookupDirectories::Kept* HostLookupDirectories::SlotOf(int descriptor) {
-  for (size_t at = 0; at < count_; ++at)
-    if (kept_[at].descriptor == descriptor)
-      return &kept_[at];
-  return nullptr;
-}
-
-// Which directory a descriptor is on is asked once; where its path leads
-// is asked at every use.
-int HostLookupDirectories::Current(const std::string& path) {
-  int descriptor = Of(path);
-  Kept* kept = descriptor < 0 ? nullptr : SlotOf(descriptor);
-  if (!kept)
-    return -1;
-  if (!kept->identified) {
-    struct stat opened;
-    if (fstat(descriptor, &opened) != 0)
-      return -1;
-    kept->device = opened.st_dev;
-    kept->inode = opened.st_ino;
-    kept->identified = true;
-  }
-  struct stat now;
-  if (stat(path.c_str(), &now) == 0 && now.st_dev == kept->device && now.st_ino == kept->inode)
-    return descriptor;
-  CloseAll();
-  return Of(path);
 }
 
 bool HostLookupDirectories::Look(const std::string& directory, const std::string& name, struct stat& status,

@@ -47,13 +47,6 @@ class HostLookupDirectories {
   // is where `path` was last found, and is updated.
   int Of(const std::string& path, Hint* hint = nullptr);
 
-  // The same, checked to be the directory that `path` leads to now: a kept
-  // descriptor stays on a directory that was renamed away or removed, and
-  // what is read through it would come from there. One that is no longer
-  // at its path is closed with all the others (whatever replaced one may
-  // have replaced its neighbours too), and the directory opened anew.
-  int Current(const std::string& path);
-
   // Closes every kept descriptor.
   void CloseAll();
 
@@ -72,12 +65,7 @@ class HostLookupDirectories {
     std::string path;
     int descriptor = -1;
     uint64_t used = 0;  // when last asked for, by uses_
-    dev_t device = 0;   // which directory it is, once Current asked
-    ino_t inode = 0;
-    bool identified = false;
   };
-  // The slot of descriptor `descriptor`, which Of has just given.
-  Kept* SlotOf(int descriptor);
   const HostDirectoryCache* cache_;
   uint64_t generation_ = 0;  // the cache's paths generation when they were opened
   std::array<Kept, kKept> kept_;  // the first count_ are open

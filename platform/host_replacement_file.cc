@@ -28,6 +28,12 @@ constexpr size_t kKernelCopyStep = 8 * 1024 * 1024;
 // The block that a copy through the program moves at a time.
 constexpr size_t kProgramCopyBlock = 256 * 1024;
 
+// What a step of a copy hands back when the source, opened on a search's
+// word, turned out not to be as the search showed it: the copy begins
+// again from nothing, the source taken as it is now. (DOS errors are
+// positive.)
+constexpr int kCopyAgain = -1;
+
 bool CannotCopyInKernel(int hostError) {
   return hostError == EXDEV || hostError == ENOSYS || hostError == EINVAL || hostError == EOPNOTSUPP ||
          hostError == EBADF;
@@ -246,20 +252,32 @@ int HostReplacementFile::CopyFrom(BinaryStream& source) {
   int input = file ? file->UntouchedDescriptor() : -1;
   if (input < 0 || finished_ || error_)
     return ReplacementFile::CopyFrom(source);
+  unchecked_ = file->Checked() ? nullptr : file;
+  int error = CopyWhole(*file, input);
+  if (error == kCopyAgain) {
+    if (!StartOver() || !LimitBySource(file->Opened().st_mode & 0777))
+      return error_;
+    error = CopyWhole(*file, input);
+  }
+  unchecked_ = nullptr;
+  return error;
+}
+
+int HostReplacementFile::CopyWhole(HostFileStream& file, int input) {
   // Only the parts that hold data are copied; the holes between them stay
   // holes, and the size is set at the end for a hole that ends the file.
   // The file is copied as large as it was at the open: a file that grew
   // or shrank since is reported by the check of changes.
-  off_t size = file->Opened().st_size;
+  off_t size = file.Opened().st_size;
   if (size == 0)
-    return CopyToEnd(input, source);
+    return CopyToEnd(input, file);
   off_t copiedEnd = 0;
   bool inKernel = true;
   // A file that takes as many blocks on disk as its size needs has no
   // holes worth keeping: all of it is data, without asking where the data
   // lies. (Blocks held beyond its end may hide a small hole, which is then
   // copied as the zeros it reads as.)
-  bool mayHaveHoles = off_t(file->Opened().st_blocks) * 512 < size;
+  bool mayHaveHoles = off_t(file.Opened().st_blocks) * 512 < size;
   for (off_t position = 0; position < size;) {
     off_t data = mayHaveHoles ? lseek(input, position, SEEK_DATA) : position;
     if (data < 0 && errno == ENXIO)
@@ -282,7 +300,43 @@ int HostReplacementFile::CopyFrom(BinaryStream& source) {
     empty_ = false;
   }
   appendAt_ = size;
-  return source.ChangedSinceOpen() ? DOS_SOURCE_CHANGED : DOS_OK;
+  return Unchanged(file);
+}
+
+// Whether the source stayed as it was at the open to the end of the copy;
+// one opened on a search's word, whose open may have found another file
+// or another state of it, is looked at and copied again.
+int HostReplacementFile::Unchanged(HostFileStream& file) {
+  if (!file.ChangedSinceOpen())
+    return DOS_OK;
+  if (!unchecked_)
+    return DOS_SOURCE_CHANGED;
+  unchecked_ = nullptr;
+  bool same = false;
+  return file.Check(same) ? kCopyAgain : DOS_SOURCE_CHANGED;
+}
+
+// A source opened on a search's word is looked at before the program reads
+// it (whatever took its place may never end) or blames it for a failed
+// read: one that is no regular file now changed while it was copied.
+int HostReplacementFile::CheckSource() {
+  HostFileStream* file = unchecked_;
+  unchecked_ = nullptr;
+  bool same = false;
+  if (!file->Check(same))
+    return DOS_SOURCE_CHANGED;
+  return same ? DOS_OK : kCopyAgain;
+}
+
+// The copy begins again from nothing.
+bool HostReplacementFile::StartOver() {
+  if (ftruncate(descriptor_, 0) != 0) {
+    error_ = DosErrorOfWrite(errno);
+    return false;
+  }
+  empty_ = true;
+  appendAt_ = -1;
+  return true;
 }
 
 // Copies bytes `from` to `to` of `input` to the same place in the file.
@@ -305,11 +359,18 @@ int HostReplacementFile::CopyRange(int input, off_t from, off_t to, bool& inKern
     // Where the kernel cannot copy between these two files, the bytes go
     // through the program instead.
     if (CannotCopyInKernel(errno)) {
+      if (unchecked_)
+        if (int error = CheckSource())
+          return error;
       inKernel = false;
       break;
     }
-    if (IsReadError(errno))
+    if (IsReadError(errno)) {
+      if (unchecked_)
+        if (int error = CheckSource())
+          return error;
       return DOS_READ_FAULT;
+    }
     error_ = DosErrorOfWrite(errno);
     return error_;
   }
@@ -319,12 +380,15 @@ int HostReplacementFile::CopyRange(int input, off_t from, off_t to, bool& inKern
 // A file that says it is empty may still hold bytes that are made as it
 // is read (a pseudo-file of /proc or of some FUSE file systems): it is read
 // to its end, never taken at its word and copied empty.
-int HostReplacementFile::CopyToEnd(int input, BinaryStream& source) {
+int HostReplacementFile::CopyToEnd(int input, HostFileStream& source) {
+  if (unchecked_)
+    if (int error = CheckSource())
+      return error;
   off_t end = 0;
   if (int error = CopyThroughProgram(input, 0, std::numeric_limits<off_t>::max(), &end))
     return error;
   appendAt_ = end;
-  return source.ChangedSinceOpen() ? DOS_SOURCE_CHANGED : DOS_OK;
+  return Unchanged(source);
 }
 
 int HostReplacementFile::CopyThroughProgram(int input, off_t from, off_t to, off_t* end) {

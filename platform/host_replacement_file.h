@@ -8,6 +8,7 @@
 
 #include "platform/host_directory_beneath.h"
 #include "platform/host_directory_cache.h"
+#include "platform/host_file_stream.h"
 #include "platform/replacement_file.h"
 
 namespace tremvale {
@@ -83,7 +84,11 @@ class HostReplacementFile : public ReplacementFile {
   HostReplacementFile(std::shared_ptr<const OpenedDirectory> directory, std::string name, int descriptor, bool unnamed, mode_t permissions, std::shared_ptr<HostDirectoryCache> cache);
   bool LimitBySource(mode_t sourceBits);
   int CopyRange(int input, off_t from, off_t to, bool& inKernel);
-  int CopyToEnd(int input, BinaryStream& source);
+  int CopyWhole(HostFileStream& file, int input);
+  int CopyToEnd(int input, HostFileStream& source);
+  int Unchanged(HostFileStream& file);
+  int CheckSource();
+  bool StartOver();
   // `end`, when given, learns where the bytes ended.
   int CopyThroughProgram(int input, off_t from, off_t to, off_t* end = nullptr);
   int NameAndReplace();
@@ -108,6 +113,9 @@ class HostReplacementFile : public ReplacementFile {
   int error_ = 0;
   bool finished_ = false;  // committed, or failed and discarded
   FileIdentity committedFile_;
+  // The source of the copy under way while it was opened on a search's
+  // word and not yet looked at (see HostFileStream::OpenAsSearched).
+  HostFileStream* unchecked_ = nullptr;
 };
 
 }  // namespace tremvale

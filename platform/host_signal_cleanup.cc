@@ -101,26 +101,37 @@ void CatchUnlessIgnored(int signalNumber, void (*handler)(int), int flags) {
     InstallHandler(signalNumber, handler, flags);
 }
 
+// Whether the process asked for the cleanup, and whether its handlers
+// are in place yet.
+bool cleanupWanted = false;
+bool signalsCaught = false;
+
 }  // namespace
 
 void InstallSignalCleanup() {
-  static bool installed = false;
-  if (installed)
+  if (cleanupWanted)
     return;
-  installed = true;
+  cleanupWanted = true;
   signal(SIGXFSZ, SIG_IGN);
-  // SIGPIPE too: a run whose output goes to a reader that went away ends
-  // there, as it always has, but leaves no temporary file.
+  atexit(CleanUp);
+}
+
+// SIGPIPE too: a run whose output goes to a reader that went away ends
+// there, as it always has, but leaves no temporary file.
+void CatchEndingSignals() {
+  if (!cleanupWanted || signalsCaught)
+    return;
+  signalsCaught = true;
   sigset_t ending = EndingSignals();
   for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber)
     if (sigismember(&ending, signalNumber) == 1)
       CatchUnlessIgnored(signalNumber, EndOnSignal, SA_RESETHAND);
   CatchUnlessIgnored(SIGTSTP, StopOnSignal, SA_RESTART);
   CatchUnlessIgnored(SIGCONT, ResumeOnSignal, SA_RESTART);
-  atexit(CleanUp);
 }
 
 CleanupSignalsHeld::CleanupSignalsHeld() {
+  CatchEndingSignals();
   sigset_t held = EndingSignals();
   sigprocmask(SIG_BLOCK, &held, &previous_);
 }

@@ -14,7 +14,17 @@ namespace tremvale {
 // is put back for the stop and the key mode on again when the process
 // continues. SIGXFSZ is ignored, so that a write beyond the file-size
 // limit fails with EFBIG instead of ending the process. Call once, early.
+//
+// The handlers are put in place only once there is something to clean up
+// (see CatchEndingSignals): until then a signal's default action ends or
+// stops the process just as the cleanup would, and a run that names no
+// temporary file and never sets the terminal sets no handler at all.
 void InstallSignalCleanup();
+
+// Puts the cleanup's handlers in place, once, when InstallSignalCleanup
+// was called: before the first temporary name (CleanupSignalsHeld does it)
+// and before the terminal is first set to key mode.
+void CatchEndingSignals();
 
 // Holds back the signals that the cleanup catches while it lives, so that
 // a step and its registration for cleanup (a temporary name and its slot)
