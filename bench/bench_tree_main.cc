@@ -61,21 +61,27 @@ bool WriteList(const fs::path& root, const std::vector<std::string>& paths) {
   return static_cast<bool>(out);
 }
 
+// A project's files, its project file at `projectHostPath` and
+// ROOT/files.txt listing the files; false where one cannot be written.
+bool WriteProject(const fs::path& root, const std::vector<tremvale::SyntheticFile>& files,
+                  const std::string& projectHostPath, const tremvale::ByteVector& bytes) {
+  std::vector<std::string> listed;
+  for (const tremvale::SyntheticFile& file : files) {
+    std::string text = tremvale::SyntheticFileText(file.hostPath, file.size);
+    if (!WriteFile(root / file.hostPath, text.data(), text.size())) return false;
+    listed.push_back(file.hostPath);
+  }
+  if (!WriteFile(root / projectHostPath, bytes.data(), bytes.size())) return false;
+  return WriteList(root, listed);
+}
+
 int WriteTree(const fs::path& root, const tremvale::SyntheticLayout& layout) {
   tremvale::SyntheticProject project(layout);
   if (!project.Problem().empty()) {
     std::fprintf(stderr, "%s", project.Problem().c_str());
     return 1;
   }
-  std::vector<std::string> listed;
-  for (const tremvale::SyntheticFile& file : project.Files()) {
-    std::string text = tremvale::SyntheticFileText(file.hostPath, file.size);
-    if (!WriteFile(root / file.hostPath, text.data(), text.size())) return 1;
-    listed.push_back(file.hostPath);
-  }
-  const tremvale::ByteVector& bytes = project.ProjectBytes();
-  if (!WriteFile(root / project.ProjectHostPath(), bytes.data(), bytes.size())) return 1;
-  if (!WriteList(root, listed)) return 1;
+  if (!WriteProject(root, project.Files(), project.ProjectHostPath(), project.ProjectBytes())) return 1;
 
   const tremvale::PayloadFigures& figures = project.Figures();
   std::printf("%zu files; file list %zu of 65535 bytes; dependency table %zu of 65535 bytes "
@@ -87,15 +93,8 @@ int WriteTree(const fs::path& root, const tremvale::SyntheticLayout& layout) {
 
 int WriteStandIn(const fs::path& root) {
   tremvale::StandInProject project;
-  std::vector<std::string> listed;
-  for (const tremvale::SyntheticFile& file : project.Files()) {
-    std::string text = tremvale::SyntheticFileText(file.hostPath, file.size);
-    if (!WriteFile(root / file.hostPath, text.data(), text.size())) return 1;
-    listed.push_back(file.hostPath);
-  }
-  const tremvale::ByteVector& bytes = project.ProjectBytes();
-  if (!WriteFile(root / tremvale::StandInProject::ProjectHostPath(), bytes.data(), bytes.size())) return 1;
-  if (!WriteList(root, listed)) return 1;
+  if (!WriteProject(root, project.Files(), tremvale::StandInProject::ProjectHostPath(), project.ProjectBytes()))
+    return 1;
   std::printf("%zu files; %ld dependency visits\n", project.Files().size(), project.DependencyVisits());
   return 0;
 }

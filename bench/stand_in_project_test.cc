@@ -3,15 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 
+#include "bench/read_back_walk.h"
 #include "platform/dos/ascii.h"
-#include "platform/dos/memory_stream.h"
-#include "project/dependency_section.h"
-#include "project/file_list_section.h"
-#include "project/tracked_file.h"
 
 namespace tremvale {
 namespace {
@@ -19,28 +15,14 @@ namespace {
 // The DOS paths a copy of the project reaches, relative ones taken in the
 // project's folder, with how often the walk visits each.
 std::map<std::string, int> Reached(const ByteVector& bytes) {
-  TrackedFile file;
-  file.Attach(std::make_unique<MemoryStream>(bytes));
-  FileListSection list(file);
-  DependencySection dependencies(file);
-  EXPECT_EQ(list.Load(), 0);
-  EXPECT_EQ(dependencies.Load(), 0);
   std::map<std::string, int> reached;
   auto full = [](std::string_view path) {
     return path.size() > 1 && path[1] == ':' ? std::string(path) : "C:\\PROG\\GAME\\" + std::string(path);
   };
-  for (int i = 0; i < list.Count(); ++i) {
-    FileEntryView entry = *list.GetEntry(i);
-    if (entry.EndFlag()) break;
-    ++reached[full(entry.Path())];
-    std::optional<NodeView> node = dependencies.GetNode(entry.DependencyNode());
-    if (!node || !node->IsDependencyList()) continue;
-    for (int cell = 1; cell < node->CellCount(); ++cell) {
-      std::optional<uint16_t> number = node->CellNode(cell);
-      if (!number || *number == kDependencyListEnd) break;
-      std::optional<NodeView> name = dependencies.GetNode(*number);
-      if (name && name->NamePath()) ++reached[full(*name->NamePath())];
-    }
+  for (const ReadBackSource& source : ReadBackWalk(bytes)) {
+    ++reached[full(source.path)];
+    for (const std::string& include : source.includes)
+      ++reached[full(include)];
   }
   return reached;
 }

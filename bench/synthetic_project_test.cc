@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "platform/dos/memory_stream.h"
-#include "project/dependency_section.h"
-#include "project/file_list_section.h"
-#include "project/tracked_file.h"
+#include "bench/read_back_walk.h"
 
 namespace tremvale {
 namespace {
@@ -23,29 +21,12 @@ struct Walk {
 };
 
 Walk ReadBack(const ByteVector& bytes) {
-  TrackedFile file;
-  file.Attach(std::make_unique<MemoryStream>(bytes));
-  FileListSection list(file);
-  DependencySection dependencies(file);
   Walk walk;
-  EXPECT_EQ(list.Load(), 0);
-  EXPECT_EQ(dependencies.Load(), 0);
-  for (int i = 0; i < list.Count(); ++i) {
-    FileEntryView entry = *list.GetEntry(i);
-    if (entry.EndFlag()) break;
-    walk.sources.emplace_back(entry.Path());
-    walk.includesBySource.emplace_back();
-    std::optional<NodeView> node = dependencies.GetNode(entry.DependencyNode());
-    if (!node || !node->IsDependencyList()) continue;
-    for (int cell = 1; cell < node->CellCount(); ++cell) {
-      std::optional<uint16_t> number = node->CellNode(cell);
-      if (!number || *number == kDependencyListEnd) break;
-      std::optional<NodeView> name = dependencies.GetNode(*number);
-      if (!name || !name->NamePath()) continue;
-      std::string path(*name->NamePath());
-      walk.includesBySource.back().push_back(path);
-      ++walk.includeVisits[path];
-    }
+  for (ReadBackSource& source : ReadBackWalk(bytes)) {
+    walk.sources.push_back(source.path);
+    for (const std::string& include : source.includes)
+      ++walk.includeVisits[include];
+    walk.includesBySource.push_back(std::move(source.includes));
   }
   return walk;
 }

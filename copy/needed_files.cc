@@ -7,6 +7,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "copy/bare_library_name.h"
 #include "copy/include_scanner.h"
 #include "copy/linked_libraries.h"
 #include "copy/short_name_cut.h"
@@ -85,12 +86,6 @@ std::optional<SourceLanguage> LanguageOf(std::string_view path) {
 
 bool IsAbsoluteName(std::string_view name) {
   return (name.size() >= 2 && name[1] == ':') || (!name.empty() && (name[0] == '\\' || name[0] == '/'));
-}
-
-// Only a bare name with the extension ".LIB" in capitals is looked for
-// along the library directories, as the copy walk looks for it.
-bool IsBareLibraryName(std::string_view name) {
-  return name.find('\\') == std::string_view::npos && SplitPath(name).extension == ".LIB";
 }
 
 NeedOrigin KindOrigin(NeedKind kind) {

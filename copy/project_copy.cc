@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "copy/bare_library_name.h"
 #include "copy/file_copier.h"
 #include "platform/dos/ascii.h"
 #include "platform/dos/dos_error.h"
@@ -63,11 +64,6 @@ std::optional<CopyOutcome> CheckSections(CopyRun& run, const TrackedFile& projec
       return RefuseProject(run, project, kUnreadableProject, DosErrorText(DOS_READ_FAULT));
   }
   return std::nullopt;
-}
-
-// Only a bare name with the extension ".LIB" in capitals is looked for.
-bool IsBareLibraryName(std::string_view name) {
-  return name.find('\\') == std::string_view::npos && SplitPath(name).extension == ".LIB";
 }
 
 std::string Candidate(std::string_view directory, std::string_view name) {

@@ -16,6 +16,19 @@ Json Texts(const std::vector<std::string>& texts) {
   return array;
 }
 
+// Each DOS path beside the host path it stands for (none where no drive maps it).
+Json PathsWithHostPaths(const std::vector<std::string>& paths,
+                        const std::vector<std::optional<std::string>>& hostPaths) {
+  Json array = Json::array();
+  for (size_t i = 0; i < paths.size(); ++i) {
+    Json entry;
+    entry["path"] = JsonText(paths[i]);
+    entry["hostPath"] = OptionalHostPathJson(hostPaths[i]);
+    array.push_back(entry);
+  }
+  return array;
+}
+
 }  // namespace
 
 Json BuildJson(const BuildDescription& build) {
@@ -34,14 +47,7 @@ Json BuildJson(const BuildDescription& build) {
   d["toolchain"] = toolchain;
   d["outputDirectory"] = JsonText(build.outputDirectory);
   d["target"] = JsonText(build.target);
-  Json includes = Json::array();
-  for (size_t i = 0; i < build.includeDirectories.size(); ++i) {
-    Json include;
-    include["path"] = JsonText(build.includeDirectories[i]);
-    include["hostPath"] = OptionalHostPathJson(build.includeHostPaths[i]);
-    includes.push_back(include);
-  }
-  d["includeDirectories"] = includes;
+  d["includeDirectories"] = PathsWithHostPaths(build.includeDirectories, build.includeHostPaths);
   d["libraryDirectories"] = Texts(build.libraryDirectories);
   d["defines"] = Texts(build.defines);
   Json sources = Json::array();
@@ -56,14 +62,7 @@ Json BuildJson(const BuildDescription& build) {
     sources.push_back(s);
   }
   d["sources"] = sources;
-  Json listedObjects = Json::array();
-  for (size_t i = 0; i < build.listedObjects.size(); ++i) {
-    Json object;
-    object["path"] = JsonText(build.listedObjects[i]);
-    object["hostPath"] = OptionalHostPathJson(build.listedObjectHostPaths[i]);
-    listedObjects.push_back(object);
-  }
-  d["listedObjects"] = listedObjects;
+  d["listedObjects"] = PathsWithHostPaths(build.listedObjects, build.listedObjectHostPaths);
   d["objects"] = Texts(build.objects);
   Json libraries = Json::array();
   for (const BuildLibrary& library : build.libraries) {

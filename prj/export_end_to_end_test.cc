@@ -49,6 +49,15 @@ constexpr char kStubToolchain[] =
     "endif()\n"
     "set(CMAKE_C_FLAGS_INIT \"-m${DOS_MEMORY_MODEL}\")\n";
 
+// The program started in `directory` of the tree, the tree's folder "c"
+// as drive C:.
+ExecutableOptions OnDriveC(const HostTestDirectory& tree, const std::string& directory) {
+  ExecutableOptions options;
+  options.directory = tree.PathOf(directory);
+  options.environment = {{"TREMVALE_DRIVE_C", tree.PathOf("c")}};
+  return options;
+}
+
 // Configures the CMakeLists.txt in host directory `source` with the stub
 // toolchain; the result of CMake.
 ExecutableResult Configure(const HostTestDirectory& tree, const std::string& source) {
@@ -131,9 +140,7 @@ TEST(PrjExport, TheOutputIsNeverTheProjectFileAndALinkIsWrittenThrough) {
   HostTestDirectory tree;
   std::filesystem::copy(std::string(TREMVALE_SOURCE_DIR) + "/examples/drive_c", tree.PathOf("c"),
                         std::filesystem::copy_options::recursive);
-  ExecutableOptions options;
-  options.directory = tree.PathOf("c/DEMO");
-  options.environment = {{"TREMVALE_DRIVE_C", tree.PathOf("c")}};
+  ExecutableOptions options = OnDriveC(tree, "c/DEMO");
   std::string project = tree.ReadFile("c/DEMO/DEMO.PRJ");
   std::filesystem::create_symlink("DEMO.PRJ", tree.PathOf("c/DEMO/LINK.PRJ"));
   for (std::string output : {"DEMO.PRJ", "LINK.PRJ", "../DEMO/DEMO.PRJ"}) {
@@ -157,9 +164,7 @@ TEST(PrjExport, ExampleCMakeListsConfigures) {
   HostTestDirectory tree;
   std::filesystem::copy(std::string(TREMVALE_SOURCE_DIR) + "/examples/drive_c", tree.PathOf("c"),
                         std::filesystem::copy_options::recursive);
-  ExecutableOptions options;
-  options.directory = tree.PathOf("c/DEMO");
-  options.environment = {{"TREMVALE_DRIVE_C", tree.PathOf("c")}};
+  ExecutableOptions options = OnDriveC(tree, "c/DEMO");
   ExecutableResult result = Prj({"export", "DEMO.PRJ", "--format", "cmake", "-o", "CMakeLists.txt"}, options);
   ASSERT_EQ(result.status, 0) << result.err;
   std::string lists = tree.ReadFile("c/DEMO/CMakeLists.txt");
@@ -180,9 +185,7 @@ TEST(PrjExport, ExtractWritesABuildFileForTheTree) {
   HostTestDirectory tree;
   std::filesystem::copy(std::string(TREMVALE_SOURCE_DIR) + "/examples/drive_c", tree.PathOf("c"),
                         std::filesystem::copy_options::recursive);
-  ExecutableOptions options;
-  options.directory = tree.PathOf("c/DEMO");
-  options.environment = {{"TREMVALE_DRIVE_C", tree.PathOf("c")}};
+  ExecutableOptions options = OnDriveC(tree, "c/DEMO");
   for (const char* format : {"make", "cmake"}) {
     ExecutableResult result = Prj({"extract", "DEMO.PRJ", "-o", tree.PathOf("out"), "--allow-missing",
                                    "--build-file", format},
@@ -306,9 +309,7 @@ TEST(PrjExport, AProjectWithNothingToBuildSaysSoInEveryFormat) {
   HostTestDirectory tree;
   tree.WriteFile("c/P/P.PRJ",
                  Bytes(ProjectFileBuilder().Header().Record(kOptionTag, OptionChainBuilder().End().Bytes()).End().Bytes()));
-  ExecutableOptions run;
-  run.directory = tree.PathOf("c/P");
-  run.environment = {{"TREMVALE_DRIVE_C", tree.PathOf("c")}};
+  ExecutableOptions run = OnDriveC(tree, "c/P");
   const std::string note = "the file list names no source or object: the build compiles and links nothing of the "
                            "project's own, and CMake refuses a target without a source";
   for (const char* format : {"make", "cmake", "json"}) {
@@ -344,9 +345,7 @@ TEST(PrjExport, NamesWithControlBytesAddNoLines) {
                                                                   .Bytes())
                                         .End()
                                         .Bytes()));
-  ExecutableOptions run;
-  run.directory = tree.PathOf("c/P");
-  run.environment = {{"TREMVALE_DRIVE_C", tree.PathOf("c")}};
+  ExecutableOptions run = OnDriveC(tree, "c/P");
   for (const char* format : {"make", "cmake", "json"}) {
     ExecutableResult result = Prj({"export", "P.PRJ", "--format", format}, run);
     ASSERT_EQ(result.status, 0) << format << result.err;
@@ -425,9 +424,7 @@ class FrameworkProject : public testing::Test {
   ExecutableResult Export(const std::string& format, std::vector<std::string> more = {}) {
     std::vector<std::string> arguments = {"export", "GAME.PRJ", "--format", format};
     arguments.insert(arguments.end(), more.begin(), more.end());
-    ExecutableOptions options;
-    options.directory = tree.PathOf("c/GAME");
-    options.environment = {{"TREMVALE_DRIVE_C", tree.PathOf("c")}};
+    ExecutableOptions options = OnDriveC(tree, "c/GAME");
     return Prj(arguments, options);
   }
 
@@ -488,9 +485,7 @@ TEST_F(FrameworkProject, ExtractCopiesTheLibrariesTheOptionsLinkInTheModelsVaria
     SCOPED_TRACE(int(c.model));
     std::filesystem::remove_all(tree.PathOf("out"));
     Write(c.model, 0x8000, 0x8000, 1);
-    ExecutableOptions options;
-    options.directory = tree.PathOf("c/GAME");
-    options.environment = {{"TREMVALE_DRIVE_C", tree.PathOf("c")}};
+    ExecutableOptions options = OnDriveC(tree, "c/GAME");
     ExecutableResult result = Prj({"extract", "GAME.PRJ", "-o", tree.PathOf("out"), "--allow-missing"}, options);
     EXPECT_EQ(result.status, 0) << result.out << result.err;
     for (const char* copy : {"out/BC/TVISION/LIB/TV.LIB", "out/BC/LIB/GRAPHICS.LIB", c.classLibrary})

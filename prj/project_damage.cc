@@ -161,20 +161,7 @@ void CheckNames(const FileListSection& fileList, const DependencySection& depend
   int listed = end.index < 0 ? std::max<int>(fileList.Count(), 0) : std::min<int>(end.index, fileList.Count());
   for (int index = 0; index < listed; ++index)
     CheckName("file list entry " + std::to_string(index), fileList.GetEntry(index)->Path(), faults);
-  std::set<int> names;
-  for (int k = 1; k <= dependencies.Count(); ++k) {
-    std::optional<NodeView> node = dependencies.GetNode(k);
-    if (!node || !node->IsDependencyList())
-      continue;
-    for (int i = 1; i < node->CellCount(); ++i) {
-      std::optional<uint16_t> cell = node->CellNode(i);
-      if (!cell || *cell == kDependencyListEnd)
-        break;
-      if (std::optional<NodeView> name = dependencies.GetNode(*cell); name && name->NamePath())
-        names.insert(*cell);
-    }
-  }
-  for (int k : names)
+  for (int k : dependencies.NamedNameNodes())
     CheckName("dependency node " + std::to_string(k), *dependencies.GetNode(k)->NamePath(), faults);
   for (uint16_t id : {kOptionText301, kOptionText302, kOptionLibraryDirectories}) {
     std::optional<OptionItem> item = options.FindItem(id);

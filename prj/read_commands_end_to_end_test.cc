@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "testing/address_sanitizer.h"
 #include "testing/host_test_directory.h"
 #include "testing/executable_runner.h"
 #include "testing/project_file_builder.h"
@@ -505,14 +506,6 @@ TEST(PrjShow, AFileThatIsNoProjectFileIsRefusedUnlessForced) {
   EXPECT_EQ(forced.status, 0) << forced.err;
   EXPECT_NE(forced.out.find("Header: not a project file, version word "), std::string::npos) << forced.out;
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TREMVALE_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TREMVALE_UNDER_ASAN 1
-#endif
-#endif
 
 // A file of 16 MiB holds four million empty records. They are shown as one
 // run, and neither the file, the text nor the JSON is held whole: under a

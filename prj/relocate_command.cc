@@ -154,19 +154,7 @@ bool Relocation::MoveFileList(FileListSection& fileList) {
 // The name nodes that dependency lists name: in place where every new
 // name has its old length, in a table laid out anew where one does not.
 bool Relocation::MoveDependencies(DependencySection& dependencies, std::vector<RecordReplacement>& records) {
-  std::set<int> names;
-  for (int k = 1; k <= dependencies.Count(); ++k) {
-    std::optional<NodeView> node = dependencies.GetNode(k);
-    if (!node || !node->IsDependencyList())
-      continue;
-    for (int i = 1; i < node->CellCount(); ++i) {
-      std::optional<uint16_t> cell = node->CellNode(i);
-      if (!cell || *cell == kDependencyListEnd)
-        break;
-      if (dependencies.GetNode(*cell) && dependencies.GetNode(*cell)->NamePath())
-        names.insert(*cell);
-    }
-  }
+  std::set<int> names = dependencies.NamedNameNodes();
   std::map<int, std::string> renamed;
   bool sameLengths = true;
   for (int k : names) {

@@ -34,4 +34,21 @@ DependencyPathRange DependencySection::DependencyPaths(const std::optional<NodeV
   return DependencyPathRange(this, list);
 }
 
+std::set<int> DependencySection::NamedNameNodes() const {
+  std::set<int> names;
+  for (int k = 1; k <= Count(); ++k) {
+    std::optional<NodeView> node = GetNode(k);
+    if (!node || !node->IsDependencyList())
+      continue;
+    for (int i = 1; i < node->CellCount(); ++i) {
+      std::optional<uint16_t> cell = node->CellNode(i);
+      if (!cell || *cell == kDependencyListEnd)
+        break;
+      if (std::optional<NodeView> name = GetNode(*cell); name && name->NamePath())
+        names.insert(*cell);
+    }
+  }
+  return names;
+}
+
 }  // namespace tremvale

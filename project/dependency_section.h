@@ -5,6 +5,7 @@
 #include <iterator>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <span>
 #include <string_view>
 
@@ -90,6 +91,11 @@ class DependencySection : public NodeTableSection {
   // cell whose number names no name node is passed over. Views into the
   // payload, valid as long as the section's own views.
   DependencyPathRange DependencyPaths(const std::optional<NodeView>& list) const;
+
+  // The numbers of the name nodes with a path that any dependency list
+  // names, each once: the paths that a check or a move of them visits.
+  // Each list ends as DependencyPaths says.
+  std::set<int> NamedNameNodes() const;
 };
 
 }  // namespace tremvale

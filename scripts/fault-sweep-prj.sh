@@ -34,6 +34,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source-path=SCRIPTDIR source=lib/fault-injection.sh
+. "$root/scripts/lib/fault-injection.sh"
 
 # The rewrites swept: a name, the starting point, the command's arguments
 # (the file last), the backup the clean run makes (or -).
@@ -64,10 +66,8 @@ if [ "${1:-}" = --one ]; then
   dir=$case_dir/dir
   status=0
   # A fault is an error the call returns, or a signal sent as it is made.
-  inject="error=$errno"
-  [[ $errno == SIG* ]] && inject="signal=$errno"
-  run_prj "$dir" "$args" strace -f -qq -o /dev/null -e trace="$call" \
-    -e inject="$call:$inject:when=$n" >"$case_dir/out" 2>"$case_dir/err" || status=$?
+  fault_strace "$call" "$n" "$errno"
+  run_prj "$dir" "$args" "${under_fault[@]}" >"$case_dir/out" 2>"$case_dir/err" || status=$?
   what=()
   [ "$status" = 124 ] && what+=("hung")
   mode=$(stat -c %a "$work/$start/DEMO.PRJ")
@@ -91,7 +91,7 @@ if [ "${1:-}" = --one ]; then
   if [ "$status" = 0 ] && ! grep -q ': written' "$case_dir/out"; then
     what+=("status 0 without \"written\"")
   fi
-  if [ "$status" != 0 ] && [ "$status" != 124 ] && [ ! -s "$case_dir/err" ] && [ "$inject" != "signal=$errno" ]; then
+  if [ "$status" != 0 ] && [ "$status" != 124 ] && [ ! -s "$case_dir/err" ] && [[ $errno != SIG* ]]; then
     what+=("status $status without a message")
   fi
   if [ -e "$work/$start/DEMO.PRJ.BAK" ] && ! cmp -s "$work/$start/DEMO.PRJ.BAK" "$dir/DEMO.PRJ.BAK"; then
@@ -125,46 +125,17 @@ if [ "${1:-}" = --one ]; then
     # results of the runs beside it.
     printf 'FAULT %s when=%s error=%s (%s): %s\n  status %s, output: %s\n' "$call" "$n" "$errno" "$scenario" \
       "$(IFS=';'; echo "${what[*]}")" "$status" "$(cat "$case_dir/out" "$case_dir/err" | tr '\n' ' ' | tail -c 300)"
-  elif [ "$inject" = "signal=$errno" ] && [ "$status" = $((128 + $(kill -l "${errno#SIG}"))) ]; then
+  elif [[ $errno == SIG* ]] && [ "$status" = $((128 + $(kill -l "${errno#SIG}"))) ]; then
     echo "okK"
-  elif [ "$status" -gt 128 ] && [ "$status" != 124 ]; then
-    echo "okS $call $errno $((status - 128))"
-  elif [ "$status" = 0 ]; then
-    echo "ok0"
   else
-    echo "ok1"
+    fault_outcome "$status" "$call" "$errno"
   fi
   rm -rf "$case_dir"
   exit 0
 fi
 
 # ---- the sweep ----------------------------------------------------------
-smoke=0
-jobs=$(nproc 2>/dev/null || echo 2)
-[ "$jobs" -gt 8 ] && jobs=8
-exe=
-while [ $# -gt 0 ]; do
-  case $1 in
-    --smoke) smoke=1 ;;
-    --jobs) jobs=$2; shift ;;
-    -h | --help) sed -n '2,/^set /p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
-    *) exe=$1 ;;
-  esac
-  shift
-done
-exe=$(realpath "${exe:-$root/build/tremvale-prj}")
-if ! command -v strace >/dev/null; then
-  echo "fault sweep: strace is not installed (Debian package strace)" >&2
-  exit 2
-fi
-if [ ! -x "$exe" ]; then
-  echo "fault sweep: no program at $exe (build it first)" >&2
-  exit 2
-fi
-if ! strace -qq -o /dev/null true 2>/dev/null; then
-  echo "fault sweep: strace cannot trace here (ptrace not permitted)" >&2
-  exit 2
-fi
+fault_sweep_arguments "$root/build/tremvale-prj" "$@"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tremvale-prj-fault-sweep.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -200,9 +171,8 @@ while read -r scenario start args backup; do
   cp -a "$work/$start" "$work/count"
   run_prj "$work/count" "$args" strace -f -qq -c -o "$work/counts" >/dev/null
   rm -rf "$work/count"
-  awk '$1 ~ /^[0-9.]+$/ && $NF != "total" { print $NF, $4 }' "$work/counts" |
+  fault_sweep_calls "$work/counts" |
     while read -r call count; do
-      case $call in exit_group | rt_sigreturn) continue ;; esac
       if [ "$smoke" = 1 ] && [[ "$rewrite_calls" != *" $call "* ]]; then continue; fi
       errnos=EIO
       [[ "$writing_calls" == *" $call "* ]] && errnos=ENOSPC
@@ -224,15 +194,8 @@ done < <(if [ "$smoke" = 1 ]; then scenarios | grep -e '^set-user-backup ' -e '^
 total=$(wc -l <"$cases")
 echo "fault sweep of tremvale-prj's rewrites$([ "$smoke" = 1 ] && echo " (smoke)"): $total runs over" \
   "$(cut -d' ' -f2 "$cases" | sort -u | wc -l) system calls, $jobs at a time"
-results=$work/results
-xargs -P "$jobs" -L 1 "$0" --one "$work" <"$cases" >"$results"
-faults=$(grep -c '^FAULT' "$results" || true)
-grep -A1 '^FAULT' "$results" | grep -v '^--$' || true
-if grep -q '^okS' "$results"; then
-  echo "ended by a signal, harmlessly (call, error, signal, runs):"
-  grep '^okS' "$results" | cut -d' ' -f2- | sort | uniq -c | awk '{ print "  " $2, $3, $4, $1 }'
-fi
-echo "fault sweep of tremvale-prj's rewrites: $total runs: $(grep -c '^ok0' "$results" || true) ended 0 with the" \
-  "file rewritten, $(grep -c '^ok[1S]' "$results" || true) failed cleanly, $(grep -c '^okK' "$results" || true) ended" \
+fault_sweep_run "$work"
+echo "fault sweep of tremvale-prj's rewrites: $total runs: $(fault_sweep_tally "$work" ok0) ended 0 with the" \
+  "file rewritten, $(fault_sweep_tally "$work" 'ok[1S]') failed cleanly, $(fault_sweep_tally "$work" okK) ended" \
   "cleanly by the signal sent, $faults faults"
 [ "$faults" = 0 ]

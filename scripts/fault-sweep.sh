@@ -31,6 +31,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source-path=SCRIPTDIR source=lib/fault-injection.sh
+. "$root/scripts/lib/fault-injection.sh"
 
 if [ "${1:-}" = --one ]; then
   shift
@@ -49,10 +51,10 @@ if [ "$mode" = one ]; then
   status=0
   # The example records one include file that is missing on purpose: F
   # gives it up. A fault that brings another prompt finds the end of input.
+  fault_strace "$call" "$n" "$errno"
   (cd "$tree/c/DEMO" && printf 'F' |
     TREMVALE_DRIVE_C="$tree/c" TREMVALE_DRIVE_D="$tree/d" \
-      timeout 30 strace -f -qq -o /dev/null -e trace="$call" \
-        -e inject="$call:error=$errno:when=$n" "$exe" '-oD:\' >"$case_dir/output" 2>&1) 2>>"$case_dir/output" ||
+      timeout 30 "${under_fault[@]}" "$exe" '-oD:\' >"$case_dir/output" 2>&1) 2>>"$case_dir/output" ||
     status=$?
   what=()
   [ "$status" = 124 ] && what+=("hung")
@@ -79,46 +81,16 @@ if [ "$mode" = one ]; then
   if [ ${#what[@]} -gt 0 ]; then
     printf 'FAULT %s when=%s error=%s (%s): %s\n' "$call" "$n" "$errno" "$start" "$(IFS=';'; echo "${what[*]}")"
     printf '  output: %s\n' "$(tr '\n' ' ' <"$case_dir/output" | tail -c 300)"
-  elif [ "$status" -gt 128 ]; then
-    # Ended by a signal (a loader or an allocation that fails): listed, as
-    # a crash is worth a look even where it harms nothing.
-    echo "okS $call $errno $((status - 128))"
-  elif [ "$status" = 0 ]; then
-    echo "ok0"
   else
-    echo "ok1"
+    # A run ended by a signal is a loader or an allocation that fails.
+    fault_outcome "$status" "$call" "$errno"
   fi
   rm -rf "$case_dir"
   exit 0
 fi
 
 # ---- the sweep ----------------------------------------------------------
-smoke=0
-jobs=$(nproc 2>/dev/null || echo 2)
-[ "$jobs" -gt 8 ] && jobs=8
-exe=
-while [ $# -gt 0 ]; do
-  case $1 in
-    --smoke) smoke=1 ;;
-    --jobs) jobs=$2; shift ;;
-    -h | --help) sed -n '2,/^set /p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
-    *) exe=$1 ;;
-  esac
-  shift
-done
-exe=$(realpath "${exe:-$root/build/tremvale}")
-if ! command -v strace >/dev/null; then
-  echo "fault sweep: strace is not installed (Debian package strace)" >&2
-  exit 2
-fi
-if [ ! -x "$exe" ]; then
-  echo "fault sweep: no program at $exe (build it first)" >&2
-  exit 2
-fi
-if ! strace -qq -o /dev/null true 2>/dev/null; then
-  echo "fault sweep: strace cannot trace here (ptrace not permitted)" >&2
-  exit 2
-fi
+fault_sweep_arguments "$root/build/tremvale" "$@"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tremvale-fault-sweep.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -171,10 +143,8 @@ for start in $starts; do
     TREMVALE_DRIVE_C="$work/count-$start/c" TREMVALE_DRIVE_D="$work/count-$start/d" \
       strace -f -qq -c -o "$work/counts-$start" "$exe" '-oD:\' >/dev/null)
   rm -rf "$work/count-$start"
-  # Rows of the summary: percent, seconds, usecs/call, calls, [errors,] name.
-  awk '$1 ~ /^[0-9.]+$/ && $NF != "total" { print $NF, $4 }' "$work/counts-$start" |
+  fault_sweep_calls "$work/counts-$start" |
     while read -r call count; do
-      case $call in exit_group | rt_sigreturn) continue ;; esac
       if [ "$smoke" = 1 ] && [[ "$copy_calls" != *" $call "* ]]; then continue; fi
       errnos=EIO
       [[ "$writing_calls" == *" $call "* ]] && errnos=ENOSPC
@@ -187,16 +157,9 @@ done
 
 total=$(wc -l <"$cases")
 echo "fault sweep$([ "$smoke" = 1 ] && echo " (smoke)"): $total runs over $(cut -d' ' -f2 "$cases" | sort -u | wc -l) system calls, $jobs at a time"
-results=$work/results
-xargs -P "$jobs" -L 1 "$0" --one "$work" <"$cases" >"$results"
-faults=$(grep -c '^FAULT' "$results" || true)
-grep -A1 '^FAULT' "$results" | grep -v '^--$' || true
-if grep -q '^okS' "$results"; then
-  echo "ended by a signal, harmlessly (call, error, signal, runs):"
-  grep '^okS' "$results" | cut -d' ' -f2- | sort | uniq -c | awk '{ print "  " $2, $3, $4, $1 }'
-fi
-echo "fault sweep: $total runs: $(grep -c '^ok0' "$results" || true) ended 0 with every copy whole," \
-  "$(grep -c '^ok[1S]' "$results" || true) failed cleanly, $faults faults"
+fault_sweep_run "$work"
+echo "fault sweep: $total runs: $(fault_sweep_tally "$work" ok0) ended 0 with every copy whole," \
+  "$(fault_sweep_tally "$work" 'ok[1S]') failed cleanly, $faults faults"
 
 # tremvale-prj's rewrites, where it was built beside the program.
 prj_sweep=0

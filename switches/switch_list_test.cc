@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "switches/fatal_stop.h"
+#include "testing/address_sanitizer.h"
 #include "testing/standard_output_to_error.h"
 
 namespace tremvale {
@@ -322,14 +323,6 @@ INSTANTIATE_TEST_SUITE_P(
                              "\n"}));
 
 // ---- Running out of memory ------------------------------------------------------
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TREMVALE_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TREMVALE_UNDER_ASAN 1
-#endif
-#endif
 
 #ifndef _WIN32  // the address space is limited through POSIX
 TEST(SwitchListDeathTest, ReportsLackOfMemoryAndEndsWithStatus1) {
