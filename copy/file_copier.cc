@@ -411,7 +411,9 @@ Step FileCopier::KeepSourceTime(ReplacementFile& output) {
 // place, the target is the copy of this source. The replacement tells
 // which file the copy is; only a system that cannot is asked by a search.
 CopyOutcome FileCopier::PutInPlace(BinaryStream& input, ReplacementFile& output) {
-  input.Close();
+  // The source was only read, and every read was judged as it arrived: its
+  // close has nothing left to lose.
+  (void)input.Close();
   int error = output.Commit();
   run_.knowledge.Written(targetPath_, targetFile_);
   if (error != DOS_OK)

@@ -332,7 +332,9 @@ class NeedGathering {
         break;
     }
     bool failed = stream->HasError();
-    stream->Close();
+    // The file was only read, and its reads are judged above: its close
+    // has nothing left to lose.
+    (void)stream->Close();
     if (failed) {
       Note(path, 0, "cannot be read: not scanned");
       return std::nullopt;

@@ -178,7 +178,7 @@ class WatchedStream : public BinaryStream {
   bool HasError() const override { return inner_->HasError(); }
   bool AtEnd() const override { return inner_->AtEnd(); }
   void ClearError() override { inner_->ClearError(); }
-  int Close() override { return inner_->Close(); }
+  DosError Close() override { return inner_->Close(); }
 
  private:
   std::unique_ptr<BinaryStream> inner_;

@@ -17,7 +17,9 @@ std::optional<std::string> ReadConfiguration(const std::string& path) {
   std::string text(kMaxDosboxConfigurationSize + 1, '\0');
   size_t length = stream->Read(text.data(), text.size());
   bool failed = stream->HasError();
-  stream->Close();
+  // The file was only read, and its reads are judged above: its close has
+  // nothing left to lose.
+  (void)stream->Close();
   if (failed || length > kMaxDosboxConfigurationSize)
     return std::nullopt;
   text.resize(length);

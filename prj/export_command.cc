@@ -44,7 +44,7 @@ int WriteExported(const std::string& path, const std::string& text) {
   std::unique_ptr<BinaryStream> stream = OpenHostFile(path, "wb");
   if (!stream)
     return DOS_ACCESS_DENIED;
-  if (stream->Write(text.data(), text.size()) != text.size() || stream->Close() != 0)
+  if (stream->Write(text.data(), text.size()) != text.size() || stream->Close() != DOS_OK)
     return DOS_WRITE_FAULT;
   return DOS_OK;
 }

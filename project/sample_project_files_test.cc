@@ -239,7 +239,7 @@ TEST_P(SampleProjectFileTest, SavingEverySectionReproducesTheFile) {
     ASSERT_EQ(section->Save(output.File()), 0);
   const uint8_t end[kRecordHeadSize] = {0xFF, 0xFF, 0, 0};
   ASSERT_EQ(output.File().Write(end, kRecordHeadSize), 0);
-  EXPECT_EQ(output.File().Close(), 0);
+  EXPECT_EQ(output.File().Close(), DOS_OK);
   EXPECT_TRUE(output.Bytes() == *bytes_) << "the saved file differs from " << listed.name;
 }
 

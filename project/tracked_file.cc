@@ -7,8 +7,10 @@
 namespace tremvale {
 
 TrackedFile::~TrackedFile() {
+  // A file dropped unclosed has no one left to tell; whoever wrote it and
+  // cares closes it first.
   if (stream_)
-    stream_->Close();
+    (void)stream_->Close();
 }
 
 bool TrackedFile::Open(DosSystem& system, std::string_view name, std::string_view mode) {

@@ -37,9 +37,9 @@ void FailingStream::ClearError() {
   MemoryStream::ClearError();
 }
 
-int FailingStream::Close() {
-  int closed = MemoryStream::Close();
-  return failClose_ ? -1 : closed;
+DosError FailingStream::Close() {
+  DosError closed = MemoryStream::Close();
+  return failClose_ ? DOS_WRITE_FAULT : closed;
 }
 
 }  // namespace tremvale

@@ -31,7 +31,7 @@ class FailingStream : public MemoryStream {
   size_t Write(const void* buffer, size_t count) override;
   bool HasError() const override { return failed_ || MemoryStream::HasError(); }
   void ClearError() override;
-  int Close() override;
+  DosError Close() override;
   bool ChangedSinceOpen() const override { return changed_; }
 
  private:

@@ -40,7 +40,7 @@ TEST(FailingStreamTest, CloseFailure) {
   FailingStream stream;
   stream.FailClose();
   EXPECT_EQ(stream.Write("A", 1), 1u);
-  EXPECT_NE(stream.Close(), 0);
+  EXPECT_NE(stream.Close(), DOS_OK);
   EXPECT_EQ(TextOf(*stream.SharedBytes()), "A");
 }
 

@@ -263,7 +263,7 @@ TEST(VirtualDosSystemTest, OpenFileFollowsTheModes) {
   auto writing = OpenedFile(dos, "C:\\SRC\\New.c", "wb");
   ASSERT_NE(writing, nullptr);
   EXPECT_EQ(writing->Write("abc", 3), 3u);
-  EXPECT_EQ(writing->Close(), 0);
+  EXPECT_EQ(writing->Close(), DOS_OK);
   EXPECT_EQ(dos.Contents("C:\\SRC\\NEW.C"), "abc");
   EXPECT_EQ(dos.Stamp("C:\\SRC\\NEW.C")->name, "New.c");
 

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/dos/dos_error.h"
+
 namespace tremvale {
 
 // A buffered binary file stream, opened by DosSystem::OpenFile. It keeps a
@@ -30,9 +32,10 @@ class BinaryStream {
   // True once a read has met the end of the file, until ClearError or a move.
   virtual bool AtEnd() const = 0;
   virtual void ClearError() = 0;
-  // Flushes and closes. Returns 0 when everything written reached the file.
-  // Every call after the first fails without effect.
-  virtual int Close() = 0;
+  // Flushes and closes. Returns DOS_OK when everything written reached the
+  // file, DOS_WRITE_FAULT when it did not. Every call after the first fails
+  // without effect (DOS_GENERAL_FAILURE: there is no file left to close).
+  virtual DosError Close() = 0;
 
   // True when the file read is no longer the file as it was opened: another
   // file under its name, or the same file with another size or time of its

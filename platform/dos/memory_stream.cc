@@ -70,11 +70,11 @@ void MemoryStream::ClearError() {
   atEnd_ = false;
 }
 
-int MemoryStream::Close() {
+DosError MemoryStream::Close() {
   if (closed_)
-    return -1;
+    return DOS_GENERAL_FAILURE;
   closed_ = true;
-  return 0;
+  return DOS_OK;
 }
 
 }  // namespace tremvale

@@ -31,7 +31,7 @@ class MemoryStream : public BinaryStream {
   bool HasError() const override { return error_; }
   bool AtEnd() const override { return atEnd_; }
   void ClearError() override;
-  int Close() override;
+  DosError Close() override;
 
   uint64_t Position() const { return position_; }
   bool IsClosed() const { return closed_; }

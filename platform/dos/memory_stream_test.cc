@@ -67,15 +67,15 @@ TEST(MemoryStreamTest, WritingPastTheEndExtendsWithZeros) {
   EXPECT_TRUE(stream.Seek(1));
   EXPECT_EQ(stream.Write("Q", 1), 1u);  // overwrites in place
   EXPECT_EQ(TextOf(*bytes), std::string("AQ\0\0XY", 6));
-  EXPECT_EQ(stream.Close(), 0);
+  EXPECT_EQ(stream.Close(), DOS_OK);
 }
 
 TEST(MemoryStreamTest, CloseSucceedsOnceAndThenEverythingFails) {
   MemoryStream stream(BytesOf("AB"));
   char buffer[1];
-  EXPECT_EQ(stream.Close(), 0);
+  EXPECT_EQ(stream.Close(), DOS_OK);
   EXPECT_TRUE(stream.IsClosed());
-  EXPECT_NE(stream.Close(), 0);
+  EXPECT_NE(stream.Close(), DOS_OK);
   EXPECT_EQ(stream.Read(buffer, 1), 0u);
   EXPECT_EQ(stream.Write("A", 1), 0u);
   EXPECT_FALSE(stream.Seek(0));

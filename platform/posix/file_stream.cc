@@ -89,7 +89,7 @@ bool HostFileStream::Check(bool& same) {
   return true;
 }
 
-HostFileStream::~HostFileStream() { Close(); }
+HostFileStream::~HostFileStream() { (void)Close(); }  // no one is left to tell
 
 bool MakeBlocking(int descriptor) {
   // O_NONBLOCK is the only status flag the open set.
@@ -154,18 +154,18 @@ void HostFileStream::ClearError() {
     clearerr(file_);
 }
 
-int HostFileStream::Close() {
+DosError HostFileStream::Close() {
   if (file_ == nullptr && descriptor_ >= 0) {
     int descriptor = descriptor_;
     descriptor_ = -1;
-    return close(descriptor) != 0 ? EOF : 0;
+    return close(descriptor) != 0 ? DOS_WRITE_FAULT : DOS_OK;
   }
   if (file_ == nullptr)
-    return EOF;
+    return DOS_GENERAL_FAILURE;
   FILE* file = file_;
   file_ = nullptr;
   bool failed = ferror(file) != 0;
-  return (fclose(file) != 0 || failed) ? EOF : 0;
+  return (fclose(file) != 0 || failed) ? DOS_WRITE_FAULT : DOS_OK;
 }
 
 }  // namespace tremvale

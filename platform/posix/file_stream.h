@@ -51,7 +51,7 @@ class HostFileStream : public BinaryStream {
   bool HasError() const override;
   bool AtEnd() const override;
   void ClearError() override;
-  int Close() override;
+  DosError Close() override;
   // Compares the open file's identity, size and modification time (to the
   // nanosecond) with what they were at the open.
   bool ChangedSinceOpen() const override;

@@ -42,7 +42,7 @@ std::unique_ptr<WindowsFileStream> WindowsFileStream::Open(const std::string& pa
   return std::make_unique<WindowsFileStream>(file);
 }
 
-WindowsFileStream::~WindowsFileStream() { Close(); }
+WindowsFileStream::~WindowsFileStream() { (void)Close(); }  // no one is left to tell
 
 size_t WindowsFileStream::Read(void* buffer, size_t count) { return file_ ? fread(buffer, 1, count, file_) : 0; }
 
@@ -67,13 +67,13 @@ void WindowsFileStream::ClearError() {
     clearerr(file_);
 }
 
-int WindowsFileStream::Close() {
+DosError WindowsFileStream::Close() {
   if (file_ == nullptr)
-    return EOF;
+    return DOS_GENERAL_FAILURE;
   FILE* file = file_;
   file_ = nullptr;
   bool failed = ferror(file) != 0;
-  return (fclose(file) != 0 || failed) ? EOF : 0;
+  return (fclose(file) != 0 || failed) ? DOS_WRITE_FAULT : DOS_OK;
 }
 
 }  // namespace tremvale

@@ -30,7 +30,7 @@ class WindowsFileStream : public BinaryStream {
   bool HasError() const override;
   bool AtEnd() const override;
   void ClearError() override;
-  int Close() override;
+  DosError Close() override;
 
  private:
   FILE* file_;
