@@ -120,9 +120,11 @@ class NeedGathering {
     FileListSection fileList(project);
     DependencySection dependencies(project);
     OptionSection options(project);
-    dependencies.Load();
-    fileList.Load();
-    options.Load();
+    // A record that cannot be read whole needs nothing: the set is what
+    // the readable records name, as a reader of the project shows it.
+    (void)dependencies.Load();
+    (void)fileList.Load();
+    (void)options.Load();
     // The compiler opens an include directory's names as DOS cuts them.
     for (const std::string& directory : SplitDirectories(options.GetText302()))
       includeDirectories_.push_back(CutToShortNames(directory));

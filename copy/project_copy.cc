@@ -150,10 +150,11 @@ CopyOutcome CopyProject(CopyRun& run, TrackedFile& project) {
   OptionSection options(project);
   // An absent record leaves its section empty: nothing to copy, no
   // dependencies, or no library directories. A record that cannot be read
-  // whole ends the run: the walk never runs on half a project.
-  dependencies.Load();
-  fileList.Load();
-  options.Load();
+  // whole ends the run: the walk never runs on half a project. The three
+  // loads' faults are judged together, by CheckSections.
+  (void)dependencies.Load();
+  (void)fileList.Load();
+  (void)options.Load();
   if (std::optional<CopyOutcome> refused = CheckSections(run, project, {&dependencies, &fileList, &options}))
     return *refused;
   std::optional<std::string_view> libraryDirectories = options.GetLibraryDirectories();

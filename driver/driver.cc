@@ -175,7 +175,7 @@ bool FlushCopies(DosSystem& system) {
 
 int CopyOpenProject(const std::string& projectName, const CopySettings& settings, DosSystem& system) {
   TrackedFile project;
-  if (!project.Open(system, projectName, "rb")) {
+  if (project.Open(system, projectName, "rb") != DOS_OK) {
     system.Write("Unable to open project file: " + VisibleText(projectName) + "\n");
     return kExitFailure;
   }
@@ -184,7 +184,9 @@ int CopyOpenProject(const std::string& projectName, const CopySettings& settings
   // The copies made before a fatal end stay, and are kept as durably.
   if (!FlushCopies(system) || fatal)
     return kExitFailure;
-  project.Close();
+  // The project file was only read, and judged as it was: its close has
+  // nothing left to lose.
+  (void)project.Close();
   WriteSummary(run, system);
   // A file refused for its path leaves the copy incomplete: say so to scripts.
   return run.filesRefused == 0 ? kExitSuccess : kExitFailure;

@@ -579,10 +579,10 @@ void FuzzOne(const uint8_t* data, size_t size) {
   watchedRun.extract = extract;
   watchedRun.targetCase = letterCase;
   TrackedFile file;
-  if (!file.Open(watched, projectPath, "rb"))
+  if (file.Open(watched, projectPath, "rb") != DOS_OK)
     std::abort();
   CopyProject(watchedRun, file);
-  file.Close();
+  (void)file.Close();  // the project file was only read
   watched.CheckUnchanged();
   if (std::getenv("TREMVALE_FUZZ_SHOW"))
     std::fprintf(stderr, "scenario:\n%s\ntranscript:%s\n\n", scenario.c_str(), system.Output().c_str());

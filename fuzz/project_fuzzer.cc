@@ -162,7 +162,7 @@ void FuzzOne(const uint8_t* data, size_t size) {
   }
   // A second load gives the same payload.
   std::vector<uint8_t> first(fileList.Payload().begin(), fileList.Payload().end());
-  fileList.Load();
+  (void)fileList.Load();  // judged by the payload it gives
   Require(std::equal(first.begin(), first.end(), fileList.Payload().begin(), fileList.Payload().end()));
 
   for (int i = -2; i <= fixedArray.Count() + 1; ++i) {

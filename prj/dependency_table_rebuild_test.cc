@@ -19,7 +19,7 @@ struct LoadedTable {
     file.Attach(std::make_unique<MemoryStream>(
         ProjectFileBuilder().Header().Record(kDependencyTag, payload).End().Bytes()));
     table = std::make_unique<DependencySection>(file);
-    table->Load();
+    EXPECT_EQ(table->Load(), SECTION_WHOLE);
   }
   std::vector<std::string> Paths(int list) const {
     std::vector<std::string> paths;

@@ -18,8 +18,10 @@ int RunFiles(const FilesSettings& settings, const PrjOutput& output) {
     return kPrjFailure;
   FileListSection fileList(image->File());
   DependencySection dependencies(image->File());
-  dependencies.Load();
-  fileList.Load();
+  // A record that cannot be read whole shows as empty: this command shows
+  // what the file holds, and telling the damage is check's part.
+  (void)dependencies.Load();
+  (void)fileList.Load();
 
   // A DOS name is the same file in any letter case: each is listed once.
   std::set<std::string> listed;

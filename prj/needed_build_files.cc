@@ -69,7 +69,9 @@ NeededForBuild::Listed ListedOf(const NeededFileSet& set, const ProjectLocation&
 NeededForBuild BuildFilesOf(const NeededFileSet& set, TrackedFile& project, const ProjectLocation& location) {
   NeededForBuild needed;
   FileListSection fileList(project);
-  fileList.Load();
+  // A file list that cannot be read whole builds nothing, as the needed
+  // files it came with name nothing of it.
+  (void)fileList.Load();
   for (int index = 0; index < fileList.Count(); ++index) {
     FileEntryView entry = *fileList.GetEntry(index);
     if (entry.EndFlag())
@@ -98,7 +100,9 @@ NeededForBuild BuildFilesOf(const NeededFileSet& set, TrackedFile& project, cons
 BuildDescription BuildOf(const NeededFileSet& set, TrackedFile& project, const ProjectLocation& location,
                          const std::optional<BuildToolchain>& toolchain, DosSystem& system) {
   OptionSection options(project);
-  options.Load();
+  // Options that cannot be read whole are the IDE's defaults, as a reader
+  // of the project shows them.
+  (void)options.Load();
   return GatherBuild(options, location, BuildFilesOf(set, project, location), toolchain, system);
 }
 

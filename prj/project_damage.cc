@@ -59,7 +59,7 @@ void CheckLoads(TrackedFile& file, const std::set<uint16_t>& tags, Faults& fault
       case kOffsetTableTag: section = std::make_unique<OffsetTableSection>(file); break;
       default: continue;
     }
-    if (section->Load() != 0)
+    if (section->Load() != SECTION_WHOLE)
       faults.push_back(Name(tag) + " does not load");
   }
 }
@@ -189,10 +189,12 @@ std::vector<std::string> FindDamage(TrackedFile& file, ProjectBytes& bytes) {
   DependencySection dependencies(file);
   OffsetTableSection offsets(file);
   OptionSection options(file);
-  fileList.Load();
-  dependencies.Load();
-  offsets.Load();
-  options.Load();
+  // CheckLoads above has told every record that cannot be read whole; what
+  // follows judges what the records that can be read hold.
+  (void)fileList.Load();
+  (void)dependencies.Load();
+  (void)offsets.Load();
+  (void)options.Load();
   CheckOptions(options, faults);
   CheckNodeTable(dependencies, true, faults);
   CheckNodeTable(offsets, false, faults);

@@ -295,9 +295,11 @@ void DescribeProject(TrackedFile& file, ProjectBytes& bytes, std::string_view fi
   FileListSection fileList(file);
   DependencySection dependencies(file);
   OptionSection options(file);
-  dependencies.Load();
-  fileList.Load();
-  options.Load();
+  // A record that cannot be read whole shows as empty: this command shows
+  // what the file holds, and telling the damage is check's part.
+  (void)dependencies.Load();
+  (void)fileList.Load();
+  (void)options.Load();
   DescribeFileList(fileList, dependencies, withDependencies, writer);
   writer.Options(DescribeOptions(options));
   writer.End();

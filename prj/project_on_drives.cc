@@ -52,7 +52,7 @@ bool OpenDosPath(const std::string& given, DosSystem& system, ProjectOnDrives& p
   }
   project.shownName = *path;
   project.location = LocationAt(*path, system.Directories());
-  if (!project.file.Open(system, *path, "rb")) {
+  if (project.file.Open(system, *path, "rb") != DOS_OK) {
     problem = PrintableText(*path) + ": cannot be opened";
     return false;
   }
@@ -81,7 +81,9 @@ std::unique_ptr<ProjectOnDrives> OpenProjectOnDrives(const std::string& given, D
     output.Error(std::string(command) + ": " + problem);
     return nullptr;
   }
-  project->file.Rewind();
+  // Only to hand the file over as opened: every reader moves to what it
+  // reads and judges that move.
+  (void)project->file.Rewind();
   return project;
 }
 

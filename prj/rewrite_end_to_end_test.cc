@@ -74,14 +74,14 @@ class Reread {
     options = std::make_unique<OptionSection>(file_);
     fileList = std::make_unique<FileListSection>(file_);
     dependencies = std::make_unique<DependencySection>(file_);
-    options->Load();
-    fileList->Load();
-    dependencies->Load();
+    EXPECT_EQ(options->Load(), SECTION_WHOLE);
+    EXPECT_EQ(fileList->Load(), SECTION_WHOLE);
+    EXPECT_EQ(dependencies->Load(), SECTION_WHOLE);
   }
   // The record of `tag`, head and payload, as the file holds it.
   ByteVector Record(uint16_t tag) {
     ProjectSection section(file_, tag);
-    section.Load();
+    EXPECT_EQ(section.Load(), SECTION_WHOLE);
     size_t start = section.RecordOffset();
     return ByteVector(bytes_.begin() + start, bytes_.begin() + start + 4 + section.Length());
   }

@@ -23,8 +23,8 @@ std::string_view FileEntryView::Path() const {
   return ReadText(field, 0).value_or(std::string_view());
 }
 
-int FileListSection::Load() {
-  int result = ProjectSection::Load();
+SectionFault FileListSection::Load() {
+  SectionFault result = ProjectSection::Load();
   count_ = ArrayElementCount(Payload(), kFileEntrySize);
   return result;
 }

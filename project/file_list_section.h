@@ -38,7 +38,7 @@ class FileListSection : public ProjectSection {
  public:
   explicit FileListSection(TrackedFile& file) : ProjectSection(file, kFileListTag) {}
 
-  int Load() override;
+  SectionFault Load() override;
 
   // -1 before the first Load; then the number of whole entries (0 when the
   // record is absent or its load failed).

@@ -33,7 +33,7 @@ void ProjectSection::Find(uint16_t wantedTag) {
     // merely lacks its terminator.
     uint32_t lead = recordOffset > kFirstRecordOffset ? 1 : 0;
     uint32_t blockStart = recordOffset - lead;
-    if (file_->Seek(blockStart) != 0) {
+    if (file_->Seek(blockStart) != DOS_OK) {
       scanFault_ = SECTION_UNREADABLE;
       return;
     }
@@ -59,7 +59,9 @@ void ProjectSection::Find(uint16_t wantedTag) {
         tag_ = tag;
         length_ = length;
         recordOffset_ = recordOffset;
-        file_->Seek(next);  // the file stands behind the record found
+        // The file stands behind the record found. A move that fails here
+        // harms nothing: Load moves to the payload itself and judges that.
+        (void)file_->Seek(next);
         return;
       }
       // A chain that runs past 4 GiB would wrap round to records already
@@ -71,36 +73,29 @@ void ProjectSection::Find(uint16_t wantedTag) {
   }
 }
 
-int ProjectSection::Load() {
+SectionFault ProjectSection::Load() {
   loadFault_ = SECTION_WHOLE;
-  if (scanFault_ != SECTION_WHOLE)
-    return 1;
-  if (!IsFound())
-    return 0;
+  if (scanFault_ != SECTION_WHOLE || !IsFound())
+    return Fault();
   payload_.reset();
-  if (length_ == 0)
-    return 0;
-  return ReadPayload();
+  if (length_ != 0)
+    loadFault_ = ReadPayload();
+  return Fault();
 }
 
-int ProjectSection::ReadPayload() {
-  loadFault_ = SECTION_UNREADABLE;
+SectionFault ProjectSection::ReadPayload() {
   std::unique_ptr<uint8_t[]> payload(new (std::nothrow) uint8_t[length_]);
   if (!payload)
-    return 1;
+    return SECTION_UNREADABLE;
   // The payload's offset is computed in 32 bits and must not wrap.
   if (recordOffset_ > UINT32_MAX - kRecordHeadSize)
-    return 1;
-  if (file_->Seek(recordOffset_ + kRecordHeadSize) != 0)
-    return 1;
-  if (file_->Read(payload.get(), length_) != 0) {
-    if (!file_->HasFailed())
-      loadFault_ = SECTION_CUT_SHORT;
-    return 1;
-  }
-  loadFault_ = SECTION_WHOLE;
+    return SECTION_UNREADABLE;
+  if (file_->Seek(recordOffset_ + kRecordHeadSize) != DOS_OK)
+    return SECTION_UNREADABLE;
+  if (file_->Read(payload.get(), length_) != DOS_OK)
+    return file_->HasFailed() ? SECTION_UNREADABLE : SECTION_CUT_SHORT;
   payload_ = std::move(payload);
-  return 0;
+  return SECTION_WHOLE;
 }
 
 int ProjectSection::Save(TrackedFile& output) {
@@ -134,8 +129,8 @@ std::optional<std::span<uint8_t>> ArrayElement(std::span<uint8_t> payload, int c
   return payload.subspan(offset, elementSize);
 }
 
-int FixedArraySection::Load() {
-  int result = ProjectSection::Load();
+SectionFault FixedArraySection::Load() {
+  SectionFault result = ProjectSection::Load();
   count_ = ArrayElementCount(Payload(), kFixedArrayElementSize);
   return result;
 }
@@ -144,8 +139,8 @@ std::optional<std::span<uint8_t>> FixedArraySection::GetElement(int index) const
   return ArrayElement(Payload(), count_, kFixedArrayElementSize, index);
 }
 
-int WordPairSection::Load() {
-  int result = ProjectSection::Load();
+SectionFault WordPairSection::Load() {
+  SectionFault result = ProjectSection::Load();
   firstWord_ = ReadWord(Payload(), kWordPairFirstOffset).value_or(kWordPairAbsent);
   secondWord_ = ReadWord(Payload(), kWordPairSecondOffset).value_or(kWordPairAbsent);
   return result;
@@ -155,8 +150,8 @@ std::optional<uint8_t> NodeView::Kind() const { return ReadByte(bytes_, kNodeKin
 
 bool NodeView::IsDependencyList() const { return Kind() == kDependencyListKind; }
 
-int NodeTableSection::Load() {
-  int result = ProjectSection::Load();
+SectionFault NodeTableSection::Load() {
+  SectionFault result = ProjectSection::Load();
   count_ = static_cast<int16_t>(ReadWord(Payload(), kNodeCountOffset).value_or(0));
   return result;
 }

@@ -16,7 +16,7 @@ namespace tremvale {
 // Whether a section's record could be read whole. An absent record is no
 // fault: the section is empty. A fault leaves the section empty too, but
 // says that the file is not what the section shows.
-enum SectionFault {
+enum [[nodiscard]] SectionFault {
   SECTION_WHOLE = 0,       // found and read whole, or absent
   SECTION_CUT_SHORT = 1,   // a record met on the way, or the payload, runs past the end of the file
   SECTION_UNREADABLE = 2,  // the file could not be moved in or read, or the payload not held
@@ -47,11 +47,11 @@ class ProjectSection {
   ProjectSection(const ProjectSection&) = delete;
   ProjectSection& operator=(const ProjectSection&) = delete;
 
-  // Reads the payload afresh. 0 on success, also for a section that was
-  // not found or whose payload is empty; nonzero when the payload could
-  // not be allocated, reached or read, or the scan that looked for it
-  // failed, and then no payload is held and Fault says why.
-  virtual int Load();
+  // Reads the payload afresh. Returns Fault(): SECTION_WHOLE on success,
+  // also for a section that was not found or whose payload is empty; the
+  // fault when the payload could not be allocated, reached or read, or the
+  // scan that looked for it failed, and then no payload is held.
+  virtual SectionFault Load();
 
   // Why the record could not be read whole: from the scan, or from the
   // last Load.
@@ -80,7 +80,7 @@ class ProjectSection {
 
  private:
   void Find(uint16_t wantedTag);
-  int ReadPayload();
+  SectionFault ReadPayload();
 
   uint16_t length_ = 0;
   std::unique_ptr<uint8_t[]> payload_;
@@ -118,7 +118,7 @@ class FixedArraySection : public ProjectSection {
  public:
   explicit FixedArraySection(TrackedFile& file) : ProjectSection(file, kFixedArrayTag) {}
 
-  int Load() override;
+  SectionFault Load() override;
 
   // -1 before the first Load; then the number of whole elements (0 when
   // the record is absent or its load failed).
@@ -136,7 +136,7 @@ class WordPairSection : public ProjectSection {
  public:
   explicit WordPairSection(TrackedFile& file) : ProjectSection(file, kWordPairTag) {}
 
-  int Load() override;
+  SectionFault Load() override;
 
   // Copies of the two words; 0xFFFF before the first Load, and for a word
   // that the loaded payload does not hold.
@@ -197,7 +197,7 @@ class NodeView {
 // numbered from 1, since the payload's first word holds the count.
 class NodeTableSection : public ProjectSection {
  public:
-  int Load() override;
+  SectionFault Load() override;
 
   // -1 before the first Load; then N (0 when the payload is shorter than
   // 2 bytes, absent, or its load failed). N may be negative: no slots.

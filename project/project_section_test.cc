@@ -174,9 +174,9 @@ TEST(ProjectSectionTest, LoadFailsWhenTheFileWasClosedAfterTheScan) {
   AttachBytes(file, builder.Bytes());
   ProjectSection section(file, kOtherTag);
   ASSERT_TRUE(section.IsFound());
-  ASSERT_EQ(section.Load(), 0);
-  file.Close();
-  EXPECT_NE(section.Load(), 0);
+  ASSERT_EQ(section.Load(), SECTION_WHOLE);
+  ASSERT_EQ(file.Close(), DOS_OK);
+  EXPECT_EQ(section.Load(), SECTION_UNREADABLE);
   EXPECT_FALSE(section.HasPayload());  // the earlier payload is released
   EXPECT_EQ(section.Fault(), SECTION_UNREADABLE);
 }

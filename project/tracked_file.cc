@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "platform/dos/dos_error.h"
-
 namespace tremvale {
 
 TrackedFile::~TrackedFile() {
@@ -13,29 +11,32 @@ TrackedFile::~TrackedFile() {
     (void)stream_->Close();
 }
 
-bool TrackedFile::Open(DosSystem& system, std::string_view name, std::string_view mode) {
+DosError TrackedFile::Open(DosSystem& system, std::string_view name, std::string_view mode) {
+  // Whoever cares how the file before ended closes it before opening
+  // another; here it is only let go.
   if (stream_)
-    Close();
+    (void)Close();
   offset_ = 0;
   name_.assign(name);
-  return system.OpenFile(name, mode, stream_) == DOS_OK;
+  return system.OpenFile(name, mode, stream_);
 }
 
 void TrackedFile::Attach(std::unique_ptr<BinaryStream> stream, std::string_view name) {
+  // As in Open: the file before is only let go.
   if (stream_)
-    Close();
+    (void)Close();
   offset_ = 0;
   name_.assign(name);
   stream_ = std::move(stream);
 }
 
-int TrackedFile::Read(void* buffer, uint16_t count) {
+DosError TrackedFile::Read(void* buffer, uint16_t count) {
   if (!stream_)
-    return 1;
+    return DOS_INVALID_HANDLE;
   if (stream_->Read(buffer, count) != count)
-    return 1;
+    return DOS_READ_FAULT;
   offset_ += count;
-  return 0;
+  return DOS_OK;
 }
 
 size_t TrackedFile::ReadUpTo(void* buffer, size_t count) {
@@ -46,44 +47,44 @@ size_t TrackedFile::ReadUpTo(void* buffer, size_t count) {
   return got;
 }
 
-int TrackedFile::Write(const void* buffer, uint16_t count) {
+DosError TrackedFile::Write(const void* buffer, uint16_t count) {
   if (!stream_)
-    return 1;
+    return DOS_INVALID_HANDLE;
   if (stream_->Write(buffer, count) != count)
-    return 1;
+    return DOS_WRITE_FAULT;
   offset_ += count;
-  return 0;
+  return DOS_OK;
 }
 
-int TrackedFile::Skip(uint16_t count) {
+DosError TrackedFile::Skip(uint16_t count) {
   offset_ += count;
-  if (!stream_ || !stream_->Skip(count))
-    return -1;
-  return 0;
+  if (!stream_)
+    return DOS_INVALID_HANDLE;
+  return stream_->Skip(count) ? DOS_OK : DOS_SEEK_ERROR;
 }
 
-int TrackedFile::Seek(uint32_t position) {
+DosError TrackedFile::Seek(uint32_t position) {
   offset_ = position;
-  if (!stream_ || !stream_->Seek(position))
-    return -1;
-  return 0;
+  if (!stream_)
+    return DOS_INVALID_HANDLE;
+  return stream_->Seek(position) ? DOS_OK : DOS_SEEK_ERROR;
 }
 
-int TrackedFile::Rewind() {
-  int result = -1;
-  if (stream_ && stream_->Seek(0)) {
-    stream_->ClearError();
-    result = 0;
-  }
-  offset_ = 0;
-  return result;
-}
-
-int TrackedFile::Close() {
+DosError TrackedFile::Rewind() {
   offset_ = 0;
   if (!stream_)
-    return -1;
-  int result = stream_->Close();
+    return DOS_INVALID_HANDLE;
+  if (!stream_->Seek(0))
+    return DOS_SEEK_ERROR;
+  stream_->ClearError();
+  return DOS_OK;
+}
+
+DosError TrackedFile::Close() {
+  offset_ = 0;
+  if (!stream_)
+    return DOS_INVALID_HANDLE;
+  DosError result = stream_->Close();
   stream_.reset();
   return result;
 }

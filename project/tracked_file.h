@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/dos/binary_stream.h"
+#include "platform/dos/dos_error.h"
 #include "platform/dos/dos_system.h"
 
 namespace tremvale {
@@ -18,9 +19,11 @@ namespace tremvale {
 // the stream: a short read or write leaves it where it was, while Skip and
 // Seek set it even when the stream cannot move.
 //
-// Results are 0 for success, 1 for a failed Read or Write and -1 for a
-// failed move. Every operation on a file that is not open fails without
-// touching a stream; the offset rules still apply.
+// Every operation that can fail returns DOS_OK or why it failed:
+// DOS_READ_FAULT for a short Read, DOS_WRITE_FAULT for a short Write or a
+// Close that lost what was written, DOS_SEEK_ERROR for a move the stream
+// refused, DOS_INVALID_HANDLE on a file that is not open (which touches no
+// stream; the offset rules still apply).
 class TrackedFile {
  public:
   TrackedFile() = default;
@@ -29,8 +32,9 @@ class TrackedFile {
   TrackedFile& operator=(const TrackedFile&) = delete;
 
   // Sets the offset to 0 and opens `name` with a C stream mode ("rb",
-  // "wb"). True when the file is open. A file already open is closed first.
-  bool Open(DosSystem& system, std::string_view name, std::string_view mode);
+  // "wb"). DOS_OK when the file is open, else the system's reason. A file
+  // already open is closed first.
+  DosError Open(DosSystem& system, std::string_view name, std::string_view mode);
 
   // Takes over a stream that is already open and at its start, as Open
   // would have left it, with the name that messages give it; tests hand
@@ -45,24 +49,25 @@ class TrackedFile {
   // met the end of the file), until Rewind clears the stream's error.
   bool HasFailed() const { return stream_ != nullptr && stream_->HasError(); }
 
-  // Exactly `count` bytes, or 1 with the offset unchanged.
-  int Read(void* buffer, uint16_t count);
+  // Exactly `count` bytes, or DOS_READ_FAULT with the offset unchanged.
+  DosError Read(void* buffer, uint16_t count);
   // Up to `count` bytes, fewer at the end of the file or on a read error.
   // Returns how many arrived; the offset moves on by that many.
   size_t ReadUpTo(void* buffer, size_t count);
-  int Write(const void* buffer, uint16_t count);
+  DosError Write(const void* buffer, uint16_t count);
 
   // Adds `count` to the offset, then moves the stream that far forward.
-  int Skip(uint16_t count);
+  DosError Skip(uint16_t count);
   // Sets the offset to `position`, then moves the stream there. The
   // position is 32-bit so that a record anywhere in the file can be reached.
-  int Seek(uint32_t position);
+  DosError Seek(uint32_t position);
   // Moves the stream to the start, clearing its error indicator when that
   // worked; the offset becomes 0 either way.
-  int Rewind();
-  // Sets the offset to 0 and closes the stream: 0 when everything written
-  // reached the file, nonzero otherwise (also when nothing was open).
-  int Close();
+  DosError Rewind();
+  // Sets the offset to 0 and closes the stream: DOS_OK when everything
+  // written reached the file, the reason otherwise (DOS_INVALID_HANDLE when
+  // nothing was open).
+  DosError Close();
 
   uint32_t Offset() const { return offset_; }
 

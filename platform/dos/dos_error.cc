@@ -8,7 +8,9 @@ const char* DosErrorText(int error) {
     case DOS_FILE_NOT_FOUND: return "file not found";
     case DOS_PATH_NOT_FOUND: return "path not found";
     case DOS_ACCESS_DENIED: return "access denied";
+    case DOS_INVALID_HANDLE: return "invalid handle";
     case DOS_INVALID_DRIVE: return "invalid drive";
+    case DOS_SEEK_ERROR: return "seek error";
     case DOS_WRITE_FAULT: return "write fault";
     case DOS_READ_FAULT: return "read fault";
     case DOS_DISK_FULL: return "disk full";

@@ -11,8 +11,10 @@ enum [[nodiscard]] DosError : int {
   DOS_OK = 0,
   DOS_FILE_NOT_FOUND = 2,   // no such file or path; also the end of a search
   DOS_PATH_NOT_FOUND = 3,   // a folder of the path is missing or is a file
+  DOS_INVALID_HANDLE = 6,   // an operation on a file that is not open
   DOS_ACCESS_DENIED = 5,    // an entry of that name exists (making a directory)
   DOS_INVALID_DRIVE = 15,   // the drive letter is not mapped
+  DOS_SEEK_ERROR = 25,      // a file could not be moved to a position
   DOS_WRITE_FAULT = 29,
   DOS_READ_FAULT = 30,
   DOS_GENERAL_FAILURE = 31,
