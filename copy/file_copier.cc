@@ -244,7 +244,7 @@ Step FileCopier::FormTargetPath() {
 // reports it.
 Step FileCopier::FindSource() {
   FindRecord record;
-  int error;
+  DosError error;
   while ((error = System().FindFirstEntry(sourcePath_, 0, record)) == DOS_FILE_NOT_FOUND) {
     if (Step end = AskAbortRetryFail("\n\nUnable to open file: " + sourcePath_ + "\n  A)bort, R)etry, F)ail ",
                                      "not found"))
@@ -335,7 +335,7 @@ bool FileCopier::IsCopyOfAnotherSource(FileIdentity target, std::string& message
 // A directory that this run made or found already is not made again.
 Step FileCopier::MakeTargetDirectory() {
   std::string message;
-  if (run_.knowledge.MakeTargetDirectory(System(), targetPath_, message) == 0)
+  if (run_.knowledge.MakeTargetDirectory(System(), targetPath_, message) == DOS_OK)
     return kGoOn;
   return Fail(message);
 }
@@ -355,8 +355,7 @@ Step FileCopier::OpenSource(std::unique_ptr<BinaryStream>& input) {
 // The file is the one being made, so what a host finds missing is its
 // path: a folder of it is gone, or is a file.
 Step FileCopier::CreateReplacement(std::unique_ptr<ReplacementFile>& output) {
-  int error = DOS_OK;
-  output = run_.knowledge.CreateReplacement(System(), targetPath_, error);
+  DosError error = run_.knowledge.CreateReplacement(System(), targetPath_, output);
   if (!output && error == DOS_FILE_NOT_FOUND)
     error = DOS_PATH_NOT_FOUND;
   if (!output)
@@ -381,7 +380,7 @@ void FileCopier::Announce() {
 
 // Bytes that match no version of the source are not put in place.
 Step FileCopier::CopyBytes(BinaryStream& input, ReplacementFile& output) {
-  int error = output.CopyFrom(input);
+  DosError error = output.CopyFrom(input);
   if (error == DOS_SOURCE_CHANGED)
     return Refuse("\n\nSource changed while it was copied, file not copied: " + sourcePath_ + "\n");
   if (error == DOS_READ_FAULT)
@@ -399,7 +398,7 @@ Step FileCopier::CopyBytes(BinaryStream& input, ReplacementFile& output) {
 Step FileCopier::KeepSourceTime(ReplacementFile& output) {
   if (!run_.extract || !sourceStamp_ || !sourceStamp_->modified)
     return kGoOn;
-  int error = output.SetModificationTime(*sourceStamp_->modified);
+  DosError error = output.SetModificationTime(*sourceStamp_->modified);
   if (error != DOS_OK)
     return Refuse("\n\nUnable to give the copy its source's time, file not copied: " + VisibleText(targetPath_) +
                   " (" + DosErrorText(error) + ")\n");
@@ -414,7 +413,7 @@ CopyOutcome FileCopier::PutInPlace(BinaryStream& input, ReplacementFile& output)
   // The source was only read, and every read was judged as it arrived: its
   // close has nothing left to lose.
   (void)input.Close();
-  int error = output.Commit();
+  DosError error = output.Commit();
   run_.knowledge.Written(targetPath_, targetFile_);
   if (error != DOS_OK)
     return Fail("\n\nUnable to write file: " + VisibleText(targetPath_) + " (" + DosErrorText(error) + ")\n");

@@ -21,28 +21,27 @@ void RunKnowledge::Settle(uint64_t decidedAt, std::string_view source, const std
     memo_.Settle(source, sourcePath, sourceFile, targetPath, targetFile);
 }
 
-int RunKnowledge::MakeTargetDirectory(DosSystem& system, std::string_view target, std::string& message) {
+DosError RunKnowledge::MakeTargetDirectory(DosSystem& system, std::string_view target, std::string& message) {
   if (memo_.IsDirectoryMade(target))
-    return 0;
-  if (CreateTargetDirectory(system, target, message) != 0)
-    return -1;
-  memo_.DirectoryMade(target);
-  return 0;
+    return DOS_OK;
+  DosError error = CreateTargetDirectory(system, target, message);
+  if (error == DOS_OK)
+    memo_.DirectoryMade(target);
+  return error;
 }
 
-std::unique_ptr<ReplacementFile> RunKnowledge::CreateReplacement(DosSystem& system, std::string_view target,
-                                                                 int& error) {
-  std::unique_ptr<ReplacementFile> output;
-  error = system.CreateReplacement(target, output);
+DosError RunKnowledge::CreateReplacement(DosSystem& system, std::string_view target,
+                                         std::unique_ptr<ReplacementFile>& output) {
+  DosError error = system.CreateReplacement(target, output);
   if (!output && error == DOS_FILE_NOT_FOUND && memo_.IsDirectoryMade(target)) {
     memo_.ForgetDirectory(target);
     std::string message;
-    if (MakeTargetDirectory(system, target, message) == 0)
+    if (MakeTargetDirectory(system, target, message) == DOS_OK)
       error = system.CreateReplacement(target, output);
     else
       system.Write(message);
   }
-  return output;
+  return error;
 }
 
 }  // namespace tremvale

@@ -56,23 +56,23 @@ class RunKnowledge {
 
   // Makes the directory that holds `target` as CreateTargetDirectory does
   // (its message handed over in `message` on failure), unless this run
-  // made or found it since the last wait. Returns 0 when it is there, -1
-  // when the run must end.
-  int MakeTargetDirectory(DosSystem& system, std::string_view target, std::string& message);
+  // made or found it since the last wait. Returns DOS_OK when it is there,
+  // else why not: the run must end.
+  DosError MakeTargetDirectory(DosSystem& system, std::string_view target, std::string& message);
   // The same, with the message written.
-  int MakeTargetDirectory(DosSystem& system, std::string_view target) {
+  DosError MakeTargetDirectory(DosSystem& system, std::string_view target) {
     std::string message;
-    int result = MakeTargetDirectory(system, target, message);
-    if (result != 0)
+    DosError error = MakeTargetDirectory(system, target, message);
+    if (error != DOS_OK)
       system.Write(message);
-    return result;
+    return error;
   }
 
   // Starts the replacement of `target` (DosSystem::CreateReplacement).
   // Someone may have removed a directory that the run remembers as made:
   // then it is made again, as it would have been without the memory of it,
   // and the replacement tried once more.
-  std::unique_ptr<ReplacementFile> CreateReplacement(DosSystem& system, std::string_view target, int& error);
+  DosError CreateReplacement(DosSystem& system, std::string_view target, std::unique_ptr<ReplacementFile>& output);
 
   // Which source each target of the run is the copy of.
   TargetOrigins origins;

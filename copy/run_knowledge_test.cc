@@ -25,7 +25,7 @@ class RunKnowledgeTest : public testing::Test {
 // and keeps which source each target is the copy of.
 TEST_F(RunKnowledgeTest, AWaitForTheUserForgetsAllButTheTargetsOrigins) {
   knowledge.Settle(knowledge.WaitsSoFar(), "C:\\INC\\A.H", "C:\\INC\\A.H");
-  ASSERT_EQ(knowledge.MakeTargetDirectory(dos, "D:\\OUT\\INC\\A.H"), 0);
+  ASSERT_EQ(knowledge.MakeTargetDirectory(dos, "D:\\OUT\\INC\\A.H"), DOS_OK);
   knowledge.origins.Record("D:\\OUT\\INC\\A.H", {}, "C:\\INC\\A.H", {});
   ASSERT_TRUE(knowledge.IsSettled("C:\\INC\\A.H"));
 
@@ -35,7 +35,7 @@ TEST_F(RunKnowledgeTest, AWaitForTheUserForgetsAllButTheTargetsOrigins) {
   EXPECT_FALSE(knowledge.IsSettled("C:\\INC\\A.H"));
   EXPECT_EQ(knowledge.origins.OtherSource("D:\\OUT\\INC\\A.H", {}, "E:\\INC\\A.H", {}), "C:\\INC\\A.H");
   dos.log.clear();
-  EXPECT_EQ(knowledge.MakeTargetDirectory(dos, "D:\\OUT\\INC\\B.H"), 0);
+  EXPECT_EQ(knowledge.MakeTargetDirectory(dos, "D:\\OUT\\INC\\B.H"), DOS_OK);
   EXPECT_EQ(dos.log, (Lines{"mkdir D:\\OUT", "mkdir D:\\OUT\\INC"}));  // looked at again
 }
 
@@ -56,13 +56,13 @@ TEST_F(RunKnowledgeTest, ADecisionFromBeforeTheLastWaitIsNotSettled) {
 // A directory made for an earlier copy is made once; removed by someone
 // else meanwhile, it is made again when the replacement finds it missing.
 TEST_F(RunKnowledgeTest, ADirectoryRemovedSinceItWasMadeIsMadeAgainForTheReplacement) {
-  ASSERT_EQ(knowledge.MakeTargetDirectory(dos, "D:\\OUT\\SRC\\A.C"), 0);
+  ASSERT_EQ(knowledge.MakeTargetDirectory(dos, "D:\\OUT\\SRC\\A.C"), DOS_OK);
   dos.log.clear();
-  ASSERT_EQ(knowledge.MakeTargetDirectory(dos, "D:\\OUT\\SRC\\B.C"), 0);
+  ASSERT_EQ(knowledge.MakeTargetDirectory(dos, "D:\\OUT\\SRC\\B.C"), DOS_OK);
   EXPECT_EQ(dos.log, Lines{});
   dos.Remove("D:\\OUT");
-  int error = DOS_OK;
-  std::unique_ptr<ReplacementFile> output = knowledge.CreateReplacement(dos, "D:\\OUT\\SRC\\B.C", error);
+  std::unique_ptr<ReplacementFile> output;
+  ASSERT_EQ(knowledge.CreateReplacement(dos, "D:\\OUT\\SRC\\B.C", output), DOS_OK);
   ASSERT_NE(output, nullptr);
   EXPECT_TRUE(dos.Exists("D:\\OUT\\SRC"));
 }

@@ -22,9 +22,9 @@ class TargetDirectoryTest : public testing::Test {
 };
 
 TEST_F(TargetDirectoryTest, MakesEachMissingLevelOnceAndSaysNothing) {
-  EXPECT_EQ(CreateTargetDirectory(dos, "D:\\OUT\\SRC\\MAIN.C"), 0);
+  EXPECT_EQ(CreateTargetDirectory(dos, "D:\\OUT\\SRC\\MAIN.C"), DOS_OK);
   EXPECT_EQ(dos.DirectoriesMade(), (Lines{"D:\\OUT", "D:\\OUT\\SRC"}));
-  EXPECT_EQ(CreateTargetDirectory(dos, "D:\\OUT\\SRC\\MAIN.C"), 0);
+  EXPECT_EQ(CreateTargetDirectory(dos, "D:\\OUT\\SRC\\MAIN.C"), DOS_OK);
   EXPECT_EQ(dos.DirectoriesMade(), (Lines{"D:\\OUT", "D:\\OUT\\SRC"}));
   EXPECT_EQ(dos.Output(), "");
 }
@@ -41,33 +41,33 @@ TEST(TargetDirectoryOfTest, IsTheWholeDirectoryAsWritten) {
 }
 
 TEST_F(TargetDirectoryTest, ATargetAtTheRootNeedsNoDirectory) {
-  EXPECT_EQ(CreateTargetDirectory(dos, "D:\\MAIN.C"), 0);
+  EXPECT_EQ(CreateTargetDirectory(dos, "D:\\MAIN.C"), DOS_OK);
   EXPECT_EQ(dos.log, Lines{});
   EXPECT_EQ(dos.Output(), "");
 }
 
 TEST_F(TargetDirectoryTest, AFileInPlaceOfTheLastLevelCountsAsPresent) {
   dos.AddFile("D:\\OUT\\SRC", "not a directory");
-  EXPECT_EQ(CreateTargetDirectory(dos, "D:\\OUT\\SRC\\MAIN.C"), 0);
+  EXPECT_EQ(CreateTargetDirectory(dos, "D:\\OUT\\SRC\\MAIN.C"), DOS_OK);
   EXPECT_EQ(dos.Output(), "");
 }
 
 TEST_F(TargetDirectoryTest, ALevelThatCannotBeMadeEndsTheRunNamingTheWholeDirectory) {
   dos.FailMakeDirectory("D:\\OUT", DOS_CANNOT_MAKE);
-  EXPECT_EQ(CreateTargetDirectory(dos, "D:\\OUT\\SRC\\MAIN.C"), -1);
+  EXPECT_EQ(CreateTargetDirectory(dos, "D:\\OUT\\SRC\\MAIN.C"), DOS_CANNOT_MAKE);
   EXPECT_EQ(dos.Output(), "Cannot create directory D:\\OUT\\SRC  process aborted!\n");
   EXPECT_EQ(dos.log, Lines{"mkdir D:\\OUT"});
 }
 
 TEST_F(TargetDirectoryTest, AFileInPlaceOfAnInnerLevelEndsTheRun) {
   dos.AddFile("D:\\OUT", "not a directory");
-  EXPECT_EQ(CreateTargetDirectory(dos, "D:\\OUT\\SRC\\MAIN.C"), -1);
+  EXPECT_EQ(CreateTargetDirectory(dos, "D:\\OUT\\SRC\\MAIN.C"), DOS_FILE_NOT_FOUND);
   EXPECT_EQ(dos.Output(), "Cannot create directory D:\\OUT\\SRC  process aborted!\n");
 }
 
 TEST_F(TargetDirectoryTest, LevelsMadeBeforeAFailureStayMade) {
   dos.FailMakeDirectory("D:\\OUT\\SRC\\SUB", DOS_CANNOT_MAKE);
-  EXPECT_EQ(CreateTargetDirectory(dos, "D:\\OUT\\SRC\\SUB\\MAIN.C"), -1);
+  EXPECT_EQ(CreateTargetDirectory(dos, "D:\\OUT\\SRC\\SUB\\MAIN.C"), DOS_CANNOT_MAKE);
   EXPECT_EQ(dos.DirectoriesMade(), (Lines{"D:\\OUT", "D:\\OUT\\SRC"}));
   EXPECT_EQ(dos.Output(), "Cannot create directory D:\\OUT\\SRC\\SUB  process aborted!\n");
 }
@@ -75,13 +75,11 @@ TEST_F(TargetDirectoryTest, LevelsMadeBeforeAFailureStayMade) {
 struct MakePathCase {
   const char* name;
   const char* path;
-  int result;
-  int error;
+  DosError error;  // what MakePath returns
   std::optional<Lines> made;  // the directories made, where the case says
   std::optional<Lines> log;   // the calls, where the case says
   const char* existing = nullptr;  // a directory there before
   const char* failing = nullptr;   // a level that cannot be made
-  int errorBefore = DOS_OK;        // what `error` holds before the call
 };
 
 class MakePathTest : public testing::TestWithParam<MakePathCase> {};
@@ -94,9 +92,7 @@ TEST_P(MakePathTest, MakesEachLevelInTurn) {
     dos.AddDirectory(c.existing);
   if (c.failing)
     dos.FailMakeDirectory(c.failing, DOS_CANNOT_MAKE);
-  int error = c.errorBefore;
-  EXPECT_EQ(MakePath(dos, c.path, error), c.result);
-  EXPECT_EQ(error, c.error);
+  EXPECT_EQ(MakePath(dos, c.path), c.error);
   if (c.made) {
     EXPECT_EQ(dos.DirectoriesMade(), *c.made);
   }
@@ -108,18 +104,18 @@ TEST_P(MakePathTest, MakesEachLevelInTurn) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MakePathTest,
     testing::Values(
-        MakePathCase{"StartsAtALeadingBackslashOnTheCurrentDrive", "\\OUT\\SRC", 0, DOS_OK,
-                     Lines{"C:\\OUT", "C:\\OUT\\SRC"}, std::nullopt, nullptr, nullptr, -1},
-        MakePathCase{"DoesNotMakeAFirstLevelWithADrive", "D:OUT\\SRC", -1, DOS_FILE_NOT_FOUND, std::nullopt,
+        MakePathCase{"StartsAtALeadingBackslashOnTheCurrentDrive", "\\OUT\\SRC", DOS_OK,
+                     Lines{"C:\\OUT", "C:\\OUT\\SRC"}, std::nullopt},
+        MakePathCase{"DoesNotMakeAFirstLevelWithADrive", "D:OUT\\SRC", DOS_FILE_NOT_FOUND, std::nullopt,
                      Lines{"mkdir D:\\OUT\\SRC"}},
-        MakePathCase{"MakesNothingForADriveAlone", "D:", 0, DOS_OK, std::nullopt, Lines{}},
-        MakePathCase{"SaysWhenTheLastLevelWasThereAlready", "D:\\OUT\\SRC", -1, DOS_ACCESS_DENIED, Lines{},
+        MakePathCase{"MakesNothingForADriveAlone", "D:", DOS_OK, std::nullopt, Lines{}},
+        MakePathCase{"SaysWhenTheLastLevelWasThereAlready", "D:\\OUT\\SRC", DOS_ACCESS_DENIED, Lines{},
                      std::nullopt, "D:\\OUT\\SRC"},
-        MakePathCase{"GoesOnPastALevelThatWasThereAlready", "D:\\OUT\\SRC\\NEW", 0, DOS_OK,
+        MakePathCase{"GoesOnPastALevelThatWasThereAlready", "D:\\OUT\\SRC\\NEW", DOS_OK,
                      Lines{"D:\\OUT\\SRC\\NEW"}, std::nullopt, "D:\\OUT\\SRC"},
-        MakePathCase{"TakesRunsOfBackslashesAsOne", "D:\\\\OUT\\\\\\SRC\\", 0, DOS_OK,
+        MakePathCase{"TakesRunsOfBackslashesAsOne", "D:\\\\OUT\\\\\\SRC\\", DOS_OK,
                      Lines{"D:\\OUT", "D:\\OUT\\SRC"}, std::nullopt},
-        MakePathCase{"StopsAtTheFirstLevelThatCannotBeMade", "\\OUT\\SRC", -1, DOS_CANNOT_MAKE, std::nullopt,
+        MakePathCase{"StopsAtTheFirstLevelThatCannotBeMade", "\\OUT\\SRC", DOS_CANNOT_MAKE, std::nullopt,
                      Lines{"mkdir C:\\OUT"}, nullptr, "C:\\OUT"}),
     [](const testing::TestParamInfo<MakePathCase>& info) { return std::string(info.param.name); });
 

@@ -165,7 +165,7 @@ void WriteSummary(const CopyRun& run, DosSystem& system) {
 // may come back empty and newer than its source, up to date for good.
 bool FlushCopies(DosSystem& system) {
   int drive = 0;
-  int error = system.FlushWrites(drive);
+  DosError error = system.FlushWrites(drive);
   if (error == DOS_OK)
     return true;
   system.Write("\n\nUnable to write the copies to drive " + std::string(1, char('A' + drive)) + ": (" +

@@ -326,7 +326,7 @@ std::string ExtractCommand::Target(const ExtractedFile& file) {
 // would vouch for it.
 bool ExtractCommand::FlushCopies() {
   int drive = outputDrive_;
-  int error = drives_->FlushWrites(drive);
+  DosError error = drives_->FlushWrites(drive);
   if (error == DOS_OK)
     return true;
   output_.Error("extract: the copies in " + PrintableText(settings_.outputFolder) + " cannot be written to disk (" +
