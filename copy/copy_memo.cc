@@ -7,9 +7,9 @@
 
 namespace tremvale {
 
-bool CopyMemo::IsSettled(std::string_view source) const {
-  const TextSet& settled = contents_->settled;
-  return !settled.empty() && settled.find(source) != settled.end();
+bool CopyMemo::IsRemembered(std::string_view source) const {
+  const TextSet& remembered = contents_->remembered;
+  return !remembered.empty() && remembered.find(source) != remembered.end();
 }
 
 void CopyMemo::InsertUpper(TextSet& set, std::string_view text) {
@@ -26,10 +26,10 @@ bool CopyMemo::ContainsUpper(const TextSet& set, std::string_view text) const {
   return set.find(std::string_view(upper_)) != set.end();
 }
 
-void CopyMemo::Settle(std::string_view source, const std::string& sourcePath, FileIdentity sourceFile,
+void CopyMemo::Remember(std::string_view source, const std::string& sourcePath, FileIdentity sourceFile,
                       std::string_view targetPath, FileIdentity targetFile) {
   Contents& known = *contents_;
-  known.settled.emplace(source);
+  known.remembered.emplace(source);
   AddPending(known, sourcePath);
   if (!targetPath.empty())
     AddPending(known, targetPath);
@@ -50,23 +50,23 @@ void CopyMemo::IndexPending(Contents& known) {
     size_t length;
     std::memcpy(&length, pending.data(), sizeof length);
     pending.remove_prefix(sizeof length);
-    InsertUpper(known.settledFiles, pending.substr(0, length));
+    InsertUpper(known.rememberedFiles, pending.substr(0, length));
     pending.remove_prefix(length);
   }
   known.pendingFiles.clear();
-  known.settledIdentities.insert(known.pendingIdentities.begin(), known.pendingIdentities.end());
+  known.rememberedIdentities.insert(known.pendingIdentities.begin(), known.pendingIdentities.end());
   known.pendingIdentities.clear();
 }
 
 void CopyMemo::Written(const std::string& targetPath, FileIdentity replaced) {
   Contents& known = *contents_;
-  if (known.settled.empty())
+  if (known.remembered.empty())
     return;
   IndexPending(known);
-  bool settledFile = ContainsUpper(known.settledFiles, targetPath);
-  bool settledIdentity =
-      replaced.Known() && known.settledIdentities.count({replaced.device, replaced.file}) != 0;
-  if (settledFile || settledIdentity)
+  bool rememberedFile = ContainsUpper(known.rememberedFiles, targetPath);
+  bool rememberedIdentity =
+      replaced.Known() && known.rememberedIdentities.count({replaced.device, replaced.file}) != 0;
+  if (rememberedFile || rememberedIdentity)
     Clear();
 }
 

@@ -20,30 +20,30 @@ namespace tremvale {
 // What one run already knows about its files, so that the visits after
 // the first do not search again only to skip.
 //
-// A file is settled once the filter removes it or it is found up to date:
-// a later visit of the same name (an include file
+// A file is remembered (the run keeps its decision on it) once the filter
+// removes it or it is found up to date: a later visit of the same name (an include file
 // that hundreds of sources record) is skipped at once, searching and
-// writing nothing. A file just copied is settled at its next visit, when
+// writing nothing. A file just copied is remembered at its next visit, when
 // its copy is found up to date; so a source dated in the future, whose copy
 // is never up to date, is copied anew at every visit.
 //
-// What a prompt decided is never settled: the user may restore or change
+// What a prompt decided is never remembered: the user may restore or change
 // files while the program waits for an answer, so every prompt forgets
 // everything known before it (RunKnowledge, which holds the memo, keeps
-// that rule). A copy onto a file that was settled, as a
+// that rule). A copy onto a file that was remembered, as a
 // source or as the target found up to date for one, forgets everything
 // too, since that source is newer now or its copy is no longer its copy;
 // the file is known by its path in any letter case and by its identity,
 // so that another drive letter on its folder is no way round.
 class CopyMemo {
  public:
-  // True when `source` (the name as the walk hands it over) was settled.
-  bool IsSettled(std::string_view source) const;
+  // True when `source` (the name as the walk hands it over) was remembered.
+  bool IsRemembered(std::string_view source) const;
 
-  // Settles `source`; `sourcePath` is its full path and `sourceFile` its
+  // Remembers `source`; `sourcePath` is its full path and `sourceFile` its
   // identity; `targetPath` and `targetFile` are those of the copy found up
   // to date (none for a file that the filter removed).
-  void Settle(std::string_view source, const std::string& sourcePath,
+  void Remember(std::string_view source, const std::string& sourcePath,
               FileIdentity sourceFile = {}, std::string_view targetPath = {}, FileIdentity targetFile = {});
 
   // A copy has written `targetPath` (a full path; letter case does not
@@ -62,7 +62,7 @@ class CopyMemo {
   void Clear();
 
   // How many times the memo forgot everything: a mark taken at one count
-  // holds for as long as the count stays, since nothing settled is
+  // holds for as long as the count stays, since nothing remembered is
   // forgotten but all at once.
   uint64_t TimesForgotten() const { return timesForgotten_; }
 
@@ -82,31 +82,31 @@ class CopyMemo {
   using IdentitySet = std::pmr::unordered_set<std::pair<uint64_t, uint64_t>, IdentityHash>;
 
   // What the memo knows. Its texts and nodes come from the memo's arena:
-  // every settled file adds a handful of them, and none is given back
+  // every remembered file adds a handful of them, and none is given back
   // before the memo forgets everything at once.
   //
-  // The full paths and identities of settled files are only asked about
+  // The full paths and identities of remembered files are only asked about
   // when a copy is written, which a rerun with nothing to do never does:
-  // Settle keeps them as they come, and Written hashes those that came
+  // Remember keeps them as they come, and Written hashes those that came
   // since its last call into the sets before it looks.
   struct Contents {
     explicit Contents(std::pmr::memory_resource* arena)
-        : settled(arena),
-          settledFiles(arena),
-          settledIdentities(arena),
+        : remembered(arena),
+          rememberedFiles(arena),
+          rememberedIdentities(arena),
           madeDirectories(arena),
           pendingFiles(arena),
           pendingIdentities(arena) {}
 
-    TextSet settled;  // their names as handed over
-    TextSet settledFiles;  // their full paths and their copies', upper-cased
-    IdentitySet settledIdentities;  // the files of both, where known
+    TextSet remembered;  // their names as handed over
+    TextSet rememberedFiles;  // their full paths and their copies', upper-cased
+    IdentitySet rememberedIdentities;  // the files of both, where known
     TextSet madeDirectories;  // directories of targets
-    // Full paths not in settledFiles yet, as given, one after another in
+    // Full paths not in rememberedFiles yet, as given, one after another in
     // one text, each after its length (a size_t's bytes): one text grows
     // where a string apiece would be allocated apiece.
     std::pmr::string pendingFiles;
-    std::pmr::vector<std::pair<uint64_t, uint64_t>> pendingIdentities;  // nor in settledIdentities
+    std::pmr::vector<std::pair<uint64_t, uint64_t>> pendingIdentities;  // nor in rememberedIdentities
   };
 
   // Moves the pending paths and identities into their sets.

@@ -5,40 +5,40 @@
 namespace tremvale {
 namespace {
 
-TEST(CopyMemoTest, AFileIsSettledByItsName) {
+TEST(CopyMemoTest, AFileIsRememberedByItsName) {
   CopyMemo memo;
-  EXPECT_FALSE(memo.IsSettled("C:\\INC\\A.H"));
-  memo.Settle("C:\\INC\\A.H", "C:\\INC\\A.H");
-  EXPECT_TRUE(memo.IsSettled("C:\\INC\\A.H"));
-  EXPECT_FALSE(memo.IsSettled("C:\\INC\\B.H"));
-  EXPECT_FALSE(memo.IsSettled("c:\\inc\\a.h"));  // another name: searched on its own
+  EXPECT_FALSE(memo.IsRemembered("C:\\INC\\A.H"));
+  memo.Remember("C:\\INC\\A.H", "C:\\INC\\A.H");
+  EXPECT_TRUE(memo.IsRemembered("C:\\INC\\A.H"));
+  EXPECT_FALSE(memo.IsRemembered("C:\\INC\\B.H"));
+  EXPECT_FALSE(memo.IsRemembered("c:\\inc\\a.h"));  // another name: searched on its own
 }
 
-TEST(CopyMemoTest, ACopyOntoASettledSourceForgetsEverything) {
+TEST(CopyMemoTest, ACopyOntoARememberedSourceForgetsEverything) {
   struct {
     const char* written;
-    bool stillSettled;
+    bool stillRemembered;
   } const cases[] = {{"D:\\OUT\\INC\\A.H", true}, {"C:\\INC\\A.H", false}, {"c:\\Inc\\a.H", false}};
   for (const auto& c : cases) {
     CopyMemo memo;
-    memo.Settle("\\INC\\A.H", "C:\\INC\\A.H");
-    memo.Settle("C:\\INC\\B.H", "C:\\INC\\B.H");
+    memo.Remember("\\INC\\A.H", "C:\\INC\\A.H");
+    memo.Remember("C:\\INC\\B.H", "C:\\INC\\B.H");
     memo.Written(c.written);
-    EXPECT_EQ(memo.IsSettled("\\INC\\A.H"), c.stillSettled) << c.written;
-    EXPECT_EQ(memo.IsSettled("C:\\INC\\B.H"), c.stillSettled) << c.written;
+    EXPECT_EQ(memo.IsRemembered("\\INC\\A.H"), c.stillRemembered) << c.written;
+    EXPECT_EQ(memo.IsRemembered("C:\\INC\\B.H"), c.stillRemembered) << c.written;
   }
 }
 
-// A copy onto the target that a settled source was found up to date with,
-// or onto a settled source under another name (another drive letter on
+// A copy onto the target that a remembered source was found up to date with,
+// or onto a remembered source under another name (another drive letter on
 // its folder), leaves that source's copy stale.
-TEST(CopyMemoTest, ACopyOntoASettledFileByItsTargetOrItsIdentityForgetsEverything) {
+TEST(CopyMemoTest, ACopyOntoARememberedFileByItsTargetOrItsIdentityForgetsEverything) {
   const FileIdentity source{1, 7};
   const FileIdentity target{2, 9};
   struct {
     const char* written;
     FileIdentity replaced;
-    bool stillSettled;
+    bool stillRemembered;
   } const cases[] = {{"D:\\OUT\\INC\\A.H", {}, false},
                      {"d:\\out\\inc\\a.h", {}, false},
                      {"E:\\A.H", source, false},
@@ -47,31 +47,31 @@ TEST(CopyMemoTest, ACopyOntoASettledFileByItsTargetOrItsIdentityForgetsEverythin
                      {"E:\\A.H", {}, true}};
   for (const auto& c : cases) {
     CopyMemo memo;
-    memo.Settle("\\INC\\A.H", "C:\\INC\\A.H", source, "D:\\OUT\\INC\\A.H", target);
+    memo.Remember("\\INC\\A.H", "C:\\INC\\A.H", source, "D:\\OUT\\INC\\A.H", target);
     memo.Written(c.written, c.replaced);
-    EXPECT_EQ(memo.IsSettled("\\INC\\A.H"), c.stillSettled) << c.written;
+    EXPECT_EQ(memo.IsRemembered("\\INC\\A.H"), c.stillRemembered) << c.written;
   }
 }
 
-// Files settled after a copy was written count as much as those before it.
-TEST(CopyMemoTest, AFileSettledAfterAnUnrelatedCopyStillForgetsEverythingWhenWritten) {
+// Files remembered after a copy was written count as much as those before it.
+TEST(CopyMemoTest, AFileRememberedAfterAnUnrelatedCopyStillForgetsEverythingWhenWritten) {
   const FileIdentity later{3, 5};
   struct {
     const char* written;
     FileIdentity replaced;
-    bool stillSettled;
+    bool stillRemembered;
   } const cases[] = {{"D:\\OUT\\INC\\B.H", {}, false},
                      {"c:\\inc\\b.h", {}, false},
                      {"E:\\B.H", later, false},
                      {"D:\\OUT\\INC\\C.H", {}, true}};
   for (const auto& c : cases) {
     CopyMemo memo;
-    memo.Settle("\\INC\\A.H", "C:\\INC\\A.H");
+    memo.Remember("\\INC\\A.H", "C:\\INC\\A.H");
     memo.Written("D:\\OUT\\SRC\\MAIN.C");
-    memo.Settle("\\INC\\B.H", "C:\\INC\\B.H", later, "D:\\OUT\\INC\\B.H");
+    memo.Remember("\\INC\\B.H", "C:\\INC\\B.H", later, "D:\\OUT\\INC\\B.H");
     memo.Written(c.written, c.replaced);
-    EXPECT_EQ(memo.IsSettled("\\INC\\A.H"), c.stillSettled) << c.written;
-    EXPECT_EQ(memo.IsSettled("\\INC\\B.H"), c.stillSettled) << c.written;
+    EXPECT_EQ(memo.IsRemembered("\\INC\\A.H"), c.stillRemembered) << c.written;
+    EXPECT_EQ(memo.IsRemembered("\\INC\\B.H"), c.stillRemembered) << c.written;
   }
 }
 
@@ -86,10 +86,10 @@ TEST(CopyMemoTest, DirectoriesMadeAreKeptByTheTargetsDirectory) {
 
 TEST(CopyMemoTest, ClearForgetsFilesAndDirectories) {
   CopyMemo memo;
-  memo.Settle("C:\\INC\\A.H", "C:\\INC\\A.H");
+  memo.Remember("C:\\INC\\A.H", "C:\\INC\\A.H");
   memo.DirectoryMade("D:\\OUT\\INC\\A.H");
   memo.Clear();
-  EXPECT_FALSE(memo.IsSettled("C:\\INC\\A.H"));
+  EXPECT_FALSE(memo.IsRemembered("C:\\INC\\A.H"));
   EXPECT_FALSE(memo.IsDirectoryMade("D:\\OUT\\INC\\A.H"));
 }
 

@@ -11,7 +11,7 @@ enum CopyDecision {
   DECISION_COPY,           // the copy is missing or older than the source (an extraction's: differs from it)
   DECISION_UP_TO_DATE,     // the copy is not older than the source
   DECISION_FILTERED_OUT,   // the exclude list removes it, the include list does not take it back
-  DECISION_SETTLED,        // this name was decided at an earlier visit of the run
+  DECISION_REMEMBERED,     // this name was decided at an earlier visit of the run, which remembers it
   DECISION_MISSING,        // the source cannot be found or opened: the run prompts
   DECISION_REFUSED,        // the run refuses the file, or ends on it, with a message
   DECISION_LIBRARY_FOUND,  // a library name was found along a library directory

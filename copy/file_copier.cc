@@ -73,7 +73,7 @@ class FileCopier {
   bool IsCopyOfAnotherSource(FileIdentity target, std::string& message);
   Step AskAbortRetryFail(std::string_view prompt, std::string_view reason);
   std::string_view CopyReason() const;
-  CopyOutcome Settled(CopyDecision decision);
+  CopyOutcome Remembered(CopyDecision decision);
   CopyOutcome Refuse(std::string_view message);
   CopyOutcome Fail(std::string_view message);
   CopyOutcome Planned(ReplacementFile& output);
@@ -91,7 +91,7 @@ class FileCopier {
   std::optional<TargetOrigins::Key> targetKey_;  // targetPath_ as the origins know it, once asked for
 };
 
-// A visit of a file not settled (see CopyFile); a planning run stops
+// A visit of a file not remembered (see CopyFile); a planning run stops
 // before the copy.
 CopyOutcome FileCopier::Copy(std::string_view source) {
   name_ = source;
@@ -99,7 +99,7 @@ CopyOutcome FileCopier::Copy(std::string_view source) {
   if (Step end = FormSourcePath(source))  // 1. the source's full path
     return *end;
   if (!PassesFilter())  // 2. the exclude and include lists
-    return Settled(DECISION_FILTERED_OUT);
+    return Remembered(DECISION_FILTERED_OUT);
   if (Step end = FormTargetPath())  // 3. the target that mirrors it
     return *end;
   if (sourcePath_ == targetPath_)  // 4. never a copy onto itself
@@ -308,7 +308,7 @@ Step FileCopier::CompareWithTarget() {
   if (System().LeavesItsDrive(targetPath_) || !upToDate)
     return kGoOn;
   run_.knowledge.origins.Record(TargetKey(), target.identity, sourcePath_, sourceStamp_->identity);
-  return Settled(DECISION_UP_TO_DATE);
+  return Remembered(DECISION_UP_TO_DATE);
 }
 
 // Two sources never share one copy within a run: the one that came second
@@ -461,16 +461,16 @@ Step FileCopier::AskAbortRetryFail(std::string_view prompt, std::string_view rea
   }
 }
 
-// What a prompt decided is never settled: the answer may come after the
+// What a prompt decided is never remembered: the answer may come after the
 // user changed files (the run's knowledge drops a decision from before
-// the last wait). A file just copied is settled only at its next visit,
+// the last wait). A file just copied is remembered only at its next visit,
 // when its copy is found up to date: a source dated in the future is
 // copied anew at every visit, as without the run's memory.
-CopyOutcome FileCopier::Settled(CopyDecision decision) {
+CopyOutcome FileCopier::Remembered(CopyDecision decision) {
   if (sourceStamp_)
-    run_.knowledge.Settle(visitBegan_, name_, sourcePath_, sourceStamp_->identity, targetPath_, targetFile_);
+    run_.knowledge.Remember(visitBegan_, name_, sourcePath_, sourceStamp_->identity, targetPath_, targetFile_);
   else
-    run_.knowledge.Settle(visitBegan_, name_, sourcePath_);
+    run_.knowledge.Remember(visitBegan_, name_, sourcePath_);
   Tell(decision);
   return COPY_SKIPPED;
 }
@@ -530,22 +530,22 @@ void FileCopier::Tell(CopyDecision decision, std::string_view detail) {
 
 }  // namespace
 
-// An include file that many sources record is settled at an early visit
+// An include file that many sources record is remembered at an early visit
 // and skipped at the later ones.
 CopyOutcome CopyFile(CopyRun& run, std::string_view source) {
-  if (run.knowledge.IsSettled(source)) {
-    TellSettled(run, source);
+  if (run.knowledge.IsRemembered(source)) {
+    TellRemembered(run, source);
     return COPY_SKIPPED;
   }
   return FileCopier(run).Copy(source);
 }
 
-CopyOutcome CopyUnsettledFile(CopyRun& run, std::string_view source) { return FileCopier(run).Copy(source); }
+CopyOutcome CopyUnrememberedFile(CopyRun& run, std::string_view source) { return FileCopier(run).Copy(source); }
 
-// Neither full path is formed for a settled file.
-void TellSettled(CopyRun& run, std::string_view source) {
+// Neither full path is formed for a remembered file.
+void TellRemembered(CopyRun& run, std::string_view source) {
   if (run.observer)
-    run.observer->Decided({DECISION_SETTLED, source, {}, {}, {}});
+    run.observer->Decided({DECISION_REMEMBERED, source, {}, {}, {}});
 }
 
 }  // namespace tremvale

@@ -29,13 +29,13 @@ namespace tremvale {
 // before returning, and an earlier copy of the target is left as it was.
 CopyOutcome CopyFile(CopyRun& run, std::string_view source);
 
-// CopyFile for a `source` that the caller found not settled (see
-// RunKnowledge::IsSettled), without looking again.
-CopyOutcome CopyUnsettledFile(CopyRun& run, std::string_view source);
+// CopyFile for a `source` that the caller found not remembered (see
+// RunKnowledge::IsRemembered), without looking again.
+CopyOutcome CopyUnrememberedFile(CopyRun& run, std::string_view source);
 
-// What a visit of a settled `source` does: it only tells the run's observer,
+// What a visit of a remembered `source` does: it only tells the run's observer,
 // if it has one, and is skipped.
-void TellSettled(CopyRun& run, std::string_view source);
+void TellRemembered(CopyRun& run, std::string_view source);
 
 }  // namespace tremvale
 

@@ -96,7 +96,7 @@ TEST_F(FileCopierTest, ACopyIsUpToDateForTheNextRun) {
 
 // ---- Visits of one file within one run ------------------------------------------
 
-TEST_F(FileCopierTest, AFileSettledEarlierInTheRunCostsNothingOnALaterVisit) {
+TEST_F(FileCopierTest, AFileRememberedEarlierInTheRunCostsNothingOnALaterVisit) {
   dos.AddFile(kSource, "main");
   dos.AddFile("C:\\SRC\\UP.C", "up");
   dos.AddFile("D:\\OUT\\SRC\\UP.C", "up");
@@ -104,7 +104,7 @@ TEST_F(FileCopierTest, AFileSettledEarlierInTheRunCostsNothingOnALaterVisit) {
   settings.excludes = FileList("C:\\SRC\\*.BAK");
   EXPECT_EQ(Copy(), COPY_DONE);
   dos.log.clear();
-  EXPECT_EQ(Copy(), COPY_SKIPPED);  // a copy is settled once it is found up to date
+  EXPECT_EQ(Copy(), COPY_SKIPPED);  // a copy is remembered once it is found up to date
   EXPECT_EQ(dos.log, (Lines{"find C:\\SRC\\MAIN.C", "find D:\\OUT\\SRC\\MAIN.C"}));
   EXPECT_EQ(Copy("C:\\SRC\\UP.C"), COPY_SKIPPED);
   EXPECT_EQ(Copy("C:\\SRC\\OLD.BAK"), COPY_SKIPPED);
@@ -592,17 +592,17 @@ TEST_F(FileCopierTest, ACopyOntoAFileFoundUpToDateAsASourceMakesItBeLookedAtAgai
 // A source that lies in the output tree under another drive letter can be
 // the target of another file: once it is written, its own copy is stale,
 // though no path text says so.
-TEST_F(FileCopierTest, ACopyOntoAnotherNameOfASettledSourceMakesItBeLookedAtAgain) {
-  const char* settled = "C:\\INC\\A.H";
-  dos.AddFile(settled, "header", kDate, kTime);
+TEST_F(FileCopierTest, ACopyOntoAnotherNameOfARememberedSourceMakesItBeLookedAtAgain) {
+  const char* remembered = "C:\\INC\\A.H";
+  dos.AddFile(remembered, "header", kDate, kTime);
   dos.AddFile("D:\\OUT\\INC\\A.H", "its copy");
-  dos.AliasFile("D:\\OUT\\SRC\\X.H", settled);  // the target of C:\SRC\X.H is the settled source
+  dos.AliasFile("D:\\OUT\\SRC\\X.H", remembered);  // the target of C:\SRC\X.H is the remembered source
   dos.AdvanceClock(60);
   dos.AddFile("C:\\SRC\\X.H", "x");
-  EXPECT_EQ(Copy(settled), COPY_SKIPPED);
+  EXPECT_EQ(Copy(remembered), COPY_SKIPPED);
   EXPECT_EQ(Copy("C:\\SRC\\X.H"), COPY_DONE);
   dos.log.clear();
-  Copy(settled);
+  Copy(remembered);
   EXPECT_EQ(dos.log, (Lines{"find C:\\INC\\A.H", "find D:\\OUT\\INC\\A.H"}));
 }
 

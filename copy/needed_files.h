@@ -85,7 +85,7 @@ struct NeededFile {
 };
 
 // Something the scanner or the library choice passed over or could not
-// settle, for the user to read; never a needed file.
+// decide, for the user to read; never a needed file.
 struct NeedNote {
   std::string file;  // the full DOS path it concerns; empty for the project
   int line = 0;      // the 1-based line, 0 for the whole file

@@ -24,7 +24,7 @@ namespace tremvale {
 // folder a directory, no link off the drive, no directory or read-only file
 // at its name). A planned copy is then found by later searches, under its
 // own name or another that leads to the same folder, as a file written at
-// the time of the plan, so that the walk settles it as a run settles its
+// the time of the plan, so that the walk remembers it as a run remembers its
 // fresh copy. `forbiddenRequests` counts what the copy asked that no plan may do (a
 // file opened for writing, a key read).
 class PlanningDosSystem : public ForwardingDosSystem {

@@ -76,7 +76,7 @@ std::string Candidate(std::string_view directory, std::string_view name) {
 
 // One entry of the file list: the file, then its include files.
 CopyOutcome CopyEntry(CopyRun& run, const FileEntryView& entry, const DependencySection& dependencies,
-                      SettledNodes& settled, std::optional<std::string_view> libraryDirectories) {
+                      RememberedNodes& remembered, std::optional<std::string_view> libraryDirectories) {
   std::string_view path = entry.Path();
   if (path.size() > kMaxPathLength) {
     RefuseName(run, "Path too long, file not copied: ", path);
@@ -88,7 +88,7 @@ CopyOutcome CopyEntry(CopyRun& run, const FileEntryView& entry, const Dependency
   }
   if (!run.settings.copyDependencies || entry.DependencyNode() == kNoDependencyNode)
     return COPY_DONE;
-  return CopyDependencies(run, dependencies.GetNode(entry.DependencyNode()), dependencies, settled);
+  return CopyDependencies(run, dependencies.GetNode(entry.DependencyNode()), dependencies, remembered);
 }
 
 }  // namespace
@@ -116,27 +116,27 @@ void LocateProjectFile(CopyRun& run, std::string& name,
   }
 }
 
-// A settled include file is known by its name node before anything else
+// A remembered include file is known by its name node before anything else
 // is done for it, its path read only for an observer; a node not marked
-// yet asks the memo once, so that a path settled through another node
+// yet asks the memo once, so that a path remembered through another node
 // (or before the memo last forgot) is found as CopyFile would find it.
 CopyOutcome CopyDependencies(CopyRun& run, const std::optional<NodeView>& node,
-                             const DependencySection& dependencies, SettledNodes& settled) {
+                             const DependencySection& dependencies, RememberedNodes& remembered) {
   DependencyPathRange paths = dependencies.DependencyPaths(node);
   for (auto at = paths.begin(); at != paths.end(); ++at) {
     uint64_t timesForgotten = run.knowledge.TimesForgotten();
-    if (settled.Holds(at.NameNode(), timesForgotten)) {
+    if (remembered.Holds(at.NameNode(), timesForgotten)) {
       if (run.observer)
-        TellSettled(run, *at);
+        TellRemembered(run, *at);
       continue;
     }
     std::string_view path = *at;
-    if (run.knowledge.IsSettled(path)) {
-      settled.Mark(at.NameNode(), timesForgotten);
-      TellSettled(run, path);
+    if (run.knowledge.IsRemembered(path)) {
+      remembered.Mark(at.NameNode(), timesForgotten);
+      TellRemembered(run, path);
       continue;
     }
-    if (CopyUnsettledFile(run, path) == COPY_FATAL)
+    if (CopyUnrememberedFile(run, path) == COPY_FATAL)
       return COPY_FATAL;
   }
   return COPY_DONE;
@@ -158,14 +158,14 @@ CopyOutcome CopyProject(CopyRun& run, TrackedFile& project) {
   if (std::optional<CopyOutcome> refused = CheckSections(run, project, {&dependencies, &fileList, &options}))
     return *refused;
   std::optional<std::string_view> libraryDirectories = options.GetLibraryDirectories();
-  SettledNodes settled(dependencies.Count());
+  RememberedNodes remembered(dependencies.Count());
 
   int16_t count = fileList.Count();
   for (int index = 0; index < count; ++index) {
     std::optional<FileEntryView> entry = fileList.GetEntry(index);
     if (!entry || entry->EndFlag())
       break;
-    if (CopyEntry(run, *entry, dependencies, settled, libraryDirectories) == COPY_FATAL)
+    if (CopyEntry(run, *entry, dependencies, remembered, libraryDirectories) == COPY_FATAL)
       return COPY_FATAL;
   }
   return COPY_DONE;

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "copy/copy_run.h"
-#include "copy/settled_nodes.h"
+#include "copy/remembered_nodes.h"
 #include "project/dependency_section.h"
 #include "project/project_section.h"
 #include "project/tracked_file.h"
@@ -37,11 +37,11 @@ CopyOutcome CopyProject(CopyRun& run, TrackedFile& project);
 // Copies the include files of one dependency list node: the name nodes of
 // its cells from the second on, up to the cell count or a cell that ends
 // the list. Nothing for no node or a node that is not a dependency list;
-// cells naming no node are passed over. `settled` marks the table's name
-// nodes found settled (the same object for every list of the table).
+// cells naming no node are passed over. `remembered` marks the table's name
+// nodes found remembered (the same object for every list of the table).
 // Returns as CopyProject does.
 CopyOutcome CopyDependencies(CopyRun& run, const std::optional<NodeView>& node,
-                             const DependencySection& dependencies, SettledNodes& settled);
+                             const DependencySection& dependencies, RememberedNodes& remembered);
 
 // Resolves a name of the file list before it is copied. A library named
 // without a directory ('GRAPH.LIB', the extension in capitals) that is not

@@ -414,12 +414,12 @@ TEST_F(ProjectCopyTest, ALibraryCandidateTooLongIsPassedOverAndTheSearchGoesOn) 
 namespace tremvale {
 namespace {
 
-// ---- Settled include files ----------------------------------------------------------
+// ---- Remembered include files ----------------------------------------------------------
 
-// A header that many sources record is known as settled by its name node
+// A header that many sources record is known as remembered by its name node
 // at later visits; a wait for the user forgets that, as it forgets the
 // memo, so the header changed at the prompt is copied at its next visit.
-TEST_F(ProjectCopyTest, AHeaderSettledThroughItsNodeIsLookedAtAgainAfterAPrompt) {
+TEST_F(ProjectCopyTest, AHeaderRememberedThroughItsNodeIsLookedAtAgainAfterAPrompt) {
   AddFiles({"C:\\INC\\H.H", "C:\\SRC\\A.C", "C:\\SRC\\A2.C", "C:\\SRC\\B.C"});
   dos.AdvanceClock(60);
   dos.AddFile("D:\\OUT\\INC\\H.H", "its copy");
@@ -440,9 +440,9 @@ TEST_F(ProjectCopyTest, AHeaderSettledThroughItsNodeIsLookedAtAgainAfterAPrompt)
   EXPECT_EQ(std::count(finds.begin(), finds.end(), "find C:\\INC\\H.H"), 2);
 }
 
-// Two name nodes that hold one path: the file settled through the first
+// Two name nodes that hold one path: the file remembered through the first
 // is skipped through the second without a search.
-TEST_F(ProjectCopyTest, AFileSettledThroughOneNodeIsSkippedThroughAnotherWithTheSamePath) {
+TEST_F(ProjectCopyTest, AFileRememberedThroughOneNodeIsSkippedThroughAnotherWithTheSamePath) {
   AddFiles({"C:\\INC\\H.H", "C:\\SRC\\A.C", "C:\\SRC\\B.C"});
   dos.AdvanceClock(60);
   dos.AddFile("D:\\OUT\\INC\\H.H", "its copy");

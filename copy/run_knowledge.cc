@@ -15,10 +15,10 @@ int RunKnowledge::AwaitKey(DosSystem& system) {
   return key;
 }
 
-void RunKnowledge::Settle(uint64_t decidedAt, std::string_view source, const std::string& sourcePath,
+void RunKnowledge::Remember(uint64_t decidedAt, std::string_view source, const std::string& sourcePath,
                           FileIdentity sourceFile, std::string_view targetPath, FileIdentity targetFile) {
   if (decidedAt == waits_)
-    memo_.Settle(source, sourcePath, sourceFile, targetPath, targetFile);
+    memo_.Remember(source, sourcePath, sourceFile, targetPath, targetFile);
 }
 
 DosError RunKnowledge::MakeTargetDirectory(DosSystem& system, std::string_view target, std::string& message) {

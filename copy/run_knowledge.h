@@ -17,7 +17,7 @@ namespace tremvale {
 // Everything one copy run remembers about the disk between its files, and
 // the one rule for how long it holds: a wait for the user forgets it.
 //
-// Until the next wait the run keeps the files it settled (see CopyMemo:
+// Until the next wait the run keeps the files it remembered (see CopyMemo:
 // found up to date or removed by the filter, skipped at once at a later
 // visit) and the directories of targets made or found. The user may
 // change any file while the program waits for a key, so every wait
@@ -40,14 +40,14 @@ class RunKnowledge {
   // until a wait. The copy layer waits for the user here and nowhere else.
   int AwaitKey(DosSystem& system);
 
-  // True when the name `source`, as the walk hands it over, was settled.
-  bool IsSettled(std::string_view source) const { return memo_.IsSettled(source); }
-  // How many times the settled names were forgotten (see CopyMemo).
+  // True when the name `source`, as the walk hands it over, was remembered.
+  bool IsRemembered(std::string_view source) const { return memo_.IsRemembered(source); }
+  // How many times the remembered names were forgotten (see CopyMemo).
   uint64_t TimesForgotten() const { return memo_.TimesForgotten(); }
 
-  // Settles `source` as CopyMemo::Settle does, unless a wait came after
+  // Remembers `source` as CopyMemo::Remember does, unless a wait came after
   // `decidedAt` (WaitsSoFar when its visit began).
-  void Settle(uint64_t decidedAt, std::string_view source, const std::string& sourcePath,
+  void Remember(uint64_t decidedAt, std::string_view source, const std::string& sourcePath,
               FileIdentity sourceFile = {}, std::string_view targetPath = {}, FileIdentity targetFile = {});
 
   // A copy has written `targetPath` in place of the file `replaced` (see

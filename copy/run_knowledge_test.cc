@@ -21,18 +21,18 @@ class RunKnowledgeTest : public testing::Test {
   RunKnowledge knowledge;
 };
 
-// A wait forgets the files settled and the directories made before it,
+// A wait forgets the files remembered and the directories made before it,
 // and keeps which source each target is the copy of.
 TEST_F(RunKnowledgeTest, AWaitForTheUserForgetsAllButTheTargetsOrigins) {
-  knowledge.Settle(knowledge.WaitsSoFar(), "C:\\INC\\A.H", "C:\\INC\\A.H");
+  knowledge.Remember(knowledge.WaitsSoFar(), "C:\\INC\\A.H", "C:\\INC\\A.H");
   ASSERT_EQ(knowledge.MakeTargetDirectory(dos, "D:\\OUT\\INC\\A.H"), DOS_OK);
   knowledge.origins.Record("D:\\OUT\\INC\\A.H", {}, "C:\\INC\\A.H", {});
-  ASSERT_TRUE(knowledge.IsSettled("C:\\INC\\A.H"));
+  ASSERT_TRUE(knowledge.IsRemembered("C:\\INC\\A.H"));
 
   dos.QueueKeys("r");
   EXPECT_EQ(knowledge.AwaitKey(dos), 'r');
   EXPECT_EQ(dos.Output(), "r");
-  EXPECT_FALSE(knowledge.IsSettled("C:\\INC\\A.H"));
+  EXPECT_FALSE(knowledge.IsRemembered("C:\\INC\\A.H"));
   EXPECT_EQ(knowledge.origins.OtherSource("D:\\OUT\\INC\\A.H", {}, "E:\\INC\\A.H", {}), "C:\\INC\\A.H");
   dos.log.clear();
   EXPECT_EQ(knowledge.MakeTargetDirectory(dos, "D:\\OUT\\INC\\B.H"), DOS_OK);
@@ -41,16 +41,16 @@ TEST_F(RunKnowledgeTest, AWaitForTheUserForgetsAllButTheTargetsOrigins) {
 
 // What a visit decided after a wait of its own is not kept: the visit
 // began in the generation before.
-TEST_F(RunKnowledgeTest, ADecisionFromBeforeTheLastWaitIsNotSettled) {
+TEST_F(RunKnowledgeTest, ADecisionFromBeforeTheLastWaitIsNotRemembered) {
   uint64_t visitBegan = knowledge.WaitsSoFar();
   dos.QueueKeys("r");
   knowledge.AwaitKey(dos);
   EXPECT_EQ(knowledge.AwaitKey(dos), DosSystem::END_OF_INPUT);
   EXPECT_EQ(knowledge.WaitsSoFar(), visitBegan + 2);
-  knowledge.Settle(visitBegan, "C:\\INC\\A.H", "C:\\INC\\A.H");
-  EXPECT_FALSE(knowledge.IsSettled("C:\\INC\\A.H"));
-  knowledge.Settle(knowledge.WaitsSoFar(), "C:\\INC\\A.H", "C:\\INC\\A.H");
-  EXPECT_TRUE(knowledge.IsSettled("C:\\INC\\A.H"));
+  knowledge.Remember(visitBegan, "C:\\INC\\A.H", "C:\\INC\\A.H");
+  EXPECT_FALSE(knowledge.IsRemembered("C:\\INC\\A.H"));
+  knowledge.Remember(knowledge.WaitsSoFar(), "C:\\INC\\A.H", "C:\\INC\\A.H");
+  EXPECT_TRUE(knowledge.IsRemembered("C:\\INC\\A.H"));
 }
 
 // A directory made for an earlier copy is made once; removed by someone

@@ -60,7 +60,7 @@ class TargetOrigins {
 
  private:
   // Its texts and nodes come from the arena: the run adds some at every
-  // target it settles or writes and gives none back before its end.
+  // target it remembers or writes and gives none back before its end.
   struct Origin {
     explicit Origin(std::pmr::memory_resource* arena) : sourcePath(arena) {}
     std::pmr::string sourcePath;

@@ -11,7 +11,7 @@ void CopyPlan::Decided(const CopyObservation& o) {
   }
   std::optional<std::string> library = std::move(library_);
   library_.reset();
-  if (o.decision == DECISION_SETTLED)
+  if (o.decision == DECISION_REMEMBERED)
     return;
   std::string key = AsciiUpper(o.sourcePath.empty() ? o.name : o.sourcePath);
   if (!seen_.insert(key).second)
@@ -42,8 +42,8 @@ std::string DecisionName(CopyDecision decision) {
       return "missing";
     case DECISION_REFUSED:
       return "refused";
-    case DECISION_SETTLED:
-      return "settled";
+    case DECISION_REMEMBERED:
+      return "settled";  // the plan's word for a file the run remembers
     default:
       return "library found";
   }

@@ -7,14 +7,14 @@ namespace tremvale {
 namespace {
 
 // Keeps the decision of the file being copied: the last one told, as a
-// library's search or a settled name tell nothing of their own here.
+// library's search or a remembered name tell nothing of their own here.
 class DecisionOfFile : public CopyObserver {
  public:
   void Decided(const CopyObservation& o) override {
     if (o.decision == DECISION_LIBRARY_FOUND)
       return;
     decided = true;
-    file.decision = o.decision == DECISION_SETTLED ? DECISION_UP_TO_DATE : o.decision;
+    file.decision = o.decision == DECISION_REMEMBERED ? DECISION_UP_TO_DATE : o.decision;
     if (!o.sourcePath.empty())
       file.sourcePath = std::string(o.sourcePath);
     if (!o.targetPath.empty())

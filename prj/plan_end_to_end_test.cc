@@ -351,7 +351,7 @@ TEST(PlanAgainstTremvale, PlannedCopiesAreExactlyWhatTremvaleCopies) {
 }
 
 // A header that a hundred sources each record ten thousand times is
-// settled at its first visits by a run; a plan settles its planned copy
+// remembered at its first visits by a run; a plan remembers its planned copy
 // the same way, and so takes about as long as the run.
 TEST(PlanAgainstTremvale, APlanTakesAboutAsLongAsTheRun) {
   HostTestDirectory tree;
@@ -393,7 +393,7 @@ TEST(PlanAgainstTremvale, APlanTakesAboutAsLongAsTheRun) {
   EXPECT_LT(plan, 5 * copy + 0.5) << "plan " << plan << " s, run " << copy << " s";
 }
 
-// Each way a run refuses a file, or settles it without copying, that a
+// Each way a run refuses a file, or remembers it without copying, that a
 // plan must see before anything is written: the plan's decisions are the
 // run's, file by file, and so is the end of the run.
 struct AgainstRunCase {

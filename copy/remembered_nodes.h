@@ -1,5 +1,5 @@
-#ifndef TREMVALE_COPY_SETTLED_NODES_H_
-#define TREMVALE_COPY_SETTLED_NODES_H_
+#ifndef TREMVALE_COPY_REMEMBERED_NODES_H_
+#define TREMVALE_COPY_REMEMBERED_NODES_H_
 
 #include <cstdint>
 #include <vector>
@@ -7,17 +7,17 @@
 namespace tremvale {
 
 // The name nodes of one dependency table whose paths the run's memo holds
-// as settled. Hundreds of sources record the same include file through
+// as remembered. Hundreds of sources record the same include file through
 // one name node, so a later visit is known by the node's number: one
 // look into a vector, where the memo would hash the path's text.
 //
 // A mark holds while the memo's count of times forgotten stays what it was
-// when the mark was taken: the memo forgets settled names only all at
+// when the mark was taken: the memo forgets remembered names only all at
 // once, and then counts one more, which no mark carries yet.
-class SettledNodes {
+class RememberedNodes {
  public:
   // For a table of `nodeCount` nodes (numbered from 1; none for 0 or less).
-  explicit SettledNodes(int nodeCount) : marks_(nodeCount > 0 ? static_cast<size_t>(nodeCount) + 1 : 0) {}
+  explicit RememberedNodes(int nodeCount) : marks_(nodeCount > 0 ? static_cast<size_t>(nodeCount) + 1 : 0) {}
 
   bool Holds(uint16_t node, uint64_t timesForgotten) const { return node < marks_.size() && marks_[node] == timesForgotten + 1; }
 
@@ -32,4 +32,4 @@ class SettledNodes {
 
 }  // namespace tremvale
 
-#endif  // TREMVALE_COPY_SETTLED_NODES_H_
+#endif  // TREMVALE_COPY_REMEMBERED_NODES_H_
