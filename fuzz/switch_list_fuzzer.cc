@@ -124,7 +124,7 @@ void CheckGetters(const SwitchList& list, char letter, const Expected* found) {
   float expectedReal = found ? std::strtof(std::string(converted).c_str(), nullptr) : 0.5f;
   Require(real == expectedReal || (std::isnan(real) && std::isnan(expectedReal)), "GetFloat gave the wrong number");
 
-  String value;
+  StringValue value;
   Require(list.GetString(letter, value, "DEFAULT") == wanted, "GetString returned the wrong state");
   Require(value.View() == (found ? std::string_view(found->value) : std::string_view("DEFAULT")),
           "GetString gave the wrong text");

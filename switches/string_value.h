@@ -9,45 +9,45 @@
 namespace tremvale {
 
 // An owning, zero-terminated text on the heap with a 16-bit length, copied
-// deeply on every copy and assignment. A String made by default
+// deeply on every copy and assignment. A StringValue made by default
 // construction (or copied from one) has no block; it reads as the empty
 // text wherever it is a source.
 //
 // A text cannot be longer than kMaxLength characters: storing or joining a
 // longer one ends the process with a message and status 1, as running out
 // of memory does, rather than wrap the length.
-class String {
+class StringValue {
  public:
   static constexpr int32_t kMaxLength = INT16_MAX;
 
-  String() = default;
+  StringValue() = default;
 
   // The number's decimal text: a minus sign when negative, no leading zeros.
-  explicit String(int16_t number);
+  explicit StringValue(int16_t number);
 
   // A copy of the text up to its first zero byte.
-  explicit String(std::string_view text);
+  explicit StringValue(std::string_view text);
 
-  // A source without a block gives a String without a block.
-  String(const String& source);
+  // A source without a block gives a StringValue without a block.
+  StringValue(const StringValue& source);
 
-  // Nothing changes when `source` is this String; otherwise the block is
+  // Nothing changes when `source` is this StringValue; otherwise the block is
   // replaced by a copy of the source's text (the empty text for a source
   // without a block).
-  String& operator=(const String& source);
+  StringValue& operator=(const StringValue& source);
 
   // The block is replaced by a copy of `text`, which may lie inside it.
-  String& operator=(std::string_view text);
+  StringValue& operator=(std::string_view text);
 
-  ~String() = default;
+  ~StringValue() = default;
 
-  // This String becomes itself followed by `tail`. The result is a copy of
-  // the new text, independent of this String.
-  String operator+=(const String& tail);
+  // This StringValue becomes itself followed by `tail`. The result is a copy of
+  // the new text, independent of this StringValue.
+  StringValue operator+=(const StringValue& tail);
 
   // Convert the 26 ASCII letters in place; every other character stays.
-  String& ToUpper();
-  String& ToLower();
+  StringValue& ToUpper();
+  StringValue& ToLower();
 
   int16_t Length() const { return length_; }
   bool HasBlock() const { return text_ != nullptr; }
@@ -64,17 +64,17 @@ class String {
   // Replaces the block with a copy of `text`.
   void Store(std::string_view text);
 
-  friend String operator+(const String& first, const String& second);
+  friend StringValue operator+(const StringValue& first, const StringValue& second);
 
   std::unique_ptr<char[]> text_;
   int16_t length_ = 0;
 };
 
 // The first text followed by the second.
-String operator+(const String& first, const String& second);
+StringValue operator+(const StringValue& first, const StringValue& second);
 
 // Writes the characters, without the terminator; nothing for no block.
-std::ostream& operator<<(std::ostream& out, const String& value);
+std::ostream& operator<<(std::ostream& out, const StringValue& value);
 
 }  // namespace tremvale
 

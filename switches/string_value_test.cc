@@ -14,7 +14,7 @@ namespace {
 
 using namespace std::string_literals;
 
-std::string Written(const String& value) {
+std::string Written(const StringValue& value) {
   std::ostringstream out;
   out << value;
   return out.str();
@@ -30,7 +30,7 @@ struct NumberCase {
 class StringFromNumber : public testing::TestWithParam<NumberCase> {};
 
 TEST_P(StringFromNumber, GivesTheDecimalText) {
-  const String s(GetParam().number);
+  const StringValue s(GetParam().number);
   EXPECT_STREQ(s.Text(), GetParam().text);
   EXPECT_EQ(s.Length(), static_cast<int16_t>(std::string(GetParam().text).size()));
 }
@@ -40,8 +40,8 @@ INSTANTIATE_TEST_SUITE_P(Numbers, StringFromNumber,
                                          NumberCase{100, "100"}, NumberCase{-32768, "-32768"},
                                          NumberCase{32767, "32767"}));
 
-TEST(String, DefaultHasNoBlockAndReadsAsEmpty) {
-  String s;
+TEST(StringValue, DefaultHasNoBlockAndReadsAsEmpty) {
+  StringValue s;
   EXPECT_FALSE(s.HasBlock());
   EXPECT_EQ(s.Length(), 0);
   EXPECT_STREQ(s.Text(), "");
@@ -50,30 +50,30 @@ TEST(String, DefaultHasNoBlockAndReadsAsEmpty) {
   EXPECT_EQ(s.Length(), 0);
   EXPECT_EQ(Written(s), "");
 
-  const String copy(s);
+  const StringValue copy(s);
   EXPECT_FALSE(copy.HasBlock());
   EXPECT_EQ(copy.Length(), 0);
 }
 
-TEST(String, FromTextCopiesUpToTheFirstZero) {
+TEST(StringValue, FromTextCopiesUpToTheFirstZero) {
   const std::string source = "C:\\OUT";
-  const String s(source);
+  const StringValue s(source);
   EXPECT_STREQ(s.Text(), "C:\\OUT");
   EXPECT_EQ(s.Length(), 6);
   EXPECT_NE(s.Text(), source.c_str());
 
-  const String empty("");
+  const StringValue empty("");
   EXPECT_TRUE(empty.HasBlock());
   EXPECT_EQ(empty.Length(), 0);
 
-  const String cut("ab\0cd"s);
+  const StringValue cut("ab\0cd"s);
   EXPECT_EQ(cut.View(), "ab");
   EXPECT_EQ(cut.Length(), 2);
 }
 
-TEST(String, CopyHasABlockOfItsOwn) {
-  String original("abc");
-  const String copy(original);
+TEST(StringValue, CopyHasABlockOfItsOwn) {
+  StringValue original("abc");
+  const StringValue copy(original);
   EXPECT_NE(copy.Text(), original.Text());
   original.ToUpper();
   EXPECT_STREQ(copy.Text(), "abc");
@@ -83,9 +83,9 @@ TEST(String, CopyHasABlockOfItsOwn) {
 // ---- Assignment ------------------------------------------------------------------
 
 TEST(StringAssignment, ToItselfChangesNothing) {
-  String s("keep");
+  StringValue s("keep");
   const char* block = s.Text();
-  String& self = s;
+  StringValue& self = s;
   EXPECT_EQ(&(s = self), &s);
   EXPECT_EQ(s.Text(), block);
   EXPECT_STREQ(s.Text(), "keep");
@@ -93,8 +93,8 @@ TEST(StringAssignment, ToItselfChangesNothing) {
 }
 
 TEST(StringAssignment, FromAStringWithoutBlockGivesTheEmptyText) {
-  String s("text");
-  const String none;
+  StringValue s("text");
+  const StringValue none;
   s = none;
   EXPECT_TRUE(s.HasBlock());
   EXPECT_STREQ(s.Text(), "");
@@ -102,8 +102,8 @@ TEST(StringAssignment, FromAStringWithoutBlockGivesTheEmptyText) {
 }
 
 TEST(StringAssignment, FromAStringCopiesIntoANewBlock) {
-  String target("old text");
-  String source("new");
+  StringValue target("old text");
+  StringValue source("new");
   EXPECT_EQ(&(target = source), &target);
   EXPECT_NE(target.Text(), source.Text());
   source.ToUpper();
@@ -112,7 +112,7 @@ TEST(StringAssignment, FromAStringCopiesIntoANewBlock) {
 }
 
 TEST(StringAssignment, FromTextReplacesTheText) {
-  String s;
+  StringValue s;
   EXPECT_EQ(&(s = "first"), &s);
   EXPECT_STREQ(s.Text(), "first");
   s = "";
@@ -124,7 +124,7 @@ TEST(StringAssignment, FromTextReplacesTheText) {
 
 // The text is read from the old block before that block is released.
 TEST(StringAssignment, FromTextInsideItsOwnBlock) {
-  String s("abcdef");
+  StringValue s("abcdef");
   s = s.View().substr(2);
   EXPECT_STREQ(s.Text(), "cdef");
   EXPECT_EQ(s.Length(), 4);
@@ -135,27 +135,27 @@ TEST(StringAssignment, FromTextInsideItsOwnBlock) {
 // ---- Concatenation and appending ------------------------------------------------
 
 struct JoinCase {
-  const char* first;  // nullptr: a String without a block
+  const char* first;  // nullptr: a StringValue without a block
   const char* second;
   const char* joined;
 };
 
-String Make(const char* text) { return text ? String(text) : String(); }
+StringValue Make(const char* text) { return text ? StringValue(text) : StringValue(); }
 
 class StringJoin : public testing::TestWithParam<JoinCase> {};
 
 TEST_P(StringJoin, ConcatenationJoinsBothTexts) {
-  const String first = Make(GetParam().first);
-  const String second = Make(GetParam().second);
-  const String joined = first + second;
+  const StringValue first = Make(GetParam().first);
+  const StringValue second = Make(GetParam().second);
+  const StringValue joined = first + second;
   EXPECT_STREQ(joined.Text(), GetParam().joined);
   EXPECT_EQ(joined.Length(), first.Length() + second.Length());
   EXPECT_STREQ(first.Text(), GetParam().first ? GetParam().first : "");
 }
 
 TEST_P(StringJoin, AppendingChangesTheTargetAndReturnsACopy) {
-  String target = Make(GetParam().first);
-  String appended = (target += Make(GetParam().second));
+  StringValue target = Make(GetParam().first);
+  StringValue appended = (target += Make(GetParam().second));
   EXPECT_STREQ(target.Text(), GetParam().joined);
   EXPECT_EQ(target.Length(), static_cast<int16_t>(std::string(GetParam().joined).size()));
   EXPECT_STREQ(appended.Text(), GetParam().joined);
@@ -168,8 +168,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, StringJoin,
                                          JoinCase{"", "x", "x"}));
 
 TEST(StringAppend, ChangingTheResultLeavesTheTargetAlone) {
-  String target("path");
-  String result = (target += String("\\sub"));
+  StringValue target("path");
+  StringValue result = (target += StringValue("\\sub"));
   result.ToUpper();
   result = "other";
   EXPECT_STREQ(target.Text(), "path\\sub");
@@ -177,7 +177,7 @@ TEST(StringAppend, ChangingTheResultLeavesTheTargetAlone) {
 }
 
 TEST(StringAppend, ToItself) {
-  String s("ab");
+  StringValue s("ab");
   s += s;
   EXPECT_STREQ(s.Text(), "abab");
   EXPECT_EQ(s.Length(), 4);
@@ -195,7 +195,7 @@ struct CaseCase {
 class StringCase : public testing::TestWithParam<CaseCase> {};
 
 TEST_P(StringCase, ConvertsOnlyTheAsciiLetters) {
-  String s(GetParam().text);
+  StringValue s(GetParam().text);
   EXPECT_EQ(&s.ToUpper(), &s);
   EXPECT_EQ(s.View(), GetParam().upper);
   EXPECT_EQ(&s.ToLower(), &s);
@@ -211,16 +211,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StringOutput, WritesTheCharactersWithoutTerminator) {
   std::ostringstream out;
-  out << String("C:\\OUT\\") << String() << String(int16_t{-12}) << '|';
+  out << StringValue("C:\\OUT\\") << StringValue() << StringValue(int16_t{-12}) << '|';
   EXPECT_EQ(out.str(), "C:\\OUT\\-12|");
 }
 
 // ---- The 16-bit length ----------------------------------------------------------
 
 TEST(StringLimits, HoldsTheLongestText) {
-  const String longest(std::string(32767, 'a'));
+  const StringValue longest(std::string(32767, 'a'));
   EXPECT_EQ(longest.Length(), 32767);
-  const String joined = String(std::string(32766, 'a')) + String("b");
+  const StringValue joined = StringValue(std::string(32766, 'a')) + StringValue("b");
   EXPECT_EQ(joined.Length(), 32767);
   EXPECT_EQ(joined.View().back(), 'b');
 }
@@ -233,45 +233,45 @@ TEST(StringLimitsDeathTest, ALongerTextEndsTheProcess) {
   EXPECT_EXIT(
       {
         SendStandardOutputToError();
-        String s(tooLong);
+        StringValue s(tooLong);
       },
       testing::ExitedWithCode(1), kTooLong32768);
   EXPECT_EXIT(
       {
         SendStandardOutputToError();
-        String s("short");
+        StringValue s("short");
         s = tooLong;
       },
       testing::ExitedWithCode(1), kTooLong32768);
   EXPECT_EXIT(
       {
         SendStandardOutputToError();
-        String s(std::string(70000, 'a'));
+        StringValue s(std::string(70000, 'a'));
       },
       testing::ExitedWithCode(1), "^A text of 70000 characters is too long; at most 32767 can be held\\.\n$");
 }
 
 TEST(StringLimitsDeathTest, ALongerJoinEndsTheProcess) {
-  const String half(std::string(16384, 'a'));
+  const StringValue half(std::string(16384, 'a'));
   EXPECT_EXIT(
       {
         SendStandardOutputToError();
-        String joined = half + half;
+        StringValue joined = half + half;
       },
       testing::ExitedWithCode(1), kTooLong32768);
   EXPECT_EXIT(
       {
         SendStandardOutputToError();
-        String s(half);
+        StringValue s(half);
         s += half;
       },
       testing::ExitedWithCode(1), kTooLong32768);
   // Two longest texts: the sum must not wrap into a small length.
-  const String longest(std::string(32767, 'a'));
+  const StringValue longest(std::string(32767, 'a'));
   EXPECT_EXIT(
       {
         SendStandardOutputToError();
-        String joined = longest + longest;
+        StringValue joined = longest + longest;
       },
       testing::ExitedWithCode(1), "^A text of 65534 characters is too long; at most 32767 can be held\\.\n$");
 }
@@ -290,7 +290,7 @@ TEST_P(SwitchListGetString, AssignsValueOrDefault) {
   std::vector<const char*> argv = {"TREMVALE.EXE"};
   argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
   const SwitchList list(static_cast<int>(argv.size()), argv.data(), 0);
-  String destination("previous text");
+  StringValue destination("previous text");
   EXPECT_EQ(list.GetString('o', destination, "DEFAULT"), GetParam().state);
   EXPECT_STREQ(destination.Text(), GetParam().text);
   EXPECT_EQ(destination.Length(), static_cast<int16_t>(std::string(GetParam().text).size()));
@@ -310,7 +310,7 @@ TEST(SwitchListGetStringDeathTest, AValueTooLongForAStringEndsTheProcess) {
   EXPECT_EXIT(
       {
         SendStandardOutputToError();
-        String destination;
+        StringValue destination;
         list.GetString('o', destination, "");
       },
       testing::ExitedWithCode(1), kTooLong32768);

@@ -13,7 +13,7 @@
 
 namespace tremvale {
 
-class String;
+class StringValue;
 
 // The parsed command line: one entry per argument after the program name,
 // in reverse command-line order, so that the first match of a letter is its
@@ -63,8 +63,8 @@ class SwitchList {
   SwitchState GetFloat(char letter, float& destination, float defaultValue) const;
 
   // Assigns the value (or `defaultText`) to `destination`. Defined with
-  // String, in switches/string_value.cc.
-  SwitchState GetString(char letter, String& destination, std::string_view defaultText) const;
+  // StringValue, in switches/string_value.cc.
+  SwitchState GetString(char letter, StringValue& destination, std::string_view defaultText) const;
 
   // Writes one line per entry, in list order, then an empty line.
   void Dump(std::ostream& out) const;
