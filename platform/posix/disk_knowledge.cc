@@ -5,8 +5,8 @@
 namespace tremvale {
 
 PosixDiskKnowledge::PosixDiskKnowledge()
-    : cache(std::make_shared<HostDirectoryCache>(HostDirectoryCache::SystemClock,
-                                                 HostDirectoryCache::WATCH_AFTER_FIRST_WAIT)),
+    : cache(std::make_shared<DirectoryCache>(DirectoryCache::SystemClock,
+                                             DirectoryCache::WATCH_AFTER_FIRST_WAIT)),
       lookupDirectories(cache.get()),
       resolver(*cache, &lookupDirectories) {
   rootDescriptors.fill(-1);

@@ -50,7 +50,7 @@ class PosixDiskKnowledge {
     size_t nameStart = 0;      // where the last component of `full` starts
     bool wildcards = false;    // that component holds wildcards
     // Where the resolver resolved the directory part of `full`.
-    HostNameResolver::DirectoryHint directoryHint;
+    NameResolver::DirectoryHint directoryHint;
     HostPath where;
     std::string host;  // where.Full()
     uint64_t generation = 0;
@@ -72,19 +72,19 @@ class PosixDiskKnowledge {
 
   // The listings names are resolved from; shared with the replacements,
   // which tell it of the entries they put in place.
-  std::shared_ptr<HostDirectoryCache> cache;
+  std::shared_ptr<DirectoryCache> cache;
   // Descriptors of directories to look entries up in (at most 8), kept
   // while no listing is dropped or changed by a notice.
-  HostLookupDirectories lookupDirectories;
+  LookupDirectories lookupDirectories;
   // The directories resolved, and the recent resolutions.
-  HostNameResolver resolver;
+  NameResolver resolver;
   Resolved resolved[2];
   int nextResolved = 0;  // which of `resolved` the next resolution replaces
   // Host directories of targets found, and whether links take them off
   // their drive.
   std::unordered_map<std::string, bool> directoriesLeaving;
   // Directories opened and checked for writing.
-  HostWriteDirectories writeDirectories;
+  WriteDirectories writeDirectories;
   // Each drive's root, open for writing beneath it; -1 until needed.
   std::array<int, 26> rootDescriptors;
   // What a new copy gets: read-write less the umask, read at the first

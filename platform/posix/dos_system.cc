@@ -115,10 +115,10 @@ bool IsOpenForReadingOnly(std::string_view mode) {
 
 PosixDosSystem PosixDosSystem::FromEnvironment() {
   InstallSignalCleanup();
-  return PosixDosSystem(HostDriveTable::FromProcess());
+  return PosixDosSystem(DriveTable::FromProcess());
 }
 
-PosixDosSystem::PosixDosSystem(HostDriveTable drives, int input, FILE* output)
+PosixDosSystem::PosixDosSystem(DriveTable drives, int input, FILE* output)
     : drives_(std::move(drives)), console_(input, output) {}
 
 int PosixDosSystem::DriveFor(std::string_view path) const {
@@ -222,7 +222,7 @@ PosixDosSystem::Resolved* PosixDosSystem::ResolvedPathOf(std::string_view path, 
   made.missing = false;
   // A path beside one resolved before is resolved in that one's directory,
   // while the resolver still has it at hand.
-  HostNameResolver::DirectoryHint hint = beside ? beside->directoryHint : HostNameResolver::DirectoryHint();
+  NameResolver::DirectoryHint hint = beside ? beside->directoryHint : NameResolver::DirectoryHint();
   if (beside && knowledge_.resolver.ResolveBeside(std::string_view(made.full).substr(nameStart), hint, made.where)) {
     made.directoryHint = hint;
   } else if (!knowledge_.resolver.Resolve(*root, std::string_view(made.full).substr(2), made.where,
@@ -336,7 +336,7 @@ DosError PosixDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attrib
 
 void PosixDosSystem::FindMatches(const std::string& directory, std::string_view pattern, uint8_t attributeMask,
                                 FindRecord& record) {
-  const HostDirectoryListing* listing = knowledge_.cache->Listing(directory);
+  const DirectoryListing* listing = knowledge_.cache->Listing(directory);
   if (listing == nullptr)
     return;
   // Of names that differ only in case, the program sees the first. The
@@ -450,9 +450,9 @@ DosError PosixDosSystem::OpenFile(std::string_view path, std::string_view mode, 
   // A file that a search has just shown is opened on the search's word,
   // which the copy's check of changes then holds it to.
   bool reading = IsOpenForReadingOnly(mode);
-  std::unique_ptr<HostFileStream> opened = reading && resolved->searchedFile
-                                               ? HostFileStream::OpenAsSearched(resolved->host, resolved->searched)
-                                               : HostFileStream::Open(resolved->host, mode);
+  std::unique_ptr<FileStream> opened = reading && resolved->searchedFile
+                                           ? FileStream::OpenAsSearched(resolved->host, resolved->searched)
+                                           : FileStream::Open(resolved->host, mode);
   if (!opened)
     return DosErrorOfOpen(errno);
   if (!reading) {
@@ -480,9 +480,9 @@ DosError PosixDosSystem::CreateReplacement(std::string_view path, std::unique_pt
   if (!directory)
     return error;
   if (!knowledge_.newFilePermissions)
-    knowledge_.newFilePermissions = HostReplacementFile::NewFilePermissions();
-  file = HostReplacementFile::Create(directory, where.name, *knowledge_.newFilePermissions, knowledge_.cache, error,
-                                     missing);
+    knowledge_.newFilePermissions = PosixReplacementFile::NewFilePermissions();
+  file = PosixReplacementFile::Create(directory, where.name, *knowledge_.newFilePermissions, knowledge_.cache, error,
+                                      missing);
   if (!file && reused) {
     // A kept directory that failed may have gone since it was checked:
     // the directory at the path now is opened and checked, and tried.
@@ -490,8 +490,8 @@ DosError PosixDosSystem::CreateReplacement(std::string_view path, std::unique_pt
     directory = DirectoryToWrite(path, where.directory, missing, error);
     if (!directory)
       return error;
-    file = HostReplacementFile::Create(directory, where.name, *knowledge_.newFilePermissions, knowledge_.cache, error,
-                                       missing);
+    file = PosixReplacementFile::Create(directory, where.name, *knowledge_.newFilePermissions, knowledge_.cache, error,
+                                        missing);
   }
   if (file)
     writtenDrives_[DriveFor(path)] = true;

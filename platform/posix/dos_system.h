@@ -18,7 +18,7 @@
 namespace tremvale {
 
 // The DOS services on a POSIX host: drives mapped onto host directories by
-// a HostDriveTable, names resolved ignoring case by a HostNameResolver,
+// a DriveTable, names resolved ignoring case by a NameResolver,
 // files as C streams, the console on standard input and output.
 class PosixDosSystem : public DosSystem {
  public:
@@ -26,7 +26,7 @@ class PosixDosSystem : public DosSystem {
   // standard input and output. Installs the signal cleanup.
   static PosixDosSystem FromEnvironment();
 
-  explicit PosixDosSystem(HostDriveTable drives, int input = 0, FILE* output = stdout);
+  explicit PosixDosSystem(DriveTable drives, int input = 0, FILE* output = stdout);
   ~PosixDosSystem() override;
   PosixDosSystem(const PosixDosSystem&) = delete;
   PosixDosSystem& operator=(const PosixDosSystem&) = delete;
@@ -70,7 +70,7 @@ class PosixDosSystem : public DosSystem {
   // (DOS_LINK_LEAVES_DRIVE when a link leads outside the drive).
   int OpenDirectoryToWrite(std::string_view path, const std::string& directory, DosError& error);
   // The same, kept for the next entries made there (see
-  // HostWriteDirectories): a directory checked once serves until a wait
+  // WriteDirectories): a directory checked once serves until a wait
   // for the user, while its listing shows that its path still leads to
   // it (then `reused` is set). That listing is brought up to date first,
   // unless `listingCurrent` says that the caller has just done so (a
@@ -84,7 +84,7 @@ class PosixDosSystem : public DosSystem {
   // The program has just changed host directory `directory`.
   void NoteChange(const std::string& directory) { knowledge_.cache->NoteChange(directory); }
 
-  HostDriveTable drives_;
+  DriveTable drives_;
   // What the host remembers of the disk, forgotten at a wait.
   PosixDiskKnowledge knowledge_;
   using Resolved = PosixDiskKnowledge::Resolved;
@@ -109,7 +109,7 @@ class PosixDosSystem : public DosSystem {
   // in, kept while no listing is dropped or changed by a notice and no
   // wait for the user comes between; -1 when it has none.
   int LookupDirectory(const std::string& directory) { return knowledge_.lookupDirectories.Of(directory); }
-  HostConsole console_;
+  Console console_;
   // The drives that something was written to, flushed by FlushWrites.
   std::array<bool, 26> writtenDrives_{};
 };
