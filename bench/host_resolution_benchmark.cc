@@ -69,7 +69,7 @@ int Run() {
     tree.WriteFile(std::string("include/") + name, "");
   }
   tree.MakeDirectory("out");
-  PosixDosSystem system(HostDriveTable({{"TREMVALE_DRIVE_D", tree.Path()}}, tree.Path()));
+  PosixDosSystem system(DriveTable({{"TREMVALE_DRIVE_D", tree.Path()}}, tree.Path()));
   printf("%d files in two directories, lower-case host names, upper-case DOS names\n", 2 * kFilesPerDirectory);
   MeasureLookups(system, "right after the files were made");
   std::this_thread::sleep_for(std::chrono::milliseconds(200));

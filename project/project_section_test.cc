@@ -75,7 +75,7 @@ TEST(ProjectSectionTest, AChainOfMillionsOfEmptyRecordsIsScannedQuickly) {
   close(descriptor);
 
   TrackedFile file;
-  file.Attach(HostFileStream::Open(tree.PathOf("padded.prj"), "rb"));
+  file.Attach(FileStream::Open(tree.PathOf("padded.prj"), "rb"));
   auto start = std::chrono::steady_clock::now();
   ProjectSection found(file, kOtherTag);
   ProjectSection missing(file, kFileListTag);

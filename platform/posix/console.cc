@@ -11,37 +11,37 @@
 
 namespace tremvale {
 
-HostConsole::HostConsole(int input, FILE* output)
+Console::Console(int input, FILE* output)
     : input_(input), output_(output), terminal_(isatty(input) != 0) {}
 
-void HostConsole::Write(std::string_view text) {
+void Console::Write(std::string_view text) {
   if (fwrite(text.data(), 1, text.size(), output_) != text.size())
     NoteOutputFailure();
 }
 
-bool HostConsole::Flush(int& error) {
+bool Console::Flush(int& error) {
   FlushOutput();
   error = outputError_;
   return outputError_ == 0;
 }
 
-void HostConsole::FlushOutput() {
+void Console::FlushOutput() {
   if (fflush(output_) != 0)
     NoteOutputFailure();
 }
 
 // A stream's error stays set, so the first failure is the one reported.
-void HostConsole::NoteOutputFailure() {
+void Console::NoteOutputFailure() {
   if (outputError_ == 0)
     outputError_ = errno != 0 ? errno : EIO;
 }
 
-bool HostConsole::KeyAvailable() {
+bool Console::KeyAvailable() {
   FlushOutput();
   return Fetch(kKeyWaitMilliseconds) != Next::NOTHING;
 }
 
-int HostConsole::ReadKeyEcho() {
+int Console::ReadKeyEcho() {
   FlushOutput();
   if (Fetch(-1) != Next::KEY)
     return END_OF_INPUT;
@@ -53,7 +53,7 @@ int HostConsole::ReadKeyEcho() {
   return key;
 }
 
-HostConsole::Next HostConsole::Fetch(int timeoutMilliseconds) {
+Console::Next Console::Fetch(int timeoutMilliseconds) {
   if (pending_ >= 0)
     return Next::KEY;
   if (ended_)
@@ -81,7 +81,7 @@ HostConsole::Next HostConsole::Fetch(int timeoutMilliseconds) {
   }
 }
 
-bool HostConsole::WaitForInput(int timeoutMilliseconds) {
+bool Console::WaitForInput(int timeoutMilliseconds) {
   pollfd waiting = {input_, POLLIN, 0};
   for (;;) {
     int ready = poll(&waiting, 1, timeoutMilliseconds);

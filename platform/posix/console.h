@@ -10,9 +10,9 @@ namespace tremvale {
 // descriptor. From a terminal a key is one keystroke, without Enter and
 // without the terminal's echo; from a pipe or a file it is one byte, line
 // ends (CR, LF) passed over. Waiting for input never spins the processor.
-class HostConsole {
+class Console {
  public:
-  HostConsole(int input, FILE* output);
+  Console(int input, FILE* output);
 
   void Write(std::string_view text);
 

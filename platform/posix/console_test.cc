@@ -75,10 +75,10 @@ double ProcessorSeconds() {
          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-TEST(HostConsoleTest, KeysFromAPipeAreBytesWithLineEndsPassedOver) {
+TEST(ConsoleTest, KeysFromAPipeAreBytesWithLineEndsPassedOver) {
   Pipe input;
   CapturedOutput output;
-  HostConsole console(input.ReadEnd(), output.File());
+  Console console(input.ReadEnd(), output.File());
   input.Send("\r\na\r\n\nb\xE9\n");
   input.CloseWriteEnd();
   EXPECT_TRUE(console.KeyAvailable());
@@ -87,25 +87,25 @@ TEST(HostConsoleTest, KeysFromAPipeAreBytesWithLineEndsPassedOver) {
   EXPECT_EQ(console.ReadKeyEcho(), 'b');
   EXPECT_EQ(console.ReadKeyEcho(), 0xE9);
   EXPECT_TRUE(console.KeyAvailable());  // the end of the input waits
-  EXPECT_EQ(console.ReadKeyEcho(), HostConsole::END_OF_INPUT);
-  EXPECT_EQ(console.ReadKeyEcho(), HostConsole::END_OF_INPUT);
+  EXPECT_EQ(console.ReadKeyEcho(), Console::END_OF_INPUT);
+  EXPECT_EQ(console.ReadKeyEcho(), Console::END_OF_INPUT);
   EXPECT_EQ(output.Text(), "ab\xE9");
 }
 
-TEST(HostConsoleTest, TextWrittenBeforeAKeyIsReadIsOutFirst) {
+TEST(ConsoleTest, TextWrittenBeforeAKeyIsReadIsOutFirst) {
   Pipe input;
   CapturedOutput output;
-  HostConsole console(input.ReadEnd(), output.File());
+  Console console(input.ReadEnd(), output.File());
   console.Write("Abort, Retry, Fail?");
   input.Send("r");
   EXPECT_EQ(console.ReadKeyEcho(), 'r');
   EXPECT_EQ(output.Text(), "Abort, Retry, Fail?r");
 }
 
-TEST(HostConsoleTest, WaitingForAKeyDoesNotSpin) {
+TEST(ConsoleTest, WaitingForAKeyDoesNotSpin) {
   Pipe input;
   CapturedOutput output;
-  HostConsole console(input.ReadEnd(), output.File());
+  Console console(input.ReadEnd(), output.File());
   input.Send("\r\n");
   double processorBefore = ProcessorSeconds();
   auto wallBefore = std::chrono::steady_clock::now();
@@ -125,16 +125,16 @@ TEST(HostConsoleTest, WaitingForAKeyDoesNotSpin) {
   typist.join();
 }
 
-TEST(HostConsoleTest, AnInputThatCannotBeReadEnds) {
+TEST(ConsoleTest, AnInputThatCannotBeReadEnds) {
   CapturedOutput output;
   int writeOnly = open("/dev/null", O_WRONLY);
-  HostConsole console(writeOnly, output.File());
+  Console console(writeOnly, output.File());
   EXPECT_TRUE(console.KeyAvailable());
-  EXPECT_EQ(console.ReadKeyEcho(), HostConsole::END_OF_INPUT);
+  EXPECT_EQ(console.ReadKeyEcho(), Console::END_OF_INPUT);
   close(writeOnly);
 }
 
-TEST(HostConsoleTest, AKeyFromATerminalNeedsNoEnterAndIsNotEchoedByTheTerminal) {
+TEST(ConsoleTest, AKeyFromATerminalNeedsNoEnterAndIsNotEchoedByTheTerminal) {
   PseudoTerminal pty;
   if (!pty.Usable())
     GTEST_SKIP() << "no pseudo-terminal available";
@@ -142,7 +142,7 @@ TEST(HostConsoleTest, AKeyFromATerminalNeedsNoEnterAndIsNotEchoedByTheTerminal) 
   ASSERT_TRUE(modes & ICANON);
   ASSERT_TRUE(modes & ECHO);
   CapturedOutput output;
-  HostConsole console(pty.Terminal(), output.File());
+  Console console(pty.Terminal(), output.File());
   std::thread typist([&pty] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // while the console waits
     EXPECT_TRUE(pty.Type("y"));
@@ -169,7 +169,7 @@ class WaitingChild {
       setpgid(0, 0);
       InstallSignalCleanup();
       FILE* echo = fopen("/dev/null", "w");
-      HostConsole console(pty.Terminal(), echo ? echo : stdout);
+      Console console(pty.Terminal(), echo ? echo : stdout);
       _exit(console.ReadKeyEcho() == 'y' ? 0 : 1);
     }
   }
@@ -213,7 +213,7 @@ class WaitingChild {
 };
 
 // Every signal that ends the program, not only those of the keyboard.
-TEST(HostConsoleTest, TheTerminalModeIsRestoredWhenASignalEndsTheWait) {
+TEST(ConsoleTest, TheTerminalModeIsRestoredWhenASignalEndsTheWait) {
   PseudoTerminal pty;
   if (!pty.Usable())
     GTEST_SKIP() << "no pseudo-terminal available";
@@ -232,7 +232,7 @@ TEST(HostConsoleTest, TheTerminalModeIsRestoredWhenASignalEndsTheWait) {
 // Ctrl-Z at a prompt gives the shell its terminal back as the user set
 // it; the prompt, continued, waits in key mode again. The same after a
 // stop that cannot be caught, once the process continues.
-TEST(HostConsoleTest, TheTerminalModeIsRestoredForAStopAndTheKeyModeResumedAfterIt) {
+TEST(ConsoleTest, TheTerminalModeIsRestoredForAStopAndTheKeyModeResumedAfterIt) {
   PseudoTerminal pty;
   if (!pty.Usable())
     GTEST_SKIP() << "no pseudo-terminal available";

@@ -18,7 +18,7 @@ struct BeneathCase {
 };
 
 // The drive's root is "root"; "outside" lies beside it.
-TEST(HostDirectoryBeneathTest, OpensWhatLinksKeepBeneathTheRootAndNothingElse) {
+TEST(DirectoryBeneathTest, OpensWhatLinksKeepBeneathTheRootAndNothingElse) {
   HostTestDirectory tree;
   tree.MakeDirectory("root/real/deep");
   tree.MakeDirectory("outside");

@@ -23,23 +23,23 @@ int64_t Nanoseconds(const timespec& time) { return int64_t(time.tv_sec) * 1'000'
 // How far apart two file times must be for the file system to tell them
 // apart: whole seconds (2 on FAT) where times carry no fraction; otherwise
 // the step of the kernel's coarse clock, a few milliseconds, with room.
-int64_t TimeGranularity(const HostDirectoryStamp& stamp) {
+int64_t TimeGranularity(const DirectoryStamp& stamp) {
   if (stamp.modified.tv_nsec == 0 && stamp.changed.tv_nsec == 0)
     return 2'000'000'000;
   return 50'000'000;
 }
 
 // True when a change made after `readAt` could leave `stamp` as it is.
-bool IsRacy(const HostDirectoryStamp& stamp, const timespec& readAt) {
+bool IsRacy(const DirectoryStamp& stamp, const timespec& readAt) {
   int64_t latest = std::max(Nanoseconds(stamp.modified), Nanoseconds(stamp.changed));
   return Nanoseconds(readAt) - latest < TimeGranularity(stamp);
 }
 
-std::optional<HostDirectoryStamp> DirectoryStamp(const std::string& path) {
+std::optional<DirectoryStamp> StampOfDirectory(const std::string& path) {
   struct stat status;
   if (stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
     return std::nullopt;
-  HostDirectoryStamp stamp;
+  DirectoryStamp stamp;
   stamp.device = status.st_dev;
   stamp.inode = status.st_ino;
   stamp.modified = status.st_mtim;
@@ -64,7 +64,7 @@ std::optional<std::vector<std::string>> ReadNames(const std::string& path) {
 
 }  // namespace
 
-size_t HostDirectoryListing::NoCaseHash::operator()(std::string_view name) const {
+size_t DirectoryListing::NoCaseHash::operator()(std::string_view name) const {
   // FNV-1a over the upper-cased bytes.
   uint64_t hash = 14695981039346656037ull;
   for (char c : name)
@@ -72,11 +72,11 @@ size_t HostDirectoryListing::NoCaseHash::operator()(std::string_view name) const
   return static_cast<size_t>(hash);
 }
 
-bool HostDirectoryListing::NoCaseEqual::operator()(std::string_view a, std::string_view b) const {
+bool DirectoryListing::NoCaseEqual::operator()(std::string_view a, std::string_view b) const {
   return EqualsNoCase(a, b);
 }
 
-HostDirectoryListing::HostDirectoryListing(std::vector<std::string> names) {
+DirectoryListing::DirectoryListing(std::vector<std::string> names) {
   byName_.reserve(names.size());
   for (std::string& name : names) {
     // A name already there ignoring case is left where it is (try_emplace
@@ -87,7 +87,7 @@ HostDirectoryListing::HostDirectoryListing(std::vector<std::string> names) {
   }
 }
 
-const std::vector<std::string>& HostDirectoryListing::Names() const {
+const std::vector<std::string>& DirectoryListing::Names() const {
   if (!namesMade_) {
     names_.clear();
     names_.reserve(byName_.size());
@@ -105,12 +105,12 @@ const std::vector<std::string>& HostDirectoryListing::Names() const {
   return names_;
 }
 
-const std::string* HostDirectoryListing::Find(std::string_view component) const {
+const std::string* DirectoryListing::Find(std::string_view component) const {
   auto found = byName_.find(component);
   return found == byName_.end() ? nullptr : &found->first;
 }
 
-void HostDirectoryListing::Add(const std::string& name) {
+void DirectoryListing::Add(const std::string& name) {
   auto [kept, added] = byName_.try_emplace(name);
   if (!added) {
     std::vector<std::string>& others = kept->second.others;
@@ -133,7 +133,7 @@ void HostDirectoryListing::Add(const std::string& name) {
   }
 }
 
-void HostDirectoryListing::Remove(const std::string& name) {
+void DirectoryListing::Remove(const std::string& name) {
   auto kept = byName_.find(name);
   if (kept == byName_.end())
     return;
@@ -165,55 +165,55 @@ void HostDirectoryListing::Remove(const std::string& name) {
     namesMade_ = false;
 }
 
-timespec HostDirectoryCache::SystemClock() {
+timespec DirectoryCache::SystemClock() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   return now;
 }
 
-bool HostDirectoryStamp::operator==(const HostDirectoryStamp& other) const {
+bool DirectoryStamp::operator==(const DirectoryStamp& other) const {
   return device == other.device && inode == other.inode && SameTime(modified, other.modified) &&
          SameTime(changed, other.changed) && size == other.size && links == other.links;
 }
 
-HostDirectoryCache::HostDirectoryCache(Clock clock, Watching watching)
+DirectoryCache::DirectoryCache(Clock clock, Watching watching)
     : clock_(clock), mayWatch_(watching != WATCH_NONE), waited_(watching == WATCH_LOCAL_DIRECTORIES) {}
 
-HostDirectoryCache::~HostDirectoryCache() = default;
+DirectoryCache::~DirectoryCache() = default;
 
-const HostDirectoryListing* HostDirectoryCache::Listing(const std::string& path) {
+const DirectoryListing* DirectoryCache::Listing(const std::string& path) {
   FollowChanges();
   return ListingAsNoticed(path);
 }
 
-const HostDirectoryListing* HostDirectoryCache::ListingAsNoticed(const std::string& path) {
-  if (const HostDirectoryListing* current = Current(path))
+const DirectoryListing* DirectoryCache::ListingAsNoticed(const std::string& path) {
+  if (const DirectoryListing* current = Current(path))
     return current;
   return Read(path);
 }
 
 // The kept listing of `path` when it is known to be as the directory is
 // now; null otherwise.
-const HostDirectoryListing* HostDirectoryCache::Current(const std::string& path) {
+const DirectoryListing* DirectoryCache::Current(const std::string& path) {
   auto kept = entries_.find(path);
   if (kept == entries_.end())
     return nullptr;
   return Current(kept);
 }
 
-const HostDirectoryListing* HostDirectoryCache::Current(Entries::iterator kept) {
+const DirectoryListing* DirectoryCache::Current(Entries::iterator kept) {
   if (kept->second.watch >= 0)
     return &kept->second.listing;
-  std::optional<HostDirectoryStamp> stamp = DirectoryStamp(kept->first);
+  std::optional<DirectoryStamp> stamp = StampOfDirectory(kept->first);
   if (stamp && !kept->second.racy && kept->second.stamp == *stamp)
     return &kept->second.listing;
   Drop(kept);
   return nullptr;
 }
 
-HostLookup HostDirectoryCache::Find(const std::string& path, std::string_view component) {
+HostLookup DirectoryCache::Find(const std::string& path, std::string_view component) {
   auto kept = entries_.find(path);
-  const HostDirectoryListing* listing = kept != entries_.end() ? &kept->second.listing : Read(path, false);
+  const DirectoryListing* listing = kept != entries_.end() ? &kept->second.listing : Read(path, false);
   if (listing == nullptr)
     return {};
   if (const std::string* name = listing->Find(component))
@@ -230,14 +230,14 @@ HostLookup HostDirectoryCache::Find(const std::string& path, std::string_view co
 }
 
 // The listing of `path` as the directory is now, watched where it can be.
-const HostDirectoryListing* HostDirectoryCache::WatchedListing(const std::string& path) {
+const DirectoryListing* DirectoryCache::WatchedListing(const std::string& path) {
   auto kept = entries_.find(path);
   if (kept != entries_.end()) {
     if (kept->second.watch >= 0)
       return &kept->second.listing;
     if (!CanWatch(path)) {
       // Checked by its stamp.
-      if (const HostDirectoryListing* current = Current(kept))
+      if (const DirectoryListing* current = Current(kept))
         return current;
       return Read(path);
     }
@@ -246,13 +246,13 @@ const HostDirectoryListing* HostDirectoryCache::WatchedListing(const std::string
   return Read(path);
 }
 
-bool HostDirectoryCache::CanWatch(const std::string& path) {
+bool DirectoryCache::CanWatch(const std::string& path) {
   if (!mayWatch_ || !waited_ || !NoticesEveryChange(path))
     return false;
   // The kernel's watch is set up with the first directory to watch, so
   // that a run that needs none pays nothing for it at its end.
   if (!watch_) {
-    auto watch = std::make_unique<HostDirectoryWatch>();
+    auto watch = std::make_unique<DirectoryWatch>();
     if (!watch->Usable()) {
       mayWatch_ = false;
       return false;
@@ -262,16 +262,16 @@ bool HostDirectoryCache::CanWatch(const std::string& path) {
   return true;
 }
 
-void HostDirectoryCache::AfterWait() {
+void DirectoryCache::AfterWait() {
   waited_ = true;
   FollowChanges();
   for (auto entry = entries_.begin(); entry != entries_.end();)
     entry = entry->second.watch < 0 ? Drop(entry) : std::next(entry);
 }
 
-const HostDirectoryListing* HostDirectoryCache::Read(const std::string& path, bool watch) {
+const DirectoryListing* DirectoryCache::Read(const std::string& path, bool watch) {
   timespec readAt = clock_();
-  std::optional<HostDirectoryStamp> stamp = DirectoryStamp(path);
+  std::optional<DirectoryStamp> stamp = StampOfDirectory(path);
   if (!stamp)
     return nullptr;
   // Watched before it is read, so that no change can fall between the two:
@@ -286,7 +286,7 @@ const HostDirectoryListing* HostDirectoryCache::Read(const std::string& path, bo
   ++readings_;
   ++generation_;
   auto [entry, added] = entries_.insert_or_assign(
-      path, Entry{*stamp, IsRacy(*stamp, readAt), HostDirectoryListing(std::move(*names)), watching, readings_});
+      path, Entry{*stamp, IsRacy(*stamp, readAt), DirectoryListing(std::move(*names)), watching, readings_});
   if (!added)
     ++pathsGeneration_;
   if (watching >= 0)
@@ -294,23 +294,23 @@ const HostDirectoryListing* HostDirectoryCache::Read(const std::string& path, bo
   return &entry->second.listing;
 }
 
-int HostDirectoryCache::StartWatching(const std::string& path) {
+int DirectoryCache::StartWatching(const std::string& path) {
   if (!CanWatch(path))
     return -1;
   return watch_->Watch(path);
 }
 
-void HostDirectoryCache::FollowChanges() {
+void DirectoryCache::FollowChanges() {
   if (!watch_)
     return;
-  for (const HostDirectoryWatch::Change& change : watch_->TakeChanges())
+  for (const DirectoryWatch::Change& change : watch_->TakeChanges())
     FollowChange(change);
 }
 
-void HostDirectoryCache::FollowChange(const HostDirectoryWatch::Change& change) {
+void DirectoryCache::FollowChange(const DirectoryWatch::Change& change) {
   ++generation_;
   ++pathsGeneration_;
-  if (change.kind == HostDirectoryWatch::CHANGE_OVERFLOW) {
+  if (change.kind == DirectoryWatch::CHANGE_OVERFLOW) {
     DropAll();
     return;
   }
@@ -324,10 +324,10 @@ void HostDirectoryCache::FollowChange(const HostDirectoryWatch::Change& change) 
     if (entry == entries_.end())
       continue;
     switch (change.kind) {
-      case HostDirectoryWatch::CHANGE_ADDED:
+      case DirectoryWatch::CHANGE_ADDED:
         entry->second.listing.Add(change.name);
         break;
-      case HostDirectoryWatch::CHANGE_REMOVED:
+      case DirectoryWatch::CHANGE_REMOVED:
         entry->second.listing.Remove(change.name);
         // Whatever was kept through that name (a directory, or a link to
         // one) is no longer reached by it.
@@ -340,7 +340,7 @@ void HostDirectoryCache::FollowChange(const HostDirectoryWatch::Change& change) 
   }
 }
 
-HostDirectoryCache::Entries::iterator HostDirectoryCache::Drop(Entries::iterator entry) {
+DirectoryCache::Entries::iterator DirectoryCache::Drop(Entries::iterator entry) {
   ++generation_;
   ++pathsGeneration_;
   if (int watch = entry->second.watch; watch >= 0) {
@@ -354,28 +354,28 @@ HostDirectoryCache::Entries::iterator HostDirectoryCache::Drop(Entries::iterator
   return entries_.erase(entry);
 }
 
-void HostDirectoryCache::DropWithin(const std::string& path) {
+void DirectoryCache::DropWithin(const std::string& path) {
   std::string below = path + "/";
   for (auto entry = entries_.begin(); entry != entries_.end();)
     entry = entry->first == path || entry->first.starts_with(below) ? Drop(entry) : std::next(entry);
 }
 
-void HostDirectoryCache::DropAll() {
+void DirectoryCache::DropAll() {
   while (!entries_.empty())
     Drop(entries_.begin());
 }
 
-void HostDirectoryCache::Forget(const std::string& path) {
+void DirectoryCache::Forget(const std::string& path) {
   if (auto kept = entries_.find(path); kept != entries_.end())
     Drop(kept);
 }
 
-void HostDirectoryCache::NoteChange(const std::string& path) {
+void DirectoryCache::NoteChange(const std::string& path) {
   if (auto kept = entries_.find(path); kept != entries_.end() && kept->second.watch < 0)
     Drop(kept);
 }
 
-bool HostDirectoryCache::IsCurrent(const std::string& path) {
+bool DirectoryCache::IsCurrent(const std::string& path) {
   auto kept = entries_.find(path);
   if (kept == entries_.end())
     return false;
@@ -383,11 +383,11 @@ bool HostDirectoryCache::IsCurrent(const std::string& path) {
     FollowChanges();
     return entries_.contains(path);
   }
-  std::optional<HostDirectoryStamp> stamp = DirectoryStamp(path);
+  std::optional<DirectoryStamp> stamp = StampOfDirectory(path);
   return stamp && !kept->second.racy && kept->second.stamp == *stamp;
 }
 
-bool HostDirectoryCache::KeptDirectory(const std::string& path, dev_t& device, ino_t& inode, uint64_t& reading) {
+bool DirectoryCache::KeptDirectory(const std::string& path, dev_t& device, ino_t& inode, uint64_t& reading) {
   auto kept = entries_.find(path);
   if (kept != entries_.end() && kept->second.watch >= 0) {
     // A watched directory that went since is known only by its notice.
@@ -402,11 +402,11 @@ bool HostDirectoryCache::KeptDirectory(const std::string& path, dev_t& device, i
   return true;
 }
 
-void HostDirectoryCache::NoteAdded(const std::string& path, const std::string& name) {
+void DirectoryCache::NoteAdded(const std::string& path, const std::string& name) {
   auto kept = entries_.find(path);
   if (kept == entries_.end() || kept->second.watch >= 0)
     return;
-  std::optional<HostDirectoryStamp> stamp = DirectoryStamp(path);
+  std::optional<DirectoryStamp> stamp = StampOfDirectory(path);
   // The path may lead to another directory by now, put there by someone
   // else: then the listing is of no directory there.
   if (!stamp || stamp->device != kept->second.stamp.device || stamp->inode != kept->second.stamp.inode) {

@@ -17,9 +17,9 @@
 namespace tremvale {
 
 // The entry names of one host directory, as one reading found them.
-class HostDirectoryListing {
+class DirectoryListing {
  public:
-  explicit HostDirectoryListing(std::vector<std::string> names);
+  explicit DirectoryListing(std::vector<std::string> names);
 
   // Every name but "." and "..", in byte order (listed and sorted on
   // first use: most listings only answer Find).
@@ -79,18 +79,18 @@ struct HostLookup {
   bool listed = false;  // the directory was read: no name means no such entry
   // The kept listing that held the name as it stood, when it did: it
   // stays that directory's listing while the cache's Generation stays.
-  const HostDirectoryListing* keptListing = nullptr;
+  const DirectoryListing* keptListing = nullptr;
 };
 
 // What tells one state of a directory from another without reading it.
-struct HostDirectoryStamp {
+struct DirectoryStamp {
   dev_t device = 0;
   ino_t inode = 0;
   timespec modified{};
   timespec changed{};
   off_t size = 0;
   nlink_t links = 0;
-  bool operator==(const HostDirectoryStamp& other) const;
+  bool operator==(const DirectoryStamp& other) const;
 };
 
 // Listings of host directories, kept between lookups and always as the
@@ -109,7 +109,7 @@ struct HostDirectoryStamp {
 // waited for the user: the kernel takes a grace period to drop a process's
 // watches when it ends, which a run that never waits (a script, a rerun
 // with nothing to do) would pay for and not use.
-class HostDirectoryCache {
+class DirectoryCache {
  public:
   // The wall clock that file times are compared with.
   using Clock = timespec (*)();
@@ -117,23 +117,23 @@ class HostDirectoryCache {
 
   enum Watching { WATCH_LOCAL_DIRECTORIES, WATCH_AFTER_FIRST_WAIT, WATCH_NONE };
 
-  explicit HostDirectoryCache(Clock clock = SystemClock, Watching watching = WATCH_LOCAL_DIRECTORIES);
-  ~HostDirectoryCache();
-  HostDirectoryCache(const HostDirectoryCache&) = delete;
-  HostDirectoryCache& operator=(const HostDirectoryCache&) = delete;
+  explicit DirectoryCache(Clock clock = SystemClock, Watching watching = WATCH_LOCAL_DIRECTORIES);
+  ~DirectoryCache();
+  DirectoryCache(const DirectoryCache&) = delete;
+  DirectoryCache& operator=(const DirectoryCache&) = delete;
 
   // The listing of directory `path` (following symbolic links) as it is
   // now; null when `path` is no directory that can be read. Valid until
   // the next call.
-  const HostDirectoryListing* Listing(const std::string& path);
+  const DirectoryListing* Listing(const std::string& path);
 
   // The same, without first taking the notices that arrived since the last
   // call of Listing or TakeNotices: for a caller that has just taken them.
-  const HostDirectoryListing* ListingAsNoticed(const std::string& path);
+  const DirectoryListing* ListingAsNoticed(const std::string& path);
   void TakeNotices() { FollowChanges(); }
 
   // The entry of directory `path` that `component` names, for a path
-  // lookup (see HostDirectoryListing::Find). A name that the kept listing
+  // lookup (see DirectoryListing::Find). A name that the kept listing
   // holds is taken as it stands, without a notice taken or the directory
   // looked at: whoever asked goes on to open or examine that very entry,
   // which tells if it has gone. Only a name that the listing lacks has the
@@ -190,22 +190,22 @@ class HostDirectoryCache {
 
  private:
   struct Entry {
-    HostDirectoryStamp stamp;
+    DirectoryStamp stamp;
     bool racy = false;
-    HostDirectoryListing listing;
+    DirectoryListing listing;
     int watch = -1;  // the watch whose notices the listing follows; -1 for none
     uint64_t reading = 0;  // the number of the reading it came from
   };
   using Entries = std::unordered_map<std::string, Entry>;
 
-  const HostDirectoryListing* Current(const std::string& path);
-  const HostDirectoryListing* Current(Entries::iterator kept);
-  const HostDirectoryListing* Read(const std::string& path, bool watch = true);
-  const HostDirectoryListing* WatchedListing(const std::string& path);
+  const DirectoryListing* Current(const std::string& path);
+  const DirectoryListing* Current(Entries::iterator kept);
+  const DirectoryListing* Read(const std::string& path, bool watch = true);
+  const DirectoryListing* WatchedListing(const std::string& path);
   bool CanWatch(const std::string& path);
   int StartWatching(const std::string& path);
   void FollowChanges();
-  void FollowChange(const HostDirectoryWatch::Change& change);
+  void FollowChange(const DirectoryWatch::Change& change);
   Entries::iterator Drop(Entries::iterator entry);
   void DropWithin(const std::string& path);
   void DropAll();
@@ -214,7 +214,7 @@ class HostDirectoryCache {
   Entries entries_;
   bool mayWatch_;                              // watching asked for and possible
   bool waited_;                                // watching may begin
-  std::unique_ptr<HostDirectoryWatch> watch_;  // none until something is watched
+  std::unique_ptr<DirectoryWatch> watch_;  // none until something is watched
   // Watch number -> the paths of the kept listings that follow it (one
   // directory may be reached by several paths).
   std::unordered_map<int, std::vector<std::string>> followers_;

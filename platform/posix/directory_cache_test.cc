@@ -22,7 +22,7 @@ namespace {
 // ones on a file system with sub-second times.
 void LetTheDirectorySettle() { std::this_thread::sleep_for(std::chrono::milliseconds(120)); }
 
-class HostDirectoryCacheTest : public testing::Test {
+class DirectoryCacheTest : public testing::Test {
  public:
   void SetUp() override {
     if (!NoticesEveryChange(tree.Path()))
@@ -31,19 +31,19 @@ class HostDirectoryCacheTest : public testing::Test {
 
  protected:
   bool Lists(std::string_view component) {
-    const HostDirectoryListing* listing = cache.Listing(tree.Path());
+    const DirectoryListing* listing = cache.Listing(tree.Path());
     return listing != nullptr && listing->Find(component) != nullptr;
   }
 
   HostTestDirectory tree;
-  HostDirectoryCache cache;
+  DirectoryCache cache;
   bool watched = true;  // the test directory lies on a local file system
 };
 
 // A listing follows additions and removals one by one: each name ignoring
 // case finds its first spelling in byte order of those there now, in
 // directories of a few names and of many (whose table grows as they come).
-TEST(HostDirectoryListingTest, FollowsAdditionsAndRemovalsKeepingTheFirstSpellingOfEachName) {
+TEST(DirectoryListingTest, FollowsAdditionsAndRemovalsKeepingTheFirstSpellingOfEachName) {
   struct Step {
     char change;  // '+' add, '-' remove
     std::string name;
@@ -61,7 +61,7 @@ TEST(HostDirectoryListingTest, FollowsAdditionsAndRemovalsKeepingTheFirstSpellin
     std::vector<std::string> names;
     for (size_t i = 0; i < others; ++i)
       names.push_back("file" + std::to_string(i) + ".c");
-    HostDirectoryListing listing(names);
+    DirectoryListing listing(names);
     for (const Step& step : steps) {
       if (step.change == '+')
         listing.Add(step.name);
@@ -79,7 +79,7 @@ TEST(HostDirectoryListingTest, FollowsAdditionsAndRemovalsKeepingTheFirstSpellin
     EXPECT_EQ(listing.Find("NONE.C"), nullptr);
   }
   // Many additions, then the removal of all but the last.
-  HostDirectoryListing grown({});
+  DirectoryListing grown({});
   for (int i = 0; i < 300; ++i)
     grown.Add("n" + std::to_string(i));
   for (int i = 0; i < 299; ++i)
@@ -94,7 +94,7 @@ TEST(HostDirectoryListingTest, FollowsAdditionsAndRemovalsKeepingTheFirstSpellin
 // The full list of names, once asked for, follows every change after it,
 // also of a spelling that is not a name's first; adding a name twice, or
 // removing one that is not there, changes nothing.
-TEST(HostDirectoryListingTest, ItsNamesFollowChangesMadeAfterTheyWereListed) {
+TEST(DirectoryListingTest, ItsNamesFollowChangesMadeAfterTheyWereListed) {
   struct Step {
     char change;  // '+' add, '-' remove
     const char* name;
@@ -109,7 +109,7 @@ TEST(HostDirectoryListingTest, ItsNamesFollowChangesMadeAfterTheyWereListed) {
       {'+', "0.c", {"0.c", "a.c", "b.C"}},
       {'-', "b.C", {"0.c", "a.c"}},
   };
-  HostDirectoryListing listing({"a.c", "B.C"});
+  DirectoryListing listing({"a.c", "B.C"});
   ASSERT_EQ(listing.Names(), (std::vector<std::string>{"B.C", "a.c"}));
   for (const Step& step : steps) {
     if (step.change == '+')
@@ -127,8 +127,8 @@ TEST(HostDirectoryListingTest, ItsNamesFollowChangesMadeAfterTheyWereListed) {
   EXPECT_EQ(listing.Names(), (std::vector<std::string>{"0.c", "c.c"}));
 }
 
-TEST(HostDirectoryListingTest, FirstSpellingsAreTheFirstOfEachCaseThatAreKeptInByteOrder) {
-  HostDirectoryListing listing({"b.prj", "main.c", "B.PRJ", "a.prj", "Z.PRJ", "A.Prj"});
+TEST(DirectoryListingTest, FirstSpellingsAreTheFirstOfEachCaseThatAreKeptInByteOrder) {
+  DirectoryListing listing({"b.prj", "main.c", "B.PRJ", "a.prj", "Z.PRJ", "A.Prj"});
   listing.Add("c.PRJ");
   listing.Remove("A.Prj");
   auto isProject = [](std::string_view name) {
@@ -138,10 +138,10 @@ TEST(HostDirectoryListingTest, FirstSpellingsAreTheFirstOfEachCaseThatAreKeptInB
   EXPECT_EQ(listing.FirstSpellings([](std::string_view) { return false; }), std::vector<std::string>{});
 }
 
-TEST_F(HostDirectoryCacheTest, ListsNamesInByteOrderAndFindsTheFirstOfEachCase) {
+TEST_F(DirectoryCacheTest, ListsNamesInByteOrderAndFindsTheFirstOfEachCase) {
   for (const char* name : {"b.c", "B.C", "a.c", "Zeta"})
     tree.WriteFile(name, "");
-  const HostDirectoryListing* listing = cache.Listing(tree.Path());
+  const DirectoryListing* listing = cache.Listing(tree.Path());
   ASSERT_NE(listing, nullptr);
   EXPECT_EQ(listing->Names(), (std::vector<std::string>{"B.C", "Zeta", "a.c", "b.c"}));
   EXPECT_EQ(*listing->Find("b.C"), "B.C");
@@ -149,13 +149,13 @@ TEST_F(HostDirectoryCacheTest, ListsNamesInByteOrderAndFindsTheFirstOfEachCase) 
   EXPECT_EQ(listing->Find("zeta.c"), nullptr);
 }
 
-TEST_F(HostDirectoryCacheTest, NoListingForWhatIsNoDirectory) {
+TEST_F(DirectoryCacheTest, NoListingForWhatIsNoDirectory) {
   tree.WriteFile("file", "");
   EXPECT_EQ(cache.Listing(tree.PathOf("file")), nullptr);
   EXPECT_EQ(cache.Listing(tree.PathOf("missing")), nullptr);
 }
 
-TEST_F(HostDirectoryCacheTest, ASettledDirectoryIsReadOnceUntilItChanges) {
+TEST_F(DirectoryCacheTest, ASettledDirectoryIsReadOnceUntilItChanges) {
   tree.WriteFile("old.c", "");
   LetTheDirectorySettle();
   EXPECT_TRUE(Lists("OLD.C"));
@@ -172,12 +172,12 @@ TEST_F(HostDirectoryCacheTest, ASettledDirectoryIsReadOnceUntilItChanges) {
 timespec clockTime;
 timespec TestClock() { return clockTime; }
 
-TEST_F(HostDirectoryCacheTest, AListingTakenRightAfterAChangeIsReadAgainOnItsNextUse) {
+TEST_F(DirectoryCacheTest, AListingTakenRightAfterAChangeIsReadAgainOnItsNextUse) {
   tree.WriteFile("a.c", "");
   struct stat status;
   ASSERT_EQ(stat(tree.Path().c_str(), &status), 0);
   // Without notices, the stamps alone tell when to read again.
-  HostDirectoryCache clocked(TestClock, HostDirectoryCache::WATCH_NONE);
+  DirectoryCache clocked(TestClock, DirectoryCache::WATCH_NONE);
   auto readings = [&](timespec now) {
     clockTime = now;
     uint64_t before = clocked.Readings();
@@ -191,7 +191,7 @@ TEST_F(HostDirectoryCacheTest, AListingTakenRightAfterAChangeIsReadAgainOnItsNex
   EXPECT_EQ(readings({changed.tv_sec + 4, changed.tv_nsec}), 0u);  // settled
 }
 
-TEST_F(HostDirectoryCacheTest, AFileRestoredWhileTheListingIsKeptIsSeen) {
+TEST_F(DirectoryCacheTest, AFileRestoredWhileTheListingIsKeptIsSeen) {
   tree.WriteFile("main.c", "");
   LetTheDirectorySettle();
   ASSERT_EQ(unlink(tree.PathOf("main.c").c_str()), 0);
@@ -202,7 +202,7 @@ TEST_F(HostDirectoryCacheTest, AFileRestoredWhileTheListingIsKeptIsSeen) {
   EXPECT_TRUE(Lists("MAIN.C"));
 }
 
-TEST_F(HostDirectoryCacheTest, ForgettingADirectoryReadsItAgain) {
+TEST_F(DirectoryCacheTest, ForgettingADirectoryReadsItAgain) {
   LetTheDirectorySettle();
   EXPECT_FALSE(Lists("X"));
   cache.Forget(tree.Path());
@@ -210,7 +210,7 @@ TEST_F(HostDirectoryCacheTest, ForgettingADirectoryReadsItAgain) {
   EXPECT_EQ(cache.Readings(), 2u);
 }
 
-TEST_F(HostDirectoryCacheTest, AWatchedListingFollowsEveryChangeWithoutReadingAgain) {
+TEST_F(DirectoryCacheTest, AWatchedListingFollowsEveryChangeWithoutReadingAgain) {
   if (!watched)
     GTEST_SKIP() << "the test directory is not on a local file system";
   tree.WriteFile("main.c", "");
@@ -228,7 +228,7 @@ TEST_F(HostDirectoryCacheTest, AWatchedListingFollowsEveryChangeWithoutReadingAg
   EXPECT_EQ(cache.Readings(), 1u);
 }
 
-TEST_F(HostDirectoryCacheTest, WhatWasKeptBelowADirectoryThatWentIsReadAnew) {
+TEST_F(DirectoryCacheTest, WhatWasKeptBelowADirectoryThatWentIsReadAnew) {
   if (!watched)
     GTEST_SKIP() << "the test directory is not on a local file system";
   tree.WriteFile("sub/old.c", "");
@@ -236,12 +236,12 @@ TEST_F(HostDirectoryCacheTest, WhatWasKeptBelowADirectoryThatWentIsReadAnew) {
   EXPECT_TRUE(Lists("SUB"));
   ASSERT_EQ(rename(tree.PathOf("sub").c_str(), tree.PathOf("gone").c_str()), 0);
   tree.WriteFile("sub/new.c", "");  // a new directory under the old name
-  const HostDirectoryListing* listing = cache.Listing(tree.PathOf("sub"));
+  const DirectoryListing* listing = cache.Listing(tree.PathOf("sub"));
   ASSERT_NE(listing, nullptr);
   EXPECT_EQ(listing->Names(), std::vector<std::string>{"new.c"});
 }
 
-TEST(HostDirectoryWatchTest, OnlyLocalFileSystemsNoticeEveryChange) {
+TEST(DirectoryWatchTest, OnlyLocalFileSystemsNoticeEveryChange) {
   EXPECT_FALSE(NoticesEveryChange("/proc"));
   EXPECT_FALSE(NoticesEveryChange("/no/such/directory"));
 }
@@ -250,7 +250,7 @@ TEST(HostDirectoryWatchTest, OnlyLocalFileSystemsNoticeEveryChange) {
 
 // A name found in the kept listing is taken without a notice or a look at
 // the directory; a name not found brings the listing up to date first.
-TEST_F(HostDirectoryCacheTest, AFoundNameIsTakenAsKeptAndAMissingOneIsLookedForAnew) {
+TEST_F(DirectoryCacheTest, AFoundNameIsTakenAsKeptAndAMissingOneIsLookedForAnew) {
   tree.WriteFile("Old.c", "");
   LetTheDirectorySettle();
   HostLookup first = cache.Find(tree.Path(), "OLD.C");
@@ -277,8 +277,8 @@ TEST_F(HostDirectoryCacheTest, AFoundNameIsTakenAsKeptAndAMissingOneIsLookedForA
 // Before the program has waited for the user nothing is watched: a name
 // that the listing lacks has the directory checked by its stamp, and what
 // the program adds itself goes into the listing without a reading.
-TEST_F(HostDirectoryCacheTest, UntilTheFirstWaitListingsAreCheckedByTheirStampsAndTakeInOwnAdditions) {
-  HostDirectoryCache unwatched(HostDirectoryCache::SystemClock, HostDirectoryCache::WATCH_AFTER_FIRST_WAIT);
+TEST_F(DirectoryCacheTest, UntilTheFirstWaitListingsAreCheckedByTheirStampsAndTakeInOwnAdditions) {
+  DirectoryCache unwatched(DirectoryCache::SystemClock, DirectoryCache::WATCH_AFTER_FIRST_WAIT);
   tree.WriteFile("a.c", "");
   LetTheDirectorySettle();
   EXPECT_NE(unwatched.Find(tree.Path(), "A.C").name, nullptr);
@@ -300,9 +300,9 @@ TEST_F(HostDirectoryCacheTest, UntilTheFirstWaitListingsAreCheckedByTheirStampsA
 // Where host paths lead can have changed only when a kept listing was
 // dropped, read anew or followed a notice: not when a directory is first
 // read, nor when the program adds a name of its own.
-TEST_F(HostDirectoryCacheTest, ThePathsGenerationChangesOnlyWhereAPathMayLeadElsewhere) {
+TEST_F(DirectoryCacheTest, ThePathsGenerationChangesOnlyWhereAPathMayLeadElsewhere) {
   tree.WriteFile("sub/a.c", "");
-  HostDirectoryCache unwatched(HostDirectoryCache::SystemClock, HostDirectoryCache::WATCH_NONE);
+  DirectoryCache unwatched(DirectoryCache::SystemClock, DirectoryCache::WATCH_NONE);
   uint64_t start = unwatched.PathsGeneration();
   ASSERT_NE(unwatched.Listing(tree.Path()), nullptr);
   ASSERT_NE(unwatched.Listing(tree.PathOf("sub")), nullptr);
@@ -333,8 +333,8 @@ TEST_F(HostDirectoryCacheTest, ThePathsGenerationChangesOnlyWhereAPathMayLeadEls
 // the cache learns of it someone has put another directory at the path:
 // the kept listing is of no directory there any more, and is not taken as
 // that one's.
-TEST_F(HostDirectoryCacheTest, AnAdditionToADirectoryThatWasReplacedMeanwhileDropsItsListing) {
-  HostDirectoryCache unwatched(HostDirectoryCache::SystemClock, HostDirectoryCache::WATCH_NONE);
+TEST_F(DirectoryCacheTest, AnAdditionToADirectoryThatWasReplacedMeanwhileDropsItsListing) {
+  DirectoryCache unwatched(DirectoryCache::SystemClock, DirectoryCache::WATCH_NONE);
   tree.WriteFile("dir/a.c", "");
   LetTheDirectorySettle();
   std::string path = tree.PathOf("dir");

@@ -29,35 +29,35 @@ constexpr int64_t kLocalFileSystems[] = {
     0x2FC12FC1,  // zfs
 };
 
-HostDirectoryWatch::ChangeKind KindOf(uint32_t mask) {
+DirectoryWatch::ChangeKind KindOf(uint32_t mask) {
   if (mask & IN_Q_OVERFLOW)
-    return HostDirectoryWatch::CHANGE_OVERFLOW;
+    return DirectoryWatch::CHANGE_OVERFLOW;
   if (mask & (IN_CREATE | IN_MOVED_TO))
-    return HostDirectoryWatch::CHANGE_ADDED;
+    return DirectoryWatch::CHANGE_ADDED;
   if (mask & (IN_DELETE | IN_MOVED_FROM))
-    return HostDirectoryWatch::CHANGE_REMOVED;
-  return HostDirectoryWatch::CHANGE_GONE;  // IN_DELETE_SELF, IN_MOVE_SELF, IN_IGNORED, IN_UNMOUNT
+    return DirectoryWatch::CHANGE_REMOVED;
+  return DirectoryWatch::CHANGE_GONE;  // IN_DELETE_SELF, IN_MOVE_SELF, IN_IGNORED, IN_UNMOUNT
 }
 
 }  // namespace
 
-HostDirectoryWatch::HostDirectoryWatch() : descriptor_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+DirectoryWatch::DirectoryWatch() : descriptor_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
 
-HostDirectoryWatch::~HostDirectoryWatch() {
+DirectoryWatch::~DirectoryWatch() {
   if (descriptor_ >= 0)
     close(descriptor_);
 }
 
-int HostDirectoryWatch::Watch(const std::string& path) {
+int DirectoryWatch::Watch(const std::string& path) {
   return descriptor_ < 0 ? -1 : inotify_add_watch(descriptor_, path.c_str(), kWatchedEvents);
 }
 
-void HostDirectoryWatch::Unwatch(int watch) {
+void DirectoryWatch::Unwatch(int watch) {
   if (descriptor_ >= 0 && watch >= 0)
     inotify_rm_watch(descriptor_, watch);
 }
 
-std::vector<HostDirectoryWatch::Change> HostDirectoryWatch::TakeChanges() {
+std::vector<DirectoryWatch::Change> DirectoryWatch::TakeChanges() {
   std::vector<Change> changes;
   if (descriptor_ < 0)
     return changes;

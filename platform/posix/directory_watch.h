@@ -11,7 +11,7 @@ namespace tremvale {
 // directories went away. The notice of a change is queued before the call
 // that made it returns, whoever made it, so that a listing that follows
 // every notice is as current as one read anew.
-class HostDirectoryWatch {
+class DirectoryWatch {
  public:
   enum ChangeKind {
     CHANGE_ADDED,     // `name` was created in or moved into the directory
@@ -26,10 +26,10 @@ class HostDirectoryWatch {
     bool isDirectory = false;  // `name` is (or was) a directory
   };
 
-  HostDirectoryWatch();
-  ~HostDirectoryWatch();
-  HostDirectoryWatch(const HostDirectoryWatch&) = delete;
-  HostDirectoryWatch& operator=(const HostDirectoryWatch&) = delete;
+  DirectoryWatch();
+  ~DirectoryWatch();
+  DirectoryWatch(const DirectoryWatch&) = delete;
+  DirectoryWatch& operator=(const DirectoryWatch&) = delete;
 
   // False when the kernel offers no notices; nothing is then watched.
   bool Usable() const { return descriptor_ >= 0; }

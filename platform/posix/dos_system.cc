@@ -115,37 +115,27 @@ bool IsOpenForReadingOnly(std::string_view mode) {
 
 PosixDosSystem PosixDosSystem::FromEnvironment() {
   InstallSignalCleanup();
-  return PosixDosSystem(HostDriveTable::FromProcess());
+  return PosixDosSystem(DriveTable::FromProcess());
 }
 
-PosixDosSystem::PosixDosSystem(HostDriveTable drives, int input, FILE* output)
-    : drives_(std::move(drives)),
-      cache_(std::make_shared<HostDirectoryCache>(HostDirectoryCache::SystemClock,
-                                                  HostDirectoryCache::WATCH_AFTER_FIRST_WAIT)),
-      lookupDirectories_(cache_.get()),
-      resolver_(*cache_, &lookupDirectories_),
-      console_(input, output) {
-  rootDescriptors_.fill(-1);
-}
+PosixDosSystem::PosixDosSystem(DriveTable drives, int input, FILE* output)
+    : drives_(std::move(drives)), console_(input, output) {}
 
 int PosixDosSystem::DriveFor(std::string_view path) const {
   int drive = DriveOfPath(path);
   return drive < 0 ? CurrentDrive() : drive;
 }
 
-PosixDosSystem::~PosixDosSystem() {
-  for (int descriptor : rootDescriptors_)
-    if (descriptor >= 0)
-      close(descriptor);
-}
+PosixDosSystem::~PosixDosSystem() = default;
 
 int PosixDosSystem::OpenDirectoryToWrite(std::string_view path, const std::string& directory, DosError& error) {
   int drive = DriveFor(path);
   const std::string& root = *drives_.Root(drive);
   // Each drive's root is opened once, as it was when first written to.
-  if (rootDescriptors_[drive] < 0)
-    rootDescriptors_[drive] = OpenRootDirectory(root);
-  int opened = rootDescriptors_[drive] < 0 ? -1 : OpenDirectoryBeneath(rootDescriptors_[drive], root, directory);
+  if (knowledge_.rootDescriptors[drive] < 0)
+    knowledge_.rootDescriptors[drive] = OpenRootDirectory(root);
+  int rootDescriptor = knowledge_.rootDescriptors[drive];
+  int opened = rootDescriptor < 0 ? -1 : OpenDirectoryBeneath(rootDescriptor, root, directory);
   if (opened >= 0)
     error = DOS_OK;
   else if (errno == EXDEV)
@@ -164,12 +154,12 @@ std::shared_ptr<const OpenedDirectory> PosixDosSystem::DirectoryToWrite(std::str
   dev_t device;
   ino_t inode;
   uint64_t reading = 0;
-  bool listed = cache_->KeptDirectory(directory, device, inode, reading);
+  bool listed = knowledge_.cache->KeptDirectory(directory, device, inode, reading);
   std::shared_ptr<const OpenedDirectory> kept =
-      listed ? writeDirectories_.Find(directory, device, inode, reading) : nullptr;
+      listed ? knowledge_.writeDirectories.Find(directory, device, inode, reading) : nullptr;
   // A listing that was taken as it stood (a target found in it) may be of
   // a directory that someone has since moved or replaced: its stamp tells.
-  if (kept && (listingCurrent || cache_->IsCurrent(directory))) {
+  if (kept && (listingCurrent || knowledge_.cache->IsCurrent(directory))) {
     error = DOS_OK;
     if (reused)
       *reused = true;
@@ -177,23 +167,23 @@ std::shared_ptr<const OpenedDirectory> PosixDosSystem::DirectoryToWrite(std::str
   }
   int opened = OpenDirectoryToWrite(path, directory, error);
   if (opened < 0) {
-    writeDirectories_.Forget(directory);
+    knowledge_.writeDirectories.Forget(directory);
     return nullptr;
   }
   auto shared = std::make_shared<const OpenedDirectory>(opened, directory);
   // Only a directory whose listing is kept can be told to be the same later.
   if (listed)
-    writeDirectories_.Keep(directory, reading, shared);
+    knowledge_.writeDirectories.Keep(directory, reading, shared);
   else
-    writeDirectories_.Forget(directory);
+    knowledge_.writeDirectories.Forget(directory);
   return shared;
 }
 
 PosixDosSystem::Resolved* PosixDosSystem::ResolvedPathOf(std::string_view path, DosError& error, bool toCreate) {
   error = DOS_OK;
-  for (Resolved& kept : resolved_) {
+  for (Resolved& kept : knowledge_.resolved) {
     bool usable = kept.kept || (toCreate && kept.missing);
-    if (usable && kept.generation == cache_->Generation() && kept.Given() == path) {
+    if (usable && kept.generation == knowledge_.cache->Generation() && kept.Given() == path) {
       kept.where.seen = false;  // what the resolution saw is the past now
       return &kept;
     }
@@ -206,7 +196,7 @@ PosixDosSystem::Resolved* PosixDosSystem::ResolvedPathOf(std::string_view path, 
   }
   // Most paths come full already: they are taken as they stand, into the
   // buffer kept, rather than copied into a new string by FullPath.
-  Resolved& made = resolved_[nextResolved_];
+  Resolved& made = knowledge_.resolved[knowledge_.nextResolved];
   size_t nameStart = 0;
   bool wildcards = false;
   const Resolved* beside = nullptr;
@@ -232,10 +222,11 @@ PosixDosSystem::Resolved* PosixDosSystem::ResolvedPathOf(std::string_view path, 
   made.missing = false;
   // A path beside one resolved before is resolved in that one's directory,
   // while the resolver still has it at hand.
-  HostNameResolver::DirectoryHint hint = beside ? beside->directoryHint : HostNameResolver::DirectoryHint();
-  if (beside && resolver_.ResolveBeside(std::string_view(made.full).substr(nameStart), hint, made.where)) {
+  NameResolver::DirectoryHint hint = beside ? beside->directoryHint : NameResolver::DirectoryHint();
+  if (beside && knowledge_.resolver.ResolveBeside(std::string_view(made.full).substr(nameStart), hint, made.where)) {
     made.directoryHint = hint;
-  } else if (!resolver_.Resolve(*root, std::string_view(made.full).substr(2), made.where, &made.directoryHint)) {
+  } else if (!knowledge_.resolver.Resolve(*root, std::string_view(made.full).substr(2), made.where,
+                                          &made.directoryHint)) {
     error = DOS_FILE_NOT_FOUND;
     return nullptr;
   }
@@ -247,12 +238,12 @@ PosixDosSystem::Resolved* PosixDosSystem::ResolvedPathOf(std::string_view path, 
       made.host += '/';
     made.host += made.where.name;
   }
-  made.generation = cache_->Generation();
+  made.generation = knowledge_.cache->Generation();
   made.entry = Resolved::ENTRY_UNSEEN;
   made.searchedFile = false;
   if (made.where.found) {
     made.kept = true;
-    nextResolved_ ^= 1;
+    knowledge_.nextResolved ^= 1;
   } else {
     made.missing = made.where.listed;
   }
@@ -266,7 +257,7 @@ bool PosixDosSystem::IsFull(std::string_view path, size_t& nameStart, bool& wild
   // only in its last component, which alone then needs the check: not
   // empty, neither "." nor "..", no slash (nor backslash: then it is in
   // another directory).
-  for (const Resolved& other : resolved_) {
+  for (const Resolved& other : knowledge_.resolved) {
     size_t directory = other.nameStart;
     if (!other.fullAsGiven || directory == 0 || path.size() <= directory ||
         path.substr(0, directory) != std::string_view(other.full).substr(0, directory))
@@ -329,7 +320,8 @@ DosError PosixDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attrib
   const struct stat* seen = where.seen ? &where.status : nullptr;
   int directory = seen && !S_ISLNK(seen->st_mode)
                       ? -1
-                      : lookupDirectories_.Of(where.directory, resolver_.LookupHint(resolved->directoryHint));
+                      : knowledge_.lookupDirectories.Of(where.directory,
+                                                        knowledge_.resolver.LookupHint(resolved->directoryHint));
   // An entry seen by the resolution was looked up in capitals.
   struct stat& shown = resolved->searched;
   bool found = directory >= 0 ? SearchEntry(directory, where.name.c_str(), where.name, attributeMask, record.entry,
@@ -344,7 +336,7 @@ DosError PosixDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attrib
 
 void PosixDosSystem::FindMatches(const std::string& directory, std::string_view pattern, uint8_t attributeMask,
                                 FindRecord& record) {
-  const HostDirectoryListing* listing = cache_->Listing(directory);
+  const DirectoryListing* listing = knowledge_.cache->Listing(directory);
   if (listing == nullptr)
     return;
   // Of names that differ only in case, the program sees the first. The
@@ -361,7 +353,7 @@ void PosixDosSystem::FindMatches(const std::string& directory, std::string_view 
 DosError PosixDosSystem::MakeDirectory(std::string_view path) {
   // Whether the level exists decides what is done: the listings must be
   // as the directories are now.
-  cache_->TakeNotices();
+  knowledge_.cache->TakeNotices();
   HostPath where;
   if (DosError error = HostPathOf(path, where))
     return error;
@@ -371,7 +363,7 @@ DosError PosixDosSystem::MakeDirectory(std::string_view path) {
     struct stat status;
     if (stat(where.Full().c_str(), &status) == 0)
       return DOS_ACCESS_DENIED;
-    cache_->Forget(where.directory);
+    knowledge_.cache->Forget(where.directory);
     if (DosError error = HostPathOf(path, where))
       return error;
     if (where.found)
@@ -383,7 +375,7 @@ DosError PosixDosSystem::MakeDirectory(std::string_view path) {
     return result;
   result = mkdirat(parent->Descriptor(), where.name.c_str(), 0777) == 0 ? DOS_OK : DosErrorOfMakeDirectory(errno);
   if (result == DOS_OK) {
-    cache_->NoteAdded(where.directory, where.name);
+    knowledge_.cache->NoteAdded(where.directory, where.name);
     writtenDrives_[DriveFor(path)] = true;
   } else
     NoteChange(where.directory);
@@ -420,12 +412,12 @@ bool PosixDosSystem::LeavesItsDrive(std::string_view path) {
 // the last wait, and only while its listing shows that its path still
 // leads to it (see DirectoryToWrite).
 bool PosixDosSystem::DirectoryLeavesItsDrive(std::string_view path, const std::string& directory) {
-  if (auto known = directoriesLeaving_.find(directory); known != directoriesLeaving_.end())
+  if (auto known = knowledge_.directoriesLeaving.find(directory); known != knowledge_.directoriesLeaving.end())
     return known->second;
   DosError error = DOS_OK;
   DirectoryToWrite(path, directory, false, error);
   bool leaves = error == DOS_LINK_LEAVES_DRIVE;
-  directoriesLeaving_.emplace(directory, leaves);
+  knowledge_.directoriesLeaving.emplace(directory, leaves);
   return leaves;
 }
 
@@ -458,9 +450,9 @@ DosError PosixDosSystem::OpenFile(std::string_view path, std::string_view mode, 
   // A file that a search has just shown is opened on the search's word,
   // which the copy's check of changes then holds it to.
   bool reading = IsOpenForReadingOnly(mode);
-  std::unique_ptr<HostFileStream> opened = reading && resolved->searchedFile
-                                               ? HostFileStream::OpenAsSearched(resolved->host, resolved->searched)
-                                               : HostFileStream::Open(resolved->host, mode);
+  std::unique_ptr<FileStream> opened = reading && resolved->searchedFile
+                                           ? FileStream::OpenAsSearched(resolved->host, resolved->searched)
+                                           : FileStream::Open(resolved->host, mode);
   if (!opened)
     return DosErrorOfOpen(errno);
   if (!reading) {
@@ -487,17 +479,19 @@ DosError PosixDosSystem::CreateReplacement(std::string_view path, std::unique_pt
   std::shared_ptr<const OpenedDirectory> directory = DirectoryToWrite(path, where.directory, missing, error, &reused);
   if (!directory)
     return error;
-  if (!newFilePermissions_)
-    newFilePermissions_ = HostReplacementFile::NewFilePermissions();
-  file = HostReplacementFile::Create(directory, where.name, *newFilePermissions_, cache_, error, missing);
+  if (!knowledge_.newFilePermissions)
+    knowledge_.newFilePermissions = PosixReplacementFile::NewFilePermissions();
+  file = PosixReplacementFile::Create(directory, where.name, *knowledge_.newFilePermissions, knowledge_.cache, error,
+                                      missing);
   if (!file && reused) {
     // A kept directory that failed may have gone since it was checked:
     // the directory at the path now is opened and checked, and tried.
-    writeDirectories_.Forget(where.directory);
+    knowledge_.writeDirectories.Forget(where.directory);
     directory = DirectoryToWrite(path, where.directory, missing, error);
     if (!directory)
       return error;
-    file = HostReplacementFile::Create(directory, where.name, *newFilePermissions_, cache_, error, missing);
+    file = PosixReplacementFile::Create(directory, where.name, *knowledge_.newFilePermissions, knowledge_.cache, error,
+                                        missing);
   }
   if (file)
     writtenDrives_[DriveFor(path)] = true;
@@ -514,8 +508,8 @@ DosError PosixDosSystem::FlushWrites(int& failedDrive) {
   for (int drive = 0; drive < int(writtenDrives_.size()); ++drive) {
     if (!writtenDrives_[drive] || !drives_.Root(drive))
       continue;
-    int descriptor = rootDescriptors_[drive] >= 0
-                         ? openat(rootDescriptors_[drive], ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+    int descriptor = knowledge_.rootDescriptors[drive] >= 0
+                         ? openat(knowledge_.rootDescriptors[drive], ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
                          : open(drives_.Root(drive)->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat root;
     if (descriptor < 0 || fstat(descriptor, &root) != 0) {
@@ -541,15 +535,7 @@ DosError PosixDosSystem::FlushWrites(int& failedDrive) {
   return DOS_OK;
 }
 
-void PosixDosSystem::ForgetAfterWait() {
-  cache_->AfterWait();
-  directoriesLeaving_.clear();
-  for (Resolved& resolved : resolved_)
-    resolved.kept = resolved.missing = false;
-  resolver_.ForgetDirectories();
-  lookupDirectories_.CloseAll();
-  writeDirectories_.ForgetAll();
-}
+void PosixDosSystem::ForgetAfterWait() { knowledge_.Forget(); }
 
 bool PosixDosSystem::LookAt(const HostPath& where, const std::string& host, struct stat& status, bool follow) {
   int flags = follow ? 0 : AT_SYMLINK_NOFOLLOW;

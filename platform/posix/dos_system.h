@@ -9,20 +9,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "platform/dos/dos_system.h"
 #include "platform/posix/console.h"
-#include "platform/posix/directory_cache.h"
+#include "platform/posix/disk_knowledge.h"
 #include "platform/posix/drive_table.h"
-#include "platform/posix/lookup_directories.h"
-#include "platform/posix/name_resolver.h"
-#include "platform/posix/write_directories.h"
 
 namespace tremvale {
 
 // The DOS services on a POSIX host: drives mapped onto host directories by
-// a HostDriveTable, names resolved ignoring case by a HostNameResolver,
+// a DriveTable, names resolved ignoring case by a NameResolver,
 // files as C streams, the console on standard input and output.
 class PosixDosSystem : public DosSystem {
  public:
@@ -30,7 +26,7 @@ class PosixDosSystem : public DosSystem {
   // standard input and output. Installs the signal cleanup.
   static PosixDosSystem FromEnvironment();
 
-  explicit PosixDosSystem(HostDriveTable drives, int input = 0, FILE* output = stdout);
+  explicit PosixDosSystem(DriveTable drives, int input = 0, FILE* output = stdout);
   ~PosixDosSystem() override;
   PosixDosSystem(const PosixDosSystem&) = delete;
   PosixDosSystem& operator=(const PosixDosSystem&) = delete;
@@ -55,7 +51,7 @@ class PosixDosSystem : public DosSystem {
   int EndRun(int status);
   // What the system makes from now on is spelt as its path is, not in
   // capitals: for a tree that a tool spells itself (an extraction).
-  void KeepSpellingOfNewNames() { resolver_.KeepSpellingOfNewNames(); }
+  void KeepSpellingOfNewNames() { knowledge_.resolver.KeepSpellingOfNewNames(); }
   // The user may change any file while the program waits for a key: the
   // listings follow those changes once the wait is over.
   bool KeyAvailable() override;
@@ -74,7 +70,7 @@ class PosixDosSystem : public DosSystem {
   // (DOS_LINK_LEAVES_DRIVE when a link leads outside the drive).
   int OpenDirectoryToWrite(std::string_view path, const std::string& directory, DosError& error);
   // The same, kept for the next entries made there (see
-  // HostWriteDirectories): a directory checked once serves until a wait
+  // WriteDirectories): a directory checked once serves until a wait
   // for the user, while its listing shows that its path still leads to
   // it (then `reused` is set). That listing is brought up to date first,
   // unless `listingCurrent` says that the caller has just done so (a
@@ -86,42 +82,12 @@ class PosixDosSystem : public DosSystem {
   void FindMatches(const std::string& directory, std::string_view pattern, uint8_t attributeMask,
                    FindRecord& record);
   // The program has just changed host directory `directory`.
-  void NoteChange(const std::string& directory) { cache_->NoteChange(directory); }
+  void NoteChange(const std::string& directory) { knowledge_.cache->NoteChange(directory); }
 
-  HostDriveTable drives_;
-  std::shared_ptr<HostDirectoryCache> cache_;
-  // The last two DOS paths resolved to an entry found, with their full
-  // paths: a file's source and target are each asked for a few times in a
-  // row (the search, the check of the target, the open or the
-  // replacement), and resolve once while no listing changes. Their
-  // strings keep their buffers from one path to the next.
-  struct Resolved {
-    std::string path;  // as the caller gave it, unless that is `full`
-    std::string full;
-    bool fullAsGiven = false;  // `full` is a path that IsFullPath took as it stands
-    const std::string& Given() const { return fullAsGiven ? full : path; }
-    size_t nameStart = 0;      // where the last component of `full` starts
-    bool wildcards = false;    // that component holds wildcards
-    // Where the resolver resolved the directory part of `full`.
-    HostNameResolver::DirectoryHint directoryHint;
-    HostPath where;
-    std::string host;  // where.Full()
-    uint64_t generation = 0;
-    bool kept = false;
-    // A name that a current listing lacks, as the search of a target just
-    // found: kept only for the creation of that target, which follows the
-    // search at once and, through the link that puts the copy in place,
-    // notices a file that someone made meanwhile, as it would one made a
-    // moment after a second look.
-    bool missing = false;
-    // What the last search saw of the entry itself, so that the check of a
-    // target found asks the host no second time.
-    enum Entry { ENTRY_UNSEEN, ENTRY_NO_LINK, ENTRY_LINK } entry = ENTRY_UNSEEN;
-    // What the last search showed of the regular file found there (its
-    // link followed), for the open that follows it.
-    struct stat searched = {};
-    bool searchedFile = false;
-  };
+  DriveTable drives_;
+  // What the host remembers of the disk, forgotten at a wait.
+  PosixDiskKnowledge knowledge_;
+  using Resolved = PosixDiskKnowledge::Resolved;
   // The resolution of DOS path `path`, kept or made now; valid until the
   // next one. Null, with `error` set, when it has none. `toCreate` lets a
   // kept resolution of a missing name serve.
@@ -133,8 +99,8 @@ class PosixDosSystem : public DosSystem {
   bool IsFull(std::string_view path, size_t& nameStart, bool& wildcards, const Resolved** beside) const;
   // The user may have changed any entry or directory while the program
   // waited: what was resolved, seen and kept open is forgotten, and the
-  // listings are brought up to date or dropped. The one place where the
-  // host forgets at a wait (UserMayHaveChangedFiles).
+  // listings are brought up to date or dropped (PosixDiskKnowledge::Forget).
+  // The one place where the host forgets at a wait (UserMayHaveChangedFiles).
   void ForgetAfterWait();
   // What the host shows of the entry at `where` (whose full path is
   // `host`), its link followed or not; false when it shows nothing.
@@ -142,22 +108,8 @@ class PosixDosSystem : public DosSystem {
   // A descriptor of host directory `directory` to look its entries up
   // in, kept while no listing is dropped or changed by a notice and no
   // wait for the user comes between; -1 when it has none.
-  int LookupDirectory(const std::string& directory) { return lookupDirectories_.Of(directory); }
-  HostLookupDirectories lookupDirectories_;
-  Resolved resolved_[2];
-  int nextResolved_ = 0;
-  HostNameResolver resolver_;
-  HostConsole console_;
-  // What a new copy gets: read-write less the umask, read at the first
-  // replacement (the program never changes it).
-  std::optional<mode_t> newFilePermissions_;
-  // Host directories of targets found, and whether links take them off
-  // their drive; forgotten at every wait for the user.
-  std::unordered_map<std::string, bool> directoriesLeaving_;
-  // Directories opened and checked for writing; forgotten at every wait.
-  HostWriteDirectories writeDirectories_;
-  // Each drive's root, open for writing beneath it; -1 until needed.
-  std::array<int, 26> rootDescriptors_;
+  int LookupDirectory(const std::string& directory) { return knowledge_.lookupDirectories.Of(directory); }
+  Console console_;
   // The drives that something was written to, flushed by FlushWrites.
   std::array<bool, 26> writtenDrives_{};
 };

@@ -23,7 +23,7 @@ namespace {
 // away.
 class AnsweringHost {
  public:
-  AnsweringHost(HostDriveTable drives, std::string_view keys) {
+  AnsweringHost(DriveTable drives, std::string_view keys) {
     int ends[2];
     EXPECT_EQ(pipe(ends), 0);
     EXPECT_EQ(write(ends[1], keys.data(), keys.size()), ssize_t(keys.size()));
@@ -53,9 +53,9 @@ class PosixDosSystemTest : public testing::Test {
  protected:
   PosixDosSystemTest() : system(Drives("")) {}
 
-  HostDriveTable Drives(std::string_view currentDirectory) {
-    return HostDriveTable({{"TREMVALE_DRIVE_D", tree.Path()}, {"TREMVALE_DRIVE_E", tree.Path()}},
-                          tree.PathOf(currentDirectory));
+  DriveTable Drives(std::string_view currentDirectory) {
+    return DriveTable({{"TREMVALE_DRIVE_D", tree.Path()}, {"TREMVALE_DRIVE_E", tree.Path()}},
+                      tree.PathOf(currentDirectory));
   }
 
   void SetModified(std::string_view relative, time_t when) {
@@ -458,7 +458,7 @@ TEST_F(PosixDosSystemTest, AFileIsReadFromTheDirectoryItsPathLeadsToNowWhenTheDi
     HostTestDirectory root;
     root.WriteFile("SRC/A.C", "a");
     root.WriteFile("SRC/B.C", "old b");
-    PosixDosSystem reading(HostDriveTable({{"TREMVALE_DRIVE_C", root.Path()}}, root.Path()));
+    PosixDosSystem reading(DriveTable({{"TREMVALE_DRIVE_C", root.Path()}}, root.Path()));
     EXPECT_EQ(ReadAll(reading, "C:\\SRC\\A.C"), "a");
     FindRecord record;
     ASSERT_EQ(reading.FindFirstEntry("C:\\SRC\\B.C", 0, record), DOS_OK);
@@ -510,7 +510,7 @@ TEST_F(PosixDosSystemTest, ACopyIsOfTheSourceAsItIsWhateverWasDoneToItSinceItsSe
     HostTestDirectory root;
     root.WriteFile("SRC/B.C", "source");
     root.MakeDirectory("OUT");
-    PosixDosSystem copying(HostDriveTable({{"TREMVALE_DRIVE_C", root.Path()}}, root.Path()));
+    PosixDosSystem copying(DriveTable({{"TREMVALE_DRIVE_C", root.Path()}}, root.Path()));
     FindRecord record;
     ASSERT_EQ(copying.FindFirstEntry("C:\\SRC\\B.C", 0, record), DOS_OK);
     c.change(root);
@@ -582,7 +582,7 @@ TEST_F(PosixDosSystemTest, WhetherAnEntryLeavesItsDriveIsTheSameWhateverWasSearc
   enum Before { NOTHING, THE_ENTRY, THE_ENTRY_THEN_ANOTHER, THE_ENTRY_THEN_TWO_OTHERS };
   for (const Case& c : cases) {
     for (Before before : {NOTHING, THE_ENTRY, THE_ENTRY_THEN_ANOTHER, THE_ENTRY_THEN_TWO_OTHERS}) {
-      PosixDosSystem fresh(HostDriveTable({{"TREMVALE_DRIVE_D", tree.PathOf("d")}}, tree.PathOf("d")));
+      PosixDosSystem fresh(DriveTable({{"TREMVALE_DRIVE_D", tree.PathOf("d")}}, tree.PathOf("d")));
       FindRecord record;
       if (before != NOTHING) {
         EXPECT_EQ(fresh.FindFirstEntry(c.path, 0, record) == DOS_OK, c.found) << c.path;
@@ -596,7 +596,7 @@ TEST_F(PosixDosSystemTest, WhetherAnEntryLeavesItsDriveIsTheSameWhateverWasSearc
       EXPECT_EQ(fresh.LeavesItsDrive(c.path), c.leaves) << c.path << " after " << before;
     }
     // Whether it exists, its link followed, asked first and asked again.
-    PosixDosSystem fresh(HostDriveTable({{"TREMVALE_DRIVE_D", tree.PathOf("d")}}, tree.PathOf("d")));
+    PosixDosSystem fresh(DriveTable({{"TREMVALE_DRIVE_D", tree.PathOf("d")}}, tree.PathOf("d")));
     EXPECT_EQ(fresh.PathExists(c.path) == DOS_OK, c.found) << c.path;
     EXPECT_EQ(fresh.PathExists(c.path) == DOS_OK, c.found) << c.path << " again";
   }
@@ -661,7 +661,7 @@ TEST_F(PosixDosSystemTest, ACopyGoesWhereItsDirectoryPathLeadsNowWhateverOthersD
       root.MakeDirectory("OUT/SRC");
       if (replacing)
         root.WriteFile("OUT/SRC/B.C", "old");
-      PosixDosSystem copying(HostDriveTable({{"TREMVALE_DRIVE_D", root.Path()}}, root.Path()));
+      PosixDosSystem copying(DriveTable({{"TREMVALE_DRIVE_D", root.Path()}}, root.Path()));
       ASSERT_EQ(Copy(copying, "D:\\OUT\\SRC\\A.C", "first"), DOS_OK);
       // Past the step of the file times, where a kernel keeps coarse ones:
       // the directory's stamp tells the change from the program's copy.

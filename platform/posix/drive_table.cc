@@ -33,7 +33,7 @@ std::optional<std::string> CanonicalPath(const std::string& path, const std::str
 
 // A folder "~" or "~/..." as the emulator takes it on this host: from the
 // home directory.
-std::string HomeExpanded(const std::string& folder, const HostDriveTable::Environment& environment) {
+std::string HomeExpanded(const std::string& folder, const DriveTable::Environment& environment) {
   auto home = environment.find("HOME");
   if (home == environment.end() || folder.empty() || folder[0] != '~' || (folder.size() > 1 && folder[1] != '/'))
     return folder;
@@ -76,11 +76,11 @@ std::string DosDirectory(std::string_view below) {
 // first in byte order in some directory on the way.
 std::optional<std::string> OtherDirectoryOfSameName(const std::string& root, std::string_view below) {
   // A check made once needs no watching.
-  HostDirectoryCache listings(HostDirectoryCache::SystemClock, HostDirectoryCache::WATCH_NONE);
+  DirectoryCache listings(DirectoryCache::SystemClock, DirectoryCache::WATCH_NONE);
   std::string actual = root, named = root;
   bool differs = false;
   for (std::string_view component : SplitAtDelimiters(below, "/")) {
-    const HostDirectoryListing* listing = differs ? nullptr : listings.Listing(actual);
+    const DirectoryListing* listing = differs ? nullptr : listings.Listing(actual);
     const std::string* first = listing ? listing->Find(component) : nullptr;
     std::string_view name = first ? std::string_view(*first) : component;
     differs = differs || name != component;
@@ -94,7 +94,7 @@ std::optional<std::string> OtherDirectoryOfSameName(const std::string& root, std
 
 }  // namespace
 
-HostDriveTable::HostDriveTable(const Environment& environment, std::string_view workingDirectory) {
+DriveTable::DriveTable(const Environment& environment, std::string_view workingDirectory) {
   std::string cwd(workingDirectory);
   if (!cwd.empty()) {
     std::optional<std::string> canonical = CanonicalPath(cwd, "/");
@@ -108,12 +108,12 @@ HostDriveTable::HostDriveTable(const Environment& environment, std::string_view 
   FindCurrentDirectory(cwd);
 }
 
-HostDriveTable HostDriveTable::FromProcess() {
+DriveTable DriveTable::FromProcess() {
   char cwd[PATH_MAX];
   return FromProcessAt(getcwd(cwd, sizeof cwd) ? cwd : "");
 }
 
-HostDriveTable HostDriveTable::FromProcessAt(std::string_view workingDirectory) {
+DriveTable DriveTable::FromProcessAt(std::string_view workingDirectory) {
   Environment environment;
   for (int drive = 0; drive < kDriveCount; ++drive) {
     std::string name = DriveVariable(drive);
@@ -124,7 +124,7 @@ HostDriveTable HostDriveTable::FromProcessAt(std::string_view workingDirectory) 
     if (const char* value = getenv(name))
       environment[name] = value;
   }
-  return HostDriveTable(environment, workingDirectory);
+  return DriveTable(environment, workingDirectory);
 }
 
 std::optional<WorkingDirectories> DirectoriesAtFolderOf(const std::string& hostFile, std::string& problem) {
@@ -138,7 +138,7 @@ std::optional<WorkingDirectories> DirectoriesAtFolderOf(const std::string& hostF
     }
     folder = std::string(cwd) + "/" + folder;
   }
-  HostDriveTable table = HostDriveTable::FromProcessAt(folder);
+  DriveTable table = DriveTable::FromProcessAt(folder);
   if (!table.Problem().empty()) {
     problem = table.Problem();
     return std::nullopt;
@@ -146,7 +146,7 @@ std::optional<WorkingDirectories> DirectoriesAtFolderOf(const std::string& hostF
   return table.Directories();
 }
 
-void HostDriveTable::MapDrives(const Environment& environment, const std::string& workingDirectory) {
+void DriveTable::MapDrives(const Environment& environment, const std::string& workingDirectory) {
   std::optional<DosboxMounts> mounts = ConfiguredMounts(environment, problem_);
   DriveFolders folders = ChooseDriveFolders(environment, mounts ? &*mounts : nullptr, problem_);
   bool anyFolder = false;
@@ -175,7 +175,7 @@ void HostDriveTable::MapDrives(const Environment& environment, const std::string
   }
 }
 
-void HostDriveTable::FindCurrentDirectory(const std::string& workingDirectory) {
+void DriveTable::FindCurrentDirectory(const std::string& workingDirectory) {
   WorkingDrive working = FindWorkingDirectory(roots_, workingDirectory, PathBelow, DosDirectory, problem_);
   if (working.drive < 0)
     return;

@@ -21,7 +21,7 @@ namespace tremvale {
 // drive, C:, rooted at "/". The current drive is the one whose root holds the
 // host's working directory (the deepest root, on a tie the first letter);
 // its current directory is the rest of the host path under DOS names.
-class HostDriveTable {
+class DriveTable {
  public:
   // The variables that matter, by name ("TREMVALE_DRIVE_D" -> "/srv/d",
   // TREMVALE_DOSBOX_CONF, HOME).
@@ -29,13 +29,13 @@ class HostDriveTable {
 
   // `workingDirectory` is the host's current directory, absolute; empty
   // when it could not be read.
-  HostDriveTable(const Environment& environment, std::string_view workingDirectory);
+  DriveTable(const Environment& environment, std::string_view workingDirectory);
 
   // The table of this process: its environment and working directory.
-  static HostDriveTable FromProcess();
+  static DriveTable FromProcess();
   // The table of this process's environment with another working
   // directory, absolute.
-  static HostDriveTable FromProcessAt(std::string_view workingDirectory);
+  static DriveTable FromProcessAt(std::string_view workingDirectory);
 
   // The host directory at the root of `drive` (0 for A:), none when the
   // drive is not mapped. Roots are absolute, without symbolic links, and

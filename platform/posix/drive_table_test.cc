@@ -11,14 +11,14 @@ namespace {
 
 constexpr int kDriveC = 2, kDriveD = 3, kDriveE = 4, kDriveF = 5;
 
-class HostDriveTableTest : public testing::Test {
+class DriveTableTest : public testing::Test {
  protected:
   HostTestDirectory tree;
 };
 
-TEST_F(HostDriveTableTest, WithoutVariablesDriveCIsTheHostRoot) {
+TEST_F(DriveTableTest, WithoutVariablesDriveCIsTheHostRoot) {
   tree.MakeDirectory("Src/sub");
-  HostDriveTable table({}, tree.PathOf("Src/sub"));
+  DriveTable table({}, tree.PathOf("Src/sub"));
   EXPECT_EQ(table.Problem(), "");
   for (int drive = 0; drive < kDriveCount; ++drive)
     EXPECT_EQ(table.Root(drive).has_value(), drive == kDriveC) << char('A' + drive);
@@ -30,11 +30,11 @@ TEST_F(HostDriveTableTest, WithoutVariablesDriveCIsTheHostRoot) {
   EXPECT_EQ(*table.Directories().directory[kDriveC], expected);
 }
 
-TEST_F(HostDriveTableTest, VariablesMapDrivesAndTheWorkingDirectoryChoosesTheCurrentOne) {
+TEST_F(DriveTableTest, VariablesMapDrivesAndTheWorkingDirectoryChoosesTheCurrentOne) {
   tree.MakeDirectory("Src/Sub");
   tree.MakeDirectory("out");
-  HostDriveTable table({{"TREMVALE_DRIVE_D", tree.Path()}, {"TREMVALE_DRIVE_F", tree.PathOf("out")}},
-                       tree.PathOf("Src/Sub"));
+  DriveTable table({{"TREMVALE_DRIVE_D", tree.Path()}, {"TREMVALE_DRIVE_F", tree.PathOf("out")}},
+                   tree.PathOf("Src/Sub"));
   EXPECT_EQ(table.Problem(), "");
   EXPECT_FALSE(table.Root(kDriveC));
   EXPECT_EQ(*table.Root(kDriveD), tree.Path());
@@ -45,26 +45,26 @@ TEST_F(HostDriveTableTest, VariablesMapDrivesAndTheWorkingDirectoryChoosesTheCur
   EXPECT_FALSE(table.Directories().directory[kDriveC]);
 }
 
-TEST_F(HostDriveTableTest, TheDeepestRootHoldingTheWorkingDirectoryWins) {
+TEST_F(DriveTableTest, TheDeepestRootHoldingTheWorkingDirectoryWins) {
   tree.MakeDirectory("src/a");
-  HostDriveTable table({{"TREMVALE_DRIVE_D", tree.Path()}, {"TREMVALE_DRIVE_E", tree.PathOf("src")}},
-                       tree.PathOf("src/a"));
+  DriveTable table({{"TREMVALE_DRIVE_D", tree.Path()}, {"TREMVALE_DRIVE_E", tree.PathOf("src")}},
+                   tree.PathOf("src/a"));
   EXPECT_EQ(table.Directories().currentDrive, kDriveE);
   EXPECT_EQ(*table.Directories().directory[kDriveE], "\\A");
   EXPECT_EQ(*table.Directories().directory[kDriveD], "\\");
 }
 
-TEST_F(HostDriveTableTest, OnATieTheFirstLetterWins) {
-  HostDriveTable table({{"TREMVALE_DRIVE_F", tree.Path()}, {"TREMVALE_DRIVE_D", tree.Path()}}, tree.Path());
+TEST_F(DriveTableTest, OnATieTheFirstLetterWins) {
+  DriveTable table({{"TREMVALE_DRIVE_F", tree.Path()}, {"TREMVALE_DRIVE_D", tree.Path()}}, tree.Path());
   EXPECT_EQ(table.Directories().currentDrive, kDriveD);
   EXPECT_EQ(*table.Directories().directory[kDriveD], "\\");
 }
 
-TEST_F(HostDriveTableTest, RootsAreTakenWithoutLinksAndRelativeToTheWorkingDirectory) {
+TEST_F(DriveTableTest, RootsAreTakenWithoutLinksAndRelativeToTheWorkingDirectory) {
   tree.MakeDirectory("real/src");
   ASSERT_EQ(symlink(tree.PathOf("real").c_str(), tree.PathOf("link").c_str()), 0);
-  HostDriveTable table({{"TREMVALE_DRIVE_D", tree.PathOf("link")}, {"TREMVALE_DRIVE_E", "src/."}},
-                       tree.PathOf("link"));
+  DriveTable table({{"TREMVALE_DRIVE_D", tree.PathOf("link")}, {"TREMVALE_DRIVE_E", "src/."}},
+                   tree.PathOf("link"));
   EXPECT_EQ(table.Problem(), "");
   EXPECT_EQ(*table.Root(kDriveD), tree.PathOf("real"));
   EXPECT_EQ(*table.Root(kDriveE), tree.PathOf("real/src"));
@@ -72,7 +72,7 @@ TEST_F(HostDriveTableTest, RootsAreTakenWithoutLinksAndRelativeToTheWorkingDirec
   EXPECT_EQ(*table.Directories().directory[kDriveD], "\\");
 }
 
-TEST_F(HostDriveTableTest, ProblemsNameTheVariableOrTheDirectory) {
+TEST_F(DriveTableTest, ProblemsNameTheVariableOrTheDirectory) {
   tree.MakeDirectory("a");
   tree.MakeDirectory("b");
   tree.WriteFile("file", "");
@@ -85,7 +85,7 @@ TEST_F(HostDriveTableTest, ProblemsNameTheVariableOrTheDirectory) {
   tree.MakeDirectory(fits);
   tree.MakeDirectory("B/dd/dd");  // what D:\B\DD\DD names, rather than b/dd/dd
   struct Case {
-    HostDriveTable::Environment environment;
+    DriveTable::Environment environment;
     std::string workingDirectory;
     std::string problem;
   } cases[] = {
@@ -123,12 +123,12 @@ TEST_F(HostDriveTableTest, ProblemsNameTheVariableOrTheDirectory) {
            " lies on no drive (TREMVALE_DRIVE_<letter> maps a drive to a directory)\n"},
   };
   for (const Case& c : cases) {
-    HostDriveTable table(c.environment, c.workingDirectory);
+    DriveTable table(c.environment, c.workingDirectory);
     EXPECT_EQ(table.Problem(), c.problem) << c.workingDirectory;
   }
 }
 
-TEST_F(HostDriveTableTest, AnEmulatorsConfigurationMountsTheDrivesThatNoVariableSets) {
+TEST_F(DriveTableTest, AnEmulatorsConfigurationMountsTheDrivesThatNoVariableSets) {
   tree.MakeDirectory("dos/c/src");
   tree.MakeDirectory("dos/d");
   tree.MakeDirectory("home/games");
@@ -136,9 +136,9 @@ TEST_F(HostDriveTableTest, AnEmulatorsConfigurationMountsTheDrivesThatNoVariable
   tree.WriteFile("dosbox.conf", "[sdl]\nfullscreen=false\n[autoexec]\n# Lines in this section will be run at startup.\n"
                                 "mount c dos/c\nmount d \"" + tree.PathOf("dos/d") + "\" -t dir\nmount f ~/games\n"
                                 "mount e /nowhere\nmount g .\n");
-  HostDriveTable fromTree({{"TREMVALE_DOSBOX_CONF", tree.PathOf("dosbox.conf")}, {"HOME", tree.PathOf("home")},
-                           {"TREMVALE_DRIVE_E", tree.PathOf("var/e")}},
-                          tree.Path());
+  DriveTable fromTree({{"TREMVALE_DOSBOX_CONF", tree.PathOf("dosbox.conf")}, {"HOME", tree.PathOf("home")},
+                       {"TREMVALE_DRIVE_E", tree.PathOf("var/e")}},
+                      tree.Path());
   EXPECT_EQ(fromTree.Problem(), "");
   EXPECT_EQ(*fromTree.Root(kDriveC), tree.PathOf("dos/c"));  // relative: from the working directory
   EXPECT_EQ(*fromTree.Root(kDriveD), tree.PathOf("dos/d"));
@@ -149,7 +149,7 @@ TEST_F(HostDriveTableTest, AnEmulatorsConfigurationMountsTheDrivesThatNoVariable
   EXPECT_EQ(fromTree.Directories().currentDrive, 6);
 }
 
-TEST_F(HostDriveTableTest, AConfigurationThatGivesNoUsableDriveIsAProblemNamingTheLine) {
+TEST_F(DriveTableTest, AConfigurationThatGivesNoUsableDriveIsAProblemNamingTheLine) {
   tree.MakeDirectory("c");
   tree.WriteFile("none.conf", "[autoexec]\n# You can put your MOUNT lines here.\n");
   tree.WriteFile("cd.conf", "[autoexec]\nmount c " + tree.PathOf("c") + "\nimgmount d cd.iso -t iso\n");
@@ -165,12 +165,12 @@ TEST_F(HostDriveTableTest, AConfigurationThatGivesNoUsableDriveIsAProblemNamingT
                                         tree.PathOf("missing.conf") + "\n"},
   };
   for (const Case& c : cases) {
-    HostDriveTable table({{"TREMVALE_DOSBOX_CONF", c.configuration}}, tree.PathOf("c"));
+    DriveTable table({{"TREMVALE_DOSBOX_CONF", c.configuration}}, tree.PathOf("c"));
     EXPECT_EQ(table.Problem().substr(0, c.problem.size()), c.problem) << c.configuration;
     EXPECT_FALSE(table.Root(kDriveD)) << c.configuration;
   }
-  HostDriveTable cd({{"TREMVALE_DOSBOX_CONF", tree.PathOf("cd.conf")}, {"TREMVALE_DRIVE_D", tree.PathOf("c")}},
-                    tree.PathOf("c"));
+  DriveTable cd({{"TREMVALE_DOSBOX_CONF", tree.PathOf("cd.conf")}, {"TREMVALE_DRIVE_D", tree.PathOf("c")}},
+                tree.PathOf("c"));
   EXPECT_EQ(cd.Problem(), "");
 }
 

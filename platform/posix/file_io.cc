@@ -15,7 +15,7 @@
 namespace tremvale {
 
 std::unique_ptr<BinaryStream> OpenHostFile(const std::string& path, std::string_view mode) {
-  return HostFileStream::Open(path, mode);
+  return FileStream::Open(path, mode);
 }
 
 // The file the user names is the one to replace, wherever its folder's
@@ -30,8 +30,8 @@ std::unique_ptr<ReplacementFile> CreateHostReplacement(const std::string& path, 
     return nullptr;
   }
   DosError created = DOS_OK;
-  std::unique_ptr<ReplacementFile> file = HostReplacementFile::Create(
-      directory, directoryPath, name, HostReplacementFile::NewFilePermissions(), nullptr, created);
+  std::unique_ptr<ReplacementFile> file = PosixReplacementFile::Create(
+      directory, directoryPath, name, PosixReplacementFile::NewFilePermissions(), nullptr, created);
   error = created;
   return file;
 }
@@ -69,7 +69,7 @@ std::unique_ptr<DosSystem> OpenFolderAsDrive(int drive, const std::string& folde
     return nullptr;
   }
   std::string variable = "TREMVALE_DRIVE_" + std::string(1, char('A' + drive));
-  auto system = std::make_unique<PosixDosSystem>(HostDriveTable({{variable, folder}}, folder));
+  auto system = std::make_unique<PosixDosSystem>(DriveTable({{variable, folder}}, folder));
   if (!system->DriveTableProblem().empty()) {
     problem = std::string(system->DriveTableProblem());
     while (!problem.empty() && problem.back() == '\n')

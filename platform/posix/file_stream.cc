@@ -33,7 +33,7 @@ bool SameState(const struct stat& a, const struct stat& b) {
          a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
-std::unique_ptr<HostFileStream> OpenRegularFileForReading(const std::string& path) {
+std::unique_ptr<FileStream> OpenRegularFileForReading(const std::string& path) {
   int descriptor = OpenWithoutWaiting(path);
   if (descriptor < 0)
     return nullptr;
@@ -48,12 +48,12 @@ std::unique_ptr<HostFileStream> OpenRegularFileForReading(const std::string& pat
     errno = reason;
     return nullptr;
   }
-  return std::make_unique<HostFileStream>(descriptor, status);
+  return std::make_unique<FileStream>(descriptor, status);
 }
 
 }  // namespace
 
-std::unique_ptr<HostFileStream> HostFileStream::Open(const std::string& path, std::string_view mode) {
+std::unique_ptr<FileStream> FileStream::Open(const std::string& path, std::string_view mode) {
   if (IsForReadingOnly(mode))
     return OpenRegularFileForReading(path);
   FILE* file = fopen(path.c_str(), std::string(mode).c_str());
@@ -67,18 +67,18 @@ std::unique_ptr<HostFileStream> HostFileStream::Open(const std::string& path, st
     errno = reason;
     return nullptr;
   }
-  return std::make_unique<HostFileStream>(file, status);
+  return std::make_unique<FileStream>(file, status);
 }
 
-std::unique_ptr<HostFileStream> HostFileStream::OpenAsSearched(const std::string& path,
-                                                              const struct stat& searched) {
+std::unique_ptr<FileStream> FileStream::OpenAsSearched(const std::string& path,
+                                                       const struct stat& searched) {
   int descriptor = OpenWithoutWaiting(path);
   if (descriptor < 0)
     return nullptr;
-  return std::make_unique<HostFileStream>(descriptor, searched, false);
+  return std::make_unique<FileStream>(descriptor, searched, false);
 }
 
-bool HostFileStream::Check(bool& same) {
+bool FileStream::Check(bool& same) {
   same = false;
   struct stat now;
   if (Descriptor() < 0 || fstat(Descriptor(), &now) != 0 || !S_ISREG(now.st_mode))
@@ -89,14 +89,14 @@ bool HostFileStream::Check(bool& same) {
   return true;
 }
 
-HostFileStream::~HostFileStream() { (void)Close(); }  // no one is left to tell
+FileStream::~FileStream() { (void)Close(); }  // no one is left to tell
 
 bool MakeBlocking(int descriptor) {
   // O_NONBLOCK is the only status flag the open set.
   return fcntl(descriptor, F_SETFL, 0) == 0;
 }
 
-FILE* HostFileStream::Stream() {
+FILE* FileStream::Stream() {
   // A file opened on a search's word is read only once it shows itself
   // a regular file: whatever took its place meanwhile may never end.
   bool same = false;
@@ -113,7 +113,7 @@ FILE* HostFileStream::Stream() {
   return file_;
 }
 
-int HostFileStream::UntouchedDescriptor() const {
+int FileStream::UntouchedDescriptor() const {
   // Without a C stream nothing has moved the descriptor since the open.
   if (file_ == nullptr)
     return descriptor_;
@@ -123,38 +123,38 @@ int HostFileStream::UntouchedDescriptor() const {
   return lseek(descriptor, 0, SEEK_CUR) == 0 ? descriptor : -1;
 }
 
-size_t HostFileStream::Read(void* buffer, size_t count) {
+size_t FileStream::Read(void* buffer, size_t count) {
   FILE* file = Stream();
   return file ? fread(buffer, 1, count, file) : 0;
 }
 
-size_t HostFileStream::Write(const void* buffer, size_t count) {
+size_t FileStream::Write(const void* buffer, size_t count) {
   FILE* file = Stream();
   return file ? fwrite(buffer, 1, count, file) : 0;
 }
 
-bool HostFileStream::Seek(uint64_t position) {
+bool FileStream::Seek(uint64_t position) {
   FILE* file = Stream();
   return file && FitsOffset(position) && fseeko(file, off_t(position), SEEK_SET) == 0;
 }
 
-bool HostFileStream::Skip(uint64_t count) {
+bool FileStream::Skip(uint64_t count) {
   FILE* file = Stream();
   return file && FitsOffset(count) && fseeko(file, off_t(count), SEEK_CUR) == 0;
 }
 
-bool HostFileStream::HasError() const {
+bool FileStream::HasError() const {
   return file_ == nullptr ? descriptor_ < 0 : ferror(file_) != 0;
 }
 
-bool HostFileStream::AtEnd() const { return file_ != nullptr && feof(file_) != 0; }
+bool FileStream::AtEnd() const { return file_ != nullptr && feof(file_) != 0; }
 
-void HostFileStream::ClearError() {
+void FileStream::ClearError() {
   if (file_)
     clearerr(file_);
 }
 
-DosError HostFileStream::Close() {
+DosError FileStream::Close() {
   if (file_ == nullptr && descriptor_ >= 0) {
     int descriptor = descriptor_;
     descriptor_ = -1;
@@ -172,7 +172,7 @@ DosError HostFileStream::Close() {
 
 namespace tremvale {
 
-bool HostFileStream::ChangedSinceOpen() const {
+bool FileStream::ChangedSinceOpen() const {
   struct stat now;
   if (Descriptor() < 0 || fstat(Descriptor(), &now) != 0)
     return true;

@@ -19,30 +19,30 @@ bool MakeBlocking(int descriptor);
 // A BinaryStream over a C stream of a host file. A file opened for
 // reading only gets its C stream at its first read or move: a copy that
 // takes the bytes through the descriptor never pays for one.
-class HostFileStream : public BinaryStream {
+class FileStream : public BinaryStream {
  public:
   // Opens host file `path` with C stream mode `mode`; a created file gets
   // read-write permission for all, less the process's umask. None, with
   // errno saying why, when the file cannot be opened (EISDIR for a
   // directory), or when it is opened for reading only and is not a
   // regular file (ENODEV; the open never waits for a FIFO or a device).
-  static std::unique_ptr<HostFileStream> Open(const std::string& path, std::string_view mode);
+  static std::unique_ptr<FileStream> Open(const std::string& path, std::string_view mode);
   // Opens host file `path` for reading, taking `searched` (what a search
   // of the regular file there showed a moment ago) as what the open would
   // show: the file is not looked at again until its first read through
   // the C stream, or until Check. A copy through the descriptor holds it
   // to that word by the check of changes at its end (see Check).
-  static std::unique_ptr<HostFileStream> OpenAsSearched(const std::string& path, const struct stat& searched);
+  static std::unique_ptr<FileStream> OpenAsSearched(const std::string& path, const struct stat& searched);
   // `opened` is what the open descriptor showed when the file was opened.
-  HostFileStream(FILE* file, const struct stat& opened) : file_(file), opened_(opened) {}
+  FileStream(FILE* file, const struct stat& opened) : file_(file), opened_(opened) {}
   // Over the descriptor of a file open for reading only, taken over;
   // `checked` says that `opened` is what the descriptor showed, not what
   // a search showed.
-  HostFileStream(int descriptor, const struct stat& opened, bool checked = true)
+  FileStream(int descriptor, const struct stat& opened, bool checked = true)
       : descriptor_(descriptor), opened_(opened), checked_(checked) {}
-  ~HostFileStream() override;
-  HostFileStream(const HostFileStream&) = delete;
-  HostFileStream& operator=(const HostFileStream&) = delete;
+  ~FileStream() override;
+  FileStream(const FileStream&) = delete;
+  FileStream& operator=(const FileStream&) = delete;
 
   size_t Read(void* buffer, size_t count) override;
   size_t Write(const void* buffer, size_t count) override;

@@ -14,10 +14,10 @@
 namespace tremvale {
 namespace {
 
-TEST(HostFileStreamTest, KeepsAPositionAndTheFlagsOfACStream) {
+TEST(FileStreamTest, KeepsAPositionAndTheFlagsOfACStream) {
   HostTestDirectory tree;
   tree.WriteFile("data.bin", "0123456789");
-  std::unique_ptr<HostFileStream> stream = HostFileStream::Open(tree.PathOf("data.bin"), "r+b");
+  std::unique_ptr<FileStream> stream = FileStream::Open(tree.PathOf("data.bin"), "r+b");
   ASSERT_TRUE(stream);
   char buffer[8] = {};
   EXPECT_TRUE(stream->Skip(3));
@@ -36,8 +36,8 @@ TEST(HostFileStreamTest, KeepsAPositionAndTheFlagsOfACStream) {
   EXPECT_EQ(tree.ReadFile("data.bin"), "0ab3456789");
 }
 
-TEST(HostFileStreamTest, AFailedWriteShowsAsAnErrorAndInClose) {
-  std::unique_ptr<HostFileStream> full = HostFileStream::Open("/dev/full", "wb");
+TEST(FileStreamTest, AFailedWriteShowsAsAnErrorAndInClose) {
+  std::unique_ptr<FileStream> full = FileStream::Open("/dev/full", "wb");
   if (!full)
     GTEST_SKIP() << "no /dev/full on this host";
   std::string block(1 << 16, 'x');
@@ -48,10 +48,10 @@ TEST(HostFileStreamTest, AFailedWriteShowsAsAnErrorAndInClose) {
 
 // A file open for reading lends its descriptor until the stream is used,
 // and then never again: the stream's position is no longer the file's.
-TEST(HostFileStreamTest, AFileOpenForReadingLendsItsDescriptorOnlyUntilItIsRead) {
+TEST(FileStreamTest, AFileOpenForReadingLendsItsDescriptorOnlyUntilItIsRead) {
   HostTestDirectory tree;
   tree.WriteFile("data.bin", "0123456789");
-  std::unique_ptr<HostFileStream> unread = HostFileStream::Open(tree.PathOf("data.bin"), "rb");
+  std::unique_ptr<FileStream> unread = FileStream::Open(tree.PathOf("data.bin"), "rb");
   ASSERT_TRUE(unread);
   EXPECT_GE(unread->UntouchedDescriptor(), 0);
   EXPECT_FALSE(unread->HasError());
@@ -63,7 +63,7 @@ TEST(HostFileStreamTest, AFileOpenForReadingLendsItsDescriptorOnlyUntilItIsRead)
   EXPECT_TRUE(unread->HasError());
 
   // Opened so as never to wait, it waits again once read as a stream.
-  std::unique_ptr<HostFileStream> read = HostFileStream::Open(tree.PathOf("data.bin"), "rb");
+  std::unique_ptr<FileStream> read = FileStream::Open(tree.PathOf("data.bin"), "rb");
   ASSERT_TRUE(read);
   int descriptor = read->UntouchedDescriptor();
   ASSERT_GE(descriptor, 0);
@@ -80,31 +80,31 @@ TEST(HostFileStreamTest, AFileOpenForReadingLendsItsDescriptorOnlyUntilItIsRead)
   EXPECT_EQ(read->Close(), 0);
 }
 
-TEST(HostFileStreamTest, OnlyFilesOpen) {
+TEST(FileStreamTest, OnlyFilesOpen) {
   HostTestDirectory tree;
-  EXPECT_FALSE(HostFileStream::Open(tree.Path(), "rb"));
-  EXPECT_FALSE(HostFileStream::Open(tree.PathOf("missing"), "rb"));
+  EXPECT_FALSE(FileStream::Open(tree.Path(), "rb"));
+  EXPECT_FALSE(FileStream::Open(tree.PathOf("missing"), "rb"));
 }
 
 // A file swapped for a FIFO or a device after it was found must neither
 // hang the run nor feed it without end.
-TEST(HostFileStreamTest, OnlyRegularFilesOpenForReadingAndTheOpenNeverWaits) {
+TEST(FileStreamTest, OnlyRegularFilesOpenForReadingAndTheOpenNeverWaits) {
   HostTestDirectory tree;
   tree.WriteFile("real.c", "bytes");
   ASSERT_EQ(symlink(tree.PathOf("real.c").c_str(), tree.PathOf("link.c").c_str()), 0);
   ASSERT_EQ(symlink("/dev/zero", tree.PathOf("zero.c").c_str()), 0);
   ASSERT_EQ(mkfifo(tree.PathOf("fifo.c").c_str(), 0600), 0);
-  EXPECT_FALSE(HostFileStream::Open(tree.PathOf("zero.c"), "rb"));
-  EXPECT_FALSE(HostFileStream::Open("/dev/null", "rb"));
+  EXPECT_FALSE(FileStream::Open(tree.PathOf("zero.c"), "rb"));
+  EXPECT_FALSE(FileStream::Open("/dev/null", "rb"));
   // With a writer present a FIFO opens at once, and is still no file.
   int writer = open(tree.PathOf("fifo.c").c_str(), O_RDWR | O_NONBLOCK);
   ASSERT_GE(writer, 0);
-  EXPECT_FALSE(HostFileStream::Open(tree.PathOf("fifo.c"), "rb"));
+  EXPECT_FALSE(FileStream::Open(tree.PathOf("fifo.c"), "rb"));
   close(writer);
   // Without one, an ordinary open would wait for ever.
-  EXPECT_FALSE(HostFileStream::Open(tree.PathOf("fifo.c"), "rb"));
+  EXPECT_FALSE(FileStream::Open(tree.PathOf("fifo.c"), "rb"));
 
-  std::unique_ptr<HostFileStream> linked = HostFileStream::Open(tree.PathOf("link.c"), "rb");
+  std::unique_ptr<FileStream> linked = FileStream::Open(tree.PathOf("link.c"), "rb");
   ASSERT_TRUE(linked);
   char buffer[8] = {};
   EXPECT_EQ(linked->Read(buffer, sizeof buffer), 5u);

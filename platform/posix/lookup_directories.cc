@@ -10,7 +10,7 @@
 
 namespace tremvale {
 
-int HostLookupDirectories::Of(const std::string& path, Hint* hint) {
+int LookupDirectories::Of(const std::string& path, Hint* hint) {
   if (cache_ && cache_->PathsGeneration() != generation_) {
     CloseAll();
     generation_ = cache_->PathsGeneration();
@@ -50,8 +50,8 @@ int HostLookupDirectories::Of(const std::string& path, Hint* hint) {
   return descriptor;
 }
 
-bool HostLookupDirectories::Look(const std::string& directory, const std::string& name, struct stat& status,
-                                 int flags, Hint* hint) {
+bool LookupDirectories::Look(const std::string& directory, const std::string& name, struct stat& status,
+                             int flags, Hint* hint) {
   int descriptor = Of(directory, hint);
   if (descriptor >= 0)
     return fstatat(descriptor, name.c_str(), &status, flags) == 0;
@@ -62,7 +62,7 @@ bool HostLookupDirectories::Look(const std::string& directory, const std::string
   return fstatat(AT_FDCWD, JoinHostPath(directory, name).c_str(), &status, flags) == 0;
 }
 
-void HostLookupDirectories::CloseAll() {
+void LookupDirectories::CloseAll() {
   for (size_t at = 0; at < count_; ++at) {
     close(kept_[at].descriptor);
     kept_[at].descriptor = -1;

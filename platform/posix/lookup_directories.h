@@ -23,15 +23,15 @@ namespace tremvale {
 // which the paths generation of the listings tells (a listing dropped,
 // read anew or changed by a notice), and by the owner at every wait for
 // the user.
-class HostLookupDirectories {
+class LookupDirectories {
  public:
   static constexpr size_t kKept = 8;
 
   // `cache`, when given, is the one whose paths generation is followed.
-  explicit HostLookupDirectories(const HostDirectoryCache* cache = nullptr) : cache_(cache) {}
-  ~HostLookupDirectories() { CloseAll(); }
-  HostLookupDirectories(const HostLookupDirectories&) = delete;
-  HostLookupDirectories& operator=(const HostLookupDirectories&) = delete;
+  explicit LookupDirectories(const DirectoryCache* cache = nullptr) : cache_(cache) {}
+  ~LookupDirectories() { CloseAll(); }
+  LookupDirectories(const LookupDirectories&) = delete;
+  LookupDirectories& operator=(const LookupDirectories&) = delete;
 
   // Where a directory's descriptor was kept when last asked for: while no
   // descriptor has been closed since, it is still there, and is found
@@ -66,7 +66,7 @@ class HostLookupDirectories {
     int descriptor = -1;
     uint64_t used = 0;  // when last asked for, by uses_
   };
-  const HostDirectoryCache* cache_;
+  const DirectoryCache* cache_;
   uint64_t generation_ = 0;  // the cache's paths generation when they were opened
   std::array<Kept, kKept> kept_;  // the first count_ are open
   size_t count_ = 0;

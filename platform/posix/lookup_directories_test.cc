@@ -23,12 +23,12 @@ bool IsOn(int descriptor, const std::string& path) {
          opened.st_ino == named.st_ino;
 }
 
-TEST(HostLookupDirectoriesTest, KeepsADescriptorOfEachDirectoryAskedForAndLooksNamesUpInIt) {
+TEST(LookupDirectoriesTest, KeepsADescriptorOfEachDirectoryAskedForAndLooksNamesUpInIt) {
   HostTestDirectory tree;
   tree.WriteFile("a/x.c", "");
   tree.WriteFile("b/y.c", "");
   ASSERT_EQ(symlink("b", tree.PathOf("link").c_str()), 0);
-  HostLookupDirectories directories;
+  LookupDirectories directories;
   int a = directories.Of(tree.PathOf("a"));
   int b = directories.Of(tree.PathOf("b"));
   int link = directories.Of(tree.PathOf("link"));
@@ -54,36 +54,36 @@ TEST(HostLookupDirectoriesTest, KeepsADescriptorOfEachDirectoryAskedForAndLooksN
 
 // However many directories a run goes through, no more than kKept stay
 // open; the one asked for least recently goes first.
-TEST(HostLookupDirectoriesTest, KeepsNoMoreThanAFewOpenAndClosesTheLeastRecentlyUsedFirst) {
+TEST(LookupDirectoriesTest, KeepsNoMoreThanAFewOpenAndClosesTheLeastRecentlyUsedFirst) {
   HostTestDirectory tree;
-  const size_t count = 3 * HostLookupDirectories::kKept;
+  const size_t count = 3 * LookupDirectories::kKept;
   for (size_t i = 0; i < count; ++i)
     tree.MakeDirectory("d" + std::to_string(i));
-  HostLookupDirectories directories;
+  LookupDirectories directories;
   int first = directories.Of(tree.PathOf("d0"));
   std::vector<int> opened;
   for (size_t i = 1; i < count; ++i) {
     opened.push_back(directories.Of(tree.PathOf("d" + std::to_string(i))));
     EXPECT_EQ(directories.Of(tree.PathOf("d0")), first) << "d0 is used all along";
-    EXPECT_LE(directories.Open(), HostLookupDirectories::kKept);
+    EXPECT_LE(directories.Open(), LookupDirectories::kKept);
   }
-  EXPECT_EQ(directories.Open(), HostLookupDirectories::kKept);
+  EXPECT_EQ(directories.Open(), LookupDirectories::kKept);
   EXPECT_TRUE(IsOn(first, tree.PathOf("d0")));
   // The last ones asked for are still open on their directories.
-  for (size_t i = count - HostLookupDirectories::kKept + 1; i < count; ++i)
+  for (size_t i = count - LookupDirectories::kKept + 1; i < count; ++i)
     EXPECT_TRUE(IsOn(opened[i - 1], tree.PathOf("d" + std::to_string(i)))) << i;
 }
 
 // A hint finds its directory's descriptor again only while that is where
 // it was: once descriptors have been pushed out or closed, each directory
 // asked for with a hint still gets its own.
-TEST(HostLookupDirectoriesTest, AHintGivesTheDescriptorOfItsOwnDirectoryEvenAfterOthersWerePushedOut) {
+TEST(LookupDirectoriesTest, AHintGivesTheDescriptorOfItsOwnDirectoryEvenAfterOthersWerePushedOut) {
   HostTestDirectory tree;
-  const size_t count = HostLookupDirectories::kKept + 3;
+  const size_t count = LookupDirectories::kKept + 3;
   for (size_t i = 0; i < count; ++i)
     tree.MakeDirectory("d" + std::to_string(i));
-  HostLookupDirectories directories;
-  std::vector<HostLookupDirectories::Hint> hints(count);
+  LookupDirectories directories;
+  std::vector<LookupDirectories::Hint> hints(count);
   for (int round = 0; round < 3; ++round) {
     for (size_t i = 0; i < count; ++i) {
       std::string path = tree.PathOf("d" + std::to_string(i));
@@ -96,7 +96,7 @@ TEST(HostLookupDirectoriesTest, AHintGivesTheDescriptorOfItsOwnDirectoryEvenAfte
     if (round == 1)
       directories.CloseAll();
   }
-  EXPECT_LE(directories.Open(), HostLookupDirectories::kKept);
+  EXPECT_LE(directories.Open(), LookupDirectories::kKept);
 }
 
 }  // namespace

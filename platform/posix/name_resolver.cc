@@ -32,15 +32,15 @@ std::string JoinHostPath(std::string_view directory, std::string_view name) {
   return path;
 }
 
-std::optional<HostPath> HostNameResolver::Resolve(const std::string& root, std::string_view path) {
+std::optional<HostPath> NameResolver::Resolve(const std::string& root, std::string_view path) {
   std::optional<HostPath> where(std::in_place);
   if (!Resolve(root, path, *where))
     return std::nullopt;
   return where;
 }
 
-bool HostNameResolver::Resolve(const std::string& root, std::string_view path, HostPath& where,
-                               DirectoryHint* hint) {
+bool NameResolver::Resolve(const std::string& root, std::string_view path, HostPath& where,
+                           DirectoryHint* hint) {
   if (hint)
     *hint = {};
   // The last component: scanned by hand, as a search for either
@@ -71,7 +71,7 @@ bool HostNameResolver::Resolve(const std::string& root, std::string_view path, H
   return true;
 }
 
-bool HostNameResolver::ResolveBeside(std::string_view name, const DirectoryHint& hint, HostPath& where) {
+bool NameResolver::ResolveBeside(std::string_view name, const DirectoryHint& hint, HostPath& where) {
   // A changed paths generation forgets the recent directories, which
   // Resolve does.
   if (hint.epoch != recentEpoch_ || hint.slot >= recentCount_ || cache_.PathsGeneration() != generation_ ||
@@ -83,8 +83,8 @@ bool HostNameResolver::ResolveBeside(std::string_view name, const DirectoryHint&
   return true;
 }
 
-bool HostNameResolver::ResolveDirectory(const std::string& root, std::string_view directoryPart,
-                                        std::string& hostDirectory, RecentDirectory*& recent) {
+bool NameResolver::ResolveDirectory(const std::string& root, std::string_view directoryPart,
+                                    std::string& hostDirectory, RecentDirectory*& recent) {
   if (cache_.PathsGeneration() != generation_) {
     ForgetDirectories();
     generation_ = cache_.PathsGeneration();
@@ -133,9 +133,9 @@ bool HostNameResolver::ResolveDirectory(const std::string& root, std::string_vie
   return true;
 }
 
-HostNameResolver::RecentDirectory* HostNameResolver::Remember(const std::string& root,
-                                                             std::string_view directoryPart,
-                                                             const std::string& hostDirectory) {
+NameResolver::RecentDirectory* NameResolver::Remember(const std::string& root,
+                                                      std::string_view directoryPart,
+                                                      const std::string& hostDirectory) {
   if (recentCount_ == kRecent)
     ++recentEpoch_;  // one is replaced
   size_t at = recentCount_ < kRecent ? recentCount_++ : nextRecent_;
@@ -150,7 +150,7 @@ HostNameResolver::RecentDirectory* HostNameResolver::Remember(const std::string&
   return &made;
 }
 
-bool HostNameResolver::CacheKeeps(const std::string& directory, RecentDirectory* recent) {
+bool NameResolver::CacheKeeps(const std::string& directory, RecentDirectory* recent) {
   if (!recent)
     return cache_.Keeps(directory);
   if (!recent->keepsKnown || recent->keepsGeneration != cache_.Generation()) {
@@ -161,8 +161,8 @@ bool HostNameResolver::CacheKeeps(const std::string& directory, RecentDirectory*
   return recent->keeps;
 }
 
-bool HostNameResolver::HostName(const std::string& directory, std::string_view component, std::string& name,
-                                bool& found, bool& listed, struct stat* status, RecentDirectory* recent) {
+bool NameResolver::HostName(const std::string& directory, std::string_view component, std::string& name,
+                            bool& found, bool& listed, struct stat* status, RecentDirectory* recent) {
   if (directories_ && !CacheKeeps(directory, recent)) {
     name.assign(component);
     for (char& c : name)

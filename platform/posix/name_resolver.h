@@ -40,7 +40,7 @@ std::string JoinHostPath(std::string_view directory, std::string_view name);
 // names nothing is spelt in capitals, so that what is created carries the
 // spelling a DOS file system gives it.
 //
-// Names are looked up with HostDirectoryCache::Find: one that a kept
+// Names are looked up with DirectoryCache::Find: one that a kept
 // listing holds is taken as it stands, one that it lacks has the listing
 // brought up to date first. Where no listing is kept, the entry spelt in
 // capitals is looked at first: the first in byte order of all spellings
@@ -49,11 +49,11 @@ std::string JoinHostPath(std::string_view directory, std::string_view name);
 // are kept once resolved, while the cache's paths generation stays (no
 // listing dropped, read anew or changed by a notice: the program's own
 // additions move no directory found) and until ForgetDirectories.
-class HostNameResolver {
+class NameResolver {
  public:
   // `directories`, when given, are where entries spelt in capitals are
   // looked at; without them every name is looked up in a listing.
-  explicit HostNameResolver(HostDirectoryCache& cache, HostLookupDirectories* directories = nullptr)
+  explicit NameResolver(DirectoryCache& cache, LookupDirectories* directories = nullptr)
       : cache_(cache), directories_(directories) {}
 
   // `path` is a full DOS path without its drive ("\SRC\MAIN.C", "\"),
@@ -82,9 +82,9 @@ class HostNameResolver {
   bool ResolveBeside(std::string_view name, const DirectoryHint& hint, HostPath& where);
 
   // Where the descriptor of the directory that `hint` was set for is kept
-  // (see HostLookupDirectories::Of), while that directory is still among
+  // (see LookupDirectories::Of), while that directory is still among
   // the recent ones; null otherwise.
-  HostLookupDirectories::Hint* LookupHint(const DirectoryHint& hint) {
+  LookupDirectories::Hint* LookupHint(const DirectoryHint& hint) {
     return hint.epoch == recentEpoch_ && hint.slot < recentCount_ ? &recent_[hint.slot].lookup : nullptr;
   }
 
@@ -114,10 +114,10 @@ class HostNameResolver {
     uint64_t keepsGeneration = 0;
     bool keepsKnown = false;
     bool keeps = false;
-    HostLookupDirectories::Hint lookup;  // where its descriptor was kept
+    LookupDirectories::Hint lookup;  // where its descriptor was kept
     // The cache's kept listing of `host` that a name was last found in, as
     // of cache generation `listingGeneration`.
-    const HostDirectoryListing* listing = nullptr;
+    const DirectoryListing* listing = nullptr;
     uint64_t listingGeneration = 0;
   };
   static constexpr size_t kRecent = 4;
@@ -144,8 +144,8 @@ class HostNameResolver {
   // when given.
   bool CacheKeeps(const std::string& directory, RecentDirectory* recent);
 
-  HostDirectoryCache& cache_;
-  HostLookupDirectories* directories_;
+  DirectoryCache& cache_;
+  LookupDirectories* directories_;
   bool keepNewSpelling_ = false;
   // The host directories that directory parts lead to, kept where every
   // component was found, by root and DOS text (joined by a zero byte).

@@ -16,9 +16,9 @@
 namespace tremvale {
 namespace {
 
-class HostNameResolverTest : public testing::Test {
+class NameResolverTest : public testing::Test {
  protected:
-  HostNameResolverTest() : resolver(cache) {
+  NameResolverTest() : resolver(cache) {
     tree.MakeDirectory("Src/Sub");
     tree.MakeDirectory("src");  // after "Src" in byte order: invisible
     tree.WriteFile("Src/Sub/Main.C", "");
@@ -28,11 +28,11 @@ class HostNameResolverTest : public testing::Test {
   }
 
   HostTestDirectory tree;
-  HostDirectoryCache cache;
-  HostNameResolver resolver;
+  DirectoryCache cache;
+  NameResolver resolver;
 };
 
-TEST_F(HostNameResolverTest, ComponentsNameEntriesIgnoringCaseTheFirstInByteOrderWinning) {
+TEST_F(NameResolverTest, ComponentsNameEntriesIgnoringCaseTheFirstInByteOrderWinning) {
   struct Case {
     std::string_view dosPath;
     std::string directory;
@@ -57,7 +57,7 @@ TEST_F(HostNameResolverTest, ComponentsNameEntriesIgnoringCaseTheFirstInByteOrde
   }
 }
 
-TEST_F(HostNameResolverTest, TheRootResolvesToItselfAndNothingLeadsOutOfIt) {
+TEST_F(NameResolverTest, TheRootResolvesToItselfAndNothingLeadsOutOfIt) {
   std::optional<HostPath> root = resolver.Resolve(tree.Path(), "\\");
   ASSERT_TRUE(root);
   EXPECT_EQ(root->Full(), tree.Path());
@@ -69,7 +69,7 @@ TEST_F(HostNameResolverTest, TheRootResolvesToItselfAndNothingLeadsOutOfIt) {
 
 // A path resolved again while no listing changed gives the same entry;
 // once its listing is read anew, the entry as it is now.
-TEST_F(HostNameResolverTest, APathResolvedAgainFollowsItsListingOnceThatChanges) {
+TEST_F(NameResolverTest, APathResolvedAgainFollowsItsListingOnceThatChanges) {
   std::optional<HostPath> first = resolver.Resolve(tree.Path(), "\\SRC\\SUB\\UTIL.H");
   std::optional<HostPath> other = resolver.Resolve(tree.Path(), "\\SRC\\SUB\\MAIN.C");
   std::optional<HostPath> again = resolver.Resolve(tree.Path(), "\\SRC\\SUB\\UTIL.H");
@@ -94,7 +94,7 @@ TEST_F(HostNameResolverTest, APathResolvedAgainFollowsItsListingOnceThatChanges)
 // With directories to look in, an entry spelt in capitals is taken where
 // it exists without its directory being read: it is what the listing
 // would have given, the first in byte order of its spellings.
-TEST(HostNameResolverCapitalsTest, ANameSpeltInCapitalsIsFoundAsAListingWouldFindItWithoutOne) {
+TEST(NameResolverCapitalsTest, ANameSpeltInCapitalsIsFoundAsAListingWouldFindItWithoutOne) {
   HostTestDirectory tree;
   for (const char* name : {"SRC/MAIN.C", "SRC/main.c", "SRC/Main.c", "SRC/util.h", "Lower/x.c"})
     tree.WriteFile(name, "");
@@ -107,11 +107,11 @@ TEST(HostNameResolverCapitalsTest, ANameSpeltInCapitalsIsFoundAsAListingWouldFin
       {"\\SRC\\UTIL.H", true},  {"\\LOWER\\X.C", true},   {"\\SRC\\NONE.C", true},
   };
   for (const Case& c : cases) {
-    HostDirectoryCache plainCache;
-    HostNameResolver plain(plainCache);
-    HostDirectoryCache cache;
-    HostLookupDirectories directories(&cache);
-    HostNameResolver probing(cache, &directories);
+    DirectoryCache plainCache;
+    NameResolver plain(plainCache);
+    DirectoryCache cache;
+    LookupDirectories directories(&cache);
+    NameResolver probing(cache, &directories);
     std::optional<HostPath> expected = plain.Resolve(tree.Path(), c.dosPath);
     std::optional<HostPath> where = probing.Resolve(tree.Path(), c.dosPath);
     ASSERT_TRUE(expected && where) << c.dosPath;
@@ -134,7 +134,7 @@ TEST(HostNameResolverCapitalsTest, ANameSpeltInCapitalsIsFoundAsAListingWouldFin
 // Directories resolved once are found again by their DOS text and their
 // drive's root together: the same text under another root is another
 // directory, and one pushed out of the few recent ones is still right.
-TEST(HostNameResolverRecentTest, ADirectoryResolvedAgainIsTheOneOfItsOwnRootAndText) {
+TEST(NameResolverRecentTest, ADirectoryResolvedAgainIsTheOneOfItsOwnRootAndText) {
   HostTestDirectory first;
   HostTestDirectory second;
   for (const char* name : {"Src/a.c", "Inc/a.c", "Lib/a.c", "Doc/a.c", "Out/a.c", "Src/Sub/a.c"}) {
@@ -144,9 +144,9 @@ TEST(HostNameResolverRecentTest, ADirectoryResolvedAgainIsTheOneOfItsOwnRootAndT
       other.replace(0, 3, "SRC");
     second.WriteFile(other, "");
   }
-  HostDirectoryCache cache;
-  HostLookupDirectories directories(&cache);
-  HostNameResolver resolver(cache, &directories);
+  DirectoryCache cache;
+  LookupDirectories directories(&cache);
+  NameResolver resolver(cache, &directories);
   struct Case {
     const HostTestDirectory* root;
     std::string_view dosPath;
@@ -157,7 +157,7 @@ TEST(HostNameResolverRecentTest, ADirectoryResolvedAgainIsTheOneOfItsOwnRootAndT
       {&first, "\\SRC\\SUB\\A.C", "Src/Sub"}, {&second, "\\SRC\\SUB\\A.C", "SRC/Sub"},
   };
   for (int round = 0; round < 3; ++round) {
-    std::vector<HostNameResolver::DirectoryHint> hints;
+    std::vector<NameResolver::DirectoryHint> hints;
     for (const Case& c : cases) {
       HostPath where;
       hints.emplace_back();

@@ -137,25 +137,25 @@ int CreateUnnamedFile(int directory, mode_t permissions) {
 
 }  // namespace
 
-mode_t HostReplacementFile::NewFilePermissions() {
+mode_t PosixReplacementFile::NewFilePermissions() {
   // The umask can only be read by setting it.
   mode_t mask = umask(0);
   umask(mask);
   return 0666 & ~mask;
 }
 
-std::unique_ptr<HostReplacementFile> HostReplacementFile::Create(int directory, const std::string& directoryPath,
-                                                                 const std::string& name, mode_t newFilePermissions,
-                                                                 std::shared_ptr<HostDirectoryCache> cache,
-                                                                 DosError& error) {
+std::unique_ptr<PosixReplacementFile> PosixReplacementFile::Create(int directory, const std::string& directoryPath,
+                                                                   const std::string& name, mode_t newFilePermissions,
+                                                                   std::shared_ptr<DirectoryCache> cache,
+                                                                   DosError& error) {
   return Create(std::make_shared<const OpenedDirectory>(directory, directoryPath), name, newFilePermissions,
                 std::move(cache), error);
 }
 
-std::unique_ptr<HostReplacementFile> HostReplacementFile::Create(std::shared_ptr<const OpenedDirectory> opened,
-                                                                 const std::string& name, mode_t newFilePermissions,
-                                                                 std::shared_ptr<HostDirectoryCache> cache,
-                                                                 DosError& error, bool targetMissing) {
+std::unique_ptr<PosixReplacementFile> PosixReplacementFile::Create(std::shared_ptr<const OpenedDirectory> opened,
+                                                                   const std::string& name, mode_t newFilePermissions,
+                                                                   std::shared_ptr<DirectoryCache> cache,
+                                                                   DosError& error, bool targetMissing) {
   int directory = opened->Descriptor();
   struct stat existing;
   bool exists = !targetMissing && fstatat(directory, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
@@ -171,9 +171,9 @@ std::unique_ptr<HostReplacementFile> HostReplacementFile::Create(std::shared_ptr
 
   int descriptor = CreateUnnamedFile(directory, permissions);
   bool unnamed = descriptor >= 0;
-  std::unique_ptr<HostReplacementFile> file;
+  std::unique_ptr<PosixReplacementFile> file;
   if (unnamed) {
-    file.reset(new HostReplacementFile(std::move(opened), name, descriptor, true, permissions, std::move(cache)));
+    file.reset(new PosixReplacementFile(std::move(opened), name, descriptor, true, permissions, std::move(cache)));
     error = DOS_OK;
     return file;
   }
@@ -184,7 +184,7 @@ std::unique_ptr<HostReplacementFile> HostReplacementFile::Create(std::shared_ptr
     error = DosErrorOfCreate(errno);
     return nullptr;
   }
-  file.reset(new HostReplacementFile(std::move(opened), name, descriptor, false, permissions, std::move(cache)));
+  file.reset(new PosixReplacementFile(std::move(opened), name, descriptor, false, permissions, std::move(cache)));
   file->temporary_ = std::move(temporary);
   if (!file->Register()) {
     error = DOS_GENERAL_FAILURE;
@@ -194,11 +194,11 @@ std::unique_ptr<HostReplacementFile> HostReplacementFile::Create(std::shared_ptr
   return file;
 }
 
-void HostReplacementFile::LinkThroughProcOnly(bool only) { descriptorLinksRefused = only; }
+void PosixReplacementFile::LinkThroughProcOnly(bool only) { descriptorLinksRefused = only; }
 
-HostReplacementFile::HostReplacementFile(std::shared_ptr<const OpenedDirectory> directory, std::string name,
-                                         int descriptor, bool unnamed, mode_t permissions,
-                                         std::shared_ptr<HostDirectoryCache> cache)
+PosixReplacementFile::PosixReplacementFile(std::shared_ptr<const OpenedDirectory> directory, std::string name,
+                                           int descriptor, bool unnamed, mode_t permissions,
+                                           std::shared_ptr<DirectoryCache> cache)
     : directory_(std::move(directory)),
       name_(std::move(name)),
       descriptor_(descriptor),
@@ -206,12 +206,12 @@ HostReplacementFile::HostReplacementFile(std::shared_ptr<const OpenedDirectory> 
       permissions_(permissions),
       cache_(std::move(cache)) {}
 
-HostReplacementFile::~HostReplacementFile() { Discard(); }
+PosixReplacementFile::~PosixReplacementFile() { Discard(); }
 
 // The temporary name is registered by way of the directory's descriptor
 // where /proc allows, so that the cleanup removes it from the directory
 // that was checked, whatever links on its path were changed since.
-bool HostReplacementFile::Register() {
+bool PosixReplacementFile::Register() {
   std::string path = ProcNamesFiles() ? SelfPath(Directory()) + "/" + temporary_
                                       : JoinHostPath(directory_->Path(), temporary_);
   slot_ = RegisterTemporaryFile(path.c_str());
@@ -220,7 +220,7 @@ bool HostReplacementFile::Register() {
 
 // Each block goes to the file at once, with no buffer of the program's in
 // between.
-DosError HostReplacementFile::Write(const void* buffer, size_t count) {
+DosError PosixReplacementFile::Write(const void* buffer, size_t count) {
   if (finished_ || error_)
     return error_ ? error_ : DOS_WRITE_FAULT;
   // A copy by the kernel wrote at offsets, leaving the position behind.
@@ -245,8 +245,8 @@ DosError HostReplacementFile::Write(const void* buffer, size_t count) {
   return error_;
 }
 
-DosError HostReplacementFile::CopyFrom(BinaryStream& source) {
-  auto* file = dynamic_cast<HostFileStream*>(&source);
+DosError PosixReplacementFile::CopyFrom(BinaryStream& source) {
+  auto* file = dynamic_cast<FileStream*>(&source);
   if (file && !LimitBySource(file->Opened().st_mode & 0777))
     return error_;
   int input = file ? file->UntouchedDescriptor() : -1;
@@ -263,7 +263,7 @@ DosError HostReplacementFile::CopyFrom(BinaryStream& source) {
   return error;
 }
 
-DosError HostReplacementFile::CopyWhole(HostFileStream& file, int input) {
+DosError PosixReplacementFile::CopyWhole(FileStream& file, int input) {
   // Only the parts that hold data are copied; the holes between them stay
   // holes, and the size is set at the end for a hole that ends the file.
   // The file is copied as large as it was at the open: a file that grew
@@ -306,7 +306,7 @@ DosError HostReplacementFile::CopyWhole(HostFileStream& file, int input) {
 // Whether the source stayed as it was at the open to the end of the copy;
 // one opened on a search's word, whose open may have found another file
 // or another state of it, is looked at and copied again.
-DosError HostReplacementFile::Unchanged(HostFileStream& file) {
+DosError PosixReplacementFile::Unchanged(FileStream& file) {
   if (!file.ChangedSinceOpen())
     return DOS_OK;
   if (!unchecked_)
@@ -319,8 +319,8 @@ DosError HostReplacementFile::Unchanged(HostFileStream& file) {
 // A source opened on a search's word is looked at before the program reads
 // it (whatever took its place may never end) or blames it for a failed
 // read: one that is no regular file now changed while it was copied.
-DosError HostReplacementFile::CheckSource() {
-  HostFileStream* file = unchecked_;
+DosError PosixReplacementFile::CheckSource() {
+  FileStream* file = unchecked_;
   unchecked_ = nullptr;
   bool same = false;
   if (!file->Check(same))
@@ -329,7 +329,7 @@ DosError HostReplacementFile::CheckSource() {
 }
 
 // The copy begins again from nothing.
-bool HostReplacementFile::StartOver() {
+bool PosixReplacementFile::StartOver() {
   if (ftruncate(descriptor_, 0) != 0) {
     error_ = DosErrorOfWrite(errno);
     return false;
@@ -341,7 +341,7 @@ bool HostReplacementFile::StartOver() {
 
 // Copies bytes `from` to `to` of `input` to the same place in the file.
 // A source that ends early is left for the check of changes to report.
-DosError HostReplacementFile::CopyRange(int input, off_t from, off_t to, bool& inKernel) {
+DosError PosixReplacementFile::CopyRange(int input, off_t from, off_t to, bool& inKernel) {
   while (from < to && inKernel) {
     off_t in = from;
     off_t out = from;
@@ -380,7 +380,7 @@ DosError HostReplacementFile::CopyRange(int input, off_t from, off_t to, bool& i
 // A file that says it is empty may still hold bytes that are made as it
 // is read (a pseudo-file of /proc or of some FUSE file systems): it is read
 // to its end, never taken at its word and copied empty.
-DosError HostReplacementFile::CopyToEnd(int input, HostFileStream& source) {
+DosError PosixReplacementFile::CopyToEnd(int input, FileStream& source) {
   if (unchecked_)
     if (DosError error = CheckSource())
       return error;
@@ -391,7 +391,7 @@ DosError HostReplacementFile::CopyToEnd(int input, HostFileStream& source) {
   return Unchanged(source);
 }
 
-DosError HostReplacementFile::CopyThroughProgram(int input, off_t from, off_t to, off_t* end) {
+DosError PosixReplacementFile::CopyThroughProgram(int input, off_t from, off_t to, off_t* end) {
   std::vector<char> block(kProgramCopyBlock);
   while (from < to) {
     ssize_t got = pread(input, block.data(), std::min(block.size(), size_t(to - from)), from);
@@ -424,7 +424,7 @@ DosError HostReplacementFile::CopyThroughProgram(int input, off_t from, off_t to
 // never holds more than the source allows, even on a file system that
 // would refuse to change its bits. False, with the error kept, when no
 // file can be made.
-bool HostReplacementFile::LimitBySource(mode_t sourceBits) {
+bool PosixReplacementFile::LimitBySource(mode_t sourceBits) {
   // Who may read the copy follows the source; whether its owner may
   // replace it does not: a read-only source (an installed tree, a
   // read-only checkout) still gives a copy that the next run can update.
@@ -447,7 +447,7 @@ bool HostReplacementFile::LimitBySource(mode_t sourceBits) {
   return true;
 }
 
-DosError HostReplacementFile::SetModificationTime(const ModificationTime& modified) {
+DosError PosixReplacementFile::SetModificationTime(const ModificationTime& modified) {
   if (finished_ || error_)
     return error_ ? error_ : DOS_WRITE_FAULT;
   struct timespec times[2];
@@ -460,7 +460,7 @@ DosError HostReplacementFile::SetModificationTime(const ModificationTime& modifi
   return DOS_OK;
 }
 
-DosError HostReplacementFile::Commit() {
+DosError PosixReplacementFile::Commit() {
   if (finished_ || error_)
     return Fail(error_ ? error_ : DOS_WRITE_FAULT);
   // The file is the one a search will find under the target's name: its
@@ -496,7 +496,7 @@ DosError HostReplacementFile::Commit() {
 
 // The target exists: the file takes a temporary name, registered in the
 // same instant, and is renamed over it.
-DosError HostReplacementFile::NameAndReplace() {
+DosError PosixReplacementFile::NameAndReplace() {
   {
     CleanupSignalsHeld held;
     if (!LinkUnderTemporaryName(descriptor_, Directory(), temporary_))
@@ -507,7 +507,7 @@ DosError HostReplacementFile::NameAndReplace() {
   return Rename();
 }
 
-DosError HostReplacementFile::Rename() {
+DosError PosixReplacementFile::Rename() {
   int descriptor = descriptor_;
   descriptor_ = -1;
   if (close(descriptor) != 0)
@@ -520,21 +520,21 @@ DosError HostReplacementFile::Rename() {
   return Committed();
 }
 
-DosError HostReplacementFile::Committed() {
+DosError PosixReplacementFile::Committed() {
   finished_ = true;
   if (cache_)
     cache_->NoteAdded(directory_->Path(), name_);
   return DOS_OK;
 }
 
-DosError HostReplacementFile::Fail(DosError error) {
+DosError PosixReplacementFile::Fail(DosError error) {
   error_ = error;
   committedFile_ = FileIdentity();
   Discard();
   return error;
 }
 
-void HostReplacementFile::Discard() {
+void PosixReplacementFile::Discard() {
   if (finished_)
     return;
   finished_ = true;

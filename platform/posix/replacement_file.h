@@ -33,7 +33,7 @@ namespace tremvale {
 // bit: a copy of a read-only source stays the program's to replace. A
 // target that nobody may write (the host form of the read-only
 // attribute, which only its user gives it) is not replaced.
-class HostReplacementFile : public ReplacementFile {
+class PosixReplacementFile : public ReplacementFile {
  public:
   // Starts the replacement of the file `name` in the directory open as
   // `directory` (taken over, closed at the end), whose host path is
@@ -42,19 +42,19 @@ class HostReplacementFile : public ReplacementFile {
   // it is in place. None, with `error` set, when the file cannot be made,
   // or with DOS_ACCESS_DENIED when the target has no write permission at
   // all or is a directory.
-  static std::unique_ptr<HostReplacementFile> Create(int directory, const std::string& directoryPath,
-                                                     const std::string& name, mode_t newFilePermissions,
-                                                     std::shared_ptr<HostDirectoryCache> cache, DosError& error);
+  static std::unique_ptr<PosixReplacementFile> Create(int directory, const std::string& directoryPath,
+                                                      const std::string& name, mode_t newFilePermissions,
+                                                      std::shared_ptr<DirectoryCache> cache, DosError& error);
   // The same in a directory that others may hold open too, opened by its
   // host path (see OpenedDirectory::Path). With
   // `targetMissing` the caller has just found the directory without the
   // target (a current listing that lacks it), and the target is not looked
   // for again: one that someone puts there all the same is met when the
   // copy takes its name, as one put there while the copy is written.
-  static std::unique_ptr<HostReplacementFile> Create(std::shared_ptr<const OpenedDirectory> directory,
-                                                     const std::string& name, mode_t newFilePermissions,
-                                                     std::shared_ptr<HostDirectoryCache> cache, DosError& error,
-                                                     bool targetMissing = false);
+  static std::unique_ptr<PosixReplacementFile> Create(std::shared_ptr<const OpenedDirectory> directory,
+                                                      const std::string& name, mode_t newFilePermissions,
+                                                      std::shared_ptr<DirectoryCache> cache, DosError& error,
+                                                      bool targetMissing = false);
 
   // Read-write permission for all less the process's umask as it is now:
   // what a new target gets. Read once for a run, as the program never
@@ -65,9 +65,9 @@ class HostReplacementFile : public ReplacementFile {
   // that way, which a privileged process would otherwise never take.
   static void LinkThroughProcOnly(bool only);
 
-  ~HostReplacementFile() override;
-  HostReplacementFile(const HostReplacementFile&) = delete;
-  HostReplacementFile& operator=(const HostReplacementFile&) = delete;
+  ~PosixReplacementFile() override;
+  PosixReplacementFile(const PosixReplacementFile&) = delete;
+  PosixReplacementFile& operator=(const PosixReplacementFile&) = delete;
 
   DosError Write(const void* buffer, size_t count) override;
   // Lets the kernel copy a host file's bytes, without passing them through
@@ -82,12 +82,13 @@ class HostReplacementFile : public ReplacementFile {
   FileIdentity CommittedFile() const override { return committedFile_; }
 
  private:
-  HostReplacementFile(std::shared_ptr<const OpenedDirectory> directory, std::string name, int descriptor, bool unnamed, mode_t permissions, std::shared_ptr<HostDirectoryCache> cache);
+  PosixReplacementFile(std::shared_ptr<const OpenedDirectory> directory, std::string name, int descriptor,
+                       bool unnamed, mode_t permissions, std::shared_ptr<DirectoryCache> cache);
   bool LimitBySource(mode_t sourceBits);
   DosError CopyRange(int input, off_t from, off_t to, bool& inKernel);
-  DosError CopyWhole(HostFileStream& file, int input);
-  DosError CopyToEnd(int input, HostFileStream& source);
-  DosError Unchanged(HostFileStream& file);
+  DosError CopyWhole(FileStream& file, int input);
+  DosError CopyToEnd(int input, FileStream& source);
+  DosError Unchanged(FileStream& file);
   DosError CheckSource();
   bool StartOver();
   // `end`, when given, learns where the bytes ended.
@@ -110,13 +111,13 @@ class HostReplacementFile : public ReplacementFile {
   bool empty_ = true;      // nothing written yet
   off_t appendAt_ = -1;    // where the next Write goes, when not the position
   int slot_ = -1;
-  std::shared_ptr<HostDirectoryCache> cache_;
+  std::shared_ptr<DirectoryCache> cache_;
   DosError error_ = DOS_OK;
   bool finished_ = false;  // committed, or failed and discarded
   FileIdentity committedFile_;
   // The source of the copy under way while it was opened on a search's
-  // word and not yet looked at (see HostFileStream::OpenAsSearched).
-  HostFileStream* unchecked_ = nullptr;
+  // word and not yet looked at (see FileStream::OpenAsSearched).
+  FileStream* unchecked_ = nullptr;
 };
 
 }  // namespace tremvale

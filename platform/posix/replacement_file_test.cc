@@ -20,14 +20,14 @@
 namespace tremvale {
 namespace {
 
-class HostReplacementFileTest : public testing::Test {
+class PosixReplacementFileTest : public testing::Test {
  protected:
   // The DosSystem takes the umask at its first replacement.
-  HostReplacementFileTest()
-      : oldMask(umask(022)), system(HostDriveTable({{"TREMVALE_DRIVE_D", tree.Path()}}, tree.Path())) {
+  PosixReplacementFileTest()
+      : oldMask(umask(022)), system(DriveTable({{"TREMVALE_DRIVE_D", tree.Path()}}, tree.Path())) {
     tree.WriteFile("out/Main.c", "old contents");
   }
-  ~HostReplacementFileTest() override { umask(oldMask); }
+  ~PosixReplacementFileTest() override { umask(oldMask); }
 
   std::unique_ptr<ReplacementFile> Replace(std::string_view path) {
     int error = -1;
@@ -52,7 +52,7 @@ class HostReplacementFileTest : public testing::Test {
   PosixDosSystem system;
 };
 
-TEST_F(HostReplacementFileTest, CopiesAWholeFileAndTheRestOfAStreamAlreadyRead) {
+TEST_F(PosixReplacementFileTest, CopiesAWholeFileAndTheRestOfAStreamAlreadyRead) {
   std::string bytes;
   for (int i = 0; i < 3 * 1024 * 1024 + 11; ++i)
     bytes += char(i * 31 % 251);
@@ -78,7 +78,7 @@ TEST_F(HostReplacementFileTest, CopiesAWholeFileAndTheRestOfAStreamAlreadyRead) 
 
 // While it is written the replacement has no name: nothing, not even
 // SIGKILL, can leave it behind. It keeps the bits of the copy it replaces.
-TEST_F(HostReplacementFileTest, TheTargetChangesOnlyOnCommit) {
+TEST_F(PosixReplacementFileTest, TheTargetChangesOnlyOnCommit) {
   ASSERT_EQ(chmod(tree.PathOf("out/Main.c").c_str(), 0640), 0);
   std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\MAIN.C");
   ASSERT_TRUE(replacement);
@@ -99,7 +99,7 @@ TEST_F(HostReplacementFileTest, TheTargetChangesOnlyOnCommit) {
 // copy it replaces (even those the umask would cut), and neither a bit
 // that the source lacks: whether the copy could be made with its bits or
 // they had to be changed or narrowed afterwards.
-TEST(HostReplacementFilePermissionsTest, ACopyHasItsBitsWhateverTheUmaskOrTheSource) {
+TEST(PosixReplacementFilePermissionsTest, ACopyHasItsBitsWhateverTheUmaskOrTheSource) {
   struct Case {
     const char* what;
     mode_t mask;
@@ -127,7 +127,7 @@ TEST(HostReplacementFilePermissionsTest, ACopyHasItsBitsWhateverTheUmaskOrTheSou
       ASSERT_EQ(chmod(tree.PathOf("out/A.C").c_str(), c.target), 0);
     }
     mode_t oldMask = umask(c.mask);
-    PosixDosSystem system(HostDriveTable({{"TREMVALE_DRIVE_D", tree.Path()}}, tree.Path()));
+    PosixDosSystem system(DriveTable({{"TREMVALE_DRIVE_D", tree.Path()}}, tree.Path()));
     std::unique_ptr<BinaryStream> source = OpenedFile(system, "D:\\SRC\\A.C", "rb");
     int error = -1;
     std::unique_ptr<ReplacementFile> replacement = CreatedReplacement(system, "D:\\OUT\\A.C", error);
@@ -143,7 +143,7 @@ TEST(HostReplacementFilePermissionsTest, ACopyHasItsBitsWhateverTheUmaskOrTheSou
   }
 }
 
-TEST_F(HostReplacementFileTest, AKilledReplacementOfAnExistingTargetLeavesNothing) {
+TEST_F(PosixReplacementFileTest, AKilledReplacementOfAnExistingTargetLeavesNothing) {
   int status = InChild([this] {
     std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\MAIN.C");
     if (replacement->Write("partial", 7) != DOS_OK)
@@ -157,7 +157,7 @@ TEST_F(HostReplacementFileTest, AKilledReplacementOfAnExistingTargetLeavesNothin
 }
 
 // A source rewritten while it is read gives bytes of neither version.
-TEST_F(HostReplacementFileTest, ASourceThatChangesWhileItIsCopiedIsReported) {
+TEST_F(PosixReplacementFileTest, ASourceThatChangesWhileItIsCopiedIsReported) {
   tree.WriteFile("src/live.c", std::string(10000, 'a'));
   for (bool byKernel : {true, false}) {
     SCOPED_TRACE(byKernel ? "copied by the kernel" : "written by the program");
@@ -180,7 +180,7 @@ TEST_F(HostReplacementFileTest, ASourceThatChangesWhileItIsCopiedIsReported) {
   EXPECT_EQ(tree.Listing("out"), "Main.c");
 }
 
-TEST_F(HostReplacementFileTest, AReadOnlyTargetIsNotReplaced) {
+TEST_F(PosixReplacementFileTest, AReadOnlyTargetIsNotReplaced) {
   ASSERT_EQ(chmod(tree.PathOf("out/Main.c").c_str(), 0444), 0);
   int error = DOS_OK;
   EXPECT_FALSE(CreatedReplacement(system, "D:\\OUT\\MAIN.C", error));
@@ -192,7 +192,7 @@ TEST_F(HostReplacementFileTest, AReadOnlyTargetIsNotReplaced) {
 // The directory was listed without the target; someone then makes the
 // target read-only, or with bits of its own: the listing is brought up to
 // date before the replacement takes the target as missing.
-TEST_F(HostReplacementFileTest, ATargetThatSomeoneMadeAfterItsDirectoryWasListedIsStillChecked) {
+TEST_F(PosixReplacementFileTest, ATargetThatSomeoneMadeAfterItsDirectoryWasListedIsStillChecked) {
   std::unique_ptr<ReplacementFile> first = Replace("D:\\OUT\\FIRST.C");
   ASSERT_TRUE(first);
   ASSERT_EQ(first->Write("first", 5), DOS_OK);
@@ -216,7 +216,7 @@ TEST_F(HostReplacementFileTest, ATargetThatSomeoneMadeAfterItsDirectoryWasListed
   EXPECT_EQ(status.st_mode & 0777, 0660u);
 }
 
-TEST_F(HostReplacementFileTest, AReplacementNotCommittedLeavesNothingBehind) {
+TEST_F(PosixReplacementFileTest, AReplacementNotCommittedLeavesNothingBehind) {
   {
     std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\MAIN.C");
     ASSERT_TRUE(replacement);
@@ -228,7 +228,7 @@ TEST_F(HostReplacementFileTest, AReplacementNotCommittedLeavesNothingBehind) {
 
 // A target that does not exist yet is written without a name and appears
 // only once complete, under its own name and no other.
-TEST_F(HostReplacementFileTest, ANewTargetAppearsOnlyOnCommit) {
+TEST_F(PosixReplacementFileTest, ANewTargetAppearsOnlyOnCommit) {
   std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\NEW.C");
   ASSERT_TRUE(replacement);
   ASSERT_EQ(replacement->Write("new", 3), DOS_OK);
@@ -241,7 +241,7 @@ TEST_F(HostReplacementFileTest, ANewTargetAppearsOnlyOnCommit) {
   EXPECT_EQ(status.st_mode & 0777, 0644u);
 }
 
-TEST_F(HostReplacementFileTest, ANewTargetThatSomeoneMakesMeanwhileIsReplacedWhole) {
+TEST_F(PosixReplacementFileTest, ANewTargetThatSomeoneMakesMeanwhileIsReplacedWhole) {
   std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\NEW.C");
   ASSERT_TRUE(replacement);
   ASSERT_EQ(replacement->Write("mine", 4), DOS_OK);
@@ -254,9 +254,9 @@ TEST_F(HostReplacementFileTest, ANewTargetThatSomeoneMakesMeanwhileIsReplacedWho
 // Whichever way the copy takes its name (linked as a new target, renamed
 // over an existing one, through /proc or not), the replacement names the
 // file a search finds there afterwards; a failed commit names none.
-TEST_F(HostReplacementFileTest, TheCommittedFileIsTheOneASearchFindsThen) {
+TEST_F(PosixReplacementFileTest, TheCommittedFileIsTheOneASearchFindsThen) {
   for (bool throughProc : {false, true}) {
-    HostReplacementFile::LinkThroughProcOnly(throughProc);
+    PosixReplacementFile::LinkThroughProcOnly(throughProc);
     for (std::string_view path : {"D:\\OUT\\MAIN.C", "D:\\OUT\\NEW.C"}) {
       SCOPED_TRACE(std::string(path) + (throughProc ? " through /proc" : ""));
       std::unique_ptr<ReplacementFile> replacement = Replace(path);
@@ -271,7 +271,7 @@ TEST_F(HostReplacementFileTest, TheCommittedFileIsTheOneASearchFindsThen) {
     }
     ASSERT_EQ(unlink(tree.PathOf("out/NEW.C").c_str()), 0);
   }
-  HostReplacementFile::LinkThroughProcOnly(false);
+  PosixReplacementFile::LinkThroughProcOnly(false);
   // A directory put at the target's name while the copy is written.
   std::unique_ptr<ReplacementFile> failing = Replace("D:\\OUT\\DIR");
   ASSERT_TRUE(failing);
@@ -282,7 +282,7 @@ TEST_F(HostReplacementFileTest, TheCommittedFileIsTheOneASearchFindsThen) {
 
 // A copy that keeps its source's time has it to the nanosecond once in
 // place, whichever way it took its name and however its bytes came.
-TEST_F(HostReplacementFileTest, ATimeSetBeforeTheCommitIsTheCopysTime) {
+TEST_F(PosixReplacementFileTest, ATimeSetBeforeTheCommitIsTheCopysTime) {
   tree.WriteFile("src/main.c", "int main(void) { return 0; }\n");
   struct Case {
     const char* what;
@@ -297,7 +297,7 @@ TEST_F(HostReplacementFileTest, ATimeSetBeforeTheCommitIsTheCopysTime) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    HostReplacementFile::LinkThroughProcOnly(c.throughProc);
+    PosixReplacementFile::LinkThroughProcOnly(c.throughProc);
     std::unique_ptr<BinaryStream> source = OpenedFile(system, "D:\\SRC\\MAIN.C", "rb");
     std::unique_ptr<ReplacementFile> replacement = Replace(c.target);
     ASSERT_TRUE(source && replacement);
@@ -309,15 +309,15 @@ TEST_F(HostReplacementFileTest, ATimeSetBeforeTheCommitIsTheCopysTime) {
     ASSERT_TRUE(record.entry.modified);
     EXPECT_EQ(*record.entry.modified, c.time);
   }
-  HostReplacementFile::LinkThroughProcOnly(false);
+  PosixReplacementFile::LinkThroughProcOnly(false);
 }
 
 // A process that may link a file by its descriptor does so; any other
 // names the unnamed file through /proc. Both ways give the same files.
-TEST_F(HostReplacementFileTest, BothWaysOfLinkingGiveTheSameFiles) {
+TEST_F(PosixReplacementFileTest, BothWaysOfLinkingGiveTheSameFiles) {
   for (bool throughProc : {false, true}) {
     SCOPED_TRACE(throughProc ? "through /proc" : "by descriptor where allowed");
-    HostReplacementFile::LinkThroughProcOnly(throughProc);
+    PosixReplacementFile::LinkThroughProcOnly(throughProc);
     std::string name = throughProc ? "PROC" : "FD";
     std::unique_ptr<ReplacementFile> fresh = Replace("D:\\OUT\\" + name + ".C");
     std::unique_ptr<ReplacementFile> raced = Replace("D:\\OUT\\" + name + ".H");
@@ -330,11 +330,11 @@ TEST_F(HostReplacementFileTest, BothWaysOfLinkingGiveTheSameFiles) {
     EXPECT_EQ(tree.ReadFile("out/" + name + ".C"), "fresh");
     EXPECT_EQ(tree.ReadFile("out/" + name + ".H"), "mine");
   }
-  HostReplacementFile::LinkThroughProcOnly(false);
+  PosixReplacementFile::LinkThroughProcOnly(false);
   EXPECT_EQ(tree.Listing("out"), "FD.C FD.H Main.c PROC.C PROC.H");
 }
 
-TEST_F(HostReplacementFileTest, AKilledWriteOfANewTargetLeavesNothing) {
+TEST_F(PosixReplacementFileTest, AKilledWriteOfANewTargetLeavesNothing) {
   int status = InChild([this] {
     std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\NEW.C");
     if (replacement->Write("partial", 7) != DOS_OK)
@@ -346,7 +346,7 @@ TEST_F(HostReplacementFileTest, AKilledWriteOfANewTargetLeavesNothing) {
   EXPECT_EQ(tree.Listing("out"), "Main.c");
 }
 
-TEST_F(HostReplacementFileTest, ANewTargetIsSpeltInCapitalsAndIsFoundAtOnce) {
+TEST_F(PosixReplacementFileTest, ANewTargetIsSpeltInCapitalsAndIsFoundAtOnce) {
   std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\New.C");
   ASSERT_TRUE(replacement);
   ASSERT_EQ(replacement->Commit(), DOS_OK);
@@ -354,7 +354,7 @@ TEST_F(HostReplacementFileTest, ANewTargetIsSpeltInCapitalsAndIsFoundAtOnce) {
   EXPECT_EQ(system.PathExists("D:\\OUT\\NEW.C"), DOS_OK);
 }
 
-TEST_F(HostReplacementFileTest, FailuresLeaveTheTargetAndNoTemporaryFile) {
+TEST_F(PosixReplacementFileTest, FailuresLeaveTheTargetAndNoTemporaryFile) {
   int error = DOS_OK;
   EXPECT_FALSE(CreatedReplacement(system, "D:\\MISSING\\MAIN.C", error));
   EXPECT_EQ(error, DOS_FILE_NOT_FOUND);
@@ -369,7 +369,7 @@ TEST_F(HostReplacementFileTest, FailuresLeaveTheTargetAndNoTemporaryFile) {
   EXPECT_EQ(tree.Listing("out/Dir"), "inside");
 }
 
-TEST_F(HostReplacementFileTest, AWriteBeyondTheFileSizeLimitReportsFileTooLarge) {
+TEST_F(PosixReplacementFileTest, AWriteBeyondTheFileSizeLimitReportsFileTooLarge) {
   tree.WriteFile("src/big.dat", std::string(4096, 'x'));
   for (bool byKernel : {false, true}) {
     SCOPED_TRACE(byKernel ? "copied by the kernel" : "written by the program");
@@ -390,7 +390,7 @@ TEST_F(HostReplacementFileTest, AWriteBeyondTheFileSizeLimitReportsFileTooLarge)
   }
 }
 
-TEST_F(HostReplacementFileTest, ATerminatingSignalRemovesTheTemporaryFile) {
+TEST_F(PosixReplacementFileTest, ATerminatingSignalRemovesTheTemporaryFile) {
   for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
     int status = InChild([this, signalNumber] {
       InstallSignalCleanup();
@@ -407,7 +407,7 @@ TEST_F(HostReplacementFileTest, ATerminatingSignalRemovesTheTemporaryFile) {
   }
 }
 
-TEST_F(HostReplacementFileTest, EndingTheProcessWithoutDestroyingTheReplacementRemovesTheTemporaryFile) {
+TEST_F(PosixReplacementFileTest, EndingTheProcessWithoutDestroyingTheReplacementRemovesTheTemporaryFile) {
   int status = InChild([this] {
     InstallSignalCleanup();
     // exit() destroys no local object: the replacement is still live.

@@ -4,8 +4,8 @@
 
 namespace tremvale {
 
-std::shared_ptr<const OpenedDirectory> HostWriteDirectories::Find(const std::string& directory, dev_t device,
-                                                                  ino_t inode, uint64_t reading) const {
+std::shared_ptr<const OpenedDirectory> WriteDirectories::Find(const std::string& directory, dev_t device,
+                                                              ino_t inode, uint64_t reading) const {
   for (const Kept& kept : kept_)
     if (kept.opened && kept.device == device && kept.inode == inode && kept.reading == reading &&
         kept.directory == directory)
@@ -13,8 +13,8 @@ std::shared_ptr<const OpenedDirectory> HostWriteDirectories::Find(const std::str
   return nullptr;
 }
 
-void HostWriteDirectories::Keep(const std::string& directory, uint64_t reading,
-                                std::shared_ptr<const OpenedDirectory> opened) {
+void WriteDirectories::Keep(const std::string& directory, uint64_t reading,
+                            std::shared_ptr<const OpenedDirectory> opened) {
   struct stat status;
   if (!opened || fstat(opened->Descriptor(), &status) != 0)
     return;
@@ -24,13 +24,13 @@ void HostWriteDirectories::Keep(const std::string& directory, uint64_t reading,
   slot = Kept{directory, std::move(opened), status.st_dev, status.st_ino, reading};
 }
 
-void HostWriteDirectories::Forget(const std::string& directory) {
+void WriteDirectories::Forget(const std::string& directory) {
   for (Kept& kept : kept_)
     if (kept.opened && kept.directory == directory)
       kept = Kept();
 }
 
-void HostWriteDirectories::ForgetAll() {
+void WriteDirectories::ForgetAll() {
   for (Kept& kept : kept_)
     kept = Kept();
 }

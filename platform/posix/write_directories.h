@@ -18,12 +18,12 @@ namespace tremvale {
 //
 // Each is kept with the device and inode number that it had when it was
 // opened and checked, and the reading of its directory's listing that
-// showed it (see HostDirectoryCache::KeptDirectory): it serves only while
+// showed it (see DirectoryCache::KeptDirectory): it serves only while
 // that listing stands and is of that very directory, so that a directory
 // that someone else removed, renamed or replaced by a link meanwhile (which
 // changes its stamp) is opened and checked anew. The holder forgets them
 // all whenever the user may have changed anything (a wait for a key).
-class HostWriteDirectories {
+class WriteDirectories {
  public:
   // The kept descriptor of host directory `directory` when it is the
   // directory with this device and inode number and was kept at listing

@@ -106,7 +106,8 @@ DosError WindowsDosSystem::HostPathOf(std::string_view path, WindowsPath& where,
   std::optional<std::string> full = FullPath(path, Directories());
   if (!full)
     return DOS_FILE_NOT_FOUND;
-  std::optional<WindowsPath> resolved = resolver_.Resolve(*drives_.Root(drive), std::string_view(*full).substr(2));
+  std::optional<WindowsPath> resolved =
+      knowledge_.resolver.Resolve(*drives_.Root(drive), std::string_view(*full).substr(2));
   if (!resolved)
     return DOS_FILE_NOT_FOUND;
   where = std::move(*resolved);
@@ -116,11 +117,11 @@ DosError WindowsDosSystem::HostPathOf(std::string_view path, WindowsPath& where,
 }
 
 const std::optional<std::string>& WindowsDosSystem::FinalRoot(int drive) {
-  if (!finalRootKnown_[drive]) {
-    finalRootKnown_[drive] = true;
-    finalRoots_[drive] = FinalPathOf(*drives_.Root(drive));
+  if (!knowledge_.finalRootKnown[drive]) {
+    knowledge_.finalRootKnown[drive] = true;
+    knowledge_.finalRoots[drive] = FinalPathOf(*drives_.Root(drive));
   }
-  return finalRoots_[drive];
+  return knowledge_.finalRoots[drive];
 }
 
 bool WindowsDosSystem::StaysOnDrive(const std::string& directory, int drive) {
@@ -141,7 +142,7 @@ DosError WindowsDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attr
   std::string_view lastComponent = FileName(full);
   if (HasWildcards(lastComponent)) {
     // A search shows the directory as it is now.
-    const std::vector<std::string>* listing = resolver_.FreshListing(where.directory);
+    const std::vector<std::string>* listing = knowledge_.resolver.FreshListing(where.directory);
     std::vector<std::string> names = listing ? *listing : std::vector<std::string>();
     for (const std::string& name : names) {
       if (!IsShortName(name) || !MatchesSearchPattern(name, lastComponent))
@@ -167,7 +168,7 @@ DosError WindowsDosSystem::MakeDirectory(std::string_view path) {
   if (where.found && GetFileAttributesW(ApiPath(where.Full()).c_str()) == INVALID_FILE_ATTRIBUTES) {
     // A kept listing may still hold a level that someone has removed
     // since: the listing is read anew.
-    resolver_.Forget(where.directory);
+    knowledge_.resolver.Forget(where.directory);
     if (DosError error = HostPathOf(path, where, drive))
       return error;
   }
@@ -178,10 +179,10 @@ DosError WindowsDosSystem::MakeDirectory(std::string_view path) {
   if (!StaysOnDrive(where.directory, drive))
     return DOS_CANNOT_MAKE;
   if (CreateDirectoryW(ApiPath(where.Full()).c_str(), nullptr)) {
-    resolver_.NoteAdded(where.directory, where.name);
+    knowledge_.resolver.NoteAdded(where.directory, where.name);
     return DOS_OK;
   }
-  resolver_.Forget(where.directory);
+  knowledge_.resolver.Forget(where.directory);
   return DosErrorOfMakeDirectory(GetLastError());
 }
 
@@ -230,7 +231,7 @@ DosError WindowsDosSystem::CreateReplacement(std::string_view path, std::unique_
   std::unique_ptr<WindowsReplacementFile> replacement =
       WindowsReplacementFile::Create(where.directory, where.name, *root, error);
   if (replacement && !where.found)
-    replacement->OnCommit([this, where] { resolver_.NoteAdded(where.directory, where.name); });
+    replacement->OnCommit([this, where] { knowledge_.resolver.NoteAdded(where.directory, where.name); });
   file = std::move(replacement);
   return error;
 }

@@ -12,8 +12,8 @@
 
 #include "platform/dos/dos_system.h"
 #include "platform/windows/console.h"
+#include "platform/windows/disk_knowledge.h"
 #include "platform/windows/drive_table.h"
-#include "platform/windows/name_resolver.h"
 
 namespace tremvale {
 
@@ -58,11 +58,11 @@ class WindowsDosSystem : public DosSystem {
   int EndRun(int status);
   // What the system makes from now on is spelt as its path is, not in
   // capitals: for a tree that a tool spells itself (an extraction).
-  void KeepSpellingOfNewNames() { resolver_.KeepSpellingOfNewNames(); }
+  void KeepSpellingOfNewNames() { knowledge_.resolver.KeepSpellingOfNewNames(); }
   bool KeyAvailable() override;
   int ReadKeyEcho() override;
   // The kept listings are dropped: the user may have changed any file.
-  void UserMayHaveChangedFiles() override { resolver_.ForgetAll(); }
+  void UserMayHaveChangedFiles() override { knowledge_.Forget(); }
 
  private:
   // The host path that DOS path `path` stands for, its drive and full DOS
@@ -76,9 +76,8 @@ class WindowsDosSystem : public DosSystem {
   bool StaysOnDrive(const std::string& directory, int drive);
 
   WindowsDriveTable drives_;
-  WindowsNameResolver resolver_;
-  std::array<std::optional<std::string>, kDriveCount> finalRoots_;
-  std::array<bool, kDriveCount> finalRootKnown_{};
+  // What the host remembers of the disk, forgotten at a wait.
+  WindowsDiskKnowledge knowledge_;
   WindowsConsole console_;
 };
 
