@@ -54,13 +54,13 @@ void CheckSave(ProjectSection& section) {
   auto written = std::make_shared<MemoryStream::Bytes>();
   TrackedFile output;
   output.Attach(std::make_unique<MemoryStream>(written));
-  int result = section.Save(output);
+  DosError result = section.Save(output);
   if (!section.IsFound()) {
-    Require(result == 0 && written->empty());
+    Require(result == DOS_OK && written->empty());
   } else if (section.Length() != 0 && !section.HasPayload()) {
-    Require(result == 1 && written->empty());
+    Require(result == DOS_READ_FAULT && written->empty());
   } else {
-    Require(result == 0 && written->size() == kRecordHeadSize + section.Length());
+    Require(result == DOS_OK && written->size() == kRecordHeadSize + section.Length());
     Require(std::equal(section.Payload().begin(), section.Payload().end(), written->begin() + kRecordHeadSize));
   }
 }

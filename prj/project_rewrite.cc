@@ -12,7 +12,7 @@ std::vector<uint8_t> SavedRecord(ProjectSection& section) {
   auto bytes = std::make_shared<std::vector<uint8_t>>();
   TrackedFile output;
   output.Attach(std::make_unique<MemoryStream>(bytes));
-  if (section.Save(output) != 0)
+  if (section.Save(output) != DOS_OK)
     return {};
   return *bytes;
 }

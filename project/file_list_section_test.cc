@@ -112,7 +112,7 @@ TEST(FileListSectionTest, ChangesThroughAnEntryAreWhatSaveWrites) {
   ASSERT_EQ(section.Load(), 0);
   section.GetEntry(0)->Bytes()[20] = 'Z';
   MemoryOutput output;
-  ASSERT_EQ(section.Save(output.File()), 0);
+  ASSERT_EQ(section.Save(output.File()), DOS_OK);
   ASSERT_EQ(output.Bytes().size(), 4 + kFileEntrySize);
   EXPECT_EQ(output.Bytes()[4 + 20], 'Z');
   EXPECT_EQ(section.GetEntry(0)->Path(), "Z.C");

@@ -385,7 +385,7 @@ TEST(OptionSectionTest, SaveWritesTheChangedOptions) {
   LoadedOptions options(chain);
   ASSERT_EQ(options->SetChoice3007(2), 1);
   MemoryOutput output;
-  ASSERT_EQ(options->Save(output.File()), 0);
+  ASSERT_EQ(options->Save(output.File()), DOS_OK);
 
   TrackedFile reread;
   AttachBytes(reread, ProjectFileBuilder().Header().Raw(output.Bytes()).End().Bytes());

@@ -98,19 +98,18 @@ SectionFault ProjectSection::ReadPayload() {
   return SECTION_WHOLE;
 }
 
-int ProjectSection::Save(TrackedFile& output) {
+DosError ProjectSection::Save(TrackedFile& output) {
   if (!IsFound())
-    return 0;
+    return DOS_OK;
   if (length_ != 0 && !payload_)
-    return 1;
+    return DOS_READ_FAULT;
   uint8_t head[kRecordHeadSize];
   WriteWord(head, kRecordTagOffset, tag_);
   WriteWord(head, kRecordLengthOffset, length_);
-  bool failed = output.Write(head + kRecordTagOffset, 2) != 0;
-  failed |= output.Write(head + kRecordLengthOffset, 2) != 0;
-  if (length_ != 0)
-    failed |= output.Write(payload_.get(), length_) != 0;
-  return failed ? 1 : 0;
+  DosError tag = output.Write(head + kRecordTagOffset, 2);
+  DosError length = output.Write(head + kRecordLengthOffset, 2);
+  DosError payload = length_ != 0 ? output.Write(payload_.get(), length_) : DOS_OK;
+  return tag != DOS_OK ? tag : length != DOS_OK ? length : payload;
 }
 
 int16_t ArrayElementCount(std::span<const uint8_t> payload, size_t elementSize) {

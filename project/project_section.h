@@ -58,11 +58,12 @@ class ProjectSection {
   SectionFault Fault() const { return scanFault_ != SECTION_WHOLE ? scanFault_ : loadFault_; }
 
   // Writes tag, length and payload at `output`'s position; all three writes
-  // are tried even after one fails. 0 on success; a section not found
-  // writes nothing and succeeds; a found section with a payload length but
-  // no payload held (never loaded, or its load failed) writes nothing and
-  // returns 1.
-  virtual int Save(TrackedFile& output);
+  // are tried even after one fails. DOS_OK on success, else the first
+  // write's failure; a section not found writes nothing and succeeds; a
+  // found section with a payload length but no payload held (never loaded,
+  // or its load failed) writes nothing and returns DOS_READ_FAULT, since
+  // there is no record it could write.
+  virtual DosError Save(TrackedFile& output);
 
   bool IsFound() const { return tag_ != SECTION_NOT_FOUND; }
   uint16_t Tag() const { return tag_; }

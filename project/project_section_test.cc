@@ -124,7 +124,7 @@ TEST(ProjectSectionTest, ARecordThatTheChainDoesNotReachIsNotFound) {
     EXPECT_EQ(section.Fault(), SECTION_WHOLE);  // an absent record is an empty one
 
     MemoryOutput output;
-    EXPECT_EQ(section.Save(output.File()), 0);
+    EXPECT_EQ(section.Save(output.File()), DOS_OK);
     EXPECT_TRUE(output.Bytes().empty());
   }
 }
@@ -163,7 +163,7 @@ TEST(ProjectSectionTest, APayloadCutShortIsFoundButDoesNotLoad) {
   EXPECT_EQ(section.Fault(), SECTION_CUT_SHORT);
 
   MemoryOutput output;
-  EXPECT_EQ(section.Save(output.File()), 1);
+  EXPECT_EQ(section.Save(output.File()), DOS_READ_FAULT);
   EXPECT_TRUE(output.Bytes().empty());
 }
 
@@ -263,7 +263,7 @@ TEST(ProjectSectionTest, AnEmptyPayloadLoadsAsNoneAndSavesItsHead) {
   EXPECT_FALSE(section.HasPayload());
 
   MemoryOutput output;
-  EXPECT_EQ(section.Save(output.File()), 0);
+  EXPECT_EQ(section.Save(output.File()), DOS_OK);
   EXPECT_EQ(output.Bytes(), ByteVector({99, 0, 0, 0}));
 }
 
@@ -280,7 +280,7 @@ TEST(ProjectSectionTest, SaveWritesTagLengthAndThePayloadAsItStands) {
   TrackedFile output;
   output.Attach(std::make_unique<MemoryStream>(written));
   ASSERT_EQ(output.Seek(1), 0);
-  EXPECT_EQ(section.Save(output), 0);
+  EXPECT_EQ(section.Save(output), DOS_OK);
   EXPECT_EQ(*written, ByteVector({0xEE, 0x34, 0x12, 3, 0, 1, 2, 0x33}));
   EXPECT_EQ(output.Offset(), 8u);
 }
@@ -298,7 +298,7 @@ TEST(ProjectSectionTest, SaveReportsAFailedWrite) {
     stream->FailWritesAfter(room);
     TrackedFile output;
     output.Attach(std::move(stream));
-    EXPECT_NE(section.Save(output), 0);
+    EXPECT_NE(section.Save(output), DOS_OK);
   }
 }
 
@@ -309,7 +309,7 @@ TEST(ProjectSectionTest, SaveOfAFoundSectionNeverLoadedWritesNothing) {
   AttachBytes(file, builder.Bytes());
   ProjectSection section(file, kOtherTag);
   MemoryOutput output;
-  EXPECT_EQ(section.Save(output.File()), 1);
+  EXPECT_EQ(section.Save(output.File()), DOS_READ_FAULT);
   EXPECT_TRUE(output.Bytes().empty());
 }
 

@@ -236,7 +236,7 @@ TEST_P(SampleProjectFileTest, SavingEverySectionReproducesTheFile) {
   MemoryOutput output;
   ASSERT_EQ(output.File().Write(bytes_->data(), kHeaderSize), 0);
   for (auto& section : sections)
-    ASSERT_EQ(section->Save(output.File()), 0);
+    ASSERT_EQ(section->Save(output.File()), DOS_OK);
   const uint8_t end[kRecordHeadSize] = {0xFF, 0xFF, 0, 0};
   ASSERT_EQ(output.File().Write(end, kRecordHeadSize), 0);
   EXPECT_EQ(output.File().Close(), DOS_OK);
