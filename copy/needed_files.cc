@@ -120,11 +120,18 @@ class NeedGathering {
     FileListSection fileList(project);
     DependencySection dependencies(project);
     OptionSection options(project);
-    // A record that cannot be read whole needs nothing: the set is what
-    // the readable records name, as a reader of the project shows it.
+    // Each load's fault is judged together, after all three.
     (void)dependencies.Load();
     (void)fileList.Load();
     (void)options.Load();
+    for (const ProjectSection* section : {static_cast<const ProjectSection*>(&dependencies),
+                                          static_cast<const ProjectSection*>(&fileList),
+                                          static_cast<const ProjectSection*>(&options)}) {
+      if (section->Fault() == SECTION_CUT_SHORT && set_.projectUnreadable.empty())
+        set_.projectUnreadable = "cut short";
+      if (section->Fault() == SECTION_UNREADABLE && set_.projectUnreadable.empty())
+        set_.projectUnreadable = DosErrorText(DOS_READ_FAULT);
+    }
     // The compiler opens an include directory's names as DOS cuts them.
     for (const std::string& directory : SplitDirectories(options.GetText302()))
       includeDirectories_.push_back(CutToShortNames(directory));

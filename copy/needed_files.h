@@ -98,6 +98,10 @@ struct NeedNote {
 struct NeededFileSet {
   std::vector<NeededFile> files;
   std::vector<NeedNote> notes;
+  // Why a record the set is read from could not be read whole ("cut
+  // short", or the read fault's text); empty when every one was read
+  // whole or is absent. A set read from such a file is not the project's.
+  std::string projectUnreadable;
 
   // The index of the file with DOS path `dosPath` (any letter case), or none.
   std::optional<size_t> Find(std::string_view dosPath) const;

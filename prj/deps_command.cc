@@ -115,6 +115,8 @@ int RunDeps(const DepsSettings& settings, DosSystem& system, const PrjOutput& ou
   needs.scanIncludes = settings.scanIncludes;
   needs.includeDirectories = settings.includeDirectories;
   NeededFileSet set = FindNeededFiles(system, project->file, needs);
+  if (!ReadWhole(set, *project, "deps", output))
+    return kPrjFailure;
   if (settings.json)
     WriteJson(set, needs, output);
   else

@@ -172,6 +172,31 @@ TEST_F(DepsEndToEnd, AFifoADeviceOrADirectoryNamedAsAHeaderIsMissingAndNothingWa
                                              "C:\\WORK\\here missing"}));
 }
 
+// Read as far as it goes, a project file cut short would name only part of
+// what the project needs, and an extraction of it would look complete.
+TEST_F(DepsEndToEnd, AProjectFileCutShortIsRefusedByEveryCommandThatReadsWhatItNeeds) {
+  std::string bytes = tree.ReadFile("c/work/APP.PRJ");
+  tree.WriteFile("c/work/APP.PRJ", bytes.substr(0, bytes.size() - 40));
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string command;
+  } cases[] = {
+      {{"deps", "APP.PRJ"}, "deps"},
+      {{"extract", "APP.PRJ", "-o", tree.PathOf("out"), "--dry-run"}, "extract"},
+      {{"export", "APP.PRJ", "--format", "json"}, "export"},
+  };
+  for (const Case& c : cases) {
+    ExecutableOptions options;
+    options.directory = tree.PathOf("c/work");
+    options.environment = {{"TREMVALE_DRIVE_C", tree.PathOf("c")}};
+    ExecutableResult result = RunExecutable(TREMVALE_PRJ_EXECUTABLE, c.arguments, options);
+    EXPECT_EQ(result.status, 1) << c.command;
+    EXPECT_EQ(result.out, "") << c.command;
+    EXPECT_EQ(result.err, "tremvale-prj: " + c.command + ": APP.PRJ: cannot be read whole (cut short); nothing done\n")
+        << c.command;
+  }
+}
+
 TEST_F(DepsEndToEnd, RefusesWhatIsNoProjectFileOnTheDrives) {
   tree.WriteFile("c/work/NOT.PRJ", "not a project");
   tree.WriteFile("elsewhere/APP.PRJ", tree.ReadFile("c/work/APP.PRJ"));

@@ -62,6 +62,8 @@ int RunExport(const ExportSettings& settings, DosSystem& system, const PrjOutput
     return kPrjFailure;
   NeededFileSettings needs = project->NeedSettings();
   NeededFileSet set = FindNeededFiles(system, project->file, needs);
+  if (!ReadWhole(set, *project, "export", output))
+    return kPrjFailure;
   BuildDescription build = BuildOf(set, project->file, project->location, toolchain, system);
 
   std::string text;

@@ -206,7 +206,7 @@ bool ExtractCommand::GatherSet() {
   needs.scanIncludes = settings_.scanIncludes;
   needs.includeDirectories = settings_.includeDirectories;
   set_ = FindNeededFiles(system_, project_->file, needs);
-  return true;
+  return ReadWhole(set_, *project_, "extract", output_);
 }
 
 // The output folder becomes a drive of its own, the highest letter the

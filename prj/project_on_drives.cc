@@ -87,4 +87,13 @@ std::unique_ptr<ProjectOnDrives> OpenProjectOnDrives(const std::string& given, D
   return project;
 }
 
+bool ReadWhole(const NeededFileSet& set, const ProjectOnDrives& project, std::string_view command,
+               const PrjOutput& output) {
+  if (set.projectUnreadable.empty())
+    return true;
+  output.Error(std::string(command) + ": " + PrintableText(project.shownName) + ": cannot be read whole (" +
+               set.projectUnreadable + "); nothing done");
+  return false;
+}
+
 }  // namespace tremvale

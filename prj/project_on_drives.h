@@ -35,6 +35,12 @@ struct ProjectOnDrives {
 std::unique_ptr<ProjectOnDrives> OpenProjectOnDrives(const std::string& given, DosSystem& system,
                                                      std::string_view command, const PrjOutput& output);
 
+// False, with "COMMAND: FILE: cannot be read whole (REASON); nothing done"
+// on `output`, when a record that `set` was read from could not be read
+// whole: what such a set names is not what the project needs.
+bool ReadWhole(const NeededFileSet& set, const ProjectOnDrives& project, std::string_view command,
+               const PrjOutput& output);
+
 // The drive table's problem on one line, for a message; empty when it has
 // none.
 std::string DriveTableProblemLine(DosSystem& system);
