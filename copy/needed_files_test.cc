@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +12,7 @@
 #include "project/project_format.h"
 #include "testing/project_file_builder.h"
 #include "testing/virtual_dos_system.h"
+#include "testing/processor_time.h"
 
 namespace tremvale {
 namespace {
@@ -330,30 +331,55 @@ TEST_F(NeededFilesTest, ADirectoryOrAWildcardIsNoFileFound) {
                             }));
 }
 
-// One header named by each of 70,000 files: the gathering grows with the
-// include lines, not with their square (well under a second, not many).
-TEST_F(NeededFilesTest, AHeaderNamedByThousandsOfFilesCostsNoMoreThanTheirLines) {
-  constexpr int kHeaders = 70000;
+// Processor seconds spent gathering a project whose one source names
+// `headers` files, each of which names COMMON.H; `set` keeps the result.
+double SecondsToGatherHeadersNamingOneHeader(int headers, NeededFileSet& set) {
+  VirtualDosSystem dos;
+  dos.MapDrive('C', "\\ELSEWHERE");
+  dos.AddFile(kProject, "project");
   std::string many;
-  for (int i = 0; i < kHeaders; ++i) {
+  for (int i = 0; i < headers; ++i) {
     std::string name = "D" + std::to_string(i / 100) + "\\H" + std::to_string(i % 100) + ".H";
     many += "#include \"" + name + "\"\n";
     dos.AddFile("C:\\SRC\\" + name, "#include \"common.h\"\n");
   }
   dos.AddFile("C:\\SRC\\MANY.C", many);
   dos.AddFile("C:\\SRC\\COMMON.H", "");
+  NeededFileSettings settings;
+  settings.projectPath = kProject;
+  settings.projectHostPath = "/host/p.prj";
   settings.scanSizeLimit = many.size();
   ProjectFixture project;
   project.Entry("MANY.C");
-  auto started = std::chrono::steady_clock::now();
-  Files(project);
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  EXPECT_LT(seconds, 10.0);
-  std::optional<size_t> found = set.Find("C:\\SRC\\common.h");
+  TrackedFile file;
+  file.Attach(std::make_unique<MemoryStream>(project.Bytes()));
+  double started = ProcessorSeconds();
+  set = FindNeededFiles(dos, file, settings);
+  return ProcessorSeconds() - started;
+}
+
+// One header named by each of 70,000 files: the gathering grows with the
+// include lines, not with their square. Four times the files may cost four
+// times the time, give or take the machine's noise; their square would cost
+// sixteen times. Processor time, so that a busy machine does not count.
+TEST(NeededFilesScale, AHeaderNamedByThousandsOfFilesCostsNoMoreThanTheirLines) {
+  constexpr int kHeaders = 70000;
+  NeededFileSet quarter;
+  NeededFileSet whole;
+  double quarterSeconds = SecondsToGatherHeadersNamingOneHeader(kHeaders / 4, quarter);
+  double wholeSeconds = SecondsToGatherHeadersNamingOneHeader(kHeaders, whole);
+  RecordProperty("quarterSeconds", std::to_string(quarterSeconds));
+  RecordProperty("wholeSeconds", std::to_string(wholeSeconds));
+  EXPECT_LT(wholeSeconds, 9 * std::max(quarterSeconds, 0.01))
+      << "a quarter took " << quarterSeconds << " s, the whole " << wholeSeconds << " s";
+  std::optional<size_t> found = whole.Find("C:\\SRC\\common.h");
   ASSERT_TRUE(found);
   size_t common = *found;
-  EXPECT_EQ(set.files[common].origins.size(), size_t(kHeaders));
-  EXPECT_FALSE(set.files[common].origins.back().conditional);
+  EXPECT_EQ(whole.files[common].origins.size(), size_t(kHeaders));
+  EXPECT_FALSE(whole.files[common].origins.back().conditional);
+  std::optional<size_t> foundInQuarter = quarter.Find("C:\\SRC\\common.h");
+  ASSERT_TRUE(foundInQuarter);
+  EXPECT_EQ(quarter.files[*foundInQuarter].origins.size(), size_t(kHeaders / 4));
 }
 
 TEST_F(NeededFilesTest, PassesOverAnIncludeThatCannotBeFormedWithinAPath) {

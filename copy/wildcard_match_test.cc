@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <random>
 #include <string>
 
 #include "platform/dos/ascii.h"
+#include "testing/processor_time.h"
 
 namespace tremvale {
 namespace {
@@ -93,11 +93,12 @@ TEST(WildMatchNoCaseTest, ManyStarsFinishQuickly) {
   pattern += "b";
   ASSERT_EQ(pattern.size(), 1022u);
   std::string text(200, 'a');
-  auto start = std::chrono::steady_clock::now();
+  double start = ProcessorSeconds();
   EXPECT_EQ(WildMatchNoCase(text, pattern), 0);
   EXPECT_EQ(WildMatchNoCase(text + "b", "*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b"), 1);
   EXPECT_EQ(WildMatchNoCase(text, "*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*c"), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  // Processor time, so that a busy machine does not count.
+  EXPECT_LT(ProcessorSeconds() - start, 5.0);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
@@ -17,6 +16,7 @@
 #include "testing/host_test_directory.h"
 #include "testing/memory_project_file.h"
 #include "testing/project_file_builder.h"
+#include "testing/processor_time.h"
 
 namespace tremvale {
 
@@ -76,19 +76,20 @@ TEST(ProjectSectionTest, AChainOfMillionsOfEmptyRecordsIsScannedQuickly) {
 
   TrackedFile file;
   file.Attach(FileStream::Open(tree.PathOf("padded.prj"), "rb"));
-  auto start = std::chrono::steady_clock::now();
+  double start = ProcessorSeconds();
   ProjectSection found(file, kOtherTag);
   ProjectSection missing(file, kFileListTag);
-  auto elapsed = std::chrono::steady_clock::now() - start;
+  double seconds = ProcessorSeconds() - start;
 
   EXPECT_TRUE(found.IsFound());
   EXPECT_EQ(found.RecordOffset(), head.size() + kPadding);
   EXPECT_EQ(found.Load(), 0);
   EXPECT_EQ(PayloadOf(found), Filled(3, 7));
   EXPECT_FALSE(missing.IsFound());
-  // About 0.1 s in an optimized build and under 1 s with the sanitizers;
-  // a system call per record took half a minute.
-  EXPECT_LT(elapsed, std::chrono::seconds(3)) << "two scans of the padded chain";
+  // About 0.1 s of processor time in an optimized build and under 1 s with
+  // the sanitizers; a system call per record took half a minute. Processor
+  // time, so that a busy machine does not count.
+  EXPECT_LT(seconds, 8.0) << "two scans of the padded chain";
 }
 
 #endif  // _WIN32

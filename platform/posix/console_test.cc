@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/posix/signal_cleanup.h"
+#include "testing/processor_time.h"
 #include "testing/pseudo_terminal.h"
 
 namespace tremvale {
@@ -67,13 +67,6 @@ class Pipe {
   int read_ = -1;
   int write_ = -1;
 };
-
-double ProcessorSeconds() {
-  rusage usage;
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 TEST(ConsoleTest, KeysFromAPipeAreBytesWithLineEndsPassedOver) {
   Pipe input;
