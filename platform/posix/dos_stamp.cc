@@ -96,6 +96,24 @@ class LocalHours {
     return false;
   }
 
+  // True, with `stamp` set, when `hostTime` lies in a kept hour whose
+  // local times all fall on one day of the DOS calendar: the stamp is then
+  // that day's date and the time of day counted on from the hour's start,
+  // without a date worked out.
+  bool Stamp(time_t hostTime, DosStamp& stamp) {
+    FollowZone();
+    for (const Hour& hour : hours_) {
+      if (hour.known && hostTime >= hour.first && hostTime <= hour.last) {
+        if (!hour.oneDosDay)
+          return false;
+        int second = hour.startSecond + int(hostTime - hour.first);
+        stamp = {hour.dosDate, PackDosTime(second / 3600, second / 60 % 60, second % 60)};
+        return true;
+      }
+    }
+    return false;
+  }
+
   // Keeps the hour around `hostTime`, which the host converted to `local`,
   // in place of the hour kept longest.
   void Learn(time_t hostTime, const LocalTime& local) {
@@ -113,7 +131,11 @@ class LocalHours {
         return;
     }
     FollowZone();  // the host's first conversion sets the zone up
-    hours_[next_] = {true, time_t(first), time_t(last), offset, CalendarDays()};
+    LocalTime start = CalendarTime(first + offset);
+    int startSecond = start.hours * 3600 + start.minutes * 60 + start.seconds;
+    bool oneDosDay = start.year >= kFirstYear && start.year <= kLastYear && startSecond + 3599 < 86400;
+    uint16_t dosDate = oneDosDay ? PackDosDate(int(start.year), start.month, start.day) : 0;
+    hours_[next_] = {true, time_t(first), time_t(last), offset, CalendarDays(), oneDosDay, dosDate, startSecond};
     next_ = (next_ + 1) % kHours;
   }
 
@@ -125,6 +147,11 @@ class LocalHours {
     time_t last = 0;
     int64_t offset = 0;  // local time minus host time, in seconds
     CalendarDays calendar;  // the date of its times, kept
+    // Every local time of the hour lies on the one DOS date `dosDate`,
+    // its first `startSecond` seconds after that day's midnight.
+    bool oneDosDay = false;
+    uint16_t dosDate = 0;
+    int startSecond = 0;
   };
 
   // The seconds from 1970-01-01 00:00:00 to `time` on the calendar.
@@ -165,6 +192,8 @@ thread_local LocalHours keptHours;
 }  // namespace
 
 DosStamp DosStampOfHostTime(time_t hostTime) {
+  if (DosStamp stamp; keptHours.Stamp(hostTime, stamp))
+    return stamp;
   LocalTime local;
   if (!keptHours.Convert(hostTime, local)) {
     tm converted{};
