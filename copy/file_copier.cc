@@ -59,6 +59,7 @@ class FileCopier {
   DosNameFault JudgeSourceFolder();
   Step RefuseDosName(DosNameFault fault);
   Step FindSource();
+  DosError FindTarget(FindEntry& entry);
   Step CompareWithTarget();
   Step MakeTargetDirectory();
   Step OpenSource(std::unique_ptr<BinaryStream>& input);
@@ -87,6 +88,7 @@ class FileCopier {
   FileIdentity targetFile_;  // the file at the target's name before the copy, where known
   uint64_t visitBegan_ = 0;  // the run's waits for the user when this visit began
   std::string_view name_;     // the name as the walk handed it over
+  bool targetFull_ = true;    // targetPath_ is full as FullPath forms it
   bool targetFound_ = false;  // the copy exists: a copy would replace it
   std::optional<TargetOrigins::Key> targetKey_;  // targetPath_ as the origins know it, once asked for
 };
@@ -223,8 +225,10 @@ Step FileCopier::FormTargetPath() {
   std::string* full = &mirrored;
   if (!IsFullPath(mirrored, System().Directories())) {
     full = &run_.paths.fullTarget;
-    if (!FormFullPath(*full, mirrored, System().Directories(), kUnboundedPathSize))
+    if (!FormFullPath(*full, mirrored, System().Directories(), kUnboundedPathSize)) {
       full = &mirrored;
+      targetFull_ = false;
+    }
     else if (full->size() > kMaxPathLength || SplitPath(*full).cut)
       return Refuse(TargetTooLong(sourcePath_));
   }
@@ -239,21 +243,35 @@ Step FileCopier::FormTargetPath() {
   return kGoOn;
 }
 
+// Where the name of a full path starts: after its last backslash.
+size_t NameStart(std::string_view full) { return full.rfind('\\') + 1; }
+
 // Any failure but a missing file (a drive that is not mapped) leaves the
 // source without a date: it is taken as stale, so that opening it
-// reports it.
+// reports it. The source's path is full and holds no wildcard: its search
+// need not take it apart again.
 Step FileCopier::FindSource() {
-  FindRecord record;
+  FindEntry entry;
   DosError error;
-  while ((error = System().FindFirstEntry(sourcePath_, 0, record)) == DOS_FILE_NOT_FOUND) {
+  while ((error = System().FindFile(sourcePath_, NameStart(sourcePath_), entry)) == DOS_FILE_NOT_FOUND) {
     if (Step end = AskAbortRetryFail("\n\nUnable to open file: " + sourcePath_ + "\n  A)bort, R)etry, F)ail ",
                                      "not found"))
       return end;
   }
   if (error == DOS_OK)
-    sourceStamp_ = Stamp{record.entry.date, record.entry.time, record.entry.size, record.entry.modified,
-                         record.entry.identity};
+    sourceStamp_ = Stamp{entry.date, entry.time, entry.size, entry.modified, entry.identity};
   return kGoOn;
+}
+
+// The target's search; a target that could not be made full (see
+// FormTargetPath) is searched for as it stands.
+DosError FileCopier::FindTarget(FindEntry& entry) {
+  if (targetFull_)
+    return System().FindFile(targetPath_, NameStart(targetPath_), entry);
+  FindRecord record;
+  DosError error = System().FindFirstEntry(targetPath_, 0, record);
+  entry = std::move(record.entry);
+  return error;
 }
 
 // A copy is up to date unless it is older than its source. Where the host
@@ -289,13 +307,12 @@ bool IsSameAsSource(const FindEntry& target, const Stamp& source) {
 // refused when the target is the copy of another source of this run.
 Step FileCopier::CompareWithTarget() {
   std::string message;
-  FindRecord record;
-  if (!sourceStamp_ || System().FindFirstEntry(targetPath_, 0, record) != DOS_OK) {
+  FindEntry target;
+  if (!sourceStamp_ || FindTarget(target) != DOS_OK) {
     if (IsCopyOfAnotherSource(FileIdentity(), message))
       return Refuse(message);
     return kGoOn;
   }
-  const FindEntry& target = record.entry;
   targetFound_ = true;
   if (target.identity.Known() && target.identity == sourceStamp_->identity)
     return Fail(kOntoItself);

@@ -104,6 +104,14 @@ DosError PlanningDosSystem::FindFirstEntry(std::string_view pattern, uint8_t att
   return ForwardingDosSystem::FindFirstEntry(pattern, attributeMask, record);
 }
 
+DosError PlanningDosSystem::FindFile(std::string_view path, size_t nameStart, FindEntry& entry) {
+  if (const FindEntry* planned = Planned(path)) {
+    entry = *planned;
+    return DOS_OK;
+  }
+  return ForwardingDosSystem::FindFile(path, nameStart, entry);
+}
+
 DosError PlanningDosSystem::PathExists(std::string_view path) {
   std::optional<std::string> full = FullKey(path, Directories());
   if ((full && directories_.contains(*full)) || Planned(path))

@@ -32,6 +32,7 @@ class PlanningDosSystem : public ForwardingDosSystem {
   explicit PlanningDosSystem(DosSystem& real) : ForwardingDosSystem(real) {}
 
   DosError FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) override;
+  DosError FindFile(std::string_view path, size_t nameStart, FindEntry& entry) override;
   DosError PathExists(std::string_view path) override;
   DosError OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) override;
   DosError MakeDirectory(std::string_view path) override;

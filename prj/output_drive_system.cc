@@ -33,6 +33,14 @@ DosError OutputDriveSystem::FindFirstEntry(std::string_view pattern, uint8_t att
   return output ? output->FindFirstEntry(pattern, attributeMask, record) : DOS_FILE_NOT_FOUND;
 }
 
+DosError OutputDriveSystem::FindFile(std::string_view path, size_t nameStart, FindEntry& entry) {
+  bool onOutput;
+  DosSystem* output = OutputFor(path, onOutput);
+  if (!onOutput)
+    return real_.FindFile(path, nameStart, entry);
+  return output ? output->FindFile(path, nameStart, entry) : DOS_FILE_NOT_FOUND;
+}
+
 DosError OutputDriveSystem::MakeDirectory(std::string_view path) {
   bool onOutput;
   DosSystem* output = OutputFor(path, onOutput);

@@ -31,6 +31,7 @@ class OutputDriveSystem : public DosSystem {
   std::string_view DriveTableProblem() const override { return real_.DriveTableProblem(); }
   const WorkingDirectories& Directories() const override { return directories_; }
   DosError FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) override;
+  DosError FindFile(std::string_view path, size_t nameStart, FindEntry& entry) override;
   DosError MakeDirectory(std::string_view path) override;
   bool LeavesItsDrive(std::string_view path) override;
   DosError PathExists(std::string_view path) override;

@@ -53,6 +53,12 @@ TEST_F(OutputDriveSystemTest, OnlyTheOutputDriveIsWritten) {
   FindRecord record;
   EXPECT_EQ(drives->FindFirstEntry("X:\\SRC\\MAIN.C", 0, record), DOS_OK);
   EXPECT_EQ(drives->PathExists("C:\\SRC\\MAIN.C"), DOS_OK);
+  // The search for one file goes to the system of the path's drive.
+  FindEntry entry;
+  EXPECT_EQ(drives->FindFile("X:\\SRC\\MAIN.C", 7, entry), DOS_OK);
+  EXPECT_EQ(output->log.back(), "find X:\\SRC\\MAIN.C");
+  EXPECT_EQ(drives->FindFile("C:\\SRC\\MAIN.C", 7, entry), DOS_OK);
+  EXPECT_EQ(real.log.back(), "find C:\\SRC\\MAIN.C");
 
   std::unique_ptr<BinaryStream> stream;
   std::unique_ptr<ReplacementFile> replacement;
@@ -83,6 +89,8 @@ TEST(OutputDriveSystemWithoutFolderTest, IsAnEmptyDriveThatTakesNothing) {
   FindRecord record;
   std::unique_ptr<ReplacementFile> replacement;
   EXPECT_EQ(drives.FindFirstEntry("X:\\SRC\\MAIN.C", 0, record), DOS_FILE_NOT_FOUND);
+  FindEntry entry;
+  EXPECT_EQ(drives.FindFile("X:\\SRC\\MAIN.C", 7, entry), DOS_FILE_NOT_FOUND);
   EXPECT_EQ(drives.PathExists("X:\\SRC"), DOS_FILE_NOT_FOUND);
   EXPECT_EQ(drives.MakeDirectory("X:\\SRC"), DOS_ACCESS_DENIED);
   EXPECT_EQ(drives.CreateReplacement("X:\\SRC\\MAIN.C", replacement), DOS_ACCESS_DENIED);

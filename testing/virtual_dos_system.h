@@ -126,6 +126,10 @@ class VirtualDosSystem : public DosSystem {
   std::string_view DriveTableProblem() const override { return driveTableProblem_; }
   const WorkingDirectories& Directories() const override { return directories_; }
   DosError FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) override;
+  // Logged as the search it stands for ("find C:\SRC\MAIN.C").
+  DosError FindFile(std::string_view path, size_t, FindEntry& entry) override {
+    return FindFileBySearch(path, entry);
+  }
   DosError MakeDirectory(std::string_view path) override;
   DosError PathExists(std::string_view path) override;
   DosError OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) override;

@@ -115,6 +115,23 @@ TEST_F(VirtualSearchTest, ReportsWhyNothingWasFound) {
   EXPECT_EQ(dos.log.back(), "find C:\\src\\main.c");
 }
 
+// The search for one file by its full path answers as the pattern search
+// does, is logged as one, and fails where a failure was injected.
+TEST_F(VirtualSearchTest, ASearchForOneFileAnswersAsTheSearchItStandsFor) {
+  dos.FailFind("C:\\SRC\\DEMO.PRJ", DOS_GENERAL_FAILURE);
+  for (std::string_view path : {"C:\\SRC\\MAIN.C", "C:\\SRC\\B.C", "C:\\SRC\\SECRET.PRJ", "C:\\SRC\\OLD.PRJ",
+                                "C:\\SRC\\NONE.C", "C:\\NODIR\\MAIN.C", "E:\\SRC\\MAIN.C", "C:\\SRC\\DEMO.PRJ"}) {
+    FindRecord record;
+    int expected = dos.FindFirstEntry(path, 0, record);
+    std::string searchLogged = dos.log.back();
+    FindEntry entry;
+    EXPECT_EQ(dos.FindFile(path, path.rfind('\\') + 1, entry), expected) << path;
+    EXPECT_EQ(dos.log.back(), searchLogged);
+    EXPECT_EQ(entry.name, expected == DOS_OK ? record.entry.name : "") << path;
+    EXPECT_EQ(entry.modified, expected == DOS_OK ? record.entry.modified : std::nullopt) << path;
+  }
+}
+
 TEST(VirtualDosSystemTest, MakeDirectoryGivesTheResultsCallersTestFor) {
   VirtualDosSystem dos;
   dos.MapDrive('D');

@@ -1,6 +1,7 @@
 #ifndef TREMVALE_PLATFORM_DOS_DOS_SYSTEM_H_
 #define TREMVALE_PLATFORM_DOS_DOS_SYSTEM_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -64,6 +65,17 @@ class DosSystem {
   // DOS_FILE_NOT_FOUND when nothing matches or the path does not exist,
   // DOS_INVALID_DRIVE for a drive that is not mapped.
   virtual DosError FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) = 0;
+
+  // The search that FindFirstEntry(path, 0, record) makes, for a caller
+  // that has formed and checked `path` already: a full path as FullPath
+  // gives it (a drive, a backslash, components that are neither empty,
+  // "." nor "..", no slash), whose last component starts at `nameStart`
+  // and holds no wildcard. The path is not taken apart again, and the
+  // entry comes without a search record. Returns DOS_OK with `entry` set
+  // to the file found, DOS_FILE_NOT_FOUND when there is none (or only a
+  // directory or another entry that is no file), DOS_INVALID_DRIVE for a
+  // drive that is not mapped.
+  virtual DosError FindFile(std::string_view path, size_t nameStart, FindEntry& entry) = 0;
 
   // Moves a search on. Returns DOS_OK with record.entry set to the next
   // match, or DOS_FILE_NOT_FOUND when there is none.
@@ -139,6 +151,11 @@ class DosSystem {
   // to date or forgotten. Reading a key forgets nothing by itself; the
   // copy layer's one waiting place calls this once the key is read.
   virtual void UserMayHaveChangedFiles() = 0;
+
+ protected:
+  // FindFile answered by FindFirstEntry, for a system that has no quicker
+  // way to search for one file.
+  DosError FindFileBySearch(std::string_view path, FindEntry& entry);
 };
 
 }  // namespace tremvale

@@ -1,6 +1,7 @@
 #ifndef TREMVALE_PLATFORM_DOS_FORWARDING_DOS_SYSTEM_H_
 #define TREMVALE_PLATFORM_DOS_FORWARDING_DOS_SYSTEM_H_
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@ class ForwardingDosSystem : public DosSystem {
   const WorkingDirectories& Directories() const override { return inner_.Directories(); }
   DosError FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) override {
     return inner_.FindFirstEntry(pattern, attributeMask, record);
+  }
+  DosError FindFile(std::string_view path, size_t nameStart, FindEntry& entry) override {
+    return inner_.FindFile(path, nameStart, entry);
   }
   DosError MakeDirectory(std::string_view path) override { return inner_.MakeDirectory(path); }
   bool LeavesItsDrive(std::string_view path) override { return inner_.LeavesItsDrive(path); }

@@ -18,6 +18,19 @@ PosixDiskKnowledge::~PosixDiskKnowledge() {
       close(descriptor);
 }
 
+const std::string& PosixDiskKnowledge::Resolved::Host() const {
+  if (!hostFormed) {
+    host.assign(where.directory);
+    if (!where.name.empty()) {
+      if (host.empty() || host.back() != '/')
+        host += '/';
+      host += where.name;
+    }
+    hostFormed = true;
+  }
+  return host;
+}
+
 void PosixDiskKnowledge::Forget() {
   cache->AfterWait();
   directoriesLeaving.clear();

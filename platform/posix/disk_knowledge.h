@@ -52,7 +52,11 @@ class PosixDiskKnowledge {
     // Where the resolver resolved the directory part of `full`.
     NameResolver::DirectoryHint directoryHint;
     HostPath where;
-    std::string host;  // where.Full()
+    // where.Full(), formed on first use: most searches look their entry up
+    // relative to its directory, and never need it.
+    const std::string& Host() const;
+    mutable std::string host;
+    mutable bool hostFormed = false;
     uint64_t generation = 0;
     bool kept = false;
     // A name that a current listing lacks, as the search of a target just

@@ -179,8 +179,7 @@ std::shared_ptr<const OpenedDirectory> PosixDosSystem::DirectoryToWrite(std::str
   return shared;
 }
 
-PosixDosSystem::Resolved* PosixDosSystem::ResolvedPathOf(std::string_view path, DosError& error, bool toCreate) {
-  error = DOS_OK;
+PosixDosSystem::Resolved* PosixDosSystem::KeptResolution(std::string_view path, bool toCreate) {
   for (Resolved& kept : knowledge_.resolved) {
     bool usable = kept.kept || (toCreate && kept.missing);
     if (usable && kept.generation == knowledge_.cache->Generation() && kept.Given() == path) {
@@ -188,6 +187,13 @@ PosixDosSystem::Resolved* PosixDosSystem::ResolvedPathOf(std::string_view path, 
       return &kept;
     }
   }
+  return nullptr;
+}
+
+PosixDosSystem::Resolved* PosixDosSystem::ResolvedPathOf(std::string_view path, DosError& error, bool toCreate) {
+  error = DOS_OK;
+  if (Resolved* kept = KeptResolution(path, toCreate))
+    return kept;
   int drive = DriveFor(path);
   const std::optional<std::string>& root = drives_.Root(drive);
   if (!root) {
@@ -215,9 +221,48 @@ PosixDosSystem::Resolved* PosixDosSystem::ResolvedPathOf(std::string_view path, 
     error = DOS_FILE_NOT_FOUND;
     return nullptr;
   }
+  if (!made.fullAsGiven)
+    made.path.assign(path);
+  return Resolve(made, *root, beside, error);
+}
+
+PosixDosSystem::Resolved* PosixDosSystem::ResolvedFileOf(std::string_view path, size_t nameStart, DosError& error) {
+  error = DOS_OK;
+  if (path.size() >= kPathBufferSize)
+    return ResolvedPathOf(path, error);
+  if (Resolved* kept = KeptResolution(path, false))
+    return kept;
+  const std::optional<std::string>& root = drives_.Root(DriveFor(path));
+  if (!root) {
+    error = DOS_INVALID_DRIVE;
+    return nullptr;
+  }
+  // A path in the directory of one resolved before differs from it only
+  // in its name: the caller has checked that, and the directory's text
+  // tells.
+  std::string_view directory = path.substr(0, nameStart);
+  const Resolved* beside = nullptr;
+  for (const Resolved& other : knowledge_.resolved) {
+    if (other.fullAsGiven && other.nameStart == nameStart && nameStart > 0 &&
+        std::string_view(other.full).substr(0, nameStart) == directory) {
+      beside = &other;
+      break;
+    }
+  }
+  Resolved& made = knowledge_.resolved[knowledge_.nextResolved];
+  made.full.assign(path);
+  made.fullAsGiven = true;
+  made.nameStart = nameStart;
+  made.wildcards = false;
+  return Resolve(made, *root, beside, error);
+}
+
+PosixDosSystem::Resolved* PosixDosSystem::Resolve(Resolved& made, const std::string& root, const Resolved* beside,
+                                                  DosError& error) {
   // Made in the place of the older of the two kept; a name that a listing
   // lacks is not kept, but looked for again, since its listing is brought
   // up to date first.
+  size_t nameStart = made.nameStart;
   made.kept = false;
   made.missing = false;
   // A path beside one resolved before is resolved in that one's directory,
@@ -225,19 +270,12 @@ PosixDosSystem::Resolved* PosixDosSystem::ResolvedPathOf(std::string_view path, 
   NameResolver::DirectoryHint hint = beside ? beside->directoryHint : NameResolver::DirectoryHint();
   if (beside && knowledge_.resolver.ResolveBeside(std::string_view(made.full).substr(nameStart), hint, made.where)) {
     made.directoryHint = hint;
-  } else if (!knowledge_.resolver.Resolve(*root, std::string_view(made.full).substr(2), made.where,
+  } else if (!knowledge_.resolver.Resolve(root, std::string_view(made.full).substr(2), made.where,
                                           &made.directoryHint)) {
     error = DOS_FILE_NOT_FOUND;
     return nullptr;
   }
-  if (!made.fullAsGiven)
-    made.path.assign(path);
-  made.host.assign(made.where.directory);
-  if (!made.where.name.empty()) {
-    if (made.host.empty() || made.host.back() != '/')
-      made.host += '/';
-    made.host += made.where.name;
-  }
+  made.hostFormed = false;
   made.generation = knowledge_.cache->Generation();
   made.entry = Resolved::ENTRY_UNSEEN;
   made.searchedFile = false;
@@ -310,6 +348,21 @@ DosError PosixDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attrib
     FindMatches(where.directory, lastComponent, attributeMask, record);
     return FindNextEntry(record);
   }
+  return SearchResolved(*resolved, attributeMask, record.entry);
+}
+
+DosError PosixDosSystem::FindFile(std::string_view path, size_t nameStart, FindEntry& entry) {
+  DosError error = DOS_OK;
+  Resolved* resolved = ResolvedFileOf(path, nameStart, error);
+  if (!resolved)
+    return error;
+  if (resolved->where.name.empty())
+    return DOS_FILE_NOT_FOUND;
+  return SearchResolved(*resolved, 0, entry);
+}
+
+DosError PosixDosSystem::SearchResolved(Resolved& resolved, uint8_t attributeMask, FindEntry& entry) {
+  const HostPath& where = resolved.where;
   if (IsKnownMissing(where))
     return DOS_FILE_NOT_FOUND;
   // A single match goes straight to the entry found: the search has no
@@ -321,16 +374,16 @@ DosError PosixDosSystem::FindFirstEntry(std::string_view pattern, uint8_t attrib
   int directory = seen && !S_ISLNK(seen->st_mode)
                       ? -1
                       : knowledge_.lookupDirectories.Of(where.directory,
-                                                        knowledge_.resolver.LookupHint(resolved->directoryHint));
+                                                        knowledge_.resolver.LookupHint(resolved.directoryHint));
   // An entry seen by the resolution was looked up in capitals.
-  struct stat& shown = resolved->searched;
-  bool found = directory >= 0 ? SearchEntry(directory, where.name.c_str(), where.name, attributeMask, record.entry,
+  struct stat& shown = resolved.searched;
+  bool found = directory >= 0 ? SearchEntry(directory, where.name.c_str(), where.name, attributeMask, entry,
                                             shown, &link, seen, where.seen)
-                              : SearchEntry(AT_FDCWD, resolved->host.c_str(), where.name, attributeMask,
-                                            record.entry, shown, &link, seen, where.seen);
-  resolved->searchedFile = found && S_ISREG(shown.st_mode);
+                              : SearchEntry(AT_FDCWD, resolved.Host().c_str(), where.name, attributeMask,
+                                            entry, shown, &link, seen, where.seen);
+  resolved.searchedFile = found && S_ISREG(shown.st_mode);
   if (link)
-    resolved->entry = *link ? Resolved::ENTRY_LINK : Resolved::ENTRY_NO_LINK;
+    resolved.entry = *link ? Resolved::ENTRY_LINK : Resolved::ENTRY_NO_LINK;
   return found ? DOS_OK : DOS_FILE_NOT_FOUND;
 }
 
@@ -391,15 +444,14 @@ bool PosixDosSystem::LeavesItsDrive(std::string_view path) {
     return true;
   // The entry itself may be a link off the drive: a replacement would
   // replace the link, but what it leads to is no copy.
-  const std::string& host = resolved->host;
   if (resolved->where.name.empty() || resolved->entry == Resolved::ENTRY_NO_LINK)
     return false;
   struct stat entry;
-  if (resolved->entry == Resolved::ENTRY_UNSEEN && (!LookAt(resolved->where, resolved->host, entry, false) ||
+  if (resolved->entry == Resolved::ENTRY_UNSEEN && (!LookAt(resolved->where, resolved->Host(), entry, false) ||
                                                     !S_ISLNK(entry.st_mode)))
     return false;
   char target[PATH_MAX];
-  if (realpath(host.c_str(), target) == nullptr)
+  if (realpath(resolved->Host().c_str(), target) == nullptr)
     return false;
   const std::string& root = *drives_.Root(DriveFor(path));
   std::string_view within(target);
@@ -432,7 +484,7 @@ DosError PosixDosSystem::PathExists(std::string_view path) {
   if (where.seen && !S_ISLNK(where.status.st_mode))
     return DOS_OK;
   struct stat status;
-  return LookAt(where, resolved->host, status, true) ? DOS_OK : DOS_FILE_NOT_FOUND;
+  return LookAt(where, resolved->Host(), status, true) ? DOS_OK : DOS_FILE_NOT_FOUND;
 }
 
 DosError PosixDosSystem::OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) {
@@ -451,8 +503,8 @@ DosError PosixDosSystem::OpenFile(std::string_view path, std::string_view mode, 
   // which the copy's check of changes then holds it to.
   bool reading = IsOpenForReadingOnly(mode);
   std::unique_ptr<FileStream> opened = reading && resolved->searchedFile
-                                           ? FileStream::OpenAsSearched(resolved->host, resolved->searched)
-                                           : FileStream::Open(resolved->host, mode);
+                                           ? FileStream::OpenAsSearched(resolved->Host(), resolved->searched)
+                                           : FileStream::Open(resolved->Host(), mode);
   if (!opened)
     return DosErrorOfOpen(errno);
   if (!reading) {

@@ -35,6 +35,7 @@ class PosixDosSystem : public DosSystem {
   const WorkingDirectories& Directories() const override { return drives_.Directories(); }
 
   DosError FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) override;
+  DosError FindFile(std::string_view path, size_t nameStart, FindEntry& entry) override;
   DosError MakeDirectory(std::string_view path) override;
   DosError PathExists(std::string_view path) override;
   bool LeavesItsDrive(std::string_view path) override;
@@ -92,6 +93,17 @@ class PosixDosSystem : public DosSystem {
   // next one. Null, with `error` set, when it has none. `toCreate` lets a
   // kept resolution of a missing name serve.
   Resolved* ResolvedPathOf(std::string_view path, DosError& error, bool toCreate = false);
+  // The same for a path that FindFile was given: full, its name starting
+  // at `nameStart`.
+  Resolved* ResolvedFileOf(std::string_view path, size_t nameStart, DosError& error);
+  // The kept resolution of `path`, if any (see ResolvedPathOf).
+  Resolved* KeptResolution(std::string_view path, bool toCreate);
+  // Resolves `made`, whose full path is set, on the drive whose root is
+  // `root`; `beside` is a kept resolution in the same directory, if any.
+  Resolved* Resolve(Resolved& made, const std::string& root, const Resolved* beside, DosError& error);
+  // The search for the one entry that `resolved` leads to, as FindFirstEntry
+  // makes it for a path without wildcards, into `entry`.
+  DosError SearchResolved(Resolved& resolved, uint8_t attributeMask, FindEntry& entry);
   // What IsFullPath says of `path`, told by a kept resolution's full path
   // in the same directory where there is one; `nameStart` is set to where
   // its last component starts, `wildcards` to whether that holds any,

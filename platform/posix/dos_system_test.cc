@@ -164,6 +164,56 @@ TEST_F(PosixDosSystemTest, APathBesideOneJustSearchedIsFoundAsItWouldBeAlone) {
   }
 }
 
+// The search for one file by a full path finds what the search by a
+// pattern finds, whatever was searched for before it (nothing, a file
+// beside it, the path itself, a file elsewhere), and leaves the same
+// answer about links off the drive.
+TEST_F(PosixDosSystemTest, ASearchForOneFileByItsFullPathFindsWhatAPatternSearchFinds) {
+  tree.WriteFile("Src/Main.c", "12345");
+  tree.WriteFile("Src/OTHER.C", "1");
+  tree.WriteFile("Src/lower.c", "22");
+  tree.WriteFile("Src/MIXED.C", "333");
+  tree.WriteFile("Src/mixed.c", "4444");
+  tree.WriteFile("elsewhere/AWAY.C", "away");
+  tree.MakeDirectory("Src/Sub");
+  ASSERT_EQ(symlink("Main.c", tree.PathOf("Src/LINK.C").c_str()), 0);
+  ASSERT_EQ(symlink("Sub", tree.PathOf("Src/DIRLINK").c_str()), 0);
+  ASSERT_EQ(symlink("NONE.C", tree.PathOf("Src/DEAD.C").c_str()), 0);
+  ASSERT_EQ(symlink(tree.PathOf("elsewhere/AWAY.C").c_str(), tree.PathOf("Src/OUTSIDE.C").c_str()), 0);
+  std::string_view paths[] = {
+      "D:\\SRC\\MAIN.C", "D:\\SRC\\LOWER.C",   "D:\\SRC\\MIXED.C", "D:\\SRC\\SUB",     "D:\\SRC\\LINK.C",
+      "D:\\SRC\\DIRLINK", "D:\\SRC\\DEAD.C",   "D:\\SRC\\NONE.C",  "D:\\NODIR\\MAIN.C", "d:\\SRC\\MAIN.C",
+      "Q:\\SRC\\MAIN.C",  "D:\\SRC\\OUTSIDE.C",
+  };
+  std::string_view befores[] = {"", "D:\\SRC\\OTHER.C", "", "E:\\SRC\\OTHER.C"};
+  for (std::string_view path : paths) {
+    PosixDosSystem alone(Drives(""));
+    FindRecord expected;
+    int expectedError = alone.FindFirstEntry(path, 0, expected);
+    bool expectedLeaves = alone.LeavesItsDrive(path);
+    for (size_t b = 0; b < std::size(befores); ++b) {
+      std::string_view before = b == 2 ? path : befores[b];
+      PosixDosSystem warmed(Drives(""));
+      FindEntry entry;
+      if (!before.empty())
+        (void)warmed.FindFile(before, before.rfind('\\') + 1, entry);
+      entry = FindEntry();
+      int error = warmed.FindFile(path, path.rfind('\\') + 1, entry);
+      ASSERT_EQ(error, expectedError) << path << " after " << before;
+      if (error == DOS_OK) {
+        EXPECT_EQ(entry.name, expected.entry.name) << path;
+        EXPECT_EQ(entry.size, expected.entry.size) << path;
+        EXPECT_EQ(entry.attributes, expected.entry.attributes) << path;
+        EXPECT_EQ(entry.identity, expected.entry.identity) << path;
+        EXPECT_EQ(entry.modified, expected.entry.modified) << path;
+        EXPECT_EQ(entry.date, expected.entry.date) << path;
+        EXPECT_EQ(entry.time, expected.entry.time) << path;
+      }
+      EXPECT_EQ(warmed.LeavesItsDrive(path), expectedLeaves) << path << " after " << before;
+    }
+  }
+}
+
 TEST_F(PosixDosSystemTest, DatesComeFromTheModificationTimeAndNeverPrecede1980) {
   const char* zone = getenv("TZ");
   std::string oldZone = zone ? zone : "";

@@ -39,6 +39,9 @@ class WindowsDosSystem : public DosSystem {
   const WorkingDirectories& Directories() const override { return drives_.Directories(); }
 
   DosError FindFirstEntry(std::string_view pattern, uint8_t attributeMask, FindRecord& record) override;
+  DosError FindFile(std::string_view path, size_t, FindEntry& entry) override {
+    return FindFileBySearch(path, entry);
+  }
   DosError MakeDirectory(std::string_view path) override;
   DosError PathExists(std::string_view path) override;
   DosError OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) override;
