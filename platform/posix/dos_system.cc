@@ -38,7 +38,8 @@ void UpperInto(std::string_view name, std::string& upper) {
 // False for none. The entry itself is looked at first: only a link needs
 // a second look, at what it leads to; `link` tells which it was, once the
 // entry could be looked at. `path` is relative to descriptor `at`;
-// `seen`, when given, is what the entry itself showed just now.
+// `seen`, when given, is what the entry itself showed just now (`path`
+// then serves only to follow a link).
 // `inCapitals` says that `name` is spelt in capitals already. `status`
 // is left holding what the entry (or what its link leads to) showed.
 bool SearchEntry(int at, const char* path, std::string_view name, uint8_t attributeMask, FindEntry& entry,
@@ -370,17 +371,20 @@ DosError PosixDosSystem::SearchResolved(Resolved& resolved, uint8_t attributeMas
   std::optional<bool> link;
   // The resolution may have just looked at the entry to find it: only a
   // link then needs its directory, to be followed.
-  const struct stat* seen = where.seen ? &where.status : nullptr;
-  int directory = seen && !S_ISLNK(seen->st_mode)
-                      ? -1
-                      : knowledge_.lookupDirectories.Of(where.directory,
-                                                        knowledge_.resolver.LookupHint(resolved.directoryHint));
   // An entry seen by the resolution was looked up in capitals.
+  const struct stat* seen = where.seen ? &where.status : nullptr;
   struct stat& shown = resolved.searched;
-  bool found = directory >= 0 ? SearchEntry(directory, where.name.c_str(), where.name, attributeMask, entry,
-                                            shown, &link, seen, where.seen)
-                              : SearchEntry(AT_FDCWD, resolved.Host().c_str(), where.name, attributeMask,
-                                            entry, shown, &link, seen, where.seen);
+  bool found;
+  if (seen && !S_ISLNK(seen->st_mode)) {
+    found = SearchEntry(AT_FDCWD, "", where.name, attributeMask, entry, shown, &link, seen, true);
+  } else {
+    int directory =
+        knowledge_.lookupDirectories.Of(where.directory, knowledge_.resolver.LookupHint(resolved.directoryHint));
+    found = directory >= 0 ? SearchEntry(directory, where.name.c_str(), where.name, attributeMask, entry, shown,
+                                         &link, seen, where.seen)
+                           : SearchEntry(AT_FDCWD, resolved.Host().c_str(), where.name, attributeMask, entry,
+                                         shown, &link, seen, where.seen);
+  }
   resolved.searchedFile = found && S_ISREG(shown.st_mode);
   if (link)
     resolved.entry = *link ? Resolved::ENTRY_LINK : Resolved::ENTRY_NO_LINK;
