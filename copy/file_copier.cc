@@ -221,9 +221,11 @@ Step FileCopier::FormTargetPath() {
   // directory and name are the ones FormMirrorPath measured, so a split
   // would cut nothing. One made full from the current directory may
   // outgrow a DOS directory where the mirrored one did not (a relative
-  // output path in a deep current directory).
+  // output path in a deep current directory). Under a full output path
+  // every target is full, the source being full.
   std::string* full = &mirrored;
-  if (!IsFullPath(mirrored, System().Directories())) {
+  const WorkingDirectories& directories = System().Directories();
+  if (!run_.settings.output.MirrorsFullPaths(directories) && !IsFullPath(mirrored, directories)) {
     full = &run_.paths.fullTarget;
     if (!FormFullPath(*full, mirrored, System().Directories(), kUnboundedPathSize)) {
       full = &mirrored;

@@ -11,6 +11,11 @@ OutputRoot::OutputRoot(std::string_view path) : text_(path) {
   // Measured as written, before a split would cut the directory to the
   // longest one a DOS path holds.
   fits_ = SplitPathAsWritten(path).directory.size() <= kMaxDirectoryLength;
+  if (!directory_.empty() && directory_.back() == '\\') {
+    fullPrefix_ = drive_ + directory_;
+    if (fullPrefix_.size() > 3)
+      fullPrefix_.pop_back();
+  }
 }
 
 // Joined as MergePath joins the output's drive, the joined directory, the

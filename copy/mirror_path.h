@@ -22,9 +22,20 @@ class OutputRoot {
   // False when its directory is longer than a DOS directory: no copy can
   // be placed under it.
   bool Fits() const { return fits_; }
+  // True when what FormMirrorPath forms from the parts of a full path (as
+  // FullPath gives one) is full as it stands: the output path is full
+  // (on a drive that `directories` maps), its directory ending in a
+  // backslash.
+  bool MirrorsFullPaths(const WorkingDirectories& directories) const {
+    return !fullPrefix_.empty() && IsFullPath(fullPrefix_, directories);
+  }
 
  private:
   std::string text_;
+  // The drive and directory without the backslash that ends it (but for
+  // the root's), for MirrorsFullPaths; empty where the directory ends in
+  // none.
+  std::string fullPrefix_;
   std::string drive_;
   std::string directory_;
   bool fits_ = true;

@@ -52,6 +52,34 @@ INSTANTIATE_TEST_SUITE_P(
                     MirrorCase{"D:\\OUT\\", "C:\\SRC\\MAIN.CPPX", std::nullopt},
                     MirrorCase{"D:\\OUT\\", "C:\\SRC\\ABCDEFGH.ABC", "D:\\OUT\\SRC\\ABCDEFGH.ABC"}));
 
+// Under an output path that says it mirrors full paths, every target of
+// a full source is full as it stands, so that the copy need not check
+// it; under any other, the targets are checked.
+TEST(MirrorPathFullnessTest, AFullOutputPathMirrorsFullSourcesIntoFullTargets) {
+  WorkingDirectories directories;
+  directories.directory[2] = "\\";
+  directories.directory[3] = "\\WORK";
+  struct Case {
+    const char* output;
+    bool mirrorsFull;
+  } cases[] = {
+      {"D:\\", true},         {"D:\\OUT\\", true},      {"D:\\OUT\\SUB\\", true}, {"D:\\OUT\\OLD.TXT", true},
+      {"D:OUT\\", false},     {"D:", false},             {"OUT\\", false},          {"\\OUT\\", false},
+      {"D:/OUT/", false},      {"D:\\OUT/", false},       {"D:\\..\\", false},      {"D:\\OUT\\.\\", false},
+      {"D:\\OUT\\\\", false}, {"Q:\\OUT\\", false},      {"d:\\OUT\\", false},
+  };
+  for (const Case& c : cases) {
+    OutputRoot output(c.output);
+    EXPECT_EQ(output.MirrorsFullPaths(directories), c.mirrorsFull) << c.output;
+    for (const char* source : {"C:\\MAIN.C", "C:\\SRC\\MAIN.C", "c:\\SRC\\SUB\\MAKEFILE"}) {
+      std::string target;
+      if (output.MirrorsFullPaths(directories) && FormMirrorPath(target, output, SplitPath(source))) {
+        EXPECT_TRUE(IsFullPath(target, directories)) << c.output << " + " << source;
+      }
+    }
+  }
+}
+
 // 64 characters of directory after the drive: "\" and seven levels of
 // eight characters with their backslashes.
 const std::string kLongDirectory = "\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG\\";
