@@ -94,24 +94,43 @@ DosNameFault JudgeDosPath(std::string_view path) {
   return worst;
 }
 
+namespace {
+
+// True when `text` is components joined by backslashes, each neither
+// empty, "." nor "..", with no slash anywhere: what a full path holds
+// after its root, and what FormFullPath would take apart and join again
+// unchanged.
+bool IsPlainComponents(std::string_view text) {
+  const char* end = text.data() + text.size();
+  const char* start = text.data();
+  for (const char* at = start;; ++at) {
+    if (at == end || *at == '\\') {
+      size_t size = size_t(at - start);
+      if (size == 0 || (size <= 2 && start[0] == '.' && (size == 1 || start[1] == '.')))
+        return false;
+      if (at == end)
+        return true;
+      start = at + 1;
+    } else if (*at == '/') {
+      return false;
+    }
+  }
+}
+
+// True when drive directory `directory` ("\" or "\SRC\SUB") is the form
+// that FormFullPath builds from it.
+bool IsPlainDirectory(std::string_view directory) {
+  return directory == "\\" || (directory.size() > 1 && directory.front() == '\\' &&
+                                IsPlainComponents(directory.substr(1)));
+}
+
+}  // namespace
+
 bool IsFullPath(std::string_view path, const WorkingDirectories& directories) {
   if (path.size() < 3 || path[0] < 'A' || path[0] > 'Z' || path[1] != ':' || path[2] != '\\' ||
       !directories.directory[path[0] - 'A'])
     return false;
-  if (path.size() == 3)
-    return true;
-  std::string_view rest = path.substr(3);
-  if (rest.find('/') != std::string_view::npos)
-    return false;
-  for (size_t start = 0;;) {
-    size_t end = rest.find('\\', start);
-    std::string_view component = rest.substr(start, end == std::string_view::npos ? end : end - start);
-    if (component.empty() || component == "." || component == "..")
-      return false;
-    if (end == std::string_view::npos)
-      return true;
-    start = end + 1;
-  }
+  return path.size() == 3 || IsPlainComponents(path.substr(3));
 }
 
 namespace {
@@ -232,6 +251,18 @@ bool FormFullPath(std::string& full, std::string_view path, const WorkingDirecto
   }
   if (drive < 0 || drive >= kDriveCount || !directories.directory[drive])
     return false;
+
+  // A plain relative path (the name of a source in its project's folder)
+  // beneath a plain current directory is the two joined.
+  const std::string& current = *directories.directory[drive];
+  if (!path.empty() && !IsSeparator(path.front()) && IsPlainComponents(path) && IsPlainDirectory(current)) {
+    full.assign({letter, ':'});
+    if (current.size() > 1)
+      full += current;
+    full += '\\';
+    full += path;
+    return full.size() + 1 <= size;
+  }
 
   // Built in one text from the root, the drive's current directory first
   // unless the path starts at the root itself: a ".." takes back the

@@ -237,6 +237,14 @@ TEST_F(FullPathTest, MakesPathsFullFromTheRightDrive) {
       {"\\", "C:\\"},
       {"D:\\", "D:\\"},
       {"\\\\A\\\\B", "C:\\A\\B"},
+      // Relative paths that are not plain components are taken apart.
+      {"A\\.\\B", "C:\\Src\\SUB\\A\\B"},
+      {"A\\\\B", "C:\\Src\\SUB\\A\\B"},
+      {"A/B", "C:\\Src\\SUB\\A\\B"},
+      {"A\\", "C:\\Src\\SUB\\A"},
+      {"A\\..", "C:\\Src\\SUB"},
+      {".X\\..Y\\...", "C:\\Src\\SUB\\.X\\..Y\\..."},
+      {"D:SRC\\MAIN.C", "D:\\SRC\\MAIN.C"},
   };
   std::string kept = "Z:\\AN\\EARLIER\\PATH\\LONGER\\THAN\\THE\\NEXT";
   for (const Case& c : cases) {
@@ -244,6 +252,15 @@ TEST_F(FullPathTest, MakesPathsFullFromTheRightDrive) {
     // Formed in a buffer that a run keeps from path to path.
     EXPECT_TRUE(FormFullPath(kept, c.path, directories)) << c.path;
     EXPECT_EQ(kept, c.full) << c.path;
+  }
+}
+
+// A current directory that is not in the form a full path takes has its
+// components joined anew under a plain relative path as under any other.
+TEST_F(FullPathTest, ACurrentDirectoryIsTakenApartWhereItIsNotPlain) {
+  for (const char* current : {"\\A\\\\B", "\\A\\B\\", "\\A/B", "A\\B", "\\\\A\\B"}) {
+    directories.directory[3] = current;
+    EXPECT_EQ(FullPath("D:X\\Y.C", directories), "D:\\A\\B\\X\\Y.C") << current;
   }
 }
 
