@@ -1,6 +1,8 @@
 #include "platform/dos/ascii.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace tremvale {
 
@@ -64,11 +66,28 @@ constexpr std::array<bool, 256> kControlOrWildcard = [] {
   return marked;
 }();
 
+// Whether any of the eight bytes of `word` is below `limit` (at most
+// 128), or equal to `value`: the carries of one subtraction tell, for
+// all eight at once, and never tell of a byte that is not.
+constexpr uint64_t kEveryByte = 0x0101010101010101ULL;
+constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+constexpr uint64_t AnyByteBelow(uint64_t word, uint8_t limit) { return (word - kEveryByte * limit) & ~word & kHighBits; }
+constexpr uint64_t AnyByteIs(uint64_t word, uint8_t value) { return AnyByteBelow(word ^ (kEveryByte * value), 1); }
+
 }  // namespace
 
+// Eight characters a step: a path is checked once for every file a run
+// visits.
 bool HasControlOrWildcard(std::string_view text) {
-  for (char c : text)
-    if (kControlOrWildcard[static_cast<unsigned char>(c)])
+  size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if (AnyByteBelow(word, 32) | AnyByteIs(word, 127) | AnyByteIs(word, '*') | AnyByteIs(word, '?'))
+      return true;
+  }
+  for (; at < text.size(); ++at)
+    if (kControlOrWildcard[static_cast<unsigned char>(text[at])])
       return true;
   return false;
 }

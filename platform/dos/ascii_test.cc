@@ -72,6 +72,18 @@ TEST(AsciiTest, ControlCharactersAndWildcardsAreFoundInOnePass) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(HasControlOrWildcard(c.text), c.found) << VisibleText(c.text);
+  // Every byte, at every place of a long path (checked eight bytes at a
+  // time, then the rest one by one), beside bytes that are neither.
+  for (int byte = 0; byte < 256; ++byte) {
+    bool marked = byte < 32 || byte == 127 || byte == '*' || byte == '?';
+    for (size_t at = 0; at < 21; ++at) {
+      std::string text(21, 'A');
+      text[at] = char(byte);
+      if (at + 1 < text.size())
+        text[at + 1] = '\xFF';
+      EXPECT_EQ(HasControlOrWildcard(text), marked) << byte << " at " << at;
+    }
+  }
 }
 
 }  // namespace
