@@ -76,15 +76,30 @@ bool DirectoryListing::NoCaseEqual::operator()(std::string_view a, std::string_v
   return EqualsNoCase(a, b);
 }
 
-DirectoryListing::DirectoryListing(std::vector<std::string> names) {
+// Room for the names of most directories at once: a node of the table,
+// a short name and its slot.
+constexpr size_t kArenaBytesPerName = 96;
+
+DirectoryListing::DirectoryListing(std::vector<std::string> names)
+    : arena_(std::make_unique<std::pmr::monotonic_buffer_resource>((names.size() + 4) * kArenaBytesPerName)),
+      byName_(arena_.get()) {
   byName_.reserve(names.size());
-  for (std::string& name : names) {
-    // A name already there ignoring case is left where it is (try_emplace
-    // moves nothing then).
-    auto [kept, added] = byName_.try_emplace(std::move(name));
+  for (const std::string& name : names) {
+    // A name already there ignoring case is left where it is.
+    auto [kept, added] = byName_.try_emplace(Name(name, arena_.get()));
     if (!added)
       Add(name);
   }
+}
+
+// Made anew in place: the table's memory is its arena's, which only a
+// move of both carries over.
+DirectoryListing& DirectoryListing::operator=(DirectoryListing&& other) noexcept {
+  if (this != &other) {
+    std::destroy_at(this);
+    std::construct_at(this, std::move(other));
+  }
+  return *this;
 }
 
 const std::vector<std::string>& DirectoryListing::Names() const {
@@ -92,7 +107,7 @@ const std::vector<std::string>& DirectoryListing::Names() const {
     names_.clear();
     names_.reserve(byName_.size());
     for (const auto& [first, spellings] : byName_) {
-      names_.push_back(first);
+      names_.emplace_back(std::string_view(first));
       names_.insert(names_.end(), spellings.others.begin(), spellings.others.end());
     }
     namesMade_ = true;
@@ -105,22 +120,22 @@ const std::vector<std::string>& DirectoryListing::Names() const {
   return names_;
 }
 
-const std::string* DirectoryListing::Find(std::string_view component) const {
+const DirectoryListing::Name* DirectoryListing::Find(std::string_view component) const {
   auto found = byName_.find(component);
   return found == byName_.end() ? nullptr : &found->first;
 }
 
 void DirectoryListing::Add(const std::string& name) {
-  auto [kept, added] = byName_.try_emplace(name);
+  auto [kept, added] = byName_.try_emplace(Name(name, arena_.get()));
   if (!added) {
     std::vector<std::string>& others = kept->second.others;
-    if (kept->first == name || std::find(others.begin(), others.end(), name) != others.end())
+    if (std::string_view(kept->first) == name || std::find(others.begin(), others.end(), name) != others.end())
       return;
-    if (name < kept->first) {
+    if (std::string_view(name) < std::string_view(kept->first)) {
       // The new name is the first spelling now: the key changes in place,
       // in its node (its hash, blind to case, stays).
       auto node = byName_.extract(kept);
-      node.mapped().others.push_back(std::move(node.key()));
+      node.mapped().others.emplace_back(std::string_view(node.key()));
       node.key() = name;
       byName_.insert(std::move(node));
     } else {
@@ -138,7 +153,7 @@ void DirectoryListing::Remove(const std::string& name) {
   if (kept == byName_.end())
     return;
   std::vector<std::string>& others = kept->second.others;
-  if (kept->first != name) {
+  if (std::string_view(kept->first) != name) {
     auto at = std::find(others.begin(), others.end(), name);
     if (at == others.end())
       return;
@@ -150,7 +165,7 @@ void DirectoryListing::Remove(const std::string& name) {
     auto node = byName_.extract(kept);
     std::vector<std::string>& rest = node.mapped().others;
     auto next = std::min_element(rest.begin(), rest.end());
-    node.key() = std::move(*next);
+    node.key() = *next;
     rest.erase(next);
     byName_.insert(std::move(node));
   }
@@ -216,7 +231,7 @@ HostLookup DirectoryCache::Find(const std::string& path, std::string_view compon
   const DirectoryListing* listing = kept != entries_.end() ? &kept->second.listing : Read(path, false);
   if (listing == nullptr)
     return {};
-  if (const std::string* name = listing->Find(component))
+  if (const DirectoryListing::Name* name = listing->Find(component))
     return {name, true, kept != entries_.end() ? listing : nullptr};
   uint64_t before = generation_;
   FollowChanges();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,7 +20,12 @@ namespace tremvale {
 // The entry names of one host directory, as one reading found them.
 class DirectoryListing {
  public:
+  // A name as the listing holds it, in the listing's own memory.
+  using Name = std::pmr::string;
+
   explicit DirectoryListing(std::vector<std::string> names);
+  DirectoryListing(DirectoryListing&& other) noexcept = default;
+  DirectoryListing& operator=(DirectoryListing&& other) noexcept;
 
   // Every name but "." and "..", in byte order (listed and sorted on
   // first use: most listings only answer Find).
@@ -33,7 +39,7 @@ class DirectoryListing {
     std::vector<std::string> kept;
     for (const auto& [first, spellings] : byName_) {
       if (keep(std::string_view(first)))
-        kept.push_back(first);
+        kept.emplace_back(std::string_view(first));
     }
     std::sort(kept.begin(), kept.end());
     return kept;
@@ -41,7 +47,7 @@ class DirectoryListing {
 
   // The name that `component` spells ignoring ASCII case; of several, the
   // first in byte order. Null when none does.
-  const std::string* Find(std::string_view component) const;
+  const Name* Find(std::string_view component) const;
 
   // Follow one change to the directory. Adding a name that is there, or
   // removing one that is not, changes nothing.
@@ -65,7 +71,12 @@ class DirectoryListing {
   struct Spellings {
     std::vector<std::string> others;
   };
-  std::unordered_map<std::string, Spellings, NoCaseHash, NoCaseEqual> byName_;
+  // The names and their table live in one arena of the listing's own, on
+  // the heap so that a moved listing keeps it: a directory of hundreds of
+  // names is read with a few allocations, not one a name, and dropped
+  // whole.
+  std::unique_ptr<std::pmr::monotonic_buffer_resource> arena_;
+  std::pmr::unordered_map<Name, Spellings, NoCaseHash, NoCaseEqual> byName_;
   // Every name, made from byName_ on the first call of Names() and kept
   // up to date from then on.
   mutable std::vector<std::string> names_;
@@ -75,7 +86,7 @@ class DirectoryListing {
 
 // What a lookup of one name in a host directory found.
 struct HostLookup {
-  const std::string* name = nullptr;  // the entry's host name; null for none
+  const DirectoryListing::Name* name = nullptr;  // the entry's host name; null for none
   bool listed = false;  // the directory was read: no name means no such entry
   // The kept listing that held the name as it stood, when it did: it
   // stays that directory's listing while the cache's Generation stays.

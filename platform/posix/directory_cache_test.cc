@@ -67,7 +67,7 @@ TEST(DirectoryListingTest, FollowsAdditionsAndRemovalsKeepingTheFirstSpellingOfE
         listing.Add(step.name);
       else
         listing.Remove(step.name);
-      const std::string* first = listing.Find(step.lookedUp);
+      const DirectoryListing::Name* first = listing.Find(step.lookedUp);
       if (step.first == nullptr)
         EXPECT_EQ(first, nullptr) << step.change << step.name << " with " << others;
       else

@@ -81,7 +81,7 @@ std::optional<std::string> OtherDirectoryOfSameName(const std::string& root, std
   bool differs = false;
   for (std::string_view component : SplitAtDelimiters(below, "/")) {
     const DirectoryListing* listing = differs ? nullptr : listings.Listing(actual);
-    const std::string* first = listing ? listing->Find(component) : nullptr;
+    const DirectoryListing::Name* first = listing ? listing->Find(component) : nullptr;
     std::string_view name = first ? std::string_view(*first) : component;
     differs = differs || name != component;
     actual = JoinHostPath(actual, component);

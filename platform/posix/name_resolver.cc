@@ -178,7 +178,7 @@ bool NameResolver::HostName(const std::string& directory, std::string_view compo
   // The listing that the last name was found in, while it stands, holds
   // what the cache's lookup would find in it first.
   if (recent && recent->listing && recent->listingGeneration == cache_.Generation()) {
-    if (const std::string* kept = recent->listing->Find(component)) {
+    if (const DirectoryListing::Name* kept = recent->listing->Find(component)) {
       found = listed = true;
       name = *kept;
       return false;
