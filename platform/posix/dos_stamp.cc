@@ -189,11 +189,10 @@ class LocalHours {
 
 thread_local LocalHours keptHours;
 
-}  // namespace
-
-DosStamp DosStampOfHostTime(time_t hostTime) {
-  if (DosStamp stamp; keptHours.Stamp(hostTime, stamp))
-    return stamp;
+// The stamp of a time in no kept hour of one DOS day, by the host's
+// conversion or the calendar: apart, so that the stamp of a kept hour is
+// a short call.
+[[gnu::noinline]] DosStamp ConvertedDosStamp(time_t hostTime) {
   LocalTime local;
   if (!keptHours.Convert(hostTime, local)) {
     tm converted{};
@@ -212,6 +211,14 @@ DosStamp DosStampOfHostTime(time_t hostTime) {
   // A leap second reads as the second before it.
   int seconds = local.seconds > 59 ? 59 : local.seconds;
   return {PackDosDate(int(local.year), local.month, local.day), PackDosTime(local.hours, local.minutes, seconds)};
+}
+
+}  // namespace
+
+DosStamp DosStampOfHostTime(time_t hostTime) {
+  if (DosStamp stamp; keptHours.Stamp(hostTime, stamp))
+    return stamp;
+  return ConvertedDosStamp(hostTime);
 }
 
 }  // namespace tremvale
