@@ -181,9 +181,14 @@ std::shared_ptr<const OpenedDirectory> PosixDosSystem::DirectoryToWrite(std::str
 }
 
 PosixDosSystem::Resolved* PosixDosSystem::KeptResolution(std::string_view path, bool toCreate) {
+  // A walk's paths alternate between a source's drive and its target's:
+  // the first characters tell most of them apart before their texts are
+  // compared.
   for (Resolved& kept : knowledge_.resolved) {
     bool usable = kept.kept || (toCreate && kept.missing);
-    if (usable && kept.generation == knowledge_.cache->Generation() && kept.Given() == path) {
+    const std::string& given = kept.Given();
+    if (usable && kept.generation == knowledge_.cache->Generation() && given.size() == path.size() &&
+        (path.empty() || given.front() == path.front()) && given == path) {
       kept.where.seen = false;  // what the resolution saw is the past now
       return &kept;
     }
@@ -244,7 +249,7 @@ PosixDosSystem::Resolved* PosixDosSystem::ResolvedFileOf(std::string_view path, 
   std::string_view directory = path.substr(0, nameStart);
   const Resolved* beside = nullptr;
   for (const Resolved& other : knowledge_.resolved) {
-    if (other.fullAsGiven && other.nameStart == nameStart && nameStart > 0 &&
+    if (other.fullAsGiven && other.nameStart == nameStart && nameStart > 0 && other.full.front() == path.front() &&
         std::string_view(other.full).substr(0, nameStart) == directory) {
       beside = &other;
       break;
