@@ -49,17 +49,18 @@ std::optional<DirectoryStamp> StampOfDirectory(const std::string& path) {
   return stamp;
 }
 
-std::optional<std::vector<std::string>> ReadNames(const std::string& path) {
+// The names go straight into the listing, without a string apiece.
+std::optional<DirectoryListing> ReadListing(const std::string& path) {
   std::unique_ptr<DIR, int (*)(DIR*)> directory(opendir(path.c_str()), closedir);
   if (!directory)
     return std::nullopt;
-  std::vector<std::string> names;
+  std::optional<DirectoryListing> listing(std::in_place);
   while (const dirent* entry = readdir(directory.get())) {
     std::string_view name = entry->d_name;
     if (name != "." && name != "..")
-      names.emplace_back(name);
+      listing->Add(name);
   }
-  return names;
+  return listing;
 }
 
 }  // namespace
@@ -76,21 +77,22 @@ bool DirectoryListing::NoCaseEqual::operator()(std::string_view a, std::string_v
   return EqualsNoCase(a, b);
 }
 
-// Room for the names of most directories at once: a node of the table,
-// a short name and its slot.
+// Room for a node of the table, a short name and its slot; a listing
+// read name by name starts with room for a few dozen and grows.
 constexpr size_t kArenaBytesPerName = 96;
+constexpr size_t kFirstArenaNames = 48;
 
-DirectoryListing::DirectoryListing(std::vector<std::string> names)
+DirectoryListing::DirectoryListing(const std::vector<std::string>& names)
     : arena_(std::make_unique<std::pmr::monotonic_buffer_resource>((names.size() + 4) * kArenaBytesPerName)),
       byName_(arena_.get()) {
   byName_.reserve(names.size());
-  for (const std::string& name : names) {
-    // A name already there ignoring case is left where it is.
-    auto [kept, added] = byName_.try_emplace(Name(name, arena_.get()));
-    if (!added)
-      Add(name);
-  }
+  for (const std::string& name : names)
+    Add(name);
 }
+
+DirectoryListing::DirectoryListing()
+    : arena_(std::make_unique<std::pmr::monotonic_buffer_resource>(kFirstArenaNames * kArenaBytesPerName)),
+      byName_(arena_.get()) {}
 
 // Made anew in place: the table's memory is its arena's, which only a
 // move of both carries over.
@@ -125,13 +127,13 @@ const DirectoryListing::Name* DirectoryListing::Find(std::string_view component)
   return found == byName_.end() ? nullptr : &found->first;
 }
 
-void DirectoryListing::Add(const std::string& name) {
+void DirectoryListing::Add(std::string_view name) {
   auto [kept, added] = byName_.try_emplace(Name(name, arena_.get()));
   if (!added) {
     std::vector<std::string>& others = kept->second.others;
     if (std::string_view(kept->first) == name || std::find(others.begin(), others.end(), name) != others.end())
       return;
-    if (std::string_view(name) < std::string_view(kept->first)) {
+    if (name < std::string_view(kept->first)) {
       // The new name is the first spelling now: the key changes in place,
       // in its node (its hash, blind to case, stays).
       auto node = byName_.extract(kept);
@@ -139,11 +141,11 @@ void DirectoryListing::Add(const std::string& name) {
       node.key() = name;
       byName_.insert(std::move(node));
     } else {
-      others.push_back(name);
+      others.emplace_back(name);
     }
   }
   if (namesMade_) {
-    names_.push_back(name);
+    names_.emplace_back(name);
     sorted_ = false;
   }
 }
@@ -292,8 +294,8 @@ const DirectoryListing* DirectoryCache::Read(const std::string& path, bool watch
   // Watched before it is read, so that no change can fall between the two:
   // a notice of a change that the reading already shows changes nothing.
   int watching = watch ? StartWatching(path) : -1;
-  std::optional<std::vector<std::string>> names = ReadNames(path);
-  if (!names) {
+  std::optional<DirectoryListing> listing = ReadListing(path);
+  if (!listing) {
     if (watching >= 0 && !followers_.contains(watching))
       watch_->Unwatch(watching);
     return nullptr;
@@ -301,7 +303,7 @@ const DirectoryListing* DirectoryCache::Read(const std::string& path, bool watch
   ++readings_;
   ++generation_;
   auto [entry, added] = entries_.insert_or_assign(
-      path, Entry{*stamp, IsRacy(*stamp, readAt), DirectoryListing(std::move(*names)), watching, readings_});
+      path, Entry{*stamp, IsRacy(*stamp, readAt), std::move(*listing), watching, readings_});
   if (!added)
     ++pathsGeneration_;
   if (watching >= 0)

@@ -23,7 +23,9 @@ class DirectoryListing {
   // A name as the listing holds it, in the listing's own memory.
   using Name = std::pmr::string;
 
-  explicit DirectoryListing(std::vector<std::string> names);
+  explicit DirectoryListing(const std::vector<std::string>& names);
+  // An empty listing, for the names of a reading added one by one.
+  DirectoryListing();
   DirectoryListing(DirectoryListing&& other) noexcept = default;
   DirectoryListing& operator=(DirectoryListing&& other) noexcept;
 
@@ -51,7 +53,7 @@ class DirectoryListing {
 
   // Follow one change to the directory. Adding a name that is there, or
   // removing one that is not, changes nothing.
-  void Add(const std::string& name);
+  void Add(std::string_view name);
   void Remove(const std::string& name);
 
  private:

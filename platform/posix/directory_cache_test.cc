@@ -79,7 +79,7 @@ TEST(DirectoryListingTest, FollowsAdditionsAndRemovalsKeepingTheFirstSpellingOfE
     EXPECT_EQ(listing.Find("NONE.C"), nullptr);
   }
   // Many additions, then the removal of all but the last.
-  DirectoryListing grown({});
+  DirectoryListing grown;
   for (int i = 0; i < 300; ++i)
     grown.Add("n" + std::to_string(i));
   for (int i = 0; i < 299; ++i)
