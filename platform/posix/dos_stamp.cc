@@ -100,14 +100,25 @@ class LocalHours {
   // local times all fall on one day of the DOS calendar: the stamp is then
   // that day's date and the time of day counted on from the hour's start,
   // without a date worked out.
+  // The last two seconds stamped so are kept with their stamps: files
+  // written together share their second (the sources of one checkout, the
+  // copies of one run), and a walk alternates between the two.
   bool Stamp(time_t hostTime, DosStamp& stamp) {
     FollowZone();
+    for (const Stamped& last : lastStamped_) {
+      if (last.known && last.hostTime == hostTime) {
+        stamp = last.stamp;
+        return true;
+      }
+    }
     for (const Hour& hour : hours_) {
       if (hour.known && hostTime >= hour.first && hostTime <= hour.last) {
         if (!hour.oneDosDay)
           return false;
         int second = hour.startSecond + int(hostTime - hour.first);
         stamp = {hour.dosDate, PackDosTime(second / 3600, second / 60 % 60, second % 60)};
+        lastStamped_[nextStamped_] = {true, hostTime, stamp};
+        nextStamped_ ^= 1;
         return true;
       }
     }
@@ -172,6 +183,8 @@ class LocalHours {
     zone_ = now;
     for (Hour& hour : hours_)
       hour = Hour();
+    for (Stamped& last : lastStamped_)
+      last = Stamped();
   }
 
   struct Zone {
@@ -184,6 +197,13 @@ class LocalHours {
 
   Hour hours_[kHours];
   size_t next_ = 0;
+  struct Stamped {
+    bool known = false;
+    time_t hostTime = 0;
+    DosStamp stamp;
+  };
+  Stamped lastStamped_[2];
+  size_t nextStamped_ = 0;
   Zone zone_;
 };
 
