@@ -65,6 +65,12 @@ TEST_F(NameResolverTest, TheRootResolvesToItselfAndNothingLeadsOutOfIt) {
   EXPECT_FALSE(resolver.Resolve(tree.Path(), "\\SRC\\..\\..\\X"));
   EXPECT_FALSE(resolver.Resolve(tree.Path(), "\\.\\X"));
   EXPECT_FALSE(resolver.Resolve(tree.Path(), std::string_view("\\SRC\\A\0/B", 9)));
+  // The last component is held to the same.
+  EXPECT_FALSE(resolver.Resolve(tree.Path(), "\\SRC\\.."));
+  EXPECT_FALSE(resolver.Resolve(tree.Path(), "\\SRC\\."));
+  EXPECT_FALSE(resolver.Resolve(tree.Path(), std::string_view("\\SRC\\A\0B", 8)));
+  EXPECT_TRUE(resolver.Resolve(tree.Path(), "\\SRC\\..."));
+  EXPECT_TRUE(resolver.Resolve(tree.Path(), "\\SRC\\.A"));
 }
 
 // A path resolved again while no listing changed gives the same entry;
