@@ -89,6 +89,7 @@ class FileCopier {
   uint64_t visitBegan_ = 0;  // the run's waits for the user when this visit began
   std::string_view name_;     // the name as the walk handed it over
   bool targetFull_ = true;    // targetPath_ is full as FullPath forms it
+  size_t sourceNameStart_ = 0;  // where the name in sourcePath_ starts, after its last backslash
   bool targetFound_ = false;  // the copy exists: a copy would replace it
   std::optional<TargetOrigins::Key> targetKey_;  // targetPath_ as the origins know it, once asked for
 };
@@ -163,6 +164,8 @@ Step FileCopier::FormSourcePath(std::string_view source) {
   if (full.size() > kMaxPathLength)
     return Refuse("\n\nPath too long, file not copied: " + full + "\n");
   sourcePath_.swap(full);
+  // A full path separates its components by backslashes alone.
+  sourceNameStart_ = sourcePath_.rfind('\\') + 1;
   return kGoOn;
 }
 
@@ -188,7 +191,7 @@ std::string TargetTooLong(std::string_view sourcePath) {
 // The faults of the source's folders as DOS names, judged again only
 // for a folder other than the last one judged.
 DosNameFault FileCopier::JudgeSourceFolder() {
-  std::string_view folder = ParentPath(sourcePath_);
+  std::string_view folder = std::string_view(sourcePath_).substr(0, sourceNameStart_ - 1);
   CopyPathBuffers& paths = run_.paths;
   if (folder != paths.judgedFolder) {
     paths.judgedFolder.assign(folder);
@@ -210,7 +213,7 @@ Step FileCopier::RefuseDosName(DosNameFault fault) {
 // the name is judged first, the folders once the copy's path is known to
 // fit. The source is split once, for the mirrored path.
 Step FileCopier::FormTargetPath() {
-  if (Step end = RefuseDosName(JudgeDosName(FileName(sourcePath_))))
+  if (Step end = RefuseDosName(JudgeDosName(std::string_view(sourcePath_).substr(sourceNameStart_))))
     return end;
   PathParts parts = SplitPath(sourcePath_);
   std::string& mirrored = run_.paths.forming;
@@ -255,7 +258,7 @@ size_t NameStart(std::string_view full) { return full.rfind('\\') + 1; }
 Step FileCopier::FindSource() {
   FindEntry entry;
   DosError error;
-  while ((error = System().FindFile(sourcePath_, NameStart(sourcePath_), entry)) == DOS_FILE_NOT_FOUND) {
+  while ((error = System().FindFile(sourcePath_, sourceNameStart_, entry)) == DOS_FILE_NOT_FOUND) {
     if (Step end = AskAbortRetryFail("\n\nUnable to open file: " + sourcePath_ + "\n  A)bort, R)etry, F)ail ",
                                      "not found"))
       return end;
