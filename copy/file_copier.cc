@@ -215,7 +215,7 @@ Step FileCopier::RefuseDosName(DosNameFault fault) {
 Step FileCopier::FormTargetPath() {
   if (Step end = RefuseDosName(JudgeDosName(std::string_view(sourcePath_).substr(sourceNameStart_))))
     return end;
-  PathParts parts = SplitPath(sourcePath_);
+  PathParts parts = SplitFullPath(sourcePath_, sourceNameStart_);
   std::string& mirrored = run_.paths.forming;
   bool isMirrored = FormMirrorPath(mirrored, run_.settings.output, parts);
   if (!isMirrored)

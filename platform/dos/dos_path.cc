@@ -190,6 +190,21 @@ PathParts SplitPath(std::string_view path) {
   return parts;
 }
 
+PathParts SplitFullPath(std::string_view path, size_t nameStart) {
+  bool cut = false;
+  PathParts parts;
+  parts.drive = path.substr(0, 2);
+  parts.directory = Cut(path.substr(2, nameStart - 2), kMaxDirectoryLength, cut);
+  std::string_view rest = path.substr(nameStart);
+  if (size_t dot = rest.rfind('.'); dot != std::string_view::npos) {
+    parts.extension = Cut(rest.substr(dot), kMaxExtensionLength, cut);
+    rest = rest.substr(0, dot);
+  }
+  parts.name = Cut(rest, kMaxNameLength, cut);
+  parts.cut = cut;
+  return parts;
+}
+
 std::string_view ParentPath(std::string_view path) {
   size_t separator = LastSeparator(path);
   if (separator != std::string_view::npos)

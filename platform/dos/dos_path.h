@@ -54,6 +54,11 @@ struct PathParts {
 // read, and parts longer than their fields are cut to them.
 PathParts SplitPath(std::string_view path);
 
+// SplitPath of a full path as FullPath forms one, at most 79 characters
+// and free of control characters, whose name starts at `nameStart` (after
+// its last backslash): the same parts, without the path searched again.
+PathParts SplitFullPath(std::string_view path, size_t nameStart);
+
 // The same four parts of the whole path as written (after the leading
 // blanks, up to a zero byte), with nothing cut: what a split would cut is
 // measured on these. `cut` stays false.

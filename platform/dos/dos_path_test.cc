@@ -60,6 +60,34 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"C:" + std::string(65, '\\') + "ABCDEFGH.XYZ", "C:", std::string(65, '\\'), "ABCDEFGH",
                   ".XYZ"}));
 
+// A full path split by its known name start gives what SplitPath gives,
+// cut parts included.
+TEST(SplitFullPathTest, GivesWhatSplitPathGives) {
+  const std::string paths[] = {
+      "C:\\SRC\\MAIN.C",
+      "C:\\MAIN",
+      "C:\\",
+      "c:\\SRC\\SUB\\UTIL.H",
+      "C:\\V1.0\\A.B.C",
+      "C:\\SRC\\MAIN.",
+      "C:\\SRC\\.PRJ",
+      "C:\\SRC\\LONGPROJECT.C",
+      "C:\\SRC\\A.LONGEXT",
+      "C:\\" + k70 + "\\N.E",
+      "C:\\" + std::string(62, 'D') + "\\ABCDEFGH.XYZ",
+      "C:\\" + std::string(63, 'D') + "\\ABCDEFGH.XYZ",
+  };
+  for (const std::string& path : paths) {
+    PathParts expected = SplitPath(path);
+    PathParts parts = SplitFullPath(path, path.rfind('\\') + 1);
+    EXPECT_EQ(parts.drive, expected.drive) << path;
+    EXPECT_EQ(parts.directory, expected.directory) << path;
+    EXPECT_EQ(parts.name, expected.name) << path;
+    EXPECT_EQ(parts.extension, expected.extension) << path;
+    EXPECT_EQ(parts.cut, expected.cut) << path;
+  }
+}
+
 class SplitPathAsWrittenTest : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitPathAsWrittenTest, GivesTheFourPartsUncut) {
