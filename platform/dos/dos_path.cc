@@ -100,20 +100,28 @@ namespace {
 // empty, "." nor "..", with no slash anywhere: what a full path holds
 // after its root, and what FormFullPath would take apart and join again
 // unchanged.
+// The separators marked in a table: one load a character tells that it
+// is neither.
+constexpr std::array<bool, 256> kSeparators = [] {
+  std::array<bool, 256> marked{};
+  marked[uint8_t('\\')] = marked[uint8_t('/')] = true;
+  return marked;
+}();
+
 bool IsPlainComponents(std::string_view text) {
   const char* end = text.data() + text.size();
   const char* start = text.data();
   for (const char* at = start;; ++at) {
-    if (at == end || *at == '\\') {
-      size_t size = size_t(at - start);
-      if (size == 0 || (size <= 2 && start[0] == '.' && (size == 1 || start[1] == '.')))
-        return false;
-      if (at == end)
-        return true;
-      start = at + 1;
-    } else if (*at == '/') {
+    if (at != end && !kSeparators[uint8_t(*at)])
+      continue;
+    if (at != end && *at == '/')
       return false;
-    }
+    size_t size = size_t(at - start);
+    if (size == 0 || (size <= 2 && start[0] == '.' && (size == 1 || start[1] == '.')))
+      return false;
+    if (at == end)
+      return true;
+    start = at + 1;
   }
 }
 
