@@ -241,6 +241,9 @@ class WatchedSystem : public ForwardingDosSystem {
     return error;
   }
 
+  // Answered by the search it stands for, watched as that is.
+  DosError FindFile(std::string_view path, size_t, FindEntry& entry) override { return FindFileBySearch(path, entry); }
+
   DosError MakeDirectory(std::string_view path) override {
     Call();
     DosError error = inner_.MakeDirectory(path);

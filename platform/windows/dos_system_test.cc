@@ -130,6 +130,25 @@ TEST_F(WindowsDosSystemTest, IdentityTellsOneFileUnderTwoDriveLettersFromTwoFile
   EXPECT_NE(throughC.identity, Entry("D:\\Y.C").identity);
 }
 
+// The search for one file by its full path answers as the pattern search.
+TEST_F(WindowsDosSystemTest, ASearchForOneFileByItsFullPathFindsWhatAPatternSearchFinds) {
+  tree.WriteFile("Src/Main.c", "12345");
+  tree.MakeDirectory("Src/Sub");
+  for (std::string_view path : {"C:\\SRC\\MAIN.C", "C:\\SRC\\SUB", "C:\\SRC\\NONE.C", "C:\\NODIR\\X.C",
+                                "Q:\\SRC\\MAIN.C"}) {
+    FindRecord record;
+    int expected = system_->FindFirstEntry(path, 0, record);
+    FindEntry entry;
+    EXPECT_EQ(system_->FindFile(path, path.rfind('\\') + 1, entry), expected) << path;
+    if (expected == DOS_OK) {
+      EXPECT_EQ(entry.name, record.entry.name);
+      EXPECT_EQ(entry.size, record.entry.size);
+      EXPECT_EQ(entry.identity, record.entry.identity);
+      EXPECT_EQ(entry.modified, record.entry.modified);
+    }
+  }
+}
+
 TEST(WindowsNameResolverTest, OfNamesThatDifferOnlyInCaseTheFirstInByteOrderIsMeant) {
   // A case-sensitive folder (WSL's) may hold all three.
   std::vector<std::string> names = {"main.c", "Main.c", "MAIN.C", "other.c"};
