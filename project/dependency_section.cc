@@ -1,24 +1,36 @@
 #include "project/dependency_section.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "project/project_format.h"
 
 namespace tremvale {
 
+// The table's payload and node count are taken once for the walk of a
+// list, and the cell count is cut to the cells that the list's bytes hold
+// whole: the list ends at the payload's end as at its count.
+DependencyPathRange::Iterator::Iterator(const DependencySection* table, NodeView list)
+    : table_(table->Payload()), nodeCount_(table->Count()), list_(list.Bytes()) {
+  size_t whole = list_.size() >= kDependencyCellSize ? (list_.size() - kDependencyCellSize) / kDependencyCellSize + 1 : 0;
+  count_ = std::min<int>(list.CellCount(), int(std::min<size_t>(whole, INT16_MAX + 1)));
+  Advance();
+}
+
 // A cell's number is read straight from the list's bytes: the cell is
-// known to lie below the count, so CellNode's own range check would only
-// read the count again at every step.
+// known to lie below the count and within the bytes.
 void DependencyPathRange::Iterator::Advance() {
   for (int i = cell_ + 1; i < count_; ++i) {
-    std::optional<uint16_t> cell =
-        ReadWord(list_, kDependencyCellSize * static_cast<size_t>(i) + kDependencyCellNodeOffset);
-    if (!cell || *cell == kDependencyListEnd)
+    size_t at = kDependencyCellSize * static_cast<size_t>(i) + kDependencyCellNodeOffset;
+    uint16_t cell = static_cast<uint16_t>(list_[at] | (list_[at + 1] << 8));
+    if (cell == kDependencyListEnd)
       break;
-    std::optional<NodeView> name = table_->GetNode(*cell);
+    std::optional<NodeView> name = NodeTableSection::NodeIn(table_, nodeCount_, cell);
     // A name node holds a path when it reaches past the path's offset (as
     // NamePath tells).
     if (name && name->Bytes().size() > kNameNodePathOffset) {
       cell_ = i;
-      node_ = *cell;
+      node_ = cell;
       name_ = name->Bytes();
       return;
     }

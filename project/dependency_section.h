@@ -50,17 +50,15 @@ class DependencyPathRange {
 
    private:
     friend class DependencyPathRange;
-    Iterator(const DependencySection* table, NodeView list)
-        : table_(table), list_(list.Bytes()), count_(list.CellCount()) {
-      Advance();
-    }
+    Iterator(const DependencySection* table, NodeView list);
     // On to the next cell that names a name node; the end at the cell
     // count, at kDependencyListEnd or at the payload's end.
     void Advance();
 
-    const DependencySection* table_ = nullptr;
+    std::span<uint8_t> table_;  // the table's payload, and its node count
+    int nodeCount_ = 0;
     std::span<uint8_t> list_;  // the dependency list node's bytes
-    int count_ = 0;  // its cell count, read once
+    int count_ = 0;  // its cell count, read once, cut to the cells that its bytes hold
     int cell_ = 0;  // the cell that the name node came from; 0 at the end
     uint16_t node_ = 0;  // that name node's number
     std::span<uint8_t> name_;  // its bytes, long enough to hold a path

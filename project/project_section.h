@@ -206,10 +206,12 @@ class NodeTableSection : public ProjectSection {
   // Node `number` (1 to Count()), or none: also when its slot lies outside
   // the payload, holds 0 or 0xFFFF, or points at or past the payload's end.
   // Defined here: the dependency walk looks a node up at every visit.
-  std::optional<NodeView> GetNode(int number) const {
-    if (number < 1 || number > count_)
+  std::optional<NodeView> GetNode(int number) const { return NodeIn(Payload(), count_, number); }
+  // GetNode in `payload`, a table's payload of `count` slots: for a walk
+  // that has both at hand.
+  static std::optional<NodeView> NodeIn(std::span<uint8_t> payload, int count, int number) {
+    if (number < 1 || number > count)
       return std::nullopt;
-    std::span<uint8_t> payload = Payload();
     std::optional<uint16_t> offset = ReadWord(payload, kNodeSlotSize * static_cast<size_t>(number));
     if (!offset || *offset == kEmptySlot || *offset == kEmptySlotAlso || *offset >= payload.size())
       return std::nullopt;
