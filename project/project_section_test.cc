@@ -592,6 +592,8 @@ TEST(DependencyListTest, ACellCutShortByThePayloadEndIsAbsent) {
   EXPECT_FALSE(view->CellNode(2).has_value());
   EXPECT_FALSE(view->CellNode(0).has_value());
   EXPECT_FALSE(view->CellNode(3).has_value());
+  // The walk ends where the bytes end, as at the count.
+  EXPECT_EQ(DependenciesOf(section, list), std::vector<std::string>{"A.H"});
 }
 
 TEST(NodeViewTest, NamePathEndsAtTheNulOrThePayloadEnd) {
