@@ -58,6 +58,9 @@ class CopyMemo {
   // Someone removed it meanwhile: it is to be made again.
   void ForgetDirectory(std::string_view targetPath);
 
+  // Makes room for `files` remembered names.
+  void Reserve(size_t files) { contents_->remembered.reserve(files); }
+
   // Forgets everything (at every wait for the user).
   void Clear();
 

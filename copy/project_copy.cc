@@ -1,5 +1,7 @@
 #include "copy/project_copy.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <initializer_list>
 
 #include "copy/bare_library_name.h"
@@ -159,6 +161,8 @@ CopyOutcome CopyProject(CopyRun& run, TrackedFile& project) {
     return *refused;
   std::optional<std::string_view> libraryDirectories = options.GetLibraryDirectories();
   RememberedNodes remembered(dependencies.Count());
+  // Each file-list entry and each name node is one file at most.
+  run.knowledge.ExpectFiles(size_t(std::max<int>(fileList.Count(), 0)) + size_t(std::max<int>(dependencies.Count(), 0)));
 
   int16_t count = fileList.Count();
   for (int index = 0; index < count; ++index) {

@@ -1,6 +1,7 @@
 #ifndef TREMVALE_COPY_RUN_KNOWLEDGE_H_
 #define TREMVALE_COPY_RUN_KNOWLEDGE_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,6 +40,13 @@ class RunKnowledge {
   // its echo, as DosSystem::ReadKeyEcho does, and forgets everything kept
   // until a wait. The copy layer waits for the user here and nowhere else.
   int AwaitKey(DosSystem& system);
+
+  // The walk is about to visit about `files` files: the memo and the
+  // origins make room for them at once, not by growing step by step.
+  void ExpectFiles(size_t files) {
+    memo_.Reserve(files);
+    origins.Reserve(files);
+  }
 
   // True when the name `source`, as the walk hands it over, was remembered.
   bool IsRemembered(std::string_view source) const { return memo_.IsRemembered(source); }

@@ -1,6 +1,7 @@
 #ifndef TREMVALE_COPY_TARGET_ORIGINS_H_
 #define TREMVALE_COPY_TARGET_ORIGINS_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory_resource>
@@ -53,6 +54,12 @@ class TargetOrigins {
   // the search could not tell), is the copy of `sourcePath` (file `source`).
   void Record(std::string_view targetPath, FileIdentity target, std::string_view sourcePath, FileIdentity source);
   void Record(const Key& targetPath, FileIdentity target, std::string_view sourcePath, FileIdentity source);
+
+  // Makes room for the origins of `targets` targets.
+  void Reserve(size_t targets) {
+    byTarget_.reserve(targets);
+    targetPathOf_.reserve(targets);
+  }
 
   // A copy put the file `written` in the place of the file `replaced`: a
   // source or target known as `replaced` is now `written`.
