@@ -59,7 +59,10 @@ class CopyMemo {
   void ForgetDirectory(std::string_view targetPath);
 
   // Makes room for `files` remembered names.
-  void Reserve(size_t files) { contents_->remembered.reserve(files); }
+  void Reserve(size_t files) {
+    contents_->remembered.reserve(files);
+    contents_->pendingIdentities.reserve(2 * files);  // a source's and its copy's
+  }
 
   // Forgets everything (at every wait for the user).
   void Clear();
