@@ -155,7 +155,8 @@ std::unique_ptr<PosixReplacementFile> PosixReplacementFile::Create(int directory
 std::unique_ptr<PosixReplacementFile> PosixReplacementFile::Create(std::shared_ptr<const OpenedDirectory> opened,
                                                                    const std::string& name, mode_t newFilePermissions,
                                                                    std::shared_ptr<DirectoryCache> cache,
-                                                                   DosError& error, bool targetMissing) {
+                                                                   DosError& error, bool targetMissing,
+                                                                   ReplacementNaming naming) {
   int directory = opened->Descriptor();
   struct stat existing;
   bool exists = !targetMissing && fstatat(directory, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
@@ -167,6 +168,10 @@ std::unique_ptr<PosixReplacementFile> PosixReplacementFile::Create(std::shared_p
     error = DOS_ACCESS_DENIED;
     return nullptr;
   }
+  if (naming == REPLACEMENT_UNNAMED_ONLY && exists) {
+    error = DOS_GENERAL_FAILURE;
+    return nullptr;
+  }
   mode_t permissions = replacesFile ? existing.st_mode & 0777 : newFilePermissions & 0777;
 
   int descriptor = CreateUnnamedFile(directory, permissions);
@@ -176,6 +181,10 @@ std::unique_ptr<PosixReplacementFile> PosixReplacementFile::Create(std::shared_p
     file.reset(new PosixReplacementFile(std::move(opened), name, descriptor, true, permissions, std::move(cache)));
     error = DOS_OK;
     return file;
+  }
+  if (naming == REPLACEMENT_UNNAMED_ONLY) {
+    error = DOS_GENERAL_FAILURE;
+    return nullptr;
   }
   CleanupSignalsHeld held;
   std::string temporary;

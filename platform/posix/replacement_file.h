@@ -33,6 +33,12 @@ namespace tremvale {
 // bit: a copy of a read-only source stays the program's to replace. A
 // target that nobody may write (the host form of the read-only
 // attribute, which only its user gives it) is not replaced.
+// Whether a replacement may take a temporary name before its commit.
+enum ReplacementNaming {
+  REPLACEMENT_NAMED_IF_NEEDED,  // a named temporary file where the host has no unnamed ones
+  REPLACEMENT_UNNAMED_ONLY,     // none at all, of a target with nothing under its name
+};
+
 class PosixReplacementFile : public ReplacementFile {
  public:
   // Starts the replacement of the file `name` in the directory open as
@@ -51,10 +57,14 @@ class PosixReplacementFile : public ReplacementFile {
   // target (a current listing that lacks it), and the target is not looked
   // for again: one that someone puts there all the same is met when the
   // copy takes its name, as one put there while the copy is written.
+  // With REPLACEMENT_UNNAMED_ONLY nothing is made (DOS_GENERAL_FAILURE)
+  // unless the file can be made without a name and nothing is under the
+  // target's name.
   static std::unique_ptr<PosixReplacementFile> Create(std::shared_ptr<const OpenedDirectory> directory,
                                                       const std::string& name, mode_t newFilePermissions,
                                                       std::shared_ptr<DirectoryCache> cache, DosError& error,
-                                                      bool targetMissing = false);
+                                                      bool targetMissing = false,
+                                                      ReplacementNaming naming = REPLACEMENT_NAMED_IF_NEEDED);
 
   // Read-write permission for all less the process's umask as it is now:
   // what a new target gets. Read once for a run, as the program never

@@ -1,0 +1,78 @@
+#include "copy/copy_pipeline.h"
+
+#include <optional>
+#include <utility>
+
+#include "platform/dos/ascii.h"
+#include "platform/dos/dos_path.h"
+
+namespace tremvale {
+
+std::unique_ptr<CopyPipeline> CopyPipeline::Start(DosSystem& system) {
+  std::unique_ptr<CopyPipeline> pipeline(new CopyPipeline);
+  std::optional<std::thread> thread = system.StartCopyThread([work = pipeline.get()] { work->Work(); });
+  if (!thread)
+    return nullptr;
+  pipeline->thread_ = std::move(*thread);
+  return pipeline;
+}
+
+CopyPipeline::~CopyPipeline() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  if (thread_.joinable())
+    thread_.join();
+}
+
+bool CopyPipeline::HoldsTargetNamed(std::string_view name) const {
+  for (const std::unique_ptr<QueuedCopy>& copy : queue_)
+    if (EqualsNoCase(FileName(copy->targetPath), name))
+      return true;
+  return false;
+}
+
+void CopyPipeline::Queue(std::unique_ptr<QueuedCopy> copy) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.push_back(std::move(copy));
+  }
+  changed_.notify_all();
+}
+
+std::unique_ptr<QueuedCopy> CopyPipeline::TakeOldest(bool wait) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (queue_.empty())
+    return nullptr;
+  if (wait)
+    changed_.wait(lock, [this] { return moved_ > 0; });
+  if (moved_ == 0)
+    return nullptr;
+  std::unique_ptr<QueuedCopy> oldest = std::move(queue_.front());
+  queue_.pop_front();
+  --moved_;
+  return oldest;
+}
+
+// A copy whose bytes failed gives its space back at once, before the next
+// copy's bytes are written, as on one thread.
+void CopyPipeline::Work() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return stopping_ || moved_ < queue_.size(); });
+    if (stopping_)
+      return;
+    QueuedCopy& copy = *queue_[moved_];
+    lock.unlock();
+    copy.copied = copy.output->CopyFrom(*copy.input);
+    if (copy.copied != DOS_OK)
+      copy.output.reset();
+    lock.lock();
+    ++moved_;
+    changed_.notify_all();
+  }
+}
+
+}  // namespace tremvale

@@ -1,0 +1,82 @@
+#ifndef TREMVALE_COPY_COPY_PIPELINE_H_
+#define TREMVALE_COPY_COPY_PIPELINE_H_
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "platform/dos/binary_stream.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_system.h"
+#include "platform/dos/find_record.h"
+#include "platform/dos/replacement_file.h"
+
+namespace tremvale {
+
+// A new copy whose bytes move on the pipeline's thread, with what its
+// visit decided, for the end of its copy in project order.
+struct QueuedCopy {
+  std::unique_ptr<BinaryStream> input;
+  std::unique_ptr<ReplacementFile> output;  // dropped on the thread once its bytes failed
+  DosError copied = DOS_OK;                 // how moving the bytes ended
+  std::string name;                         // as the walk handed it over
+  std::string sourcePath;
+  std::string targetPath;
+  std::string targetUpper;  // a buffer for the target's key in the run's origins
+  FileIdentity sourceFile;
+};
+
+// The second thread of a copy run: it moves the bytes of new copies, one
+// after the other in the order they were queued, while the run goes on
+// deciding the next files. It touches nothing but the files of the copies
+// handed to it, made without a name (DosSystem::CreateUnnamedReplacement):
+// until the run ends a copy in project order, putting it in place and
+// writing its block, nobody can tell that it was begun. Only the run's
+// thread queues and takes copies.
+class CopyPipeline {
+ public:
+  // At most this many copies wait to be ended: each holds two files open.
+  static constexpr size_t kDepth = 16;
+
+  // The pipeline of a run on `system`, its thread started; none where the
+  // system copies on one thread.
+  static std::unique_ptr<CopyPipeline> Start(DosSystem& system);
+
+  // Stops the thread once it is done with the copy in hand; whatever is
+  // still queued is dropped, and leaves nothing on the disk.
+  ~CopyPipeline();
+  CopyPipeline(const CopyPipeline&) = delete;
+  CopyPipeline& operator=(const CopyPipeline&) = delete;
+
+  bool Empty() const { return queue_.empty(); }
+  bool Full() const { return queue_.size() >= kDepth; }
+  // True when a queued copy's target has the file name `name`, in any
+  // letter case.
+  bool HoldsTargetNamed(std::string_view name) const;
+
+  void Queue(std::unique_ptr<QueuedCopy> copy);
+  // The oldest queued copy once its bytes have moved, waiting for them
+  // when `wait` is set; none when nothing is queued, or (without `wait`)
+  // when its bytes are still moving.
+  std::unique_ptr<QueuedCopy> TakeOldest(bool wait);
+
+ private:
+  CopyPipeline() = default;
+  void Work();
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::unique_ptr<QueuedCopy>> queue_;  // in project order
+  size_t moved_ = 0;                               // the copies at the front whose bytes have moved
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+}  // namespace tremvale
+
+#endif  // TREMVALE_COPY_COPY_PIPELINE_H_
