@@ -35,19 +35,24 @@ bool CopyPipeline::HoldsTargetNamed(std::string_view name) const {
 }
 
 void CopyPipeline::Queue(std::unique_ptr<QueuedCopy> copy) {
+  bool wake = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     queue_.push_back(std::move(copy));
+    wake = queue_.size() - moved_ >= kBatch;
   }
-  changed_.notify_all();
+  if (wake)
+    changed_.notify_all();
 }
 
 std::unique_ptr<QueuedCopy> CopyPipeline::TakeOldest(bool wait) {
   std::unique_lock<std::mutex> lock(mutex_);
   if (queue_.empty())
     return nullptr;
-  if (wait)
+  if (wait && moved_ == 0) {
+    changed_.notify_all();
     changed_.wait(lock, [this] { return moved_ > 0; });
+  }
   if (moved_ == 0)
     return nullptr;
   std::unique_ptr<QueuedCopy> oldest = std::move(queue_.front());
@@ -57,7 +62,8 @@ std::unique_ptr<QueuedCopy> CopyPipeline::TakeOldest(bool wait) {
 }
 
 // A copy whose bytes failed gives its space back at once, before the next
-// copy's bytes are written, as on one thread.
+// copy's bytes are written, as on one thread. The source is closed here
+// once read: it was only read, and every read was judged as it arrived.
 void CopyPipeline::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
@@ -67,6 +73,7 @@ void CopyPipeline::Work() {
     QueuedCopy& copy = *queue_[moved_];
     lock.unlock();
     copy.copied = copy.output->CopyFrom(*copy.input);
+    (void)copy.input->Close();
     if (copy.copied != DOS_OK)
       copy.output.reset();
     lock.lock();

@@ -42,6 +42,9 @@ class CopyPipeline {
  public:
   // At most this many copies wait to be ended: each holds two files open.
   static constexpr size_t kDepth = 16;
+  // The thread is woken once this many copies wait for it, or when the run
+  // waits for one: a wake-up costs about as much as a small file's bytes.
+  static constexpr size_t kBatch = 8;
 
   // The pipeline of a run on `system`, its thread started; none where the
   // system copies on one thread.
