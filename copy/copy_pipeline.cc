@@ -8,13 +8,16 @@
 
 namespace tremvale {
 
-std::unique_ptr<CopyPipeline> CopyPipeline::Start(DosSystem& system) {
-  std::unique_ptr<CopyPipeline> pipeline(new CopyPipeline);
-  std::optional<std::thread> thread = system.StartCopyThread([work = pipeline.get()] { work->Work(); });
-  if (!thread)
-    return nullptr;
-  pipeline->thread_ = std::move(*thread);
-  return pipeline;
+bool CopyPipeline::Ready() {
+  if (thread_.joinable())
+    return true;
+  if (unavailable_)
+    return false;
+  std::optional<std::thread> thread = system_.StartCopyThread([this] { Work(); });
+  unavailable_ = !thread;
+  if (thread)
+    thread_ = std::move(*thread);
+  return !unavailable_;
 }
 
 CopyPipeline::~CopyPipeline() {
@@ -28,9 +31,11 @@ CopyPipeline::~CopyPipeline() {
 }
 
 bool CopyPipeline::HoldsTargetNamed(std::string_view name) const {
-  for (const std::unique_ptr<QueuedCopy>& copy : queue_)
-    if (EqualsNoCase(FileName(copy->targetPath), name))
+  for (const std::unique_ptr<QueuedCopy>& copy : queue_) {
+    std::string_view queued = std::string_view(copy->targetPath).substr(copy->targetNameAt);
+    if (queued.size() == name.size() && EqualsNoCase(queued, name))
       return true;
+  }
   return false;
 }
 

@@ -29,6 +29,7 @@ struct QueuedCopy {
   std::string targetPath;
   std::string targetUpper;  // a buffer for the target's key in the run's origins
   FileIdentity sourceFile;
+  size_t targetNameAt = 0;  // where the target's file name begins in targetPath
 };
 
 // The second thread of a copy run: it moves the bytes of new copies, one
@@ -46,9 +47,10 @@ class CopyPipeline {
   // waits for one: a wake-up costs about as much as a small file's bytes.
   static constexpr size_t kBatch = 8;
 
-  // The pipeline of a run on `system`, its thread started; none where the
-  // system copies on one thread.
-  static std::unique_ptr<CopyPipeline> Start(DosSystem& system);
+  // The pipeline of a run on `system`; its thread starts with the first
+  // copy that needs it (see Ready), so that a run that copies nothing
+  // never pays for it.
+  explicit CopyPipeline(DosSystem& system) : system_(system) {}
 
   // Stops the thread once it is done with the copy in hand; whatever is
   // still queued is dropped, and leaves nothing on the disk.
@@ -56,12 +58,16 @@ class CopyPipeline {
   CopyPipeline(const CopyPipeline&) = delete;
   CopyPipeline& operator=(const CopyPipeline&) = delete;
 
+  // True when the thread runs, started now if it was not yet; false where
+  // the system copies on one thread.
+  bool Ready();
   bool Empty() const { return queue_.empty(); }
   bool Full() const { return queue_.size() >= kDepth; }
   // True when a queued copy's target has the file name `name`, in any
   // letter case.
   bool HoldsTargetNamed(std::string_view name) const;
 
+  // Hands `copy` to the thread, which must be Ready.
   void Queue(std::unique_ptr<QueuedCopy> copy);
   // The oldest queued copy once its bytes have moved, waiting for them
   // when `wait` is set; none when nothing is queued, or (without `wait`)
@@ -69,8 +75,10 @@ class CopyPipeline {
   std::unique_ptr<QueuedCopy> TakeOldest(bool wait);
 
  private:
-  CopyPipeline() = default;
   void Work();
+
+  DosSystem& system_;
+  bool unavailable_ = false;  // the system cannot start the thread
 
   std::mutex mutex_;
   std::condition_variable changed_;

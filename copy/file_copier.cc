@@ -198,6 +198,7 @@ CopyOutcome FileCopier::Queue(std::unique_ptr<BinaryStream> input, std::unique_p
   copy->name.assign(name_);
   copy->sourcePath = sourcePath_;
   copy->targetPath = targetPath_;
+  copy->targetNameAt = targetPath_.size() - FileName(targetPath_).size();
   copy->sourceFile = SourceFile();
   pipeline.Queue(std::move(copy));
   return COPY_QUEUED;
@@ -448,7 +449,7 @@ Step FileCopier::OpenSource(std::unique_ptr<BinaryStream>& input) {
 // pipeline, is visited again once they are in place: one of them may be
 // what it leads to.
 Step FileCopier::CreateReplacement(std::unique_ptr<ReplacementFile>& output, bool& unnamed) {
-  if (run_.pipeline && !targetFound_) {
+  if (run_.pipeline && !targetFound_ && run_.pipeline->Ready()) {
     unnamed = System().CreateUnnamedReplacement(targetPath_, output) == DOS_OK && output;
     if (unnamed)
       return kGoOn;
@@ -666,15 +667,17 @@ Step FileCopier::DrainAndVisitAgain() {
 
 // A visit that may meet the name of a copy still on the pipeline (the same
 // target again, or a source that is a copy of this run) is made after
-// that copy is in place: only a name tells, where links and drive letters
-// lead one path to another's file. Names that differ lead to different
-// files, as the copies on the pipeline are new ones.
+// that copy is in place, with those before it: only a name tells, where
+// links and drive letters lead one path to another's file. Names that
+// differ lead to different files, as the copies on the pipeline are new
+// ones.
 Step FileCopier::SettleNamesakes() {
-  if (!Busy())
-    return kGoOn;
-  if (!run_.pipeline->HoldsTargetNamed(FileName(targetPath_)) && !run_.pipeline->HoldsTargetNamed(FileName(sourcePath_)))
-    return kGoOn;
-  return Drain();
+  std::string_view target = FileName(targetPath_);
+  std::string_view source = FileName(sourcePath_);
+  while (Busy() && (run_.pipeline->HoldsTargetNamed(target) || run_.pipeline->HoldsTargetNamed(source)))
+    if (EndMovedCopies(run_, true) == COPY_FATAL)
+      return COPY_FATAL;
+  return kGoOn;
 }
 
 // A copy that the pipeline moved ends as one copied where it was decided.

@@ -159,7 +159,7 @@ class RunPipeline {
   explicit RunPipeline(CopyRun& run) : run_(run) {
     if (run.dryRun || run.extract || run.observer || run.targetCase != TARGET_CASE_AS_FORMED || run.pipeline)
       return;
-    pipeline_ = CopyPipeline::Start(run.system);
+    pipeline_ = std::make_unique<CopyPipeline>(run.system);
     run.pipeline = pipeline_.get();
   }
   ~RunPipeline() {
