@@ -8,6 +8,13 @@
 
 namespace tremvale {
 
+uint32_t NameHash(std::string_view name) {
+  uint32_t hash = 2166136261u;
+  for (char c : name)
+    hash = (hash ^ uint8_t(AsciiUpper(c))) * 16777619u;
+  return hash;
+}
+
 bool CopyPipeline::Ready() {
   if (thread_.joinable())
     return true;
@@ -30,12 +37,10 @@ CopyPipeline::~CopyPipeline() {
     thread_.join();
 }
 
-bool CopyPipeline::HoldsTargetNamed(std::string_view name) const {
-  for (const std::unique_ptr<QueuedCopy>& copy : queue_) {
-    std::string_view queued = std::string_view(copy->targetPath).substr(copy->targetNameAt);
-    if (queued.size() == name.size() && EqualsNoCase(queued, name))
+bool CopyPipeline::HoldsTargetNamed(std::string_view name, uint32_t hash) const {
+  for (const std::unique_ptr<QueuedCopy>& copy : queue_)
+    if (copy->targetNameHash == hash && EqualsNoCase(FileName(copy->targetPath), name))
       return true;
-  }
   return false;
 }
 
@@ -54,9 +59,20 @@ std::unique_ptr<QueuedCopy> CopyPipeline::TakeOldest(bool wait) {
   std::unique_lock<std::mutex> lock(mutex_);
   if (queue_.empty())
     return nullptr;
-  if (wait && moved_ == 0) {
-    changed_.notify_all();
-    changed_.wait(lock, [this] { return moved_ > 0; });
+  while (wait && moved_ == 0) {
+    if (moving_) {
+      changed_.wait(lock);
+      continue;
+    }
+    // The thread sleeps until a batch is there: waking it would cost more
+    // than moving the bytes here.
+    moving_ = true;
+    lock.unlock();
+    Move(*queue_.front());
+    lock.lock();
+    moving_ = false;
+    ++moved_;
+    changed_.notify_all();  // the thread may be waiting for the next one
   }
   if (moved_ == 0)
     return nullptr;
@@ -66,25 +82,31 @@ std::unique_ptr<QueuedCopy> CopyPipeline::TakeOldest(bool wait) {
   return oldest;
 }
 
-// A copy whose bytes failed gives its space back at once, before the next
-// copy's bytes are written, as on one thread. The source is closed here
-// once read: it was only read, and every read was judged as it arrived.
 void CopyPipeline::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return stopping_ || moved_ < queue_.size(); });
+    changed_.wait(lock, [this] { return stopping_ || (!moving_ && moved_ < queue_.size()); });
     if (stopping_)
       return;
     QueuedCopy& copy = *queue_[moved_];
+    moving_ = true;
     lock.unlock();
-    copy.copied = copy.output->CopyFrom(*copy.input);
-    (void)copy.input->Close();
-    if (copy.copied != DOS_OK)
-      copy.output.reset();
+    Move(copy);
     lock.lock();
+    moving_ = false;
     ++moved_;
     changed_.notify_all();
   }
+}
+
+// A copy whose bytes failed gives its space back at once, before the next
+// copy's bytes are written, as on one thread. The source is closed once
+// read: it was only read, and every read was judged as it arrived.
+void CopyPipeline::Move(QueuedCopy& copy) {
+  copy.copied = copy.output->CopyFrom(*copy.input);
+  (void)copy.input->Close();
+  if (copy.copied != DOS_OK)
+    copy.output.reset();
 }
 
 }  // namespace tremvale

@@ -3,6 +3,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -29,8 +30,12 @@ struct QueuedCopy {
   std::string targetPath;
   std::string targetUpper;  // a buffer for the target's key in the run's origins
   FileIdentity sourceFile;
-  size_t targetNameAt = 0;  // where the target's file name begins in targetPath
+  uint32_t targetNameHash = 0;  // of the target's file name in capitals (see NameHash)
 };
+
+// A hash of `name` that ignores letter case, to tell most names apart
+// without comparing them.
+uint32_t NameHash(std::string_view name);
 
 // The second thread of a copy run: it moves the bytes of new copies, one
 // after the other in the order they were queued, while the run goes on
@@ -64,18 +69,20 @@ class CopyPipeline {
   bool Empty() const { return queue_.empty(); }
   bool Full() const { return queue_.size() >= kDepth; }
   // True when a queued copy's target has the file name `name`, in any
-  // letter case.
-  bool HoldsTargetNamed(std::string_view name) const;
+  // letter case; `hash` is its NameHash.
+  bool HoldsTargetNamed(std::string_view name, uint32_t hash) const;
 
   // Hands `copy` to the thread, which must be Ready.
   void Queue(std::unique_ptr<QueuedCopy> copy);
-  // The oldest queued copy once its bytes have moved, waiting for them
-  // when `wait` is set; none when nothing is queued, or (without `wait`)
-  // when its bytes are still moving.
+  // The oldest queued copy once its bytes have moved; with `wait` they
+  // are waited for, or moved on this thread when the pipeline's thread has
+  // not begun them. None when nothing is queued, or (without `wait`) when
+  // its bytes have not moved yet.
   std::unique_ptr<QueuedCopy> TakeOldest(bool wait);
 
  private:
   void Work();
+  static void Move(QueuedCopy& copy);
 
   DosSystem& system_;
   bool unavailable_ = false;  // the system cannot start the thread
@@ -84,6 +91,7 @@ class CopyPipeline {
   std::condition_variable changed_;
   std::deque<std::unique_ptr<QueuedCopy>> queue_;  // in project order
   size_t moved_ = 0;                               // the copies at the front whose bytes have moved
+  bool moving_ = false;                            // the next one's bytes are moving
   bool stopping_ = false;
   std::thread thread_;
 };

@@ -198,7 +198,7 @@ CopyOutcome FileCopier::Queue(std::unique_ptr<BinaryStream> input, std::unique_p
   copy->name.assign(name_);
   copy->sourcePath = sourcePath_;
   copy->targetPath = targetPath_;
-  copy->targetNameAt = targetPath_.size() - FileName(targetPath_).size();
+  copy->targetNameHash = NameHash(FileName(targetPath_));
   copy->sourceFile = SourceFile();
   pipeline.Queue(std::move(copy));
   return COPY_QUEUED;
@@ -672,9 +672,14 @@ Step FileCopier::DrainAndVisitAgain() {
 // differ lead to different files, as the copies on the pipeline are new
 // ones.
 Step FileCopier::SettleNamesakes() {
+  if (!Busy())
+    return kGoOn;
   std::string_view target = FileName(targetPath_);
   std::string_view source = FileName(sourcePath_);
-  while (Busy() && (run_.pipeline->HoldsTargetNamed(target) || run_.pipeline->HoldsTargetNamed(source)))
+  uint32_t targetHash = NameHash(target);
+  uint32_t sourceHash = NameHash(source);
+  while (Busy() && (run_.pipeline->HoldsTargetNamed(target, targetHash) ||
+                    run_.pipeline->HoldsTargetNamed(source, sourceHash)))
     if (EndMovedCopies(run_, true) == COPY_FATAL)
       return COPY_FATAL;
   return kGoOn;

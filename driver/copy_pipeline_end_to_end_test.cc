@@ -220,8 +220,9 @@ TEST_F(CopyPipelineEndToEnd, ALinkToAnEarlierCopyIsThatCopysTarget) {
 // SIGKILL at random instants of a run that makes folders, new copies and
 // replacements: every target is its old self or the whole new file, the
 // new ones are the first of the run's copies in its order, a folder
-// exists only if a copy up to the next one needs it, no other name exists,
-// and the output is the start of the whole run's.
+// exists only if a copy up to the next one needs it, no other name exists
+// (but the temporary name of the replacement under way), and the output
+// is the start of the whole run's.
 TEST_F(CopyPipelineEndToEnd, AKillAtAnyInstantLeavesWhatACopyFileByFileLeaves) {
   EndToEndProject project;
   std::vector<std::string> names;
@@ -290,6 +291,15 @@ TEST_F(CopyPipelineEndToEnd, AKillAtAnyInstantLeavesWhatACopyFileByFileLeaves) {
       if (!file.starts_with(root))
         continue;
       std::string path = file.substr(root.size());
+      // A replacement takes a temporary name for the instant before it is
+      // renamed over its target, which SIGKILL may cut short.
+      std::filesystem::path name(path);
+      if (name.filename().string().starts_with(".tremvale-") && copied < order.size()) {
+        EXPECT_EQ(name.parent_path(), std::filesystem::path(order[copied]).parent_path()) << context << ": " << path;
+        EXPECT_EQ(tree.ReadFile(file), tree.ReadFile("d/WHOLE/" + order[copied])) << context << ": " << path;
+        EXPECT_EQ(tree.ReadFile(root + order[copied]), "older") << context << ": " << path;
+        continue;
+      }
       ASSERT_TRUE(known.count(path)) << context << ": " << path << " is no target";
       size_t position = size_t(std::find(order.begin(), order.end(), path) - order.begin());
       if (position >= copied) {
