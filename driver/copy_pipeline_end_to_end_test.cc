@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <set>
 #include <string>
@@ -26,18 +27,34 @@ namespace {
 
 class CopyPipelineEndToEnd : public CopyEndToEndFixture {
  protected:
-  // Four new copies in one folder, the third of them the one that fails.
-  void FourSources(size_t size = 1000) {
-    for (const char* name : {"A.C", "B.C", "C.C", "D.C"})
-      Source(std::string("proj/") + name, std::string(size, name[0]));
-    Project("proj/P.PRJ", {{{"A.C", {}}, {"B.C", {}}, {"C.C", {}}, {"D.C", {}}}});
+  // Sources S01.C to S12.C, new copies in one folder, enough for the copy
+  // thread to be woken for a batch before S10.C, the one that fails.
+  static std::vector<std::string> Names(int from = 1, int to = 12) {
+    std::vector<std::string> names;
+    for (int index = from; index <= to; ++index)
+      names.push_back(std::string(index < 10 ? "S0" : "S") + std::to_string(index) + ".C");
+    return names;
+  }
+  void TwelveSources(size_t size = 1000) {
+    EndToEndProject project;
+    for (const std::string& name : Names()) {
+      Source("proj/" + name, std::string(size, name[2]));
+      project.files.push_back({name, {}});
+    }
+    Project("proj/P.PRJ", project);
   }
 
-  static std::string Blocks(std::initializer_list<const char*> names) {
+  static std::string Blocks(const std::vector<std::string>& names) {
     std::string blocks;
-    for (const char* name : names)
-      blocks += CopyingBlock(std::string("C:\\PROJ\\") + name, std::string("D:\\PROJ\\") + name);
+    for (const std::string& name : names)
+      blocks += CopyingBlock("C:\\PROJ\\" + name, "D:\\PROJ\\" + name);
     return blocks;
+  }
+  static std::vector<std::string> CopiesOf(const std::vector<std::string>& names) {
+    std::vector<std::string> copies;
+    for (const std::string& name : names)
+      copies.push_back("d/PROJ/" + name);
+    return copies;
   }
 
   // The copies there, sorted: the names a run made below D:.
@@ -49,27 +66,28 @@ class CopyPipelineEndToEnd : public CopyEndToEndFixture {
     return copies;
   }
 
-  // The program run under strace, with `fault` injected (see strace's
-  // -e inject); none when strace cannot trace here.
-  std::optional<ExecutableResult> RunWithFault(const std::string& fault) {
-    if (std::system("strace -f -qq -o /dev/null true >/dev/null 2>&1") != 0)
-      return std::nullopt;
-    ExecutableOptions options;
+  static bool CanTrace() { return std::system("strace -f -qq -o /dev/null true >/dev/null 2>&1") == 0; }
+
+  // The program under strace, with `fault` injected (see strace's -e
+  // inject) into the calls that use S10.C.
+  ExecutableOptions TracedOptions() const {
     ProgramOptions program = Options();
+    ExecutableOptions options;
     options.directory = program.directory.string();
     options.environment = program.environment;
     // A sanitizer's leak check cannot run under a tracer.
     options.environment["ASAN_OPTIONS"] = "detect_leaks=0";
-    return RunExecutable("/usr/bin/strace", {"-f", "-qq", "-o", "/dev/null", "-e", "inject=" + fault,
-                                             TREMVALE_EXECUTABLE, "-oD:\\"},
-                         options);
+    return options;
+  }
+  std::vector<std::string> TracedArguments(const std::string& fault) const {
+    return {"-f", "-qq", "-o", "/dev/null", "-P", tree.PathOf("c/proj/S10.C"), "-e", "inject=" + fault,
+            TREMVALE_EXECUTABLE, "-oD:\\"};
   }
 };
 
-// The copy thread moves the bytes with copy_file_range, one call for each
-// of these small files: the third call is C.C's. A fatal failure ends the
-// run after C.C's block and message, with A.C and B.C in place and
-// nothing of C.C or D.C; a changed source is refused and the run goes on.
+// The bytes of S10.C fail to move, on whichever thread moves them: the
+// run ends after its block and message, with the copies before it in
+// place and nothing of it or after it.
 struct ThreadFaultCase {
   const char* name;
   const char* fault;
@@ -83,101 +101,110 @@ class FaultsOnTheCopyThread : public CopyPipelineEndToEnd,
 
 TEST_P(FaultsOnTheCopyThread, GiveTheTranscriptAndTreeOfACopyFileByFile) {
   const ThreadFaultCase& c = GetParam();
-  FourSources();
-  std::optional<ExecutableResult> result = RunWithFault(c.fault);
-  if (!result)
+  if (!CanTrace())
     GTEST_SKIP() << "strace cannot trace here";
-  EXPECT_EQ(result->out, kEndToEndBanner + Blocks({"A.C", "B.C", "C.C"}) + c.message) << result->err;
-  EXPECT_EQ(result->status, 1);
-  EXPECT_EQ(Copies(), (std::vector<std::string>{"d/PROJ/A.C", "d/PROJ/B.C"}));
-  EXPECT_EQ(tree.ReadFile("d/PROJ/B.C"), std::string(1000, 'B'));
+  TwelveSources();
+  ExecutableResult result = RunExecutable("/usr/bin/strace", TracedArguments(c.fault), TracedOptions());
+  EXPECT_EQ(result.out, kEndToEndBanner + Blocks(Names(1, 10)) + c.message) << result.err;
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(Copies(), CopiesOf(Names(1, 9)));
+  EXPECT_EQ(tree.ReadFile("d/PROJ/S09.C"), std::string(1000, '9'));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FaultsOnTheCopyThread,
     ::testing::Values(
-        ThreadFaultCase{"DiskFull", "copy_file_range:error=ENOSPC:when=3",
-                        "\n\nUnable to write file: D:\\PROJ\\C.C (disk full)\n"},
-        ThreadFaultCase{"ReadFault", "copy_file_range:error=EIO:when=3", "\n\nUnable to read file: C:\\PROJ\\C.C\n"},
-        ThreadFaultCase{"WriteRefused", "copy_file_range:error=EPERM:when=3",
-                        "\n\nUnable to write file: D:\\PROJ\\C.C (write fault)\n"}),
+        ThreadFaultCase{"DiskFull", "copy_file_range:error=ENOSPC",
+                        "\n\nUnable to write file: D:\\PROJ\\S10.C (disk full)\n"},
+        ThreadFaultCase{"ReadFault", "copy_file_range:error=EIO", "\n\nUnable to read file: C:\\PROJ\\S10.C\n"},
+        ThreadFaultCase{"WriteRefused", "copy_file_range:error=EPERM",
+                        "\n\nUnable to write file: D:\\PROJ\\S10.C (write fault)\n"}),
     [](const ::testing::TestParamInfo<ThreadFaultCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CopyPipelineEndToEnd, AFileTooLargeForTheLimitEndsTheRunAfterTheCopiesBeforeIt) {
-  FourSources();
-  Source("proj/C.C", std::string(100000, 'C'));
+  TwelveSources();
+  Source("proj/S10.C", std::string(100000, '0'));
   ProgramOptions options = Options();
   options.fileSizeLimit = 50000;
   ProgramResult result = RunProgram({"-oD:\\"}, options);
-  EXPECT_EQ(result.output, kEndToEndBanner + Blocks({"A.C", "B.C", "C.C"}) +
-                               "\n\nUnable to write file: D:\\PROJ\\C.C (file too large)\n");
+  EXPECT_EQ(result.output, kEndToEndBanner + Blocks(Names(1, 10)) +
+                               "\n\nUnable to write file: D:\\PROJ\\S10.C (file too large)\n");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(Copies(), (std::vector<std::string>{"d/PROJ/A.C", "d/PROJ/B.C"}));
+  EXPECT_EQ(Copies(), CopiesOf(Names(1, 9)));
 }
 
-// C.C's bytes are held back on the copy thread while the test makes the
-// source longer: its copy is refused, D.C is copied after it.
-TEST_F(CopyPipelineEndToEnd, ASourceChangedWhileTheThreadCopiedItIsRefusedAndTheRunGoesOn) {
-  FourSources();
-  if (std::system("strace -f -qq -o /dev/null true >/dev/null 2>&1") != 0)
+// Every move of S10.C's bytes is held back for 3 s while the test makes
+// the source longer: the first change makes the copy begin again from the
+// source as it is then (it was opened on its search's word), the second,
+// 1.5 s into the second wait, has it refused, and the run goes on after
+// it. S09.C is in place only once S10.C was opened: a copy is put in place
+// when a later one is queued, or when the run waits for the copies.
+TEST_F(CopyPipelineEndToEnd, ASourceChangedWhileItsBytesMovedIsRefusedAndTheRunGoesOn) {
+  if (!CanTrace())
     GTEST_SKIP() << "strace cannot trace here";
-  ProgramOptions program = Options();
-  ExecutableOptions options;
-  options.directory = program.directory.string();
-  options.environment = program.environment;
-  options.environment["ASAN_OPTIONS"] = "detect_leaks=0";
-  std::string output = tree.PathOf("transcript");
-  options.environment["TREMVALE_TRANSCRIPT"] = output;
-  pid_t pid = StartExecutable(
-      "/bin/sh",
-      {"-c", "exec strace -f -qq -o /dev/null -e inject=copy_file_range:delay_enter=3000000:when=3 \"$0\" -oD:\\\\ "
-             ">\"$TREMVALE_TRANSCRIPT\"",
-       TREMVALE_EXECUTABLE},
-      options);
-  // B.C is in place only once C.C was opened and queued.
+  TwelveSources();
+  ExecutableOptions options = TracedOptions();
+  options.environment["TREMVALE_TRANSCRIPT"] = tree.PathOf("transcript");
+  std::vector<std::string> traced = TracedArguments("copy_file_range:delay_enter=3000000");
+  std::string command = "exec strace";
+  for (const std::string& argument : traced)
+    command += " '" + argument + "'";
+  pid_t pid = StartExecutable("/bin/sh", {"-c", command + " >\"$TREMVALE_TRANSCRIPT\""}, options);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!tree.Exists("d/PROJ/B.C") && std::chrono::steady_clock::now() < deadline)
+  while (!tree.Exists("d/PROJ/S09.C") && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  Source("proj/C.C", std::string(2000, 'C'));
+  auto lengthen = [&] { std::ofstream(tree.PathOf("c/proj/S10.C"), std::ios::app) << "longer"; };
+  lengthen();
+  std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+  lengthen();
   EXPECT_EQ(WaitExecutable(pid), 1);
   EXPECT_EQ(tree.ReadFile("transcript"),
-            kEndToEndBanner + Blocks({"A.C", "B.C", "C.C"}) +
-                "\n\nSource changed while it was copied, file not copied: C:\\PROJ\\C.C\n" + Blocks({"D.C"}) +
-                "\n\n3 File(s) copied.\n");
-  EXPECT_EQ(Copies(), (std::vector<std::string>{"d/PROJ/A.C", "d/PROJ/B.C", "d/PROJ/D.C"}));
+            kEndToEndBanner + Blocks(Names(1, 10)) +
+                "\n\nSource changed while it was copied, file not copied: C:\\PROJ\\S10.C\n" +
+                Blocks(Names(11, 12)) + "\n\n11 File(s) copied.\n");
+  std::vector<std::string> copied = CopiesOf(Names(1, 9));
+  for (const std::string& copy : CopiesOf(Names(11, 12)))
+    copied.push_back(copy);
+  EXPECT_EQ(Copies(), copied);
 }
 
 // While the run asks for a missing source, the copies before it are in
 // place, whole: the question comes after them, as on one thread.
 TEST_F(CopyPipelineEndToEnd, APromptComesAfterTheCopiesBeforeItAreInPlace) {
-  FourSources(4 << 20);
-  std::filesystem::remove(tree.PathOf("c/proj/C.C"));
+  TwelveSources(1 << 20);
+  std::filesystem::remove(tree.PathOf("c/proj/S10.C"));
   RunningProgram program({"-oD:\\"}, Options());
   ASSERT_TRUE(program.WaitForOutput("F)ail ")) << program.Output();
-  EXPECT_EQ(program.Output(), kEndToEndBanner + Blocks({"A.C", "B.C"}) +
-                                  "\n\nUnable to open file: C:\\PROJ\\C.C\n  A)bort, R)etry, F)ail ");
-  EXPECT_EQ(Copies(), (std::vector<std::string>{"d/PROJ/A.C", "d/PROJ/B.C"}));
-  EXPECT_EQ(tree.ReadFile("d/PROJ/B.C"), std::string(4 << 20, 'B'));
+  EXPECT_EQ(program.Output(), kEndToEndBanner + Blocks(Names(1, 9)) +
+                                  "\n\nUnable to open file: C:\\PROJ\\S10.C\n  A)bort, R)etry, F)ail ");
+  EXPECT_EQ(Copies(), CopiesOf(Names(1, 9)));
+  EXPECT_EQ(tree.ReadFile("d/PROJ/S09.C"), std::string(1 << 20, '9'));
   program.SendInput("f");
   EXPECT_EQ(program.Finish(), 0);
-  EXPECT_EQ(Copies(), (std::vector<std::string>{"d/PROJ/A.C", "d/PROJ/B.C", "d/PROJ/D.C"}));
+  EXPECT_EQ(program.Output(), kEndToEndBanner + Blocks(Names(1, 9)) +
+                                  "\n\nUnable to open file: C:\\PROJ\\S10.C\n  A)bort, R)etry, F)ail f" +
+                                  Blocks(Names(11, 12)) + "\n\n11 File(s) copied.\n");
 }
 
 // A folder of a target that cannot be made ends the run after the
 // copies before it, with nothing made for the files after it.
 TEST_F(CopyPipelineEndToEnd, AFatalEndComesAfterTheCopiesBeforeIt) {
-  FourSources(1 << 20);
+  TwelveSources(1 << 20);
   Source("sub/E.C", "e");
-  Project("proj/P.PRJ", {{{"A.C", {}}, {"B.C", {}}, {"C:\\SUB\\E.C", {}}, {"D.C", {}}}});
+  EndToEndProject project;
+  for (const std::string& name : Names(1, 9))
+    project.files.push_back({name, {}});
+  project.files.push_back({"C:\\SUB\\E.C", {}});
+  project.files.push_back({"S10.C", {}});
+  Project("proj/P.PRJ", project);
   tree.WriteFile("d/SUB", "a file where the folder would be");
   ProgramResult result = Run({"-oD:\\"});
-  EXPECT_EQ(result.output.substr(0, (kEndToEndBanner + Blocks({"A.C", "B.C"})).size()),
-            kEndToEndBanner + Blocks({"A.C", "B.C"}));
-  EXPECT_EQ(result.output.find("Copying file", (kEndToEndBanner + Blocks({"A.C", "B.C"})).size()),
-            std::string::npos)
-      << result.output;
+  EXPECT_EQ(result.output, kEndToEndBanner + Blocks(Names(1, 9)) +
+                               "\n\nUnable to create file: D:\\SUB\\E.C (path not found)\n");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(Copies(), (std::vector<std::string>{"d/PROJ/A.C", "d/PROJ/B.C", "d/SUB"}));
+  std::vector<std::string> copies = CopiesOf(Names(1, 9));
+  copies.push_back("d/SUB");
+  EXPECT_EQ(Copies(), copies);
 }
 
 // A header that many sources include is copied at its first visit and
@@ -210,7 +237,7 @@ TEST_F(CopyPipelineEndToEnd, ALinkToAnEarlierCopyIsThatCopysTarget) {
   tree.MakeDirectory("d/PROJ");
   std::filesystem::create_symlink("A.C", tree.PathOf("d/PROJ/L.C"));
   ProgramResult result = Run({"-oD:\\"});
-  EXPECT_EQ(result.output, kEndToEndBanner + Blocks({"A.C"}) +
+  EXPECT_EQ(result.output, kEndToEndBanner + CopyingBlock("C:\\PROJ\\A.C", "D:\\PROJ\\A.C") +
                                "\n\nSame target as C:\\PROJ\\A.C, file not copied: C:\\PROJ\\L.C\n" +
                                "\n\n1 File(s) copied.\n");
   EXPECT_EQ(result.status, 1);
