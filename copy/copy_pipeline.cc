@@ -15,7 +15,8 @@ uint32_t NameHash(std::string_view name) {
   return hash;
 }
 
-bool CopyPipeline::Ready() {
+// The thread is asked for once.
+bool CopyPipeline::Started() {
   if (thread_.joinable())
     return true;
   if (unavailable_)
@@ -51,7 +52,8 @@ void CopyPipeline::Queue(std::unique_ptr<QueuedCopy> copy) {
     queue_.push_back(std::move(copy));
     wake = queue_.size() - moved_ >= kBatch;
   }
-  if (wake)
+  ++queued_;
+  if (wake && queued_ >= kCopiesBeforeThread && Started())
     changed_.notify_all();
 }
 
@@ -61,7 +63,7 @@ std::unique_ptr<QueuedCopy> CopyPipeline::TakeOldest(bool wait) {
     return nullptr;
   while (wait && moved_ == 0) {
     if (moving_) {
-      changed_.wait(lock);
+      WaitForMove(lock);
       continue;
     }
     // The thread sleeps until a batch is there: waking it would cost more
@@ -72,6 +74,7 @@ std::unique_ptr<QueuedCopy> CopyPipeline::TakeOldest(bool wait) {
     lock.lock();
     moving_ = false;
     ++moved_;
+    movedSoFar_.fetch_add(1, std::memory_order_release);
     changed_.notify_all();  // the thread may be waiting for the next one
   }
   if (moved_ == 0)
@@ -95,8 +98,22 @@ void CopyPipeline::Work() {
     lock.lock();
     moving_ = false;
     ++moved_;
+    movedSoFar_.fetch_add(1, std::memory_order_release);
     changed_.notify_all();
   }
+}
+
+// The copy being moved is watched for a moment before the run's thread
+// sleeps until it has moved.
+void CopyPipeline::WaitForMove(std::unique_lock<std::mutex>& lock) {
+  uint64_t before = movedSoFar_.load(std::memory_order_relaxed);
+  lock.unlock();
+  auto until = std::chrono::steady_clock::now() + kWatch;
+  while (movedSoFar_.load(std::memory_order_acquire) == before && std::chrono::steady_clock::now() < until) {
+  }
+  lock.lock();
+  if (moving_ && movedSoFar_.load(std::memory_order_relaxed) == before)
+    changed_.wait(lock);
 }
 
 // A copy whose bytes failed gives its space back at once, before the next

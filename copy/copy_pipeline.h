@@ -1,6 +1,8 @@
 #ifndef TREMVALE_COPY_COPY_PIPELINE_H_
 #define TREMVALE_COPY_COPY_PIPELINE_H_
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -51,10 +53,18 @@ class CopyPipeline {
   // The thread is woken once this many copies wait for it, or when the run
   // waits for one: a wake-up costs about as much as a small file's bytes.
   static constexpr size_t kBatch = 8;
+  // The thread starts only once a run has queued this many copies: its
+  // start and wake-ups cost more than they save in a run of a few dozen.
+  static constexpr size_t kCopiesBeforeThread = 64;
+  // How long the run's thread watches for a copy being moved to end
+  // before it sleeps: a small file's bytes take a few microseconds, a
+  // sleeping thread's wake-up many more on a busy machine.
+  static constexpr std::chrono::microseconds kWatch{100};
 
-  // The pipeline of a run on `system`; its thread starts with the first
-  // copy that needs it (see Ready), so that a run that copies nothing
-  // never pays for it.
+  // The pipeline of a run on `system`. Its thread starts once a batch of
+  // copies waits for it in a run that has queued many, so that a run that
+  // copies a few files, or nothing, never pays for it; until then, and where the system copies on
+  // one thread, the run's thread moves the bytes when it needs them.
   explicit CopyPipeline(DosSystem& system) : system_(system) {}
 
   // Stops the thread once it is done with the copy in hand; whatever is
@@ -63,16 +73,12 @@ class CopyPipeline {
   CopyPipeline(const CopyPipeline&) = delete;
   CopyPipeline& operator=(const CopyPipeline&) = delete;
 
-  // True when the thread runs, started now if it was not yet; false where
-  // the system copies on one thread.
-  bool Ready();
   bool Empty() const { return queue_.empty(); }
   bool Full() const { return queue_.size() >= kDepth; }
   // True when a queued copy's target has the file name `name`, in any
   // letter case; `hash` is its NameHash.
   bool HoldsTargetNamed(std::string_view name, uint32_t hash) const;
 
-  // Hands `copy` to the thread, which must be Ready.
   void Queue(std::unique_ptr<QueuedCopy> copy);
   // The oldest queued copy once its bytes have moved; with `wait` they
   // are waited for, or moved on this thread when the pipeline's thread has
@@ -82,16 +88,20 @@ class CopyPipeline {
 
  private:
   void Work();
+  bool Started();
   static void Move(QueuedCopy& copy);
+  void WaitForMove(std::unique_lock<std::mutex>& lock);
 
   DosSystem& system_;
   bool unavailable_ = false;  // the system cannot start the thread
+  size_t queued_ = 0;         // copies queued in this run
 
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::unique_ptr<QueuedCopy>> queue_;  // in project order
   size_t moved_ = 0;                               // the copies at the front whose bytes have moved
   bool moving_ = false;                            // the next one's bytes are moving
+  std::atomic<uint64_t> movedSoFar_{0};            // every move, to be watched without the lock
   bool stopping_ = false;
   std::thread thread_;
 };

@@ -27,15 +27,15 @@ namespace {
 
 class CopyPipelineEndToEnd : public CopyEndToEndFixture {
  protected:
-  // Sources S01.C to S12.C, new copies in one folder, enough for the copy
-  // thread to be woken for a batch before S10.C, the one that fails.
-  static std::vector<std::string> Names(int from = 1, int to = 12) {
+  // Sources S01.C to S96.C, new copies in one folder, enough for the copy
+  // thread to start well before S90.C, the one that fails.
+  static std::vector<std::string> Names(int from = 1, int to = 96) {
     std::vector<std::string> names;
     for (int index = from; index <= to; ++index)
       names.push_back(std::string(index < 10 ? "S0" : "S") + std::to_string(index) + ".C");
     return names;
   }
-  void TwelveSources(size_t size = 1000) {
+  void ManySources(size_t size = 1000) {
     EndToEndProject project;
     for (const std::string& name : Names()) {
       Source("proj/" + name, std::string(size, name[2]));
@@ -69,7 +69,7 @@ class CopyPipelineEndToEnd : public CopyEndToEndFixture {
   static bool CanTrace() { return std::system("strace -f -qq -o /dev/null true >/dev/null 2>&1") == 0; }
 
   // The program under strace, with `fault` injected (see strace's -e
-  // inject) into the calls that use S10.C.
+  // inject) into the calls that use S90.C.
   ExecutableOptions TracedOptions() const {
     ProgramOptions program = Options();
     ExecutableOptions options;
@@ -80,12 +80,12 @@ class CopyPipelineEndToEnd : public CopyEndToEndFixture {
     return options;
   }
   std::vector<std::string> TracedArguments(const std::string& fault) const {
-    return {"-f", "-qq", "-o", "/dev/null", "-P", tree.PathOf("c/proj/S10.C"), "-e", "inject=" + fault,
+    return {"-f", "-qq", "-o", "/dev/null", "-P", tree.PathOf("c/proj/S90.C"), "-e", "inject=" + fault,
             TREMVALE_EXECUTABLE, "-oD:\\"};
   }
 };
 
-// The bytes of S10.C fail to move, on whichever thread moves them: the
+// The bytes of S90.C fail to move, on whichever thread moves them: the
 // run ends after its block and message, with the copies before it in
 // place and nothing of it or after it.
 struct ThreadFaultCase {
@@ -103,46 +103,46 @@ TEST_P(FaultsOnTheCopyThread, GiveTheTranscriptAndTreeOfACopyFileByFile) {
   const ThreadFaultCase& c = GetParam();
   if (!CanTrace())
     GTEST_SKIP() << "strace cannot trace here";
-  TwelveSources();
+  ManySources();
   ExecutableResult result = RunExecutable("/usr/bin/strace", TracedArguments(c.fault), TracedOptions());
-  EXPECT_EQ(result.out, kEndToEndBanner + Blocks(Names(1, 10)) + c.message) << result.err;
+  EXPECT_EQ(result.out, kEndToEndBanner + Blocks(Names(1, 90)) + c.message) << result.err;
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(Copies(), CopiesOf(Names(1, 9)));
-  EXPECT_EQ(tree.ReadFile("d/PROJ/S09.C"), std::string(1000, '9'));
+  EXPECT_EQ(Copies(), CopiesOf(Names(1, 89)));
+  EXPECT_EQ(tree.ReadFile("d/PROJ/S89.C"), std::string(1000, '9'));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FaultsOnTheCopyThread,
     ::testing::Values(
         ThreadFaultCase{"DiskFull", "copy_file_range:error=ENOSPC",
-                        "\n\nUnable to write file: D:\\PROJ\\S10.C (disk full)\n"},
-        ThreadFaultCase{"ReadFault", "copy_file_range:error=EIO", "\n\nUnable to read file: C:\\PROJ\\S10.C\n"},
+                        "\n\nUnable to write file: D:\\PROJ\\S90.C (disk full)\n"},
+        ThreadFaultCase{"ReadFault", "copy_file_range:error=EIO", "\n\nUnable to read file: C:\\PROJ\\S90.C\n"},
         ThreadFaultCase{"WriteRefused", "copy_file_range:error=EPERM",
-                        "\n\nUnable to write file: D:\\PROJ\\S10.C (write fault)\n"}),
+                        "\n\nUnable to write file: D:\\PROJ\\S90.C (write fault)\n"}),
     [](const ::testing::TestParamInfo<ThreadFaultCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CopyPipelineEndToEnd, AFileTooLargeForTheLimitEndsTheRunAfterTheCopiesBeforeIt) {
-  TwelveSources();
-  Source("proj/S10.C", std::string(100000, '0'));
+  ManySources();
+  Source("proj/S90.C", std::string(100000, '0'));
   ProgramOptions options = Options();
   options.fileSizeLimit = 50000;
   ProgramResult result = RunProgram({"-oD:\\"}, options);
-  EXPECT_EQ(result.output, kEndToEndBanner + Blocks(Names(1, 10)) +
-                               "\n\nUnable to write file: D:\\PROJ\\S10.C (file too large)\n");
+  EXPECT_EQ(result.output, kEndToEndBanner + Blocks(Names(1, 90)) +
+                               "\n\nUnable to write file: D:\\PROJ\\S90.C (file too large)\n");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(Copies(), CopiesOf(Names(1, 9)));
+  EXPECT_EQ(Copies(), CopiesOf(Names(1, 89)));
 }
 
-// Every move of S10.C's bytes is held back for 3 s while the test makes
+// Every move of S90.C's bytes is held back for 3 s while the test makes
 // the source longer: the first change makes the copy begin again from the
 // source as it is then (it was opened on its search's word), the second,
 // 1.5 s into the second wait, has it refused, and the run goes on after
-// it. S09.C is in place only once S10.C was opened: a copy is put in place
+// it. S89.C is in place only once S90.C was opened: a copy is put in place
 // when a later one is queued, or when the run waits for the copies.
 TEST_F(CopyPipelineEndToEnd, ASourceChangedWhileItsBytesMovedIsRefusedAndTheRunGoesOn) {
   if (!CanTrace())
     GTEST_SKIP() << "strace cannot trace here";
-  TwelveSources();
+  ManySources();
   ExecutableOptions options = TracedOptions();
   options.environment["TREMVALE_TRANSCRIPT"] = tree.PathOf("transcript");
   std::vector<std::string> traced = TracedArguments("copy_file_range:delay_enter=3000000");
@@ -151,19 +151,19 @@ TEST_F(CopyPipelineEndToEnd, ASourceChangedWhileItsBytesMovedIsRefusedAndTheRunG
     command += " '" + argument + "'";
   pid_t pid = StartExecutable("/bin/sh", {"-c", command + " >\"$TREMVALE_TRANSCRIPT\""}, options);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!tree.Exists("d/PROJ/S09.C") && std::chrono::steady_clock::now() < deadline)
+  while (!tree.Exists("d/PROJ/S89.C") && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  auto lengthen = [&] { std::ofstream(tree.PathOf("c/proj/S10.C"), std::ios::app) << "longer"; };
+  auto lengthen = [&] { std::ofstream(tree.PathOf("c/proj/S90.C"), std::ios::app) << "longer"; };
   lengthen();
   std::this_thread::sleep_for(std::chrono::milliseconds(4500));
   lengthen();
   EXPECT_EQ(WaitExecutable(pid), 1);
   EXPECT_EQ(tree.ReadFile("transcript"),
-            kEndToEndBanner + Blocks(Names(1, 10)) +
-                "\n\nSource changed while it was copied, file not copied: C:\\PROJ\\S10.C\n" +
-                Blocks(Names(11, 12)) + "\n\n11 File(s) copied.\n");
-  std::vector<std::string> copied = CopiesOf(Names(1, 9));
-  for (const std::string& copy : CopiesOf(Names(11, 12)))
+            kEndToEndBanner + Blocks(Names(1, 90)) +
+                "\n\nSource changed while it was copied, file not copied: C:\\PROJ\\S90.C\n" +
+                Blocks(Names(91, 96)) + "\n\n95 File(s) copied.\n");
+  std::vector<std::string> copied = CopiesOf(Names(1, 89));
+  for (const std::string& copy : CopiesOf(Names(91, 96)))
     copied.push_back(copy);
   EXPECT_EQ(Copies(), copied);
 }
@@ -171,38 +171,38 @@ TEST_F(CopyPipelineEndToEnd, ASourceChangedWhileItsBytesMovedIsRefusedAndTheRunG
 // While the run asks for a missing source, the copies before it are in
 // place, whole: the question comes after them, as on one thread.
 TEST_F(CopyPipelineEndToEnd, APromptComesAfterTheCopiesBeforeItAreInPlace) {
-  TwelveSources(1 << 20);
-  std::filesystem::remove(tree.PathOf("c/proj/S10.C"));
+  ManySources(64 << 10);
+  std::filesystem::remove(tree.PathOf("c/proj/S90.C"));
   RunningProgram program({"-oD:\\"}, Options());
   ASSERT_TRUE(program.WaitForOutput("F)ail ")) << program.Output();
-  EXPECT_EQ(program.Output(), kEndToEndBanner + Blocks(Names(1, 9)) +
-                                  "\n\nUnable to open file: C:\\PROJ\\S10.C\n  A)bort, R)etry, F)ail ");
-  EXPECT_EQ(Copies(), CopiesOf(Names(1, 9)));
-  EXPECT_EQ(tree.ReadFile("d/PROJ/S09.C"), std::string(1 << 20, '9'));
+  EXPECT_EQ(program.Output(), kEndToEndBanner + Blocks(Names(1, 89)) +
+                                  "\n\nUnable to open file: C:\\PROJ\\S90.C\n  A)bort, R)etry, F)ail ");
+  EXPECT_EQ(Copies(), CopiesOf(Names(1, 89)));
+  EXPECT_EQ(tree.ReadFile("d/PROJ/S89.C"), std::string(64 << 10, '9'));
   program.SendInput("f");
   EXPECT_EQ(program.Finish(), 0);
-  EXPECT_EQ(program.Output(), kEndToEndBanner + Blocks(Names(1, 9)) +
-                                  "\n\nUnable to open file: C:\\PROJ\\S10.C\n  A)bort, R)etry, F)ail f" +
-                                  Blocks(Names(11, 12)) + "\n\n11 File(s) copied.\n");
+  EXPECT_EQ(program.Output(), kEndToEndBanner + Blocks(Names(1, 89)) +
+                                  "\n\nUnable to open file: C:\\PROJ\\S90.C\n  A)bort, R)etry, F)ail f" +
+                                  Blocks(Names(91, 96)) + "\n\n95 File(s) copied.\n");
 }
 
 // A folder of a target that cannot be made ends the run after the
 // copies before it, with nothing made for the files after it.
 TEST_F(CopyPipelineEndToEnd, AFatalEndComesAfterTheCopiesBeforeIt) {
-  TwelveSources(1 << 20);
+  ManySources(64 << 10);
   Source("sub/E.C", "e");
   EndToEndProject project;
-  for (const std::string& name : Names(1, 9))
+  for (const std::string& name : Names(1, 89))
     project.files.push_back({name, {}});
   project.files.push_back({"C:\\SUB\\E.C", {}});
-  project.files.push_back({"S10.C", {}});
+  project.files.push_back({"S90.C", {}});
   Project("proj/P.PRJ", project);
   tree.WriteFile("d/SUB", "a file where the folder would be");
   ProgramResult result = Run({"-oD:\\"});
-  EXPECT_EQ(result.output, kEndToEndBanner + Blocks(Names(1, 9)) +
+  EXPECT_EQ(result.output, kEndToEndBanner + Blocks(Names(1, 89)) +
                                "\n\nUnable to create file: D:\\SUB\\E.C (path not found)\n");
   EXPECT_EQ(result.status, 1);
-  std::vector<std::string> copies = CopiesOf(Names(1, 9));
+  std::vector<std::string> copies = CopiesOf(Names(1, 89));
   copies.push_back("d/SUB");
   EXPECT_EQ(Copies(), copies);
 }
@@ -253,10 +253,10 @@ TEST_F(CopyPipelineEndToEnd, ALinkToAnEarlierCopyIsThatCopysTarget) {
 TEST_F(CopyPipelineEndToEnd, AKillAtAnyInstantLeavesWhatACopyFileByFileLeaves) {
   EndToEndProject project;
   std::vector<std::string> names;
-  for (int index = 0; index < 36; ++index) {
-    std::string folder = index < 12 ? "proj" : index < 24 ? "proj/lib" : "proj/lib/deep";
+  for (int index = 0; index < 96; ++index) {
+    std::string folder = index < 32 ? "proj" : index < 64 ? "proj/lib" : "proj/lib/deep";
     std::string name = "F" + std::to_string(index) + ".C";
-    Source(folder + "/" + name, std::string(size_t(1 + (index % 5) * 150000), char('a' + index % 26)));
+    Source(folder + "/" + name, std::string(size_t(1 + (index % 5) * 50000), char('a' + index % 26)));
     std::string dos = folder.substr(4);
     std::replace(dos.begin(), dos.end(), '/', '\\');
     for (char& c : dos)
@@ -267,7 +267,7 @@ TEST_F(CopyPipelineEndToEnd, AKillAtAnyInstantLeavesWhatACopyFileByFileLeaves) {
   // Older copies of every fifth file in PROJ and PROJ/LIB: those are
   // replaced; PROJ/LIB/DEEP is made by the run.
   auto makeOlderCopies = [&](const std::string& out) {
-    for (size_t index = 0; index < 24; index += 5) {
+    for (size_t index = 0; index < 64; index += 5) {
       std::string path = project.files[index].path;
       std::replace(path.begin(), path.end(), '\\', '/');
       for (char& c : path)
