@@ -75,8 +75,9 @@ struct CopyRun {
   CopyPipeline* pipeline = nullptr;
 };
 
-// How one file's copy ended.
-enum CopyOutcome {
+// How one file's copy ended. (Its type is fixed, so that the copy layer
+// may keep a value of its own beside these.)
+enum CopyOutcome : int {
   COPY_DONE,      // copied and counted
   COPY_SKIPPED,   // filtered out, up to date, or given up with 'F'
   COPY_REFUSED,   // refused with a message; the walk goes on
