@@ -29,7 +29,7 @@ using Step = std::optional<CopyOutcome>;
 constexpr Step kGoOn = std::nullopt;
 // What a step hands back when the visit is to begin again: it found what
 // a copy still on the run's pipeline may change, which is now in place.
-// (The outcomes are positive.)
+// (No outcome is negative.)
 constexpr CopyOutcome kVisitAgain = static_cast<CopyOutcome>(-1);
 
 // What the end of a file's copy needs of its visit: which file, the paths
