@@ -317,6 +317,7 @@ Step FileCopier::CompareWithTarget() {
 // reached here through another drive letter): then it is the same source.
 bool FileCopier::IsCopyOfAnotherSource(FileIdentity target, std::string& message) {
   FileIdentity source = sourceStamp_ ? sourceStamp_->identity : FileIdentity();
+  run_.knowledge.origins.LearnTargetsFor(TargetKey(), target, System());
   std::string otherName;
   std::optional<std::string> other =
       run_.knowledge.origins.OtherSource(TargetKey(), target, sourcePath_, source, &otherName);
@@ -408,7 +409,9 @@ Step FileCopier::KeepSourceTime(ReplacementFile& output) {
 // The copy takes the target's name. Whatever the run knew of the file it
 // replaced holds no longer, even where the rename failed halfway; once in
 // place, the target is the copy of this source. The replacement tells
-// which file the copy is; only a system that cannot is asked by a search.
+// which file the copy is; a system that cannot is asked by a search, at
+// once where the copy replaced a file that the run knows, else only when
+// a question needs it (see TargetOrigins::RecordNew).
 CopyOutcome FileCopier::PutInPlace(BinaryStream& input, ReplacementFile& output) {
   // The source was only read, and every read was judged as it arrived: its
   // close has nothing left to lose.
@@ -418,12 +421,16 @@ CopyOutcome FileCopier::PutInPlace(BinaryStream& input, ReplacementFile& output)
   if (error != DOS_OK)
     return Fail("\n\nUnable to write file: " + VisibleText(targetPath_) + " (" + DosErrorText(error) + ")\n");
   FileIdentity written = output.CommittedFile();
+  FileIdentity source = sourceStamp_ ? sourceStamp_->identity : FileIdentity();
   FindRecord record;
-  if (!written.Known() && System().FindFirstEntry(targetPath_, 0, record) == DOS_OK)
-    written = record.entry.identity;
-  run_.knowledge.origins.Replaced(targetFile_, written);
-  run_.knowledge.origins.Record(TargetKey(), written, sourcePath_,
-                                sourceStamp_ ? sourceStamp_->identity : FileIdentity());
+  if (written.Known() || targetFile_.Known()) {
+    if (!written.Known() && System().FindFirstEntry(targetPath_, 0, record) == DOS_OK)
+      written = record.entry.identity;
+    run_.knowledge.origins.Replaced(targetFile_, written);
+    run_.knowledge.origins.Record(TargetKey(), written, sourcePath_, source);
+  } else {
+    run_.knowledge.origins.RecordNew(TargetKey(), sourcePath_, source);
+  }
   ++run_.filesCopied;
   Tell(DECISION_COPY, CopyReason());
   return COPY_DONE;

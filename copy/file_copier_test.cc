@@ -686,6 +686,38 @@ TEST_F(FileCopierTest, ATargetReachedUnderAnotherNameIsStillTheCopyOfItsFirstSou
   EXPECT_EQ(dos.Output(), "\n\nSame target as C:\\INC\\A.H, file not copied: C:\\SRC\\A.H\n");
 }
 
+// A host that does not tell a new copy's file leaves it to a search, made
+// when a question needs it: a target found under another name, or a wait
+// for the user, who may replace the copy.
+TEST_F(FileCopierTest, ANewCopyWhoseFileWasNotToldIsKnownByItWhenAsked) {
+  dos.LeaveNewCopiesUntold();
+  dos.AddFile("C:\\INC\\A.H", "inc", kDate, kTime);
+  dos.AddFile("C:\\SRC\\A.H", "src", kDate, kTime);
+  EXPECT_EQ(Copy("C:\\INC\\A.H"), COPY_DONE);
+  dos.AliasFile("D:\\OUT\\SRC\\A.H", "D:\\OUT\\INC\\A.H");
+  EXPECT_EQ(Copy("C:\\SRC\\A.H"), COPY_REFUSED);
+  EXPECT_EQ(dos.Output(), CopyingBlock("C:\\INC\\A.H", "D:\\OUT\\INC\\A.H") +
+                              "\n\nSame target as C:\\INC\\A.H, file not copied: C:\\SRC\\A.H\n");
+}
+
+TEST_F(FileCopierTest, ANewCopyWhoseFileWasNotToldIsLearntBeforeAWait) {
+  dos.LeaveNewCopiesUntold();
+  dos.AddFile("C:\\INC\\A.H", "inc", kDate, kTime);
+  dos.AddFile("C:\\SRC\\A.H", "src", kDate, kTime);
+  EXPECT_EQ(Copy("C:\\INC\\A.H"), COPY_DONE);
+  // At the prompt the user puts another file at the copy's name, which
+  // another name of its folder reaches: it is no copy of this run.
+  dos.QueueKeys("F");
+  dos.OnKeyRead([](VirtualDosSystem& system) {
+    system.AddFile("D:\\OUT\\INC\\A.H", "the user's");
+    system.AliasFile("D:\\OUT\\SRC\\A.H", "D:\\OUT\\INC\\A.H");
+  });
+  EXPECT_EQ(Copy("C:\\MISSING.H"), COPY_SKIPPED);
+  // The user's file is newer than the source: kept, as for any file.
+  EXPECT_EQ(Copy("C:\\SRC\\A.H"), COPY_SKIPPED);
+  EXPECT_EQ(dos.Output().find("Same target"), std::string::npos) << dos.Output();
+}
+
 // ---- An extraction ------------------------------------------------------------------
 
 // Records what an extraction tells, decision and detail.

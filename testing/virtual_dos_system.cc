@@ -583,7 +583,8 @@ DosError VirtualDosSystem::CommitReplacement(const std::string& key, const std::
     node->modified = modified;
   }
   AdvanceClock(2);
-  committed = FileIdentity{1, uint64_t(reinterpret_cast<uintptr_t>(node.get()))};
+  committed = target || !newCopiesUntold_ ? FileIdentity{1, uint64_t(reinterpret_cast<uintptr_t>(node.get()))}
+                                          : FileIdentity();
   if (target)
     entries_[key].node = std::move(node);
   else
