@@ -213,11 +213,17 @@ const DirectoryListing* DirectoryCache::Current(Entries::iterator kept) {
 
 HostLookup DirectoryCache::Find(const std::string& path, std::string_view component) {
   auto kept = entries_.find(path);
-  const DirectoryListing* listing = kept != entries_.end() ? &kept->second.listing : Read(path, false);
+  bool readNow = kept == entries_.end();
+  const DirectoryListing* listing = readNow ? Read(path, false) : &kept->second.listing;
   if (listing == nullptr)
     return {};
   if (const std::string* name = listing->Find(component))
-    return {name, true, kept != entries_.end() ? listing : nullptr};
+    return {name, true, readNow ? nullptr : listing};
+  // A listing read just now is as the directory is: read again at once,
+  // even one too recent to be trusted later, it would show the same.
+  // Where watching may begin, it is read again all the same, watched.
+  if (readNow && !(mayWatch_ && waited_))
+    return {nullptr, true};
   uint64_t before = generation_;
   FollowChanges();
   listing = WatchedListing(path);

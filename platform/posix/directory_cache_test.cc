@@ -297,6 +297,18 @@ TEST_F(DirectoryCacheTest, UntilTheFirstWaitListingsAreCheckedByTheirStampsAndTa
   EXPECT_EQ(unwatched.Readings(), 2u);
 }
 
+// A name missing from a listing read for that very lookup is missing: the
+// directory is not read again at once, even one changed a moment ago
+// (whose listing is read again at its next use).
+TEST_F(DirectoryCacheTest, ANameMissingFromAListingJustReadIsNotLookedForAgainAtOnce) {
+  DirectoryCache unwatched(DirectoryCache::SystemClock, DirectoryCache::WATCH_AFTER_FIRST_WAIT);
+  tree.WriteFile("a.c", "");  // the directory changed just now
+  HostLookup missing = unwatched.Find(tree.Path(), "B.C");
+  EXPECT_EQ(missing.name, nullptr);
+  EXPECT_TRUE(missing.listed);
+  EXPECT_EQ(unwatched.Readings(), 1u);
+}
+
 // Where host paths lead can have changed only when a kept listing was
 // dropped, read anew or followed a notice: not when a directory is first
 // read, nor when the program adds a name of its own.
