@@ -77,6 +77,7 @@ class FileCopier {
   CopyOutcome Refuse(std::string_view message);
   CopyOutcome Fail(std::string_view message);
   CopyOutcome Planned(ReplacementFile& output);
+  void RememberIfUpToDate(const ReplacementFile& output, FileIdentity written);
   void Tell(CopyDecision decision, std::string_view detail = {});
   const TargetOrigins::Key& TargetKey();
 
@@ -431,6 +432,7 @@ CopyOutcome FileCopier::PutInPlace(BinaryStream& input, ReplacementFile& output)
   } else {
     run_.knowledge.origins.RecordNew(TargetKey(), sourcePath_, source);
   }
+  RememberIfUpToDate(output, written);
   ++run_.filesCopied;
   Tell(DECISION_COPY, CopyReason());
   return COPY_DONE;
@@ -470,9 +472,10 @@ Step FileCopier::AskAbortRetryFail(std::string_view prompt, std::string_view rea
 
 // What a prompt decided is never remembered: the answer may come after the
 // user changed files (the run's knowledge drops a decision from before
-// the last wait). A file just copied is remembered only at its next visit,
-// when its copy is found up to date: a source dated in the future is
-// copied anew at every visit, as without the run's memory.
+// the last wait). A file just copied is remembered at once only where its
+// copy is known to be no older than its source (RememberIfUpToDate), else
+// at its next visit, when its copy is found up to date: a source dated in
+// the future is copied anew at every visit, as without the run's memory.
 CopyOutcome FileCopier::Remembered(CopyDecision decision) {
   if (sourceStamp_)
     run_.knowledge.Remember(visitBegan_, name_, sourcePath_, sourceStamp_->identity, targetPath_, targetFile_);
@@ -511,6 +514,20 @@ CopyOutcome FileCopier::Planned(ReplacementFile& output) {
   run_.knowledge.origins.Record(TargetKey(), planned, sourcePath_,
                                 sourceStamp_ ? sourceStamp_->identity : FileIdentity());
   return COPY_SKIPPED;
+}
+
+// A copy known to be no older than its source is what its next visit
+// would find up to date: it is remembered at once, and that visit searches
+// for neither file. A copy that may be older (its source dated ahead of
+// the clock) is not, and is copied anew at every visit. Where an observer
+// is told each visit's decision, the next visit finds the copy up to date
+// as the plan of the run tells it.
+void FileCopier::RememberIfUpToDate(const ReplacementFile& output, FileIdentity written) {
+  if (run_.observer || run_.extract || !sourceStamp_ || !sourceStamp_->modified)
+    return;
+  std::optional<ModificationTime> noEarlierThan = output.WrittenNoEarlierThan();
+  if (noEarlierThan && *noEarlierThan >= *sourceStamp_->modified)
+    run_.knowledge.Remember(visitBegan_, name_, sourcePath_, sourceStamp_->identity, targetPath_, written);
 }
 
 // Why the file is copied: it has no copy, or its copy is older (an

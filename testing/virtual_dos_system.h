@@ -79,6 +79,9 @@ class VirtualDosSystem : public DosSystem {
   // Makes a committed replacement that took a free name leave its file
   // untold, as a host does that does not look at a new copy.
   void LeaveNewCopiesUntold() { newCopiesUntold_ = true; }
+  // Makes each replacement tell that its file is written no earlier than
+  // the clock when it began (ReplacementFile::WrittenNoEarlierThan).
+  void TellCopiesEarliestTime() { copiesEarliestTimeTold_ = true; }
 
   // ---- Injected failures, by path in any letter case ---------------------
   // They hold until ClearFailures.
@@ -209,6 +212,7 @@ class VirtualDosSystem : public DosSystem {
   Failures failures_;
   std::optional<std::string> hostRoot_;
   bool newCopiesUntold_ = false;
+  bool copiesEarliestTimeTold_ = false;
 };
 
 }  // namespace tremvale

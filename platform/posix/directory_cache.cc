@@ -408,6 +408,14 @@ bool DirectoryCache::KeptDirectory(const std::string& path, dev_t& device, ino_t
   return true;
 }
 
+std::optional<timespec> DirectoryCache::EarliestStampTime(const std::string& path) const {
+  auto kept = entries_.find(path);
+  if (kept == entries_.end())
+    return std::nullopt;
+  const DirectoryStamp& stamp = kept->second.stamp;
+  return Nanoseconds(stamp.changed) < Nanoseconds(stamp.modified) ? stamp.changed : stamp.modified;
+}
+
 void DirectoryCache::NoteAdded(const std::string& path, const std::string& name) {
   auto kept = entries_.find(path);
   if (kept == entries_.end() || kept->second.watch >= 0)

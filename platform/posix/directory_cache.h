@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -174,6 +175,13 @@ class DirectoryCache {
   // notice dropped it), but not with the program's own additions. False
   // when no listing of `path` is kept.
   bool KeptDirectory(const std::string& path, dev_t& device, ino_t& inode, uint64_t& reading);
+
+  // The earlier of the times of last write and last change that the kept
+  // stamp of `path` shows, as its file system dated them; none when no
+  // listing of `path` is kept. A file written in the directory after the
+  // stamp was taken is dated no earlier (the change time, which nobody can
+  // set, stands in for a time of last write set ahead).
+  std::optional<timespec> EarliestStampTime(const std::string& path) const;
 
   // Changes whenever a kept listing is dropped, read anew or follows a
   // notice: what was resolved through kept listings holds while it stays.

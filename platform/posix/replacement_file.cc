@@ -157,6 +157,10 @@ std::unique_ptr<PosixReplacementFile> PosixReplacementFile::Create(std::shared_p
                                                                    std::shared_ptr<DirectoryCache> cache,
                                                                    DosError& error, bool targetMissing) {
   int directory = opened->Descriptor();
+  std::optional<ModificationTime> noEarlierThan;
+  if (cache)
+    if (std::optional<timespec> stamped = cache->EarliestStampTime(opened->Path()))
+      noEarlierThan = ModificationTime{int64_t(stamped->tv_sec), int64_t(stamped->tv_nsec)};
   struct stat existing;
   bool exists = !targetMissing && fstatat(directory, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
   bool replacesFile = exists && S_ISREG(existing.st_mode);
@@ -175,6 +179,7 @@ std::unique_ptr<PosixReplacementFile> PosixReplacementFile::Create(std::shared_p
   if (unnamed) {
     file.reset(new PosixReplacementFile(std::move(opened), name, descriptor, true, permissions, std::move(cache)));
     file->newFile_ = !exists;
+    file->writtenNoEarlierThan_ = noEarlierThan;
     error = DOS_OK;
     return file;
   }
@@ -187,6 +192,7 @@ std::unique_ptr<PosixReplacementFile> PosixReplacementFile::Create(std::shared_p
   }
   file.reset(new PosixReplacementFile(std::move(opened), name, descriptor, false, permissions, std::move(cache)));
   file->temporary_ = std::move(temporary);
+  file->writtenNoEarlierThan_ = noEarlierThan;
   if (!file->Register()) {
     error = DOS_GENERAL_FAILURE;
     return nullptr;  // the destructor removes the file

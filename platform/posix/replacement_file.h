@@ -82,6 +82,9 @@ class PosixReplacementFile : public ReplacementFile {
   // identity stays unknown, for a search to tell.
   DosError Commit() override;
   FileIdentity CommittedFile() const override { return committedFile_; }
+  // From the stamp of the directory that the cache kept when the
+  // replacement began.
+  std::optional<ModificationTime> WrittenNoEarlierThan() const override { return writtenNoEarlierThan_; }
 
  private:
   PosixReplacementFile(std::shared_ptr<const OpenedDirectory> directory, std::string name, int descriptor,
@@ -120,6 +123,7 @@ class PosixReplacementFile : public ReplacementFile {
   DosError error_ = DOS_OK;
   bool finished_ = false;  // committed, or failed and discarded
   FileIdentity committedFile_;
+  std::optional<ModificationTime> writtenNoEarlierThan_;
   // The source of the copy under way while it was opened on a search's
   // word and not yet looked at (see FileStream::OpenAsSearched).
   FileStream* unchecked_ = nullptr;

@@ -306,6 +306,33 @@ TEST_F(PosixReplacementFileTest, ANewFileWithBitsItsDirectoryGaveBeforeIsNotLook
   EXPECT_EQ(bits[1], bits[0]);
 }
 
+// The time that a replacement tells its file is written no earlier than
+// comes from a stamp of its directory taken before: the file, written
+// after it, is dated no earlier, even when the directory's time of last
+// write was set ahead.
+TEST_F(PosixReplacementFileTest, ACopyIsDatedNoEarlierThanItsReplacementTold) {
+  for (bool setAhead : {false, true}) {
+    SCOPED_TRACE(setAhead ? "directory dated ahead" : "directory as changed");
+    if (setAhead) {
+      struct timespec times[2] = {{0, UTIME_OMIT}, {4102444800, 0}};  // 2100
+      ASSERT_EQ(utimensat(AT_FDCWD, tree.PathOf("out").c_str(), times, 0), 0);
+      system.UserMayHaveChangedFiles();
+    }
+    std::string name = setAhead ? "AHEAD.C" : "FIRST.C";
+    FindRecord record;
+    ASSERT_NE(system.FindFirstEntry("D:\\OUT\\" + name, 0, record), DOS_OK);
+    std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\" + name);
+    ASSERT_TRUE(replacement);
+    std::optional<ModificationTime> told = replacement->WrittenNoEarlierThan();
+    ASSERT_TRUE(told);
+    ASSERT_EQ(replacement->Write("new", 3), DOS_OK);
+    ASSERT_EQ(replacement->Commit(), DOS_OK);
+    ASSERT_EQ(system.FindFirstEntry("D:\\OUT\\" + name, 0, record), DOS_OK);
+    ASSERT_TRUE(record.entry.modified);
+    EXPECT_LE(*told, *record.entry.modified);
+  }
+}
+
 // A copy that keeps its source's time has it to the nanosecond once in
 // place, whichever way it took its name and however its bytes came.
 TEST_F(PosixReplacementFileTest, ATimeSetBeforeTheCommitIsTheCopysTime) {
