@@ -35,9 +35,8 @@ bool IsRacy(const DirectoryStamp& stamp, const timespec& readAt) {
   return Nanoseconds(readAt) - latest < TimeGranularity(stamp);
 }
 
-std::optional<DirectoryStamp> StampOfDirectory(const std::string& path) {
-  struct stat status;
-  if (stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+std::optional<DirectoryStamp> StampOf(const struct stat& status) {
+  if (!S_ISDIR(status.st_mode))
     return std::nullopt;
   DirectoryStamp stamp;
   stamp.device = status.st_dev;
@@ -47,6 +46,21 @@ std::optional<DirectoryStamp> StampOfDirectory(const std::string& path) {
   stamp.size = status.st_size;
   stamp.links = status.st_nlink;
   return stamp;
+}
+
+std::optional<DirectoryStamp> StampOfDirectory(const std::string& path) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0)
+    return std::nullopt;
+  return StampOf(status);
+}
+
+// The stamp of the directory open as `descriptor`.
+std::optional<DirectoryStamp> StampOfOpenDirectory(int descriptor) {
+  struct stat status;
+  if (fstat(descriptor, &status) != 0)
+    return std::nullopt;
+  return StampOf(status);
 }
 
 std::optional<std::vector<std::string>> ReadNames(const std::string& path) {
@@ -416,13 +430,14 @@ std::optional<timespec> DirectoryCache::EarliestStampTime(const std::string& pat
   return Nanoseconds(stamp.changed) < Nanoseconds(stamp.modified) ? stamp.changed : stamp.modified;
 }
 
-void DirectoryCache::NoteAdded(const std::string& path, const std::string& name) {
+void DirectoryCache::NoteAdded(const std::string& path, const std::string& name, int descriptor) {
   auto kept = entries_.find(path);
   if (kept == entries_.end() || kept->second.watch >= 0)
     return;
-  std::optional<DirectoryStamp> stamp = StampOfDirectory(path);
-  // The path may lead to another directory by now, put there by someone
-  // else: then the listing is of no directory there.
+  std::optional<DirectoryStamp> stamp = descriptor >= 0 ? StampOfOpenDirectory(descriptor) : StampOfDirectory(path);
+  // The path (or the directory written through) may be of another
+  // directory by now, put there by someone else: then the listing is of
+  // no directory there.
   if (!stamp || stamp->device != kept->second.stamp.device || stamp->inode != kept->second.stamp.inode) {
     Drop(kept);
     return;

@@ -160,8 +160,11 @@ class DirectoryCache {
   // The program has just made entry `name` in directory `path`: a watched
   // listing follows the notice; any other takes the name in at once, with
   // the directory's new stamp, so that the program's own additions never
-  // make a directory be read again.
-  void NoteAdded(const std::string& path, const std::string& name);
+  // make a directory be read again. With `descriptor`, the directory that
+  // the entry was made through, the stamp is taken from it, without a walk
+  // of the path: a path that leads to another directory by now shows it at
+  // its next look, which is by the path.
+  void NoteAdded(const std::string& path, const std::string& name, int descriptor = -1);
 
   // True when a listing of `path` is kept and known to be as the directory
   // is now: watched (its notices taken first), or its stamp unchanged and

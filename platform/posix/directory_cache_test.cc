@@ -1,5 +1,6 @@
 #include "platform/posix/directory_cache.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -359,6 +360,33 @@ TEST_F(DirectoryCacheTest, AnAdditionToADirectoryThatWasReplacedMeanwhileDropsIt
   EXPECT_EQ(unwatched.Find(path, "A.C").name, nullptr);
   EXPECT_EQ(unwatched.Find(path, "B.C").name, nullptr);
   EXPECT_NE(unwatched.Find(path, "OTHER.C").name, nullptr);
+}
+
+// Noted through the directory written into, an addition takes that
+// directory's stamp; the path, which leads to another directory by now,
+// shows it at the next look by the path: a name that the listing lacks.
+TEST_F(DirectoryCacheTest, AnAdditionNotedThroughItsDirectoryLeavesThePathToItsNextLook) {
+  DirectoryCache unwatched(DirectoryCache::SystemClock, DirectoryCache::WATCH_NONE);
+  tree.WriteFile("dir/a.c", "");
+  LetTheDirectorySettle();
+  std::string path = tree.PathOf("dir");
+  EXPECT_NE(unwatched.Find(path, "A.C").name, nullptr);
+  int written = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(written, 0);
+
+  tree.WriteFile("dir/B.C", "");  // the program's copy
+  unwatched.NoteAdded(path, "B.C", written);
+  EXPECT_EQ(*unwatched.Find(path, "b.c").name, "B.C");
+  EXPECT_EQ(unwatched.Find(path, "C.C").name, nullptr);
+  EXPECT_EQ(unwatched.Readings(), 1u);  // the stamp taken through it holds
+
+  ASSERT_EQ(rename(path.c_str(), tree.PathOf("old").c_str()), 0);
+  tree.WriteFile("dir/other.c", "");  // someone else's directory in its place
+  tree.WriteFile("old/D.C", "");     // the program's next copy
+  unwatched.NoteAdded(path, "D.C", written);
+  EXPECT_NE(unwatched.Find(path, "OTHER.C").name, nullptr);
+  EXPECT_EQ(unwatched.Find(path, "D.C").name, nullptr);
+  close(written);
 }
 
 }  // namespace

@@ -546,7 +546,7 @@ DosError PosixReplacementFile::Rename() {
 DosError PosixReplacementFile::Committed() {
   finished_ = true;
   if (cache_)
-    cache_->NoteAdded(directory_->Path(), name_);
+    cache_->NoteAdded(directory_->Path(), name_, Directory());
   return DOS_OK;
 }
 
