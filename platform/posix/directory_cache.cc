@@ -1,6 +1,7 @@
 #include "platform/posix/directory_cache.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -306,7 +307,7 @@ const DirectoryListing* DirectoryCache::Read(const std::string& path, bool watch
   ++readings_;
   ++generation_;
   auto [entry, added] = entries_.insert_or_assign(
-      path, Entry{*stamp, IsRacy(*stamp, readAt), DirectoryListing(std::move(*names)), watching, readings_});
+      path, Entry{*stamp, IsRacy(*stamp, readAt), DirectoryListing(std::move(*names)), watching, ++lastReading_});
   if (!added)
     ++pathsGeneration_;
   if (watching >= 0)
@@ -420,6 +421,24 @@ bool DirectoryCache::KeptDirectory(const std::string& path, dev_t& device, ino_t
   inode = kept->second.stamp.inode;
   reading = kept->second.reading;
   return true;
+}
+
+void DirectoryCache::NoteMadeDirectory(const std::string& path, int parent, const std::string& name) {
+  if (mayWatch_ && waited_)
+    return;  // read, and watched, at its first use
+  struct stat status;
+  // Looked at without following a link: what someone else put in its
+  // place is no directory the program made.
+  if (fstatat(parent, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+    return;
+  std::optional<DirectoryStamp> stamp = StampOf(status);
+  if (!stamp)
+    return;
+  ++generation_;
+  auto [entry, added] =
+      entries_.insert_or_assign(path, Entry{*stamp, false, DirectoryListing({}), -1, ++lastReading_});
+  if (!added)
+    ++pathsGeneration_;
 }
 
 std::optional<timespec> DirectoryCache::EarliestStampTime(const std::string& path) const {

@@ -166,6 +166,13 @@ class DirectoryCache {
   // its next look, which is by the path.
   void NoteAdded(const std::string& path, const std::string& name, int descriptor = -1);
 
+  // The program has just made directory `path` as entry `name` of the
+  // directory open as `parent`: it is kept as empty, with the stamp that
+  // it shows now, which is the program's own doing (as after NoteAdded),
+  // so that a directory made for the copies is not read at all. Until the
+  // first wait only: then it is read, and watched, at its first use.
+  void NoteMadeDirectory(const std::string& path, int parent, const std::string& name);
+
   // True when a listing of `path` is kept and known to be as the directory
   // is now: watched (its notices taken first), or its stamp unchanged and
   // not racy. Unlike Listing it drops and reads nothing.
@@ -230,6 +237,7 @@ class DirectoryCache {
   // directory may be reached by several paths).
   std::unordered_map<int, std::vector<std::string>> followers_;
   uint64_t readings_ = 0;
+  uint64_t lastReading_ = 0;  // the number of the last listing taken, read or made
   uint64_t generation_ = 0;
   uint64_t pathsGeneration_ = 0;
 };

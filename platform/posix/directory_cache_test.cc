@@ -310,6 +310,31 @@ TEST_F(DirectoryCacheTest, ANameMissingFromAListingJustReadIsNotLookedForAgainAt
   EXPECT_EQ(unwatched.Readings(), 1u);
 }
 
+// A directory that the program has just made is kept as empty, without a
+// reading, until its stamp shows someone else's change; one that a link
+// has taken the place of is not kept.
+TEST_F(DirectoryCacheTest, ADirectoryMadeByTheProgramIsKeptEmptyWithoutAReading) {
+  DirectoryCache unwatched(DirectoryCache::SystemClock, DirectoryCache::WATCH_AFTER_FIRST_WAIT);
+  int parent = open(tree.Path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(parent, 0);
+  ASSERT_EQ(mkdirat(parent, "MADE", 0777), 0);
+  unwatched.NoteMadeDirectory(tree.PathOf("MADE"), parent, "MADE");
+  HostLookup missing = unwatched.Find(tree.PathOf("MADE"), "A.C");
+  EXPECT_EQ(missing.name, nullptr);
+  EXPECT_TRUE(missing.listed);
+  EXPECT_EQ(unwatched.Readings(), 0u);
+
+  LetTheDirectorySettle();
+  tree.WriteFile("MADE/a.c", "");  // someone else's file
+  EXPECT_NE(unwatched.Find(tree.PathOf("MADE"), "A.C").name, nullptr);
+  EXPECT_EQ(unwatched.Readings(), 1u);
+
+  ASSERT_EQ(symlink("MADE", tree.PathOf("LINK").c_str()), 0);
+  unwatched.NoteMadeDirectory(tree.PathOf("LINK"), parent, "LINK");
+  EXPECT_FALSE(unwatched.Keeps(tree.PathOf("LINK")));
+  close(parent);
+}
+
 // Where host paths lead can have changed only when a kept listing was
 // dropped, read anew or followed a notice: not when a directory is first
 // read, nor when the program adds a name of its own.
