@@ -44,7 +44,8 @@ class ReplacementFile {
   virtual DosError Commit() = 0;
   // The file that Commit put under the target's name, once it succeeded:
   // as a search of the target would identify it then, so that the caller
-  // need not search for it. Unknown where the system cannot tell.
+  // need not search for it. Unknown where the system cannot tell, or did
+  // not look at a new file (a search tells, when someone needs it).
   virtual FileIdentity CommittedFile() const = 0;
   // A time that the committed file's time of last write is known not to
   // precede, where the system knows one without looking at the file (the
