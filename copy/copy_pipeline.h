@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -32,6 +33,8 @@ struct QueuedCopy {
   std::string targetPath;
   std::string targetUpper;  // a buffer for the target's key in the run's origins
   FileIdentity sourceFile;
+  std::optional<ModificationTime> sourceTime;
+  uint64_t visitBegan = 0;  // the run's waits for the user when its visit began
   uint32_t targetNameHash = 0;  // of the target's file name in capitals (see NameHash)
 };
 

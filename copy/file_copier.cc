@@ -36,9 +36,11 @@ constexpr CopyOutcome kVisitAgain = static_cast<CopyOutcome>(-1);
 // and files it decided on.
 struct CopiedFile {
   std::string_view name;  // as the walk handed it over
+  uint64_t visitBegan;    // the run's waits for the user when its visit began
   const std::string& sourcePath;
   const std::string& targetPath;
   FileIdentity sourceFile;  // unknown where the search failed oddly
+  std::optional<ModificationTime> sourceModified;  // where the host gives it
   FileIdentity targetFile;  // the file it replaces, where known
   bool targetFound;         // the copy existed
   const TargetOrigins::Key& key;
@@ -59,6 +61,7 @@ class CopyEnd {
 
  private:
   std::string_view CopyReason() const;
+  void RememberIfUpToDate(const ReplacementFile& output, FileIdentity written);
   void Tell(CopyDecision decision, std::string_view detail = {});
 
   CopyRun& run_;
@@ -118,6 +121,7 @@ class FileCopier {
   void Tell(CopyDecision decision, std::string_view detail = {});
   const TargetOrigins::Key& TargetKey();
   FileIdentity SourceFile() const { return sourceStamp_ ? sourceStamp_->identity : FileIdentity(); }
+  std::optional<ModificationTime> SourceTime() const { return sourceStamp_ ? sourceStamp_->modified : std::nullopt; }
   bool Busy() const { return run_.pipeline && !run_.pipeline->Empty(); }
   Step Drain();
   Step DrainAndVisitAgain();
@@ -172,7 +176,8 @@ CopyOutcome FileCopier::Copy(std::string_view source) {
 // 10. the "Copying file" block, 11. the bytes, 12. the copy in place,
 // counted.
 CopyOutcome FileCopier::CopyHere(BinaryStream& input, ReplacementFile& output) {
-  CopiedFile file{name_, sourcePath_, targetPath_, SourceFile(), targetFile_, targetFound_, TargetKey()};
+  CopiedFile file{name_,        visitBegan_, sourcePath_,  targetPath_, SourceFile(),
+                  SourceTime(), targetFile_, targetFound_, TargetKey()};
   CopyEnd end(run_, file);
   end.Announce();
   if (Step stop = end.JudgeBytes(output.CopyFrom(input)))
@@ -201,6 +206,8 @@ CopyOutcome FileCopier::Queue(std::unique_ptr<BinaryStream> input, std::unique_p
   copy->targetPath = targetPath_;
   copy->targetNameHash = NameHash(FileName(targetPath_));
   copy->sourceFile = SourceFile();
+  copy->sourceTime = SourceTime();
+  copy->visitBegan = visitBegan_;
   pipeline.Queue(std::move(copy));
   return COPY_QUEUED;
 }
@@ -400,6 +407,7 @@ Step FileCopier::CompareWithTarget() {
 // reached here through another drive letter): then it is the same source.
 bool FileCopier::IsCopyOfAnotherSource(FileIdentity target, std::string& message) {
   FileIdentity source = sourceStamp_ ? sourceStamp_->identity : FileIdentity();
+  run_.knowledge.origins.LearnTargetsFor(TargetKey(), target, System());
   std::string otherName;
   std::optional<std::string> other =
       run_.knowledge.origins.OtherSource(TargetKey(), target, sourcePath_, source, &otherName);
@@ -516,7 +524,9 @@ Step FileCopier::KeepSourceTime(ReplacementFile& output, CopyEnd& end) {
 // The copy takes the target's name. Whatever the run knew of the file it
 // replaced holds no longer, even where the rename failed halfway; once in
 // place, the target is the copy of this source. The replacement tells
-// which file the copy is; only a system that cannot is asked by a search.
+// which file the copy is; a system that cannot is asked by a search, at
+// once where the copy replaced a file that the run knows, else only when
+// a question needs it (see TargetOrigins::RecordNew).
 CopyOutcome CopyEnd::PutInPlace(BinaryStream& input, ReplacementFile& output) {
   // The source was only read, and every read was judged as it arrived: its
   // close has nothing left to lose.
@@ -527,10 +537,15 @@ CopyOutcome CopyEnd::PutInPlace(BinaryStream& input, ReplacementFile& output) {
     return Fail("\n\nUnable to write file: " + VisibleText(file_.targetPath) + " (" + DosErrorText(error) + ")\n");
   FileIdentity written = output.CommittedFile();
   FindRecord record;
-  if (!written.Known() && run_.system.FindFirstEntry(file_.targetPath, 0, record) == DOS_OK)
-    written = record.entry.identity;
-  run_.knowledge.origins.Replaced(file_.targetFile, written);
-  run_.knowledge.origins.Record(file_.key, written, file_.sourcePath, file_.sourceFile);
+  if (written.Known() || file_.targetFile.Known()) {
+    if (!written.Known() && run_.system.FindFirstEntry(file_.targetPath, 0, record) == DOS_OK)
+      written = record.entry.identity;
+    run_.knowledge.origins.Replaced(file_.targetFile, written);
+    run_.knowledge.origins.Record(file_.key, written, file_.sourcePath, file_.sourceFile);
+  } else {
+    run_.knowledge.origins.RecordNew(file_.key, file_.sourcePath, file_.sourceFile);
+  }
+  RememberIfUpToDate(output, written);
   ++run_.filesCopied;
   Tell(DECISION_COPY, CopyReason());
   return COPY_DONE;
@@ -598,9 +613,10 @@ Step FileCopier::AskAbortRetryFail(std::string_view prompt, std::string_view rea
 
 // What a prompt decided is never remembered: the answer may come after the
 // user changed files (the run's knowledge drops a decision from before
-// the last wait). A file just copied is remembered only at its next visit,
-// when its copy is found up to date: a source dated in the future is
-// copied anew at every visit, as without the run's memory.
+// the last wait). A file just copied is remembered at once only where its
+// copy is known to be no older than its source (RememberIfUpToDate), else
+// at its next visit, when its copy is found up to date: a source dated in
+// the future is copied anew at every visit, as without the run's memory.
 CopyOutcome FileCopier::Remembered(CopyDecision decision) {
   if (sourceStamp_)
     run_.knowledge.Remember(visitBegan_, name_, sourcePath_, sourceStamp_->identity, targetPath_, targetFile_);
@@ -645,6 +661,21 @@ CopyOutcome FileCopier::Planned(ReplacementFile& output) {
   return COPY_SKIPPED;
 }
 
+// A copy known to be no older than its source is what its next visit
+// would find up to date: it is remembered at once, and that visit searches
+// for neither file. A copy that may be older (its source dated ahead of
+// the clock) is not, and is copied anew at every visit. Where an observer
+// is told each visit's decision, the next visit finds the copy up to date
+// as the plan of the run tells it.
+void CopyEnd::RememberIfUpToDate(const ReplacementFile& output, FileIdentity written) {
+  if (run_.observer || run_.extract || !file_.sourceModified)
+    return;
+  std::optional<ModificationTime> noEarlierThan = output.WrittenNoEarlierThan();
+  if (noEarlierThan && *noEarlierThan >= *file_.sourceModified)
+    run_.knowledge.Remember(file_.visitBegan, file_.name, file_.sourcePath, file_.sourceFile, file_.targetPath,
+                            written);
+}
+
 // Why the file is copied: it has no copy, or its copy is older (an
 // extraction's: differs from it).
 std::string_view FileCopier::CopyReason() const {
@@ -684,17 +715,27 @@ Step FileCopier::SettleNamesakes() {
   std::string_view source = FileName(sourcePath_);
   uint32_t targetHash = NameHash(target);
   uint32_t sourceHash = NameHash(source);
+  bool ended = false;
   while (Busy() && (run_.pipeline->HoldsTargetNamed(target, targetHash) ||
-                    run_.pipeline->HoldsTargetNamed(source, sourceHash)))
+                    run_.pipeline->HoldsTargetNamed(source, sourceHash))) {
+    ended = true;
     if (EndMovedCopies(run_, true) == COPY_FATAL)
       return COPY_FATAL;
+  }
+  // A copy remembered as it was put in place is passed over, as a visit
+  // after it is at once.
+  if (ended && run_.knowledge.IsRemembered(name_)) {
+    TellRemembered(run_, name_);
+    return COPY_SKIPPED;
+  }
   return kGoOn;
 }
 
 // A copy that the pipeline moved ends as one copied where it was decided.
 CopyOutcome EndQueuedCopy(CopyRun& run, QueuedCopy& copy) {
   TargetOrigins::Key key = TargetOrigins::KeyOf(copy.targetUpper, copy.targetPath);
-  CopiedFile file{copy.name, copy.sourcePath, copy.targetPath, copy.sourceFile, FileIdentity(), false, key};
+  CopiedFile file{copy.name,       copy.visitBegan, copy.sourcePath, copy.targetPath, copy.sourceFile,
+                  copy.sourceTime, FileIdentity(),  false,           key};
   CopyEnd end(run, file);
   end.Announce();
   if (Step stop = end.JudgeBytes(copy.copied))

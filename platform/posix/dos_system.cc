@@ -379,7 +379,8 @@ DosError PosixDosSystem::MakeDirectory(std::string_view path) {
     return result;
   result = mkdirat(parent->Descriptor(), where.name.c_str(), 0777) == 0 ? DOS_OK : DosErrorOfMakeDirectory(errno);
   if (result == DOS_OK) {
-    knowledge_.cache->NoteAdded(where.directory, where.name);
+    knowledge_.cache->NoteAdded(where.directory, where.name, parent->Descriptor());
+    knowledge_.cache->NoteMadeDirectory(where.Full(), parent->Descriptor(), where.name);
     writtenDrives_[DriveFor(path)] = true;
   } else
     NoteChange(where.directory);
