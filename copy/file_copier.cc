@@ -134,7 +134,6 @@ class FileCopier {
   uint64_t visitBegan_ = 0;  // the run's waits for the user when this visit began
   std::string_view name_;     // the name as the walk handed it over
   bool targetFound_ = false;  // the copy exists: a copy would replace it
-  bool firstInDirectory_ = false;  // the run had not made or found the target's directory yet
   std::optional<TargetOrigins::Key> targetKey_;  // targetPath_ as the origins know it, once asked for
 };
 
@@ -426,8 +425,7 @@ bool FileCopier::IsCopyOfAnotherSource(FileIdentity target, std::string& message
 // A directory that this run made or found already is not made again; one
 // to be made is made after the names of the copies before it.
 Step FileCopier::MakeTargetDirectory() {
-  firstInDirectory_ = !run_.knowledge.IsDirectoryKnown(targetPath_);
-  if (Busy() && firstInDirectory_)
+  if (Busy() && !run_.knowledge.IsDirectoryKnown(targetPath_))
     if (Step end = Drain())
       return end;
   std::string message;
@@ -453,17 +451,13 @@ Step FileCopier::OpenSource(std::unique_ptr<BinaryStream>& input) {
 // The file is the one being made, so what a host finds missing is its
 // path: a folder of it is gone, or is a file.
 // A new copy goes to the run's pipeline where it can be made without a
-// name, but for the first in a directory: a listing read just after the
-// directory changed cannot be trusted until the program's own addition
-// stamps it, and every search there would read it again while the copy
-// waits on the pipeline. Any other is made after the earlier copies are
-// in place, as
+// name; any other is made after the earlier copies are in place, as
 // whatever name it takes on the way comes after theirs. A target that
 // turns out to hold something all the same, while copies are still on the
 // pipeline, is visited again once they are in place: one of them may be
 // what it leads to.
 Step FileCopier::CreateReplacement(std::unique_ptr<ReplacementFile>& output, bool& unnamed) {
-  if (run_.pipeline && !targetFound_ && !firstInDirectory_) {
+  if (run_.pipeline && !targetFound_) {
     unnamed = System().CreateUnnamedReplacement(targetPath_, output) == DOS_OK && output;
     if (unnamed)
       return kGoOn;
