@@ -133,10 +133,11 @@ TEST_F(CopyPipelineEndToEnd, AFileTooLargeForTheLimitEndsTheRunAfterTheCopiesBef
   EXPECT_EQ(Copies(), CopiesOf(Names(1, 89)));
 }
 
-// Every move of S90.C's bytes is held back for 3 s while the test makes
+// Every move of S90.C's bytes is held back for 5 s while the test makes
 // the source longer: the first change makes the copy begin again from the
 // source as it is then (it was opened on its search's word), the second,
-// 1.5 s into the second wait, has it refused, and the run goes on after
+// 2.5 s into the second wait (margins that a busy machine keeps), has it
+// refused, and the run goes on after
 // it. S89.C is in place only once S90.C was opened: a copy is put in place
 // when a later one is queued, or when the run waits for the copies.
 TEST_F(CopyPipelineEndToEnd, ASourceChangedWhileItsBytesMovedIsRefusedAndTheRunGoesOn) {
@@ -145,17 +146,17 @@ TEST_F(CopyPipelineEndToEnd, ASourceChangedWhileItsBytesMovedIsRefusedAndTheRunG
   ManySources();
   ExecutableOptions options = TracedOptions();
   options.environment["TREMVALE_TRANSCRIPT"] = tree.PathOf("transcript");
-  std::vector<std::string> traced = TracedArguments("copy_file_range:delay_enter=3000000");
+  std::vector<std::string> traced = TracedArguments("copy_file_range:delay_enter=5000000");
   std::string command = "exec strace";
   for (const std::string& argument : traced)
     command += " '" + argument + "'";
   pid_t pid = StartExecutable("/bin/sh", {"-c", command + " >\"$TREMVALE_TRANSCRIPT\""}, options);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!tree.Exists("d/PROJ/S89.C") && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   auto lengthen = [&] { std::ofstream(tree.PathOf("c/proj/S90.C"), std::ios::app) << "longer"; };
   lengthen();
-  std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+  std::this_thread::sleep_for(std::chrono::milliseconds(7500));
   lengthen();
   EXPECT_EQ(WaitExecutable(pid), 1);
   EXPECT_EQ(tree.ReadFile("transcript"),
