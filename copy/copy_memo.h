@@ -23,7 +23,8 @@ namespace tremvale {
 // A file is remembered (the run keeps its decision on it) once the filter
 // removes it or it is found up to date: a later visit of the same name (an include file
 // that hundreds of sources record) is skipped at once, searching and
-// writing nothing. A file just copied is remembered at its next visit, when
+// writing nothing. A file just copied is remembered when the host tells that
+// its copy is dated no earlier than the source, else at its next visit, when
 // its copy is found up to date; so a source dated in the future, whose copy
 // is never up to date, is copied anew at every visit.
 //

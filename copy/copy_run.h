@@ -14,6 +14,8 @@
 
 namespace tremvale {
 
+class CopyPipeline;
+
 // The texts that each file's copy forms its paths in, kept by the run so
 // that a visit allocates none once they have grown to the longest path.
 // Only the file being copied uses them; what outlives its visit (the
@@ -67,14 +69,20 @@ struct CopyRun {
   const TargetSpellings* spellings = nullptr;     // the sources' own, for TARGET_CASE_HOST
 
   CopyPathBuffers paths;  // for the file being copied
+
+  // Where the run moves the bytes of its new copies on a second thread
+  // (see CopyPipeline), else none: each file is copied where it is decided.
+  CopyPipeline* pipeline = nullptr;
 };
 
-// How one file's copy ended.
-enum CopyOutcome {
+// How one file's copy ended. (Its type is fixed, so that the copy layer
+// may keep a value of its own beside these.)
+enum CopyOutcome : int {
   COPY_DONE,      // copied and counted
   COPY_SKIPPED,   // filtered out, up to date, or given up with 'F'
   COPY_REFUSED,   // refused with a message; the walk goes on
   COPY_FATAL,     // a message was written; the run ends now with status 1
+  COPY_QUEUED,    // a new copy on the run's pipeline: it ends when the pipeline is drained
 };
 
 }  // namespace tremvale

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "copy/copy_pipeline.h"
 #include "copy/mirror_path.h"
 #include "platform/dos/ascii.h"
 #include "platform/dos/dos_error.h"
@@ -26,6 +27,46 @@ constexpr char kOntoItself[] = "Cannot copy a file onto itself!\n";
 // or how the file's copy ended.
 using Step = std::optional<CopyOutcome>;
 constexpr Step kGoOn = std::nullopt;
+// What a step hands back when the visit is to begin again: it found what
+// a copy still on the run's pipeline may change, which is now in place.
+// (No outcome is negative.)
+constexpr CopyOutcome kVisitAgain = static_cast<CopyOutcome>(-1);
+
+// What the end of a file's copy needs of its visit: which file, the paths
+// and files it decided on.
+struct CopiedFile {
+  std::string_view name;  // as the walk handed it over
+  uint64_t visitBegan;    // the run's waits for the user when its visit began
+  const std::string& sourcePath;
+  const std::string& targetPath;
+  FileIdentity sourceFile;  // unknown where the search failed oddly
+  std::optional<ModificationTime> sourceModified;  // where the host gives it
+  FileIdentity targetFile;  // the file it replaces, where known
+  bool targetFound;         // the copy existed
+  const TargetOrigins::Key& key;
+};
+
+// The end of a file's copy, on the run's thread: its block, how its bytes
+// moved, and its place. The same for a copy made where it was decided and
+// for one that the run's pipeline moved.
+class CopyEnd {
+ public:
+  CopyEnd(CopyRun& run, const CopiedFile& file) : run_(run), file_(file) {}
+
+  void Announce();
+  Step JudgeBytes(DosError copied);
+  CopyOutcome PutInPlace(BinaryStream& input, ReplacementFile& output);
+  CopyOutcome Refuse(std::string_view message);
+  CopyOutcome Fail(std::string_view message);
+
+ private:
+  std::string_view CopyReason() const;
+  void RememberIfUpToDate(const ReplacementFile& output, FileIdentity written);
+  void Tell(CopyDecision decision, std::string_view detail = {});
+
+  CopyRun& run_;
+  const CopiedFile& file_;
+};
 
 // The date and time of a file's last write, as a search shows them, and
 // which file it is.
@@ -62,12 +103,12 @@ class FileCopier {
   DosError FindTarget(FindEntry& entry);
   Step CompareWithTarget();
   Step MakeTargetDirectory();
+  Step SettleNamesakes();
   Step OpenSource(std::unique_ptr<BinaryStream>& input);
-  Step CreateReplacement(std::unique_ptr<ReplacementFile>& output);
-  void Announce();
-  Step CopyBytes(BinaryStream& input, ReplacementFile& output);
-  Step KeepSourceTime(ReplacementFile& output);
-  CopyOutcome PutInPlace(BinaryStream& input, ReplacementFile& output);
+  Step CreateReplacement(std::unique_ptr<ReplacementFile>& output, bool& unnamed);
+  CopyOutcome Queue(std::unique_ptr<BinaryStream> input, std::unique_ptr<ReplacementFile> output);
+  CopyOutcome CopyHere(BinaryStream& input, ReplacementFile& output);
+  Step KeepSourceTime(ReplacementFile& output, CopyEnd& end);
 
   // What the steps share.
   bool FormFullSourcePath(std::string& full, std::string_view source);
@@ -80,6 +121,11 @@ class FileCopier {
   CopyOutcome Planned(ReplacementFile& output);
   void Tell(CopyDecision decision, std::string_view detail = {});
   const TargetOrigins::Key& TargetKey();
+  FileIdentity SourceFile() const { return sourceStamp_ ? sourceStamp_->identity : FileIdentity(); }
+  std::optional<ModificationTime> SourceTime() const { return sourceStamp_ ? sourceStamp_->modified : std::nullopt; }
+  bool Busy() const { return run_.pipeline && !run_.pipeline->Empty(); }
+  Step Drain();
+  Step DrainAndVisitAgain();
 
   CopyRun& run_;
   std::string& sourcePath_;  // in the run's buffers, as targetPath_
@@ -105,6 +151,8 @@ CopyOutcome FileCopier::Copy(std::string_view source) {
     return Remembered(DECISION_FILTERED_OUT);
   if (Step end = FormTargetPath())  // 3. the target that mirrors it
     return *end;
+  if (Step end = SettleNamesakes())  // the copies on the pipeline that this visit could meet
+    return *end;
   if (sourcePath_ == targetPath_)  // 4. never a copy onto itself
     return Fail(kOntoItself);
   if (Step end = FindSource())  // 5. the source's date, asked for while missing
@@ -117,16 +165,53 @@ CopyOutcome FileCopier::Copy(std::string_view source) {
   if (Step end = OpenSource(input))  // 8. the source, asked for while it cannot be opened
     return *end;
   std::unique_ptr<ReplacementFile> output;
-  if (Step end = CreateReplacement(output))  // 9. the target's replacement
+  bool unnamed = false;
+  if (Step end = CreateReplacement(output, unnamed))  // 9. the target's replacement
     return *end;
   if (run_.dryRun)
     return Planned(*output);
-  Announce();  // 10. the "Copying file" block
-  if (Step end = CopyBytes(*input, *output))  // 11. the bytes
-    return *end;
-  if (Step end = KeepSourceTime(*output))  // an extraction's copy keeps the source's time
-    return *end;
-  return PutInPlace(*input, *output);  // 12. the copy in place, counted
+  if (unnamed)  // 10 to 12 on the pipeline
+    return Queue(std::move(input), std::move(output));
+  return CopyHere(*input, *output);
+}
+
+// 10. the "Copying file" block, 11. the bytes, 12. the copy in place,
+// counted.
+CopyOutcome FileCopier::CopyHere(BinaryStream& input, ReplacementFile& output) {
+  CopiedFile file{name_,        visitBegan_, sourcePath_,  targetPath_, SourceFile(),
+                  SourceTime(), targetFile_, targetFound_, TargetKey()};
+  CopyEnd end(run_, file);
+  end.Announce();
+  if (Step stop = end.JudgeBytes(output.CopyFrom(input)))
+    return *stop;
+  if (Step stop = KeepSourceTime(output, end))  // an extraction's copy keeps the source's time
+    return *stop;
+  return end.PutInPlace(input, output);
+}
+
+// A new copy's bytes move on the run's pipeline; the copies that the
+// pipeline has finished meanwhile are ended first, in their order, and the
+// oldest is waited for when the pipeline is full. One of them may have
+// ended the run: this file is then never copied, as on one thread.
+CopyOutcome FileCopier::Queue(std::unique_ptr<BinaryStream> input, std::unique_ptr<ReplacementFile> output) {
+  CopyPipeline& pipeline = *run_.pipeline;
+  if (EndMovedCopies(run_, false) == COPY_FATAL)
+    return COPY_FATAL;
+  while (pipeline.Full())
+    if (EndMovedCopies(run_, true) == COPY_FATAL)
+      return COPY_FATAL;
+  auto copy = std::make_unique<QueuedCopy>();
+  copy->input = std::move(input);
+  copy->output = std::move(output);
+  copy->name.assign(name_);
+  copy->sourcePath = sourcePath_;
+  copy->targetPath = targetPath_;
+  copy->targetNameHash = NameHash(FileName(targetPath_));
+  copy->sourceFile = SourceFile();
+  copy->sourceTime = SourceTime();
+  copy->visitBegan = visitBegan_;
+  pipeline.Queue(std::move(copy));
+  return COPY_QUEUED;
 }
 
 // ---- The steps ------------------------------------------------------------
@@ -258,7 +343,11 @@ size_t NameStart(std::string_view full) { return full.rfind('\\') + 1; }
 Step FileCopier::FindSource() {
   FindEntry entry;
   DosError error;
-  while ((error = System().FindFile(sourcePath_, sourceNameStart_, entry)) == DOS_FILE_NOT_FOUND) {
+  while ((error = System().FindFile(sourcePath_, sourceNameStart_, entry)) != DOS_OK) {
+    if (Step end = DrainAndVisitAgain())
+      return end;
+    if (error != DOS_FILE_NOT_FOUND)
+      break;
     if (Step end = AskAbortRetryFail("\n\nUnable to open file: " + sourcePath_ + "\n  A)bort, R)etry, F)ail ",
                                      "not found"))
       return end;
@@ -339,6 +428,7 @@ Step FileCopier::CompareWithTarget() {
 // reached here through another drive letter): then it is the same source.
 bool FileCopier::IsCopyOfAnotherSource(FileIdentity target, std::string& message) {
   FileIdentity source = sourceStamp_ ? sourceStamp_->identity : FileIdentity();
+  run_.knowledge.origins.LearnTargetsFor(TargetKey(), target, System());
   std::string otherName;
   std::optional<std::string> other =
       run_.knowledge.origins.OtherSource(TargetKey(), target, sourcePath_, source, &otherName);
@@ -354,8 +444,12 @@ bool FileCopier::IsCopyOfAnotherSource(FileIdentity target, std::string& message
   return true;
 }
 
-// A directory that this run made or found already is not made again.
+// A directory that this run made or found already is not made again; one
+// to be made is made after the names of the copies before it.
 Step FileCopier::MakeTargetDirectory() {
+  if (Busy() && !run_.knowledge.IsDirectoryKnown(targetPath_))
+    if (Step end = Drain())
+      return end;
   std::string message;
   if (run_.knowledge.MakeTargetDirectory(System(), targetPath_, message) == DOS_OK)
     return kGoOn;
@@ -364,6 +458,8 @@ Step FileCopier::MakeTargetDirectory() {
 
 Step FileCopier::OpenSource(std::unique_ptr<BinaryStream>& input) {
   while (System().OpenFile(sourcePath_, "rb", input) != DOS_OK) {
+    if (Step end = DrainAndVisitAgain())
+      return end;
     if (Step end = AskAbortRetryFail("\n\nUnable to open file: " + sourcePath_ + " \n  A)bort, R)etry, F)ail ",
                                      "cannot be opened"))
       return end;
@@ -376,7 +472,22 @@ Step FileCopier::OpenSource(std::unique_ptr<BinaryStream>& input) {
 // dropped, the earlier copy stays as it was and the file is not counted.
 // The file is the one being made, so what a host finds missing is its
 // path: a folder of it is gone, or is a file.
-Step FileCopier::CreateReplacement(std::unique_ptr<ReplacementFile>& output) {
+// A new copy goes to the run's pipeline where it can be made without a
+// name; any other is made after the earlier copies are in place, as
+// whatever name it takes on the way comes after theirs. A target that
+// turns out to hold something all the same, while copies are still on the
+// pipeline, is visited again once they are in place: one of them may be
+// what it leads to.
+Step FileCopier::CreateReplacement(std::unique_ptr<ReplacementFile>& output, bool& unnamed) {
+  if (run_.pipeline && !targetFound_) {
+    unnamed = System().CreateUnnamedReplacement(targetPath_, output) == DOS_OK && output;
+    if (unnamed)
+      return kGoOn;
+    if (Step end = DrainAndVisitAgain())
+      return end;
+  }
+  if (Step end = Drain())
+    return end;
   DosError error = run_.knowledge.CreateReplacement(System(), targetPath_, output);
   if (!output && error == DOS_FILE_NOT_FOUND)
     error = DOS_PATH_NOT_FOUND;
@@ -387,28 +498,27 @@ Step FileCopier::CreateReplacement(std::unique_ptr<ReplacementFile>& output) {
 
 // The block is formed in one text that the run keeps; the target is made
 // visible only when it holds a control character, which nearly none does.
-void FileCopier::Announce() {
+void CopyEnd::Announce() {
   constexpr std::string_view kFrom = "\nCopying file \n  From: ";
   constexpr std::string_view kTo = "\n  To  : ";
   std::string& block = run_.paths.announcement;
-  block.assign(kFrom).append(sourcePath_).append(kTo);
-  if (HasAsciiControl(targetPath_))
-    block.append(VisibleText(targetPath_));
+  block.assign(kFrom).append(file_.sourcePath).append(kTo);
+  if (HasAsciiControl(file_.targetPath))
+    block.append(VisibleText(file_.targetPath));
   else
-    block.append(targetPath_);
+    block.append(file_.targetPath);
   block += '\n';
-  System().Write(block);
+  run_.system.Write(block);
 }
 
 // Bytes that match no version of the source are not put in place.
-Step FileCopier::CopyBytes(BinaryStream& input, ReplacementFile& output) {
-  DosError error = output.CopyFrom(input);
-  if (error == DOS_SOURCE_CHANGED)
-    return Refuse("\n\nSource changed while it was copied, file not copied: " + sourcePath_ + "\n");
-  if (error == DOS_READ_FAULT)
-    return Fail("\n\nUnable to read file: " + sourcePath_ + "\n");
-  if (error != DOS_OK)
-    return Fail("\n\nUnable to write file: " + VisibleText(targetPath_) + " (" + DosErrorText(error) + ")\n");
+Step CopyEnd::JudgeBytes(DosError copied) {
+  if (copied == DOS_SOURCE_CHANGED)
+    return Refuse("\n\nSource changed while it was copied, file not copied: " + file_.sourcePath + "\n");
+  if (copied == DOS_READ_FAULT)
+    return Fail("\n\nUnable to read file: " + file_.sourcePath + "\n");
+  if (copied != DOS_OK)
+    return Fail("\n\nUnable to write file: " + VisibleText(file_.targetPath) + " (" + DosErrorText(copied) + ")\n");
   return kGoOn;
 }
 
@@ -417,12 +527,12 @@ Step FileCopier::CopyBytes(BinaryStream& input, ReplacementFile& output) {
 // time under the target's name. A copy that cannot be given it is not put
 // in place: it would be copied again at every extraction, and its date
 // would say something untrue.
-Step FileCopier::KeepSourceTime(ReplacementFile& output) {
+Step FileCopier::KeepSourceTime(ReplacementFile& output, CopyEnd& end) {
   if (!run_.extract || !sourceStamp_ || !sourceStamp_->modified)
     return kGoOn;
   DosError error = output.SetModificationTime(*sourceStamp_->modified);
   if (error != DOS_OK)
-    return Refuse("\n\nUnable to give the copy its source's time, file not copied: " + VisibleText(targetPath_) +
+    return end.Refuse("\n\nUnable to give the copy its source's time, file not copied: " + VisibleText(targetPath_) +
                   " (" + DosErrorText(error) + ")\n");
   return kGoOn;
 }
@@ -430,25 +540,57 @@ Step FileCopier::KeepSourceTime(ReplacementFile& output) {
 // The copy takes the target's name. Whatever the run knew of the file it
 // replaced holds no longer, even where the rename failed halfway; once in
 // place, the target is the copy of this source. The replacement tells
-// which file the copy is; only a system that cannot is asked by a search.
-CopyOutcome FileCopier::PutInPlace(BinaryStream& input, ReplacementFile& output) {
+// which file the copy is; a system that cannot is asked by a search, at
+// once where the copy replaced a file that the run knows, else only when
+// a question needs it (see TargetOrigins::RecordNew).
+CopyOutcome CopyEnd::PutInPlace(BinaryStream& input, ReplacementFile& output) {
   // The source was only read, and every read was judged as it arrived: its
   // close has nothing left to lose.
   (void)input.Close();
   DosError error = output.Commit();
-  run_.knowledge.Written(targetPath_, targetFile_);
+  run_.knowledge.Written(file_.targetPath, file_.targetFile);
   if (error != DOS_OK)
-    return Fail("\n\nUnable to write file: " + VisibleText(targetPath_) + " (" + DosErrorText(error) + ")\n");
+    return Fail("\n\nUnable to write file: " + VisibleText(file_.targetPath) + " (" + DosErrorText(error) + ")\n");
   FileIdentity written = output.CommittedFile();
   FindRecord record;
-  if (!written.Known() && System().FindFirstEntry(targetPath_, 0, record) == DOS_OK)
-    written = record.entry.identity;
-  run_.knowledge.origins.Replaced(targetFile_, written);
-  run_.knowledge.origins.Record(TargetKey(), written, sourcePath_,
-                                sourceStamp_ ? sourceStamp_->identity : FileIdentity());
+  if (written.Known() || file_.targetFile.Known()) {
+    if (!written.Known() && run_.system.FindFirstEntry(file_.targetPath, 0, record) == DOS_OK)
+      written = record.entry.identity;
+    run_.knowledge.origins.Replaced(file_.targetFile, written);
+    run_.knowledge.origins.Record(file_.key, written, file_.sourcePath, file_.sourceFile);
+  } else {
+    run_.knowledge.origins.RecordNew(file_.key, file_.sourcePath, file_.sourceFile);
+  }
+  RememberIfUpToDate(output, written);
   ++run_.filesCopied;
   Tell(DECISION_COPY, CopyReason());
   return COPY_DONE;
+}
+
+CopyOutcome CopyEnd::Refuse(std::string_view message) {
+  Tell(DECISION_REFUSED, message);
+  run_.system.Write(message);
+  ++run_.filesRefused;
+  return COPY_REFUSED;
+}
+
+CopyOutcome CopyEnd::Fail(std::string_view message) {
+  Tell(DECISION_REFUSED, message);
+  run_.system.Write(message);
+  return COPY_FATAL;
+}
+
+// Why the file is copied: it has no copy, or its copy is older (an
+// extraction's: differs from it).
+std::string_view CopyEnd::CopyReason() const {
+  if (!file_.targetFound)
+    return "missing";
+  return run_.extract ? "different" : "older";
+}
+
+void CopyEnd::Tell(CopyDecision decision, std::string_view detail) {
+  if (run_.observer)
+    run_.observer->Decided({decision, file_.name, file_.sourcePath, file_.targetPath, detail});
 }
 
 // ---- What the steps share ------------------------------------------------------
@@ -467,6 +609,8 @@ Step FileCopier::AskAbortRetryFail(std::string_view prompt, std::string_view rea
     Tell(DECISION_MISSING, prompt);
     return COPY_SKIPPED;
   }
+  if (Step end = Drain())
+    return end;
   System().Write(prompt);
   int key = run_.knowledge.AwaitKey(System());
   if (key == DosSystem::END_OF_INPUT) {
@@ -485,9 +629,10 @@ Step FileCopier::AskAbortRetryFail(std::string_view prompt, std::string_view rea
 
 // What a prompt decided is never remembered: the answer may come after the
 // user changed files (the run's knowledge drops a decision from before
-// the last wait). A file just copied is remembered only at its next visit,
-// when its copy is found up to date: a source dated in the future is
-// copied anew at every visit, as without the run's memory.
+// the last wait). A file just copied is remembered at once only where its
+// copy is known to be no older than its source (RememberIfUpToDate), else
+// at its next visit, when its copy is found up to date: a source dated in
+// the future is copied anew at every visit, as without the run's memory.
 CopyOutcome FileCopier::Remembered(CopyDecision decision) {
   if (sourceStamp_)
     run_.knowledge.Remember(visitBegan_, name_, sourcePath_, sourceStamp_->identity, targetPath_, targetFile_);
@@ -497,7 +642,10 @@ CopyOutcome FileCopier::Remembered(CopyDecision decision) {
   return COPY_SKIPPED;
 }
 
+// A message comes after the blocks and messages of the copies before it.
 CopyOutcome FileCopier::Refuse(std::string_view message) {
+  if (Step end = Drain())
+    return *end;
   Tell(DECISION_REFUSED, message);
   System().Write(message);
   ++run_.filesRefused;
@@ -505,6 +653,8 @@ CopyOutcome FileCopier::Refuse(std::string_view message) {
 }
 
 CopyOutcome FileCopier::Fail(std::string_view message) {
+  if (Step end = Drain())
+    return *end;
   Tell(DECISION_REFUSED, message);
   System().Write(message);
   return COPY_FATAL;
@@ -523,9 +673,23 @@ CopyOutcome FileCopier::Planned(ReplacementFile& output) {
   run_.knowledge.Written(targetPath_, targetFile_);
   FileIdentity planned = output.CommittedFile();
   run_.knowledge.origins.Replaced(targetFile_, planned);
-  run_.knowledge.origins.Record(TargetKey(), planned, sourcePath_,
-                                sourceStamp_ ? sourceStamp_->identity : FileIdentity());
+  run_.knowledge.origins.Record(TargetKey(), planned, sourcePath_, SourceFile());
   return COPY_SKIPPED;
+}
+
+// A copy known to be no older than its source is what its next visit
+// would find up to date: it is remembered at once, and that visit searches
+// for neither file. A copy that may be older (its source dated ahead of
+// the clock) is not, and is copied anew at every visit. Where an observer
+// is told each visit's decision, the next visit finds the copy up to date
+// as the plan of the run tells it.
+void CopyEnd::RememberIfUpToDate(const ReplacementFile& output, FileIdentity written) {
+  if (run_.observer || run_.extract || !file_.sourceModified)
+    return;
+  std::optional<ModificationTime> noEarlierThan = output.WrittenNoEarlierThan();
+  if (noEarlierThan && *noEarlierThan >= *file_.sourceModified)
+    run_.knowledge.Remember(file_.visitBegan, file_.name, file_.sourcePath, file_.sourceFile, file_.targetPath,
+                            written);
 }
 
 // Why the file is copied: it has no copy, or its copy is older (an
@@ -534,6 +698,65 @@ std::string_view FileCopier::CopyReason() const {
   if (!targetFound_)
     return "missing";
   return run_.extract ? "different" : "older";
+}
+
+// The copies on the pipeline are ended, in their order, before the visit
+// goes on; one of them may have ended the run.
+Step FileCopier::Drain() {
+  if (Busy() && DrainCopies(run_) == COPY_FATAL)
+    return COPY_FATAL;
+  return kGoOn;
+}
+
+// A visit that met what a copy on the pipeline may change begins again
+// once the copies are in place; with none on it, it goes on.
+Step FileCopier::DrainAndVisitAgain() {
+  if (!Busy())
+    return kGoOn;
+  if (DrainCopies(run_) == COPY_FATAL)
+    return COPY_FATAL;
+  return kVisitAgain;
+}
+
+// A visit that may meet the name of a copy still on the pipeline (the same
+// target again, or a source that is a copy of this run) is made after
+// that copy is in place, with those before it: only a name tells, where
+// links and drive letters lead one path to another's file. Names that
+// differ lead to different files, as the copies on the pipeline are new
+// ones.
+Step FileCopier::SettleNamesakes() {
+  if (!Busy())
+    return kGoOn;
+  std::string_view target = FileName(targetPath_);
+  std::string_view source = FileName(sourcePath_);
+  uint32_t targetHash = NameHash(target);
+  uint32_t sourceHash = NameHash(source);
+  bool ended = false;
+  while (Busy() && (run_.pipeline->HoldsTargetNamed(target, targetHash) ||
+                    run_.pipeline->HoldsTargetNamed(source, sourceHash))) {
+    ended = true;
+    if (EndMovedCopies(run_, true) == COPY_FATAL)
+      return COPY_FATAL;
+  }
+  // A copy remembered as it was put in place is passed over, as a visit
+  // after it is at once.
+  if (ended && run_.knowledge.IsRemembered(name_)) {
+    TellRemembered(run_, name_);
+    return COPY_SKIPPED;
+  }
+  return kGoOn;
+}
+
+// A copy that the pipeline moved ends as one copied where it was decided.
+CopyOutcome EndQueuedCopy(CopyRun& run, QueuedCopy& copy) {
+  TargetOrigins::Key key = TargetOrigins::KeyOf(copy.targetUpper, copy.targetPath);
+  CopiedFile file{copy.name,       copy.visitBegan, copy.sourcePath, copy.targetPath, copy.sourceFile,
+                  copy.sourceTime, FileIdentity(),  false,           key};
+  CopyEnd end(run, file);
+  end.Announce();
+  if (Step stop = end.JudgeBytes(copy.copied))
+    return *stop;
+  return end.PutInPlace(*copy.input, *copy.output);
 }
 
 // The target's path is upper-cased and hashed once for the origins'
@@ -559,10 +782,39 @@ CopyOutcome CopyFile(CopyRun& run, std::string_view source) {
     TellRemembered(run, source);
     return COPY_SKIPPED;
   }
-  return FileCopier(run).Copy(source);
+  return CopyUnrememberedFile(run, source);
 }
 
-CopyOutcome CopyUnrememberedFile(CopyRun& run, std::string_view source) { return FileCopier(run).Copy(source); }
+// A visit begins again at most once: the pipeline is empty by then.
+CopyOutcome CopyUnrememberedFile(CopyRun& run, std::string_view source) {
+  CopyOutcome outcome;
+  while ((outcome = FileCopier(run).Copy(source)) == kVisitAgain) {
+  }
+  return outcome;
+}
+
+CopyOutcome EndMovedCopies(CopyRun& run, bool wait) {
+  if (!run.pipeline)
+    return COPY_DONE;
+  while (std::unique_ptr<QueuedCopy> copy = run.pipeline->TakeOldest(wait)) {
+    if (EndQueuedCopy(run, *copy) == COPY_FATAL) {
+      // The copies after it were never made: on one thread the run ended
+      // before their visits.
+      while (run.pipeline->TakeOldest(true)) {
+      }
+      return COPY_FATAL;
+    }
+    wait = false;
+  }
+  return COPY_DONE;
+}
+
+CopyOutcome DrainCopies(CopyRun& run) {
+  while (run.pipeline && !run.pipeline->Empty())
+    if (EndMovedCopies(run, true) == COPY_FATAL)
+      return COPY_FATAL;
+  return COPY_DONE;
+}
 
 // Neither full path is formed for a remembered file.
 void TellRemembered(CopyRun& run, std::string_view source) {

@@ -27,11 +27,27 @@ namespace tremvale {
 // onto the source itself, a directory that cannot be made and a copy that
 // cannot be written end the run (COPY_FATAL); every message is written
 // before returning, and an earlier copy of the target is left as it was.
+// A new copy that the system can make without a name goes to the run's
+// pipeline, if it has one (COPY_QUEUED): its block, its failure and its
+// place come when the pipeline is drained.
 CopyOutcome CopyFile(CopyRun& run, std::string_view source);
 
 // CopyFile for a `source` that the caller found not remembered (see
 // RunKnowledge::IsRemembered), without looking again.
 CopyOutcome CopyUnrememberedFile(CopyRun& run, std::string_view source);
+
+// Ends the copies on the run's pipeline (see CopyRun::pipeline) whose
+// bytes have moved, in their order, first waiting for the oldest when
+// `wait` is set: each one's block, message, count and place as a copy
+// made where it was decided. COPY_FATAL when one of them ended the run (the
+// copies queued after it are dropped: the run never reached them), else
+// COPY_DONE.
+CopyOutcome EndMovedCopies(CopyRun& run, bool wait);
+
+// Ends every copy on the run's pipeline, as EndMovedCopies does: before
+// anything that the run writes, asks, makes or waits for, and at its end,
+// so that nothing is seen in another order than on one thread.
+CopyOutcome DrainCopies(CopyRun& run);
 
 // What a visit of a remembered `source` does: it only tells the run's observer,
 // if it has one, and is skipped.

@@ -686,6 +686,38 @@ TEST_F(FileCopierTest, ATargetReachedUnderAnotherNameIsStillTheCopyOfItsFirstSou
   EXPECT_EQ(dos.Output(), "\n\nSame target as C:\\INC\\A.H, file not copied: C:\\SRC\\A.H\n");
 }
 
+// A host that does not tell a new copy's file leaves it to a search, made
+// when a question needs it: a target found under another name, or a wait
+// for the user, who may replace the copy.
+TEST_F(FileCopierTest, ANewCopyWhoseFileWasNotToldIsKnownByItWhenAsked) {
+  dos.LeaveNewCopiesUntold();
+  dos.AddFile("C:\\INC\\A.H", "inc", kDate, kTime);
+  dos.AddFile("C:\\SRC\\A.H", "src", kDate, kTime);
+  EXPECT_EQ(Copy("C:\\INC\\A.H"), COPY_DONE);
+  dos.AliasFile("D:\\OUT\\SRC\\A.H", "D:\\OUT\\INC\\A.H");
+  EXPECT_EQ(Copy("C:\\SRC\\A.H"), COPY_REFUSED);
+  EXPECT_EQ(dos.Output(), CopyingBlock("C:\\INC\\A.H", "D:\\OUT\\INC\\A.H") +
+                              "\n\nSame target as C:\\INC\\A.H, file not copied: C:\\SRC\\A.H\n");
+}
+
+TEST_F(FileCopierTest, ANewCopyWhoseFileWasNotToldIsLearntBeforeAWait) {
+  dos.LeaveNewCopiesUntold();
+  dos.AddFile("C:\\INC\\A.H", "inc", kDate, kTime);
+  dos.AddFile("C:\\SRC\\A.H", "src", kDate, kTime);
+  EXPECT_EQ(Copy("C:\\INC\\A.H"), COPY_DONE);
+  // At the prompt the user puts another file at the copy's name, which
+  // another name of its folder reaches: it is no copy of this run.
+  dos.QueueKeys("F");
+  dos.OnKeyRead([](VirtualDosSystem& system) {
+    system.AddFile("D:\\OUT\\INC\\A.H", "the user's");
+    system.AliasFile("D:\\OUT\\SRC\\A.H", "D:\\OUT\\INC\\A.H");
+  });
+  EXPECT_EQ(Copy("C:\\MISSING.H"), COPY_SKIPPED);
+  // The user's file is newer than the source: kept, as for any file.
+  EXPECT_EQ(Copy("C:\\SRC\\A.H"), COPY_SKIPPED);
+  EXPECT_EQ(dos.Output().find("Same target"), std::string::npos) << dos.Output();
+}
+
 // ---- An extraction ------------------------------------------------------------------
 
 // Records what an extraction tells, decision and detail.
@@ -696,6 +728,52 @@ class ToldDecisions : public CopyObserver {
   }
   Lines told;
 };
+
+// A host that tells how early a copy is dated has a copy no older than its
+// source remembered when it is made: its next visit searches for neither
+// file. A source dated ahead of its copy is copied again at every visit;
+// and where an observer (a plan) is told each decision, the next visit
+// finds the copy up to date, as a host that tells nothing has it.
+TEST(RememberedCopyTest, ACopyKnownNoOlderThanItsSourceIsRememberedWhenMade) {
+  struct Case {
+    const char* what;
+    uint16_t sourceDate;
+    bool observed;
+    CopyOutcome again;
+    Lines searches;      // of the visit after the copy
+    Lines told;          // of that visit, where observed
+  };
+  const Lines kBoth = {"find C:\\SRC\\MAIN.C", "find D:\\OUT\\SRC\\MAIN.C"};
+  const std::string kUpToDate = std::to_string(DECISION_UP_TO_DATE) + " " + kSource + " ";
+  const Case cases[] = {
+      {"older source", PackDosDate(1995, 6, 10), false, COPY_SKIPPED, {}, {}},
+      {"source ahead of the copy", PackDosDate(2099, 1, 1), false, COPY_DONE, kBoth, {}},
+      {"observed", PackDosDate(1995, 6, 10), true, COPY_SKIPPED, kBoth, {kUpToDate}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VirtualDosSystem dos;
+    dos.MapDrive('D');
+    dos.TellCopiesEarliestTime();
+    CopySettings settings;
+    settings.output = OutputRoot(kOutput);
+    CopyRun run(dos, settings);
+    ToldDecisions decisions;
+    if (c.observed)
+      run.observer = &decisions;
+    dos.AddFile(kSource, "main", c.sourceDate, 0);
+    EXPECT_EQ(CopyFile(run, kSource), COPY_DONE);
+    dos.log.clear();
+    decisions.told.clear();
+    EXPECT_EQ(CopyFile(run, kSource), c.again);
+    Lines searches;
+    for (const std::string& line : dos.log)
+      if (line.starts_with("find "))
+        searches.push_back(line);
+    EXPECT_EQ(searches, c.searches);
+    EXPECT_EQ(decisions.told, c.told);
+  }
+}
 
 class ExtractionTest : public FileCopierTest {
  protected:

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>
+#include <memory>
 
 #include "copy/bare_library_name.h"
+#include "copy/copy_pipeline.h"
 #include "copy/file_copier.h"
 #include "platform/dos/ascii.h"
 #include "platform/dos/dos_error.h"
@@ -80,6 +82,11 @@ std::string Candidate(std::string_view directory, std::string_view name) {
 CopyOutcome CopyEntry(CopyRun& run, const FileEntryView& entry, const DependencySection& dependencies,
                       RememberedNodes& remembered, std::optional<std::string_view> libraryDirectories) {
   std::string_view path = entry.Path();
+  // A refusal is written after the copies before it; a library is looked
+  // for where they may lie, once they are in place.
+  bool searchesLibrary = libraryDirectories && IsBareLibraryName(path);
+  if ((path.size() > kMaxPathLength || searchesLibrary) && DrainCopies(run) == COPY_FATAL)
+    return COPY_FATAL;
   if (path.size() > kMaxPathLength) {
     RefuseName(run, "Path too long, file not copied: ", path);
   } else {
@@ -144,7 +151,33 @@ CopyOutcome CopyDependencies(CopyRun& run, const std::optional<NodeView>& node,
   return COPY_DONE;
 }
 
-CopyOutcome CopyProject(CopyRun& run, TrackedFile& project) {
+namespace {
+
+// The run's new copies move their bytes on a second thread where the
+// system has one, for a run of tremvale's own: a plan writes nothing, and
+// an extraction's observer and spelling are told and asked at each file.
+class RunPipeline {
+ public:
+  explicit RunPipeline(CopyRun& run) : run_(run) {
+    if (run.dryRun || run.extract || run.observer || run.targetCase != TARGET_CASE_AS_FORMED || run.pipeline)
+      return;
+    pipeline_ = std::make_unique<CopyPipeline>(run.system);
+    run.pipeline = pipeline_.get();
+  }
+  ~RunPipeline() {
+    if (pipeline_)
+      run_.pipeline = nullptr;
+  }
+  RunPipeline(const RunPipeline&) = delete;
+  RunPipeline& operator=(const RunPipeline&) = delete;
+
+ private:
+  CopyRun& run_;
+  std::unique_ptr<CopyPipeline> pipeline_;
+};
+
+// The walk of the project; its copies may still be on the pipeline.
+CopyOutcome WalkProject(CopyRun& run, TrackedFile& project) {
   if (std::optional<CopyOutcome> refused = CheckHeader(run, project))
     return *refused;
   FileListSection fileList(project);
@@ -173,6 +206,17 @@ CopyOutcome CopyProject(CopyRun& run, TrackedFile& project) {
       return COPY_FATAL;
   }
   return COPY_DONE;
+}
+
+}  // namespace
+
+// A run that ends early has ended its pipeline's copies before: whatever
+// is still on it was never reached.
+CopyOutcome CopyProject(CopyRun& run, TrackedFile& project) {
+  RunPipeline pipelined(run);
+  if (WalkProject(run, project) == COPY_FATAL)
+    return COPY_FATAL;
+  return DrainCopies(run);
 }
 
 }  // namespace tremvale

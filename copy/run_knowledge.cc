@@ -6,6 +6,8 @@
 namespace tremvale {
 
 int RunKnowledge::AwaitKey(DosSystem& system) {
+  // The user may replace a copy: its file is learnt as the run made it.
+  origins.LearnTargets(system);
   while (!system.KeyAvailable()) {
   }
   int key = system.ReadKeyEcho();

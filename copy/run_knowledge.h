@@ -76,6 +76,10 @@ class RunKnowledge {
     return error;
   }
 
+  // True when this run made or found the directory that holds `target`
+  // since the last wait: MakeTargetDirectory would not look for it.
+  bool IsDirectoryKnown(std::string_view target) const { return memo_.IsDirectoryMade(target); }
+
   // Starts the replacement of `target` (DosSystem::CreateReplacement).
   // Someone may have removed a directory that the run remembers as made:
   // then it is made again, as it would have been without the memory of it,

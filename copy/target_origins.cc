@@ -57,6 +57,7 @@ void TargetOrigins::Record(const Key& targetPath, FileIdentity target, std::stri
   origin.sourcePath.assign(sourcePath);
   origin.source = source;
   origin.target = target;
+  origin.toLearn = false;
   if (target.Known())
     targetPathOf_[KeyOf(target)] = &*entry;
 }
@@ -75,6 +76,35 @@ void TargetOrigins::Replaced(FileIdentity replaced, FileIdentity written) {
     if (origin.source == replaced)
       origin.source = written;
   }
+}
+
+void TargetOrigins::RecordNew(const Key& targetPath, std::string_view sourcePath, FileIdentity source) {
+  Record(targetPath, FileIdentity(), sourcePath, source);
+  auto entry = byTarget_.find(targetPath);
+  entry->second.toLearn = true;
+  toLearn_.push_back(&*entry);
+}
+
+void TargetOrigins::LearnTargets(DosSystem& system) {
+  std::string path;
+  for (ByTarget::value_type* entry : toLearn_) {
+    Origin& origin = entry->second;
+    if (!origin.toLearn)
+      continue;
+    origin.toLearn = false;
+    FindRecord record;
+    path.assign(entry->first.upper);
+    if (system.FindFirstEntry(path, 0, record) == DOS_OK && record.entry.identity.Known()) {
+      origin.target = record.entry.identity;
+      targetPathOf_[KeyOf(origin.target)] = entry;
+    }
+  }
+  toLearn_.clear();
+}
+
+void TargetOrigins::LearnTargetsFor(const Key& targetPath, FileIdentity target, DosSystem& system) {
+  if (!toLearn_.empty() && target.Known() && !byTarget_.contains(targetPath))
+    LearnTargets(system);
 }
 
 }  // namespace tremvale

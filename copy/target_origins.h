@@ -10,7 +10,9 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
+#include "platform/dos/dos_system.h"
 #include "platform/dos/find_record.h"
 
 namespace tremvale {
@@ -65,6 +67,21 @@ class TargetOrigins {
   // source or target known as `replaced` is now `written`.
   void Replaced(FileIdentity replaced, FileIdentity written);
 
+  // Records, as Record does, a copy just made at a name that was free,
+  // whose file the system did not tell: it is learnt by a search of the
+  // target only when a question needs it (LearnTargets), as most copies
+  // are never asked about.
+  void RecordNew(const Key& targetPath, std::string_view sourcePath, FileIdentity source);
+
+  // Learns the file of every target recorded by RecordNew and not recorded
+  // since, by a search of it in `system`. Called before a question about a
+  // file under another name (see LearnTargetsFor), and before the run waits
+  // for the user, who may replace a copy.
+  void LearnTargets(DosSystem& system);
+  // The same, when a question about `targetPath`, found as the file
+  // `target`, could need them: the target is not recorded by its path.
+  void LearnTargetsFor(const Key& targetPath, FileIdentity target, DosSystem& system);
+
  private:
   // Its texts and nodes come from the arena: the run adds some at every
   // target it remembers or writes and gives none back before its end.
@@ -73,6 +90,7 @@ class TargetOrigins {
     std::pmr::string sourcePath;
     FileIdentity source;
     FileIdentity target;
+    bool toLearn = false;  // recorded by RecordNew, its file not learnt yet
   };
   using IdentityKey = std::pair<uint64_t, uint64_t>;
   static IdentityKey KeyOf(FileIdentity identity) { return {identity.device, identity.file}; }
@@ -106,6 +124,8 @@ class TargetOrigins {
   // Known target files, to their entry in byTarget_ (whose entries stay
   // where they are: none is ever removed).
   std::pmr::unordered_map<IdentityKey, ByTarget::value_type*, IdentityHash> targetPathOf_{&arena_};
+  // The entries recorded by RecordNew since the last LearnTargets.
+  std::pmr::vector<ByTarget::value_type*> toLearn_{&arena_};
   mutable std::string upper_;  // an upper-cased target path of the calls without a Key, its buffer kept
 };
 

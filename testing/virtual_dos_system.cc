@@ -71,8 +71,12 @@ std::string RootPath(int drive) { return std::string(1, char('A' + drive)) + ":\
 class VirtualDosSystem::Replacement : public ReplacementFile {
  public:
   Replacement(VirtualDosSystem& system, std::string key, std::string full,
-              std::optional<std::pair<uint64_t, DosError>> writeLimit)
-      : system_(system), key_(std::move(key)), full_(std::move(full)), writeLimit_(writeLimit) {}
+              std::optional<std::pair<uint64_t, DosError>> writeLimit, std::optional<ModificationTime> noEarlierThan)
+      : system_(system),
+        key_(std::move(key)),
+        full_(std::move(full)),
+        writeLimit_(writeLimit),
+        noEarlierThan_(noEarlierThan) {}
 
   DosError Write(const void* buffer, size_t count) override {
     if (error_ != DOS_OK)
@@ -105,6 +109,7 @@ class VirtualDosSystem::Replacement : public ReplacementFile {
     return system_.CommitReplacement(key_, full_, std::move(bytes_), modified_, committedFile_);
   }
   FileIdentity CommittedFile() const override { return committedFile_; }
+  std::optional<ModificationTime> WrittenNoEarlierThan() const override { return noEarlierThan_; }
 
  private:
   VirtualDosSystem& system_;
@@ -116,6 +121,7 @@ class VirtualDosSystem::Replacement : public ReplacementFile {
   DosError error_ = DOS_OK;
   bool committed_ = false;
   FileIdentity committedFile_;
+  std::optional<ModificationTime> noEarlierThan_;
 };
 
 // ---- Setting up ----------------------------------------------------------
@@ -404,7 +410,10 @@ DosError VirtualDosSystem::CreateReplacement(std::string_view path, std::unique_
   std::optional<std::pair<uint64_t, DosError>> writeLimit;
   if (auto limit = failures_.writeAfter.find(resolved.key); limit != failures_.writeAfter.end())
     writeLimit = limit->second;
-  file = std::make_unique<Replacement>(*this, resolved.key, resolved.full, writeLimit);
+  std::optional<ModificationTime> noEarlierThan;
+  if (copiesEarliestTimeTold_)
+    noEarlierThan = ModificationTimeOf(clock_);
+  file = std::make_unique<Replacement>(*this, resolved.key, resolved.full, writeLimit, noEarlierThan);
   return DOS_OK;
 }
 
@@ -583,7 +592,8 @@ DosError VirtualDosSystem::CommitReplacement(const std::string& key, const std::
     node->modified = modified;
   }
   AdvanceClock(2);
-  committed = FileIdentity{1, uint64_t(reinterpret_cast<uintptr_t>(node.get()))};
+  committed = target || !newCopiesUntold_ ? FileIdentity{1, uint64_t(reinterpret_cast<uintptr_t>(node.get()))}
+                                          : FileIdentity();
   if (target)
     entries_[key].node = std::move(node);
   else

@@ -76,6 +76,13 @@ class VirtualDosSystem : public DosSystem {
   // files while the program waits at a prompt.
   void OnKeyRead(std::function<void(VirtualDosSystem&)> hook);
 
+  // Makes a committed replacement that took a free name leave its file
+  // untold, as a host does that does not look at a new copy.
+  void LeaveNewCopiesUntold() { newCopiesUntold_ = true; }
+  // Makes each replacement tell that its file is written no earlier than
+  // the clock when it began (ReplacementFile::WrittenNoEarlierThan).
+  void TellCopiesEarliestTime() { copiesEarliestTimeTold_ = true; }
+
   // ---- Injected failures, by path in any letter case ---------------------
   // They hold until ClearFailures.
 
@@ -208,6 +215,8 @@ class VirtualDosSystem : public DosSystem {
   std::function<void(VirtualDosSystem&)> keyHook_;
   Failures failures_;
   std::optional<std::string> hostRoot_;
+  bool newCopiesUntold_ = false;
+  bool copiesEarliestTimeTold_ = false;
 };
 
 }  // namespace tremvale

@@ -3,10 +3,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "platform/dos/binary_stream.h"
 #include "platform/dos/dos_error.h"
@@ -117,6 +119,30 @@ class DosSystem {
   // DOS_LINK_LEAVES_DRIVE when a link takes its directory outside the
   // path's drive.
   virtual DosError CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) = 0;
+
+  // Starts, as CreateReplacement does, a replacement that bears no name
+  // on the disk until its Commit, of a target that has nothing under its
+  // name now: until the commit nobody can tell that it exists, so that its
+  // bytes may be written while the program goes on with other files. None,
+  // and nothing made, where the system cannot promise both (a host or a
+  // file system without files that have no name, a name already taken);
+  // CreateReplacement is then the way.
+  virtual DosError CreateUnnamedReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) {
+    (void)path;
+    file.reset();
+    return DOS_GENERAL_FAILURE;
+  }
+
+  // Starts `work` on a thread of its own, which copies between files
+  // already open (a BinaryStream into a ReplacementFile) and never calls
+  // the system: no DosSystem is made for two threads. The process's
+  // signals are never taken on that thread, so that their cleanup runs
+  // where the system holds them while it makes and registers a temporary
+  // name. None where the system copies on one thread.
+  virtual std::optional<std::thread> StartCopyThread(std::function<void()> work) {
+    (void)work;
+    return std::nullopt;
+  }
 
   // Makes everything the run wrote durable (copies, their names, the
   // directories made), once for each file system written to: a copy that

@@ -2,6 +2,7 @@
 #define TREMVALE_PLATFORM_DOS_REPLACEMENT_FILE_H_
 
 #include <cstddef>
+#include <optional>
 
 #include "platform/dos/dos_error.h"
 #include "platform/dos/find_record.h"
@@ -43,8 +44,14 @@ class ReplacementFile {
   virtual DosError Commit() = 0;
   // The file that Commit put under the target's name, once it succeeded:
   // as a search of the target would identify it then, so that the caller
-  // need not search for it. Unknown where the system cannot tell.
+  // need not search for it. Unknown where the system cannot tell, or did
+  // not look at a new file (a search tells, when someone needs it).
   virtual FileIdentity CommittedFile() const = 0;
+  // A time that the committed file's time of last write is known not to
+  // precede, where the system knows one without looking at the file (the
+  // last change it saw of the target's directory, which its file system
+  // dated by the same clock before the file was written); none otherwise.
+  virtual std::optional<ModificationTime> WrittenNoEarlierThan() const { return std::nullopt; }
 };
 
 }  // namespace tremvale

@@ -1,6 +1,9 @@
 #ifndef TREMVALE_PLATFORM_POSIX_DIRECTORY_BENEATH_H_
 #define TREMVALE_PLATFORM_POSIX_DIRECTORY_BENEATH_H_
 
+#include <sys/types.h>
+
+#include <atomic>
 #include <memory>
 #include <string>
 #include <utility>
@@ -22,9 +25,18 @@ class OpenedDirectory {
   int Descriptor() const { return descriptor_; }
   const std::string& Path() const { return path_; }
 
+  // Whether a file made here with permission bits `bits` is known to get
+  // them all: the directory takes the same bits from every file made in it
+  // (the umask, or its default ACL, or its file system's own rule), so
+  // once one file got bits exactly, so does any file asking for fewer.
+  bool GivesBits(mode_t bits) const { return (bits & ~givenBits_.load(std::memory_order_relaxed)) == 0; }
+  // A file made here with `bits` was seen to have got them all.
+  void GaveBits(mode_t bits) const { givenBits_.fetch_or(bits, std::memory_order_relaxed); }
+
  private:
   int descriptor_;
   std::string path_;
+  mutable std::atomic<mode_t> givenBits_{0};
 };
 
 // Opens host directory `directory` as a descriptor (O_PATH) for making

@@ -1,6 +1,7 @@
 #include "platform/posix/directory_cache.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -35,9 +36,8 @@ bool IsRacy(const DirectoryStamp& stamp, const timespec& readAt) {
   return Nanoseconds(readAt) - latest < TimeGranularity(stamp);
 }
 
-std::optional<DirectoryStamp> StampOfDirectory(const std::string& path) {
-  struct stat status;
-  if (stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+std::optional<DirectoryStamp> StampOf(const struct stat& status) {
+  if (!S_ISDIR(status.st_mode))
     return std::nullopt;
   DirectoryStamp stamp;
   stamp.device = status.st_dev;
@@ -47,6 +47,21 @@ std::optional<DirectoryStamp> StampOfDirectory(const std::string& path) {
   stamp.size = status.st_size;
   stamp.links = status.st_nlink;
   return stamp;
+}
+
+std::optional<DirectoryStamp> StampOfDirectory(const std::string& path) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0)
+    return std::nullopt;
+  return StampOf(status);
+}
+
+// The stamp of the directory open as `descriptor`.
+std::optional<DirectoryStamp> StampOfOpenDirectory(int descriptor) {
+  struct stat status;
+  if (fstat(descriptor, &status) != 0)
+    return std::nullopt;
+  return StampOf(status);
 }
 
 // The names go straight into the listing, without a string apiece.
@@ -230,11 +245,17 @@ const DirectoryListing* DirectoryCache::Current(Entries::iterator kept) {
 
 HostLookup DirectoryCache::Find(const std::string& path, std::string_view component) {
   auto kept = entries_.find(path);
-  const DirectoryListing* listing = kept != entries_.end() ? &kept->second.listing : Read(path, false);
+  bool readNow = kept == entries_.end();
+  const DirectoryListing* listing = readNow ? Read(path, false) : &kept->second.listing;
   if (listing == nullptr)
     return {};
   if (const DirectoryListing::Name* name = listing->Find(component))
-    return {name, true, kept != entries_.end() ? listing : nullptr};
+    return {name, true, readNow ? nullptr : listing};
+  // A listing read just now is as the directory is: read again at once,
+  // even one too recent to be trusted later, it would show the same.
+  // Where watching may begin, it is read again all the same, watched.
+  if (readNow && !(mayWatch_ && waited_))
+    return {nullptr, true};
   uint64_t before = generation_;
   FollowChanges();
   listing = WatchedListing(path);
@@ -303,7 +324,7 @@ const DirectoryListing* DirectoryCache::Read(const std::string& path, bool watch
   ++readings_;
   ++generation_;
   auto [entry, added] = entries_.insert_or_assign(
-      path, Entry{*stamp, IsRacy(*stamp, readAt), std::move(*listing), watching, readings_});
+      path, Entry{*stamp, IsRacy(*stamp, readAt), std::move(*listing), watching, ++lastReading_});
   if (!added)
     ++pathsGeneration_;
   if (watching >= 0)
@@ -419,13 +440,40 @@ bool DirectoryCache::KeptDirectory(const std::string& path, dev_t& device, ino_t
   return true;
 }
 
-void DirectoryCache::NoteAdded(const std::string& path, const std::string& name) {
+void DirectoryCache::NoteMadeDirectory(const std::string& path, int parent, const std::string& name) {
+  if (mayWatch_ && waited_)
+    return;  // read, and watched, at its first use
+  struct stat status;
+  // Looked at without following a link: what someone else put in its
+  // place is no directory the program made.
+  if (fstatat(parent, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+    return;
+  std::optional<DirectoryStamp> stamp = StampOf(status);
+  if (!stamp)
+    return;
+  ++generation_;
+  auto [entry, added] =
+      entries_.insert_or_assign(path, Entry{*stamp, false, DirectoryListing(), -1, ++lastReading_});
+  if (!added)
+    ++pathsGeneration_;
+}
+
+std::optional<timespec> DirectoryCache::EarliestStampTime(const std::string& path) const {
+  auto kept = entries_.find(path);
+  if (kept == entries_.end())
+    return std::nullopt;
+  const DirectoryStamp& stamp = kept->second.stamp;
+  return Nanoseconds(stamp.changed) < Nanoseconds(stamp.modified) ? stamp.changed : stamp.modified;
+}
+
+void DirectoryCache::NoteAdded(const std::string& path, const std::string& name, int descriptor) {
   auto kept = entries_.find(path);
   if (kept == entries_.end() || kept->second.watch >= 0)
     return;
-  std::optional<DirectoryStamp> stamp = StampOfDirectory(path);
-  // The path may lead to another directory by now, put there by someone
-  // else: then the listing is of no directory there.
+  std::optional<DirectoryStamp> stamp = descriptor >= 0 ? StampOfOpenDirectory(descriptor) : StampOfDirectory(path);
+  // The path (or the directory written through) may be of another
+  // directory by now, put there by someone else: then the listing is of
+  // no directory there.
   if (!stamp || stamp->device != kept->second.stamp.device || stamp->inode != kept->second.stamp.inode) {
     Drop(kept);
     return;

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <memory>
 #include <memory_resource>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -172,8 +173,18 @@ class DirectoryCache {
   // The program has just made entry `name` in directory `path`: a watched
   // listing follows the notice; any other takes the name in at once, with
   // the directory's new stamp, so that the program's own additions never
-  // make a directory be read again.
-  void NoteAdded(const std::string& path, const std::string& name);
+  // make a directory be read again. With `descriptor`, the directory that
+  // the entry was made through, the stamp is taken from it, without a walk
+  // of the path: a path that leads to another directory by now shows it at
+  // its next look, which is by the path.
+  void NoteAdded(const std::string& path, const std::string& name, int descriptor = -1);
+
+  // The program has just made directory `path` as entry `name` of the
+  // directory open as `parent`: it is kept as empty, with the stamp that
+  // it shows now, which is the program's own doing (as after NoteAdded),
+  // so that a directory made for the copies is not read at all. Until the
+  // first wait only: then it is read, and watched, at its first use.
+  void NoteMadeDirectory(const std::string& path, int parent, const std::string& name);
 
   // True when a listing of `path` is kept and known to be as the directory
   // is now: watched (its notices taken first), or its stamp unchanged and
@@ -187,6 +198,13 @@ class DirectoryCache {
   // notice dropped it), but not with the program's own additions. False
   // when no listing of `path` is kept.
   bool KeptDirectory(const std::string& path, dev_t& device, ino_t& inode, uint64_t& reading);
+
+  // The earlier of the times of last write and last change that the kept
+  // stamp of `path` shows, as its file system dated them; none when no
+  // listing of `path` is kept. A file written in the directory after the
+  // stamp was taken is dated no earlier (the change time, which nobody can
+  // set, stands in for a time of last write set ahead).
+  std::optional<timespec> EarliestStampTime(const std::string& path) const;
 
   // Changes whenever a kept listing is dropped, read anew or follows a
   // notice: what was resolved through kept listings holds while it stays.
@@ -232,6 +250,7 @@ class DirectoryCache {
   // directory may be reached by several paths).
   std::unordered_map<int, std::vector<std::string>> followers_;
   uint64_t readings_ = 0;
+  uint64_t lastReading_ = 0;  // the number of the last listing taken, read or made
   uint64_t generation_ = 0;
   uint64_t pathsGeneration_ = 0;
 };

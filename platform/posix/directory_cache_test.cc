@@ -1,5 +1,6 @@
 #include "platform/posix/directory_cache.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -297,6 +298,43 @@ TEST_F(DirectoryCacheTest, UntilTheFirstWaitListingsAreCheckedByTheirStampsAndTa
   EXPECT_EQ(unwatched.Readings(), 2u);
 }
 
+// A name missing from a listing read for that very lookup is missing: the
+// directory is not read again at once, even one changed a moment ago
+// (whose listing is read again at its next use).
+TEST_F(DirectoryCacheTest, ANameMissingFromAListingJustReadIsNotLookedForAgainAtOnce) {
+  DirectoryCache unwatched(DirectoryCache::SystemClock, DirectoryCache::WATCH_AFTER_FIRST_WAIT);
+  tree.WriteFile("a.c", "");  // the directory changed just now
+  HostLookup missing = unwatched.Find(tree.Path(), "B.C");
+  EXPECT_EQ(missing.name, nullptr);
+  EXPECT_TRUE(missing.listed);
+  EXPECT_EQ(unwatched.Readings(), 1u);
+}
+
+// A directory that the program has just made is kept as empty, without a
+// reading, until its stamp shows someone else's change; one that a link
+// has taken the place of is not kept.
+TEST_F(DirectoryCacheTest, ADirectoryMadeByTheProgramIsKeptEmptyWithoutAReading) {
+  DirectoryCache unwatched(DirectoryCache::SystemClock, DirectoryCache::WATCH_AFTER_FIRST_WAIT);
+  int parent = open(tree.Path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(parent, 0);
+  ASSERT_EQ(mkdirat(parent, "MADE", 0777), 0);
+  unwatched.NoteMadeDirectory(tree.PathOf("MADE"), parent, "MADE");
+  HostLookup missing = unwatched.Find(tree.PathOf("MADE"), "A.C");
+  EXPECT_EQ(missing.name, nullptr);
+  EXPECT_TRUE(missing.listed);
+  EXPECT_EQ(unwatched.Readings(), 0u);
+
+  LetTheDirectorySettle();
+  tree.WriteFile("MADE/a.c", "");  // someone else's file
+  EXPECT_NE(unwatched.Find(tree.PathOf("MADE"), "A.C").name, nullptr);
+  EXPECT_EQ(unwatched.Readings(), 1u);
+
+  ASSERT_EQ(symlink("MADE", tree.PathOf("LINK").c_str()), 0);
+  unwatched.NoteMadeDirectory(tree.PathOf("LINK"), parent, "LINK");
+  EXPECT_FALSE(unwatched.Keeps(tree.PathOf("LINK")));
+  close(parent);
+}
+
 // Where host paths lead can have changed only when a kept listing was
 // dropped, read anew or followed a notice: not when a directory is first
 // read, nor when the program adds a name of its own.
@@ -347,6 +385,33 @@ TEST_F(DirectoryCacheTest, AnAdditionToADirectoryThatWasReplacedMeanwhileDropsIt
   EXPECT_EQ(unwatched.Find(path, "A.C").name, nullptr);
   EXPECT_EQ(unwatched.Find(path, "B.C").name, nullptr);
   EXPECT_NE(unwatched.Find(path, "OTHER.C").name, nullptr);
+}
+
+// Noted through the directory written into, an addition takes that
+// directory's stamp; the path, which leads to another directory by now,
+// shows it at the next look by the path: a name that the listing lacks.
+TEST_F(DirectoryCacheTest, AnAdditionNotedThroughItsDirectoryLeavesThePathToItsNextLook) {
+  DirectoryCache unwatched(DirectoryCache::SystemClock, DirectoryCache::WATCH_NONE);
+  tree.WriteFile("dir/a.c", "");
+  LetTheDirectorySettle();
+  std::string path = tree.PathOf("dir");
+  EXPECT_NE(unwatched.Find(path, "A.C").name, nullptr);
+  int written = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(written, 0);
+
+  tree.WriteFile("dir/B.C", "");  // the program's copy
+  unwatched.NoteAdded(path, "B.C", written);
+  EXPECT_EQ(*unwatched.Find(path, "b.c").name, "B.C");
+  EXPECT_EQ(unwatched.Find(path, "C.C").name, nullptr);
+  EXPECT_EQ(unwatched.Readings(), 1u);  // the stamp taken through it holds
+
+  ASSERT_EQ(rename(path.c_str(), tree.PathOf("old").c_str()), 0);
+  tree.WriteFile("dir/other.c", "");  // someone else's directory in its place
+  tree.WriteFile("old/D.C", "");     // the program's next copy
+  unwatched.NoteAdded(path, "D.C", written);
+  EXPECT_NE(unwatched.Find(path, "OTHER.C").name, nullptr);
+  EXPECT_EQ(unwatched.Find(path, "D.C").name, nullptr);
+  close(written);
 }
 
 }  // namespace

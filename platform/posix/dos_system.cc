@@ -1,6 +1,8 @@
 #include "platform/posix/dos_system.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -9,6 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/dos/ascii.h"
@@ -437,7 +441,8 @@ DosError PosixDosSystem::MakeDirectory(std::string_view path) {
     return result;
   result = mkdirat(parent->Descriptor(), where.name.c_str(), 0777) == 0 ? DOS_OK : DosErrorOfMakeDirectory(errno);
   if (result == DOS_OK) {
-    knowledge_.cache->NoteAdded(where.directory, where.name);
+    knowledge_.cache->NoteAdded(where.directory, where.name, parent->Descriptor());
+    knowledge_.cache->NoteMadeDirectory(where.Full(), parent->Descriptor(), where.name);
     writtenDrives_[DriveFor(path)] = true;
   } else
     NoteChange(where.directory);
@@ -525,6 +530,31 @@ DosError PosixDosSystem::OpenFile(std::string_view path, std::string_view mode, 
 }
 
 DosError PosixDosSystem::CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) {
+  return StartReplacement(path, REPLACEMENT_NAMED_IF_NEEDED, file);
+}
+
+DosError PosixDosSystem::CreateUnnamedReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) {
+  return StartReplacement(path, REPLACEMENT_UNNAMED_ONLY, file);
+}
+
+std::optional<std::thread> PosixDosSystem::StartCopyThread(std::function<void()> work) {
+  // The new thread starts with the mask of the thread that makes it.
+  sigset_t every;
+  sigset_t previous;
+  sigfillset(&every);
+  pthread_sigmask(SIG_BLOCK, &every, &previous);
+  std::optional<std::thread> thread;
+  try {
+    thread.emplace(std::move(work));
+  } catch (const std::system_error&) {
+    // No thread to be had: the copies are made on this one.
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return thread;
+}
+
+DosError PosixDosSystem::StartReplacement(std::string_view path, ReplacementNaming naming,
+                                          std::unique_ptr<ReplacementFile>& file) {
   file.reset();
   DosError error = DOS_OK;
   const Resolved* resolved = ResolvedPathOf(path, error, true);
@@ -543,7 +573,7 @@ DosError PosixDosSystem::CreateReplacement(std::string_view path, std::unique_pt
   if (!knowledge_.newFilePermissions)
     knowledge_.newFilePermissions = PosixReplacementFile::NewFilePermissions();
   file = PosixReplacementFile::Create(directory, where.name, *knowledge_.newFilePermissions, knowledge_.cache, error,
-                                      missing);
+                                      missing, naming);
   if (!file && reused) {
     // A kept directory that failed may have gone since it was checked:
     // the directory at the path now is opened and checked, and tried.
@@ -552,7 +582,7 @@ DosError PosixDosSystem::CreateReplacement(std::string_view path, std::unique_pt
     if (!directory)
       return error;
     file = PosixReplacementFile::Create(directory, where.name, *knowledge_.newFilePermissions, knowledge_.cache, error,
-                                        missing);
+                                        missing, naming);
   }
   if (file)
     writtenDrives_[DriveFor(path)] = true;

@@ -14,6 +14,7 @@
 #include "platform/posix/console.h"
 #include "platform/posix/disk_knowledge.h"
 #include "platform/posix/drive_table.h"
+#include "platform/posix/replacement_file.h"
 
 namespace tremvale {
 
@@ -41,6 +42,9 @@ class PosixDosSystem : public DosSystem {
   bool LeavesItsDrive(std::string_view path) override;
   DosError OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) override;
   DosError CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) override;
+  DosError CreateUnnamedReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) override;
+  // Holds every signal on the new thread.
+  std::optional<std::thread> StartCopyThread(std::function<void()> work) override;
   std::optional<std::string> HostPathFor(std::string_view path) override;
   // One syncfs for each file system that a written drive lies on.
   DosError FlushWrites(int& drive) override;
@@ -65,6 +69,9 @@ class PosixDosSystem : public DosSystem {
   DosError HostPathOf(std::string_view path, HostPath& where, std::string* fullPath = nullptr);
   // The drive that `path` names, or the current drive.
   int DriveFor(std::string_view path) const;
+  // CreateReplacement, or CreateUnnamedReplacement for
+  // REPLACEMENT_UNNAMED_ONLY.
+  DosError StartReplacement(std::string_view path, ReplacementNaming naming, std::unique_ptr<ReplacementFile>& file);
   // Host directory `directory`, for making an entry of DOS path `path` in
   // it, open as a descriptor when it lies beneath the root of the path's
   // drive after links are followed; -1 with `error` set otherwise

@@ -1,6 +1,8 @@
 #include "platform/posix/dos_system.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -650,6 +653,47 @@ TEST_F(PosixDosSystemTest, WhetherAnEntryLeavesItsDriveIsTheSameWhateverWasSearc
     EXPECT_EQ(fresh.PathExists(c.path) == DOS_OK, c.found) << c.path;
     EXPECT_EQ(fresh.PathExists(c.path) == DOS_OK, c.found) << c.path << " again";
   }
+}
+
+// A replacement that may be written while the program goes on must leave
+// no trace until its commit: it is made only where nothing is under the
+// target's name, and then shows in its directory only once committed.
+TEST_F(PosixDosSystemTest, AnUnnamedReplacementIsMadeOnlyForAFreeNameAndShowsOnlyWhenCommitted) {
+  tree.MakeDirectory("OUT");
+  tree.WriteFile("OUT/TAKEN.C", "earlier");
+  ASSERT_EQ(symlink("GONE.C", tree.PathOf("OUT/LINK.C").c_str()), 0);
+  for (const char* taken : {"D:\\OUT\\TAKEN.C", "D:\\OUT\\LINK.C"}) {
+    std::unique_ptr<ReplacementFile> file;
+    EXPECT_NE(system.CreateUnnamedReplacement(taken, file), DOS_OK) << taken;
+    EXPECT_EQ(file, nullptr) << taken;
+  }
+  EXPECT_EQ(tree.Listing("OUT"), "LINK.C TAKEN.C");
+
+  std::unique_ptr<ReplacementFile> file;
+  ASSERT_EQ(system.CreateUnnamedReplacement("D:\\OUT\\NEW.C", file), DOS_OK);
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(file->Write("new", 3), DOS_OK);
+  EXPECT_EQ(tree.Listing("OUT"), "LINK.C TAKEN.C");
+  ASSERT_EQ(file->Commit(), DOS_OK);
+  EXPECT_EQ(tree.Listing("OUT"), "LINK.C NEW.C TAKEN.C");
+  EXPECT_EQ(tree.ReadFile("OUT/NEW.C"), "new");
+}
+
+// The thread that moves a run's bytes takes none of the process's
+// signals: they reach the thread that holds them while it makes and
+// registers a temporary name.
+TEST_F(PosixDosSystemTest, TheCopyThreadHoldsEverySignal) {
+  sigset_t seen;
+  sigemptyset(&seen);
+  std::optional<std::thread> thread =
+      system.StartCopyThread([&seen] { pthread_sigmask(SIG_BLOCK, nullptr, &seen); });
+  ASSERT_TRUE(thread);
+  thread->join();
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGUSR1})
+    EXPECT_EQ(sigismember(&seen, signalNumber), 1) << signalNumber;
+  sigset_t here;
+  pthread_sigmask(SIG_BLOCK, nullptr, &here);
+  EXPECT_EQ(sigismember(&here, SIGINT), 0) << "the starting thread's own mask is as it was";
 }
 
 // A copy written through CreateReplacement, as the copier writes one.

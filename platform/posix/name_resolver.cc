@@ -60,11 +60,20 @@ bool NameResolver::Resolve(const std::string& root, std::string_view path, HostP
   while (start > 0 && !IsSeparator(path[start - 1]))
     --start;
   RecentDirectory* recent = nullptr;
-  if (!ResolveDirectory(root, path.substr(0, start), where.directory, recent))
+  bool absent = false;
+  if (!ResolveDirectory(root, path.substr(0, start), where.directory, recent, absent))
     return false;
   std::string_view component = path.substr(start, end - start);
   if (!IsSafeComponent(component))
     return false;
+  if (absent) {
+    // Its folder is known not to exist: nor does the entry.
+    SpellNewName(component, where.name);
+    where.found = false;
+    where.listed = true;
+    where.seen = false;
+    return true;
+  }
   where.seen = HostName(where.directory, component, where.name, where.found, where.listed, &where.status, recent);
   if (hint && recent)
     *hint = {size_t(recent - recent_.data()), recentEpoch_};
@@ -84,7 +93,8 @@ bool NameResolver::ResolveBeside(std::string_view name, const DirectoryHint& hin
 }
 
 bool NameResolver::ResolveDirectory(const std::string& root, std::string_view directoryPart,
-                                    std::string& hostDirectory, RecentDirectory*& recent) {
+                                    std::string& hostDirectory, RecentDirectory*& recent, bool& absent) {
+  absent = false;
   if (cache_.PathsGeneration() != generation_) {
     ForgetDirectories();
     generation_ = cache_.PathsGeneration();
@@ -119,7 +129,12 @@ bool NameResolver::ResolveDirectory(const std::string& root, std::string_view di
       return false;
     bool found = false;
     bool listed = false;
-    HostName(hostDirectory, component, name, found, listed);
+    // Below a level that a listing lacks nothing exists to be looked for.
+    if (absent)
+      SpellNewName(component, name);
+    else
+      HostName(hostDirectory, component, name, found, listed);
+    absent = absent || (listed && !found);
     if (hostDirectory.empty() || hostDirectory.back() != '/')
       hostDirectory += '/';
     hostDirectory += name;
@@ -194,15 +209,19 @@ bool NameResolver::HostName(const std::string& directory, std::string_view compo
   if (found) {
     name = *lookup.name;
   } else {
-    // What is made under this name takes the spelling DOS gives it,
-    // unless the names made are to keep their own.
-    name.assign(component);
-    if (!keepNewSpelling_) {
-      for (char& c : name)
-        c = AsciiUpper(c);
-    }
+    SpellNewName(component, name);
   }
   return false;
+}
+
+// What is made under a name that names nothing takes the spelling DOS
+// gives it, unless the names made are to keep their own.
+void NameResolver::SpellNewName(std::string_view component, std::string& name) const {
+  name.assign(component);
+  if (!keepNewSpelling_) {
+    for (char& c : name)
+      c = AsciiUpper(c);
+  }
 }
 
 }  // namespace tremvale

@@ -21,7 +21,7 @@ struct HostPath {
   std::string directory;  // host directory that holds the last component
   std::string name;       // host name of the last component; empty for a drive's root
   bool found = false;     // `name` is an entry of `directory` (true for a root)
-  bool listed = false;    // `directory` was read: when not found, it holds no such entry
+  bool listed = false;    // `directory` (or a level above it) was read: when not found, it holds no such entry
   // The resolution looked at the entry itself (its link not followed) to
   // find it: what it showed then. It does so only under the name spelt in
   // capitals, which `name` then is.
@@ -133,9 +133,11 @@ class NameResolver {
   // Resolves the components of `directoryPart` below `root` into
   // `hostDirectory`, the host directory they lead to. False for a
   // component that could lead out of the root. `recent` is set to its memo
-  // when it has one.
+  // when it has one. `absent` tells that a level of it is known not to
+  // exist (a listing lacks it).
   bool ResolveDirectory(const std::string& root, std::string_view directoryPart, std::string& hostDirectory,
-                        RecentDirectory*& recent);
+                        RecentDirectory*& recent, bool& absent);
+  void SpellNewName(std::string_view component, std::string& name) const;
   // Keeps `directoryPart` below `root`, leading to `hostDirectory`, among
   // the recent ones, in the place of the oldest.
   RecentDirectory* Remember(const std::string& root, std::string_view directoryPart,

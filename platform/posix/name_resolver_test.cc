@@ -38,15 +38,17 @@ TEST_F(NameResolverTest, ComponentsNameEntriesIgnoringCaseTheFirstInByteOrderWin
     std::string directory;
     std::string name;
     bool found;
+    bool listed;  // known missing where not found: below a folder that a listing lacks too
   } cases[] = {
-      {"\\SRC\\SUB\\MAIN.C", "Src/Sub", "MAIN.c", true},
-      {"\\src\\sub\\main.c", "Src/Sub", "MAIN.c", true},
-      {"/src/SUB/Util.H", "Src/Sub", "util.h", true},
-      {"\\SRC\\SUB", "Src", "Sub", true},
+      {"\\SRC\\SUB\\MAIN.C", "Src/Sub", "MAIN.c", true, true},
+      {"\\src\\sub\\main.c", "Src/Sub", "MAIN.c", true, true},
+      {"/src/SUB/Util.H", "Src/Sub", "util.h", true, true},
+      {"\\SRC\\SUB", "Src", "Sub", true, true},
       // What names nothing is spelt in capitals, as DOS would make it.
-      {"\\SRC\\SUB\\New.C", "Src/Sub", "NEW.C", false},
-      {"\\SRC\\NewDir\\Sub\\New.C", "Src/NEWDIR/SUB", "NEW.C", false},
-      {"\\Src\\Sub\\MAIN.C\\X", "Src/Sub/MAIN.c", "X", false},
+      {"\\SRC\\SUB\\New.C", "Src/Sub", "NEW.C", false, true},
+      {"\\SRC\\NewDir\\Sub\\New.C", "Src/NEWDIR/SUB", "NEW.C", false, true},
+      // A file is no folder: what lies below it is not known missing.
+      {"\\Src\\Sub\\MAIN.C\\X", "Src/Sub/MAIN.c", "X", false, false},
   };
   for (const Case& c : cases) {
     std::optional<HostPath> where = resolver.Resolve(tree.Path(), c.dosPath);
@@ -54,6 +56,7 @@ TEST_F(NameResolverTest, ComponentsNameEntriesIgnoringCaseTheFirstInByteOrderWin
     EXPECT_EQ(where->directory, tree.PathOf(c.directory)) << c.dosPath;
     EXPECT_EQ(where->name, c.name) << c.dosPath;
     EXPECT_EQ(where->found, c.found) << c.dosPath;
+    EXPECT_EQ(where->listed, c.listed) << c.dosPath;
   }
 }
 

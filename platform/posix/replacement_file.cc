@@ -155,8 +155,13 @@ std::unique_ptr<PosixReplacementFile> PosixReplacementFile::Create(int directory
 std::unique_ptr<PosixReplacementFile> PosixReplacementFile::Create(std::shared_ptr<const OpenedDirectory> opened,
                                                                    const std::string& name, mode_t newFilePermissions,
                                                                    std::shared_ptr<DirectoryCache> cache,
-                                                                   DosError& error, bool targetMissing) {
+                                                                   DosError& error, bool targetMissing,
+                                                                   ReplacementNaming naming) {
   int directory = opened->Descriptor();
+  std::optional<ModificationTime> noEarlierThan;
+  if (cache)
+    if (std::optional<timespec> stamped = cache->EarliestStampTime(opened->Path()))
+      noEarlierThan = ModificationTime{int64_t(stamped->tv_sec), int64_t(stamped->tv_nsec)};
   struct stat existing;
   bool exists = !targetMissing && fstatat(directory, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
   bool replacesFile = exists && S_ISREG(existing.st_mode);
@@ -167,6 +172,10 @@ std::unique_ptr<PosixReplacementFile> PosixReplacementFile::Create(std::shared_p
     error = DOS_ACCESS_DENIED;
     return nullptr;
   }
+  if (naming == REPLACEMENT_UNNAMED_ONLY && exists) {
+    error = DOS_GENERAL_FAILURE;
+    return nullptr;
+  }
   mode_t permissions = replacesFile ? existing.st_mode & 0777 : newFilePermissions & 0777;
 
   int descriptor = CreateUnnamedFile(directory, permissions);
@@ -174,8 +183,14 @@ std::unique_ptr<PosixReplacementFile> PosixReplacementFile::Create(std::shared_p
   std::unique_ptr<PosixReplacementFile> file;
   if (unnamed) {
     file.reset(new PosixReplacementFile(std::move(opened), name, descriptor, true, permissions, std::move(cache)));
+    file->newFile_ = !exists;
+    file->writtenNoEarlierThan_ = noEarlierThan;
     error = DOS_OK;
     return file;
+  }
+  if (naming == REPLACEMENT_UNNAMED_ONLY) {
+    error = DOS_GENERAL_FAILURE;
+    return nullptr;
   }
   CleanupSignalsHeld held;
   std::string temporary;
@@ -186,6 +201,7 @@ std::unique_ptr<PosixReplacementFile> PosixReplacementFile::Create(std::shared_p
   }
   file.reset(new PosixReplacementFile(std::move(opened), name, descriptor, false, permissions, std::move(cache)));
   file->temporary_ = std::move(temporary);
+  file->writtenNoEarlierThan_ = noEarlierThan;
   if (!file->Register()) {
     error = DOS_GENERAL_FAILURE;
     return nullptr;  // the destructor removes the file
@@ -434,6 +450,7 @@ bool PosixReplacementFile::LimitBySource(mode_t sourceBits) {
     return true;
   if (!empty_) {
     fchmod(descriptor_, wanted);
+    bitsAsMade_ = false;
     return true;
   }
   int narrower = CreateUnnamedFile(Directory(), wanted);
@@ -463,6 +480,13 @@ DosError PosixReplacementFile::SetModificationTime(const ModificationTime& modif
 DosError PosixReplacementFile::Commit() {
   if (finished_ || error_)
     return Fail(error_ ? error_ : DOS_WRITE_FAULT);
+  mode_t wanted = permissions_ & sourceLimit_;
+  // A new file made without a name, with the bits it is to have, in a
+  // directory known to give them, has them: it is not looked at, and its
+  // identity is left for a search to tell whoever needs it (most copies
+  // are never asked about). Any other file is looked at.
+  if (unnamed_ && newFile_ && bitsAsMade_ && permissions_ == wanted && directory_->GivesBits(wanted))
+    return Link();
   // The file is the one a search will find under the target's name: its
   // identity is known now, with no search after the commit.
   struct stat written;
@@ -474,9 +498,17 @@ DosError PosixReplacementFile::Commit() {
   // A file system that keeps no permission bits (a FAT stick) may refuse
   // the change: the copy then keeps the bits it was made with, never
   // wider than intended.
-  mode_t wanted = permissions_ & sourceLimit_;
-  if (!known || (written.st_mode & 07777) != wanted)
+  bool asMade = known && (written.st_mode & 07777) == wanted;
+  if (!asMade)
     fchmod(descriptor_, wanted);
+  else if (unnamed_ && bitsAsMade_ && permissions_ == wanted)
+    directory_->GaveBits(wanted);
+  return Link();
+}
+
+// The file takes the target's name: linked to it when it has no name yet
+// and the name is free, else renamed over it.
+DosError PosixReplacementFile::Link() {
   if (!unnamed_)
     return Rename();
   if (LinkUnnamedFile(descriptor_, Directory(), name_.c_str()) != 0) {
@@ -523,7 +555,7 @@ DosError PosixReplacementFile::Rename() {
 DosError PosixReplacementFile::Committed() {
   finished_ = true;
   if (cache_)
-    cache_->NoteAdded(directory_->Path(), name_);
+    cache_->NoteAdded(directory_->Path(), name_, Directory());
   return DOS_OK;
 }
 

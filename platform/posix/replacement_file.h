@@ -33,6 +33,12 @@ namespace tremvale {
 // bit: a copy of a read-only source stays the program's to replace. A
 // target that nobody may write (the host form of the read-only
 // attribute, which only its user gives it) is not replaced.
+// Whether a replacement may take a temporary name before its commit.
+enum ReplacementNaming {
+  REPLACEMENT_NAMED_IF_NEEDED,  // a named temporary file where the host has no unnamed ones
+  REPLACEMENT_UNNAMED_ONLY,     // none at all, of a target with nothing under its name
+};
+
 class PosixReplacementFile : public ReplacementFile {
  public:
   // Starts the replacement of the file `name` in the directory open as
@@ -51,10 +57,14 @@ class PosixReplacementFile : public ReplacementFile {
   // target (a current listing that lacks it), and the target is not looked
   // for again: one that someone puts there all the same is met when the
   // copy takes its name, as one put there while the copy is written.
+  // With REPLACEMENT_UNNAMED_ONLY nothing is made (DOS_GENERAL_FAILURE)
+  // unless the file can be made without a name and nothing is under the
+  // target's name.
   static std::unique_ptr<PosixReplacementFile> Create(std::shared_ptr<const OpenedDirectory> directory,
                                                       const std::string& name, mode_t newFilePermissions,
                                                       std::shared_ptr<DirectoryCache> cache, DosError& error,
-                                                      bool targetMissing = false);
+                                                      bool targetMissing = false,
+                                                      ReplacementNaming naming = REPLACEMENT_NAMED_IF_NEEDED);
 
   // Read-write permission for all less the process's umask as it is now:
   // what a new target gets. Read once for a run, as the program never
@@ -77,9 +87,14 @@ class PosixReplacementFile : public ReplacementFile {
   // Sets the time on the file's descriptor; its time of last access is
   // left as the host keeps it.
   DosError SetModificationTime(const ModificationTime& modified) override;
-  // Takes the file's identity from its descriptor.
+  // Takes the file's identity from its descriptor, except for a new file
+  // whose bits need no look (see OpenedDirectory::GivesBits): its
+  // identity stays unknown, for a search to tell.
   DosError Commit() override;
   FileIdentity CommittedFile() const override { return committedFile_; }
+  // From the stamp of the directory that the cache kept when the
+  // replacement began.
+  std::optional<ModificationTime> WrittenNoEarlierThan() const override { return writtenNoEarlierThan_; }
 
  private:
   PosixReplacementFile(std::shared_ptr<const OpenedDirectory> directory, std::string name, int descriptor,
@@ -93,6 +108,7 @@ class PosixReplacementFile : public ReplacementFile {
   bool StartOver();
   // `end`, when given, learns where the bytes ended.
   DosError CopyThroughProgram(int input, off_t from, off_t to, off_t* end = nullptr);
+  DosError Link();
   DosError NameAndReplace();
   DosError Rename();
   DosError Committed();
@@ -108,6 +124,8 @@ class PosixReplacementFile : public ReplacementFile {
   bool unnamed_;           // made without a name (else named from the start)
   mode_t permissions_;     // the copy's bits before the source's limit
   mode_t sourceLimit_ = 0777;
+  bool newFile_ = false;   // the target's name was free when the replacement began
+  bool bitsAsMade_ = true; // the bits are the ones the file was made with
   bool empty_ = true;      // nothing written yet
   off_t appendAt_ = -1;    // where the next Write goes, when not the position
   int slot_ = -1;
@@ -115,6 +133,7 @@ class PosixReplacementFile : public ReplacementFile {
   DosError error_ = DOS_OK;
   bool finished_ = false;  // committed, or failed and discarded
   FileIdentity committedFile_;
+  std::optional<ModificationTime> writtenNoEarlierThan_;
   // The source of the copy under way while it was opened on a search's
   // word and not yet looked at (see FileStream::OpenAsSearched).
   FileStream* unchecked_ = nullptr;

@@ -253,7 +253,8 @@ TEST_F(PosixReplacementFileTest, ANewTargetThatSomeoneMakesMeanwhileIsReplacedWh
 
 // Whichever way the copy takes its name (linked as a new target, renamed
 // over an existing one, through /proc or not), the replacement names the
-// file a search finds there afterwards; a failed commit names none.
+// file a search finds there afterwards, where it looked at the file (see
+// the next test); a failed commit names none.
 TEST_F(PosixReplacementFileTest, TheCommittedFileIsTheOneASearchFindsThen) {
   for (bool throughProc : {false, true}) {
     PosixReplacementFile::LinkThroughProcOnly(throughProc);
@@ -266,8 +267,12 @@ TEST_F(PosixReplacementFileTest, TheCommittedFileIsTheOneASearchFindsThen) {
       ASSERT_EQ(replacement->Commit(), DOS_OK);
       FindRecord record;
       ASSERT_EQ(system.FindFirstEntry(path, 0, record), DOS_OK);
-      EXPECT_TRUE(replacement->CommittedFile().Known());
-      EXPECT_EQ(replacement->CommittedFile(), record.entry.identity);
+      if (path.ends_with("MAIN.C")) {
+        EXPECT_TRUE(replacement->CommittedFile().Known());
+      }
+      if (replacement->CommittedFile().Known()) {
+        EXPECT_EQ(replacement->CommittedFile(), record.entry.identity);
+      }
     }
     ASSERT_EQ(unlink(tree.PathOf("out/NEW.C").c_str()), 0);
   }
@@ -278,6 +283,54 @@ TEST_F(PosixReplacementFileTest, TheCommittedFileIsTheOneASearchFindsThen) {
   tree.MakeDirectory("out/DIR/inside");
   EXPECT_EQ(failing->Commit(), DOS_ACCESS_DENIED);
   EXPECT_FALSE(failing->CommittedFile().Known());
+}
+
+// A new file made in a directory that has given a file the same bits is
+// not looked at when it takes its name: it has those bits, and its file is
+// left for a search to tell.
+TEST_F(PosixReplacementFileTest, ANewFileWithBitsItsDirectoryGaveBeforeIsNotLookedAt) {
+  std::vector<mode_t> bits;
+  std::vector<bool> told;
+  for (std::string_view name : {"NEW.C", "NEXT.C"}) {
+    std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\" + std::string(name));
+    ASSERT_TRUE(replacement);
+    ASSERT_EQ(replacement->Write("new", 3), DOS_OK);
+    ASSERT_EQ(replacement->Commit(), DOS_OK);
+    struct stat made;
+    ASSERT_EQ(stat(tree.PathOf("out/" + std::string(name)).c_str(), &made), 0);
+    bits.push_back(made.st_mode & 07777);
+    told.push_back(replacement->CommittedFile().Known());
+  }
+  EXPECT_TRUE(told[0]);
+  EXPECT_FALSE(told[1]);
+  EXPECT_EQ(bits[1], bits[0]);
+}
+
+// The time that a replacement tells its file is written no earlier than
+// comes from a stamp of its directory taken before: the file, written
+// after it, is dated no earlier, even when the directory's time of last
+// write was set ahead.
+TEST_F(PosixReplacementFileTest, ACopyIsDatedNoEarlierThanItsReplacementTold) {
+  for (bool setAhead : {false, true}) {
+    SCOPED_TRACE(setAhead ? "directory dated ahead" : "directory as changed");
+    if (setAhead) {
+      struct timespec times[2] = {{0, UTIME_OMIT}, {4102444800, 0}};  // 2100
+      ASSERT_EQ(utimensat(AT_FDCWD, tree.PathOf("out").c_str(), times, 0), 0);
+      system.UserMayHaveChangedFiles();
+    }
+    std::string name = setAhead ? "AHEAD.C" : "FIRST.C";
+    FindRecord record;
+    ASSERT_NE(system.FindFirstEntry("D:\\OUT\\" + name, 0, record), DOS_OK);
+    std::unique_ptr<ReplacementFile> replacement = Replace("D:\\OUT\\" + name);
+    ASSERT_TRUE(replacement);
+    std::optional<ModificationTime> told = replacement->WrittenNoEarlierThan();
+    ASSERT_TRUE(told);
+    ASSERT_EQ(replacement->Write("new", 3), DOS_OK);
+    ASSERT_EQ(replacement->Commit(), DOS_OK);
+    ASSERT_EQ(system.FindFirstEntry("D:\\OUT\\" + name, 0, record), DOS_OK);
+    ASSERT_TRUE(record.entry.modified);
+    EXPECT_LE(*told, *record.entry.modified);
+  }
 }
 
 // A copy that keeps its source's time has it to the nanosecond once in

@@ -1,0 +1,353 @@
+// Runs the built program's copy where the bytes of new copies move on a
+// second thread (a POSIX host): whatever that thread does, failures
+// included, the transcript, the status and the tree are those of a copy
+// made file by file, and nothing is seen earlier than it would be then.
+
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "testing/copy_end_to_end_fixture.h"
+#include "testing/executable_runner.h"
+
+namespace tremvale {
+namespace {
+
+class CopyPipelineEndToEnd : public CopyEndToEndFixture {
+ protected:
+  // Sources S01.C to S96.C, new copies in one folder, enough for the copy
+  // thread to start well before S90.C, the one that fails.
+  static std::vector<std::string> Names(int from = 1, int to = 96) {
+    std::vector<std::string> names;
+    for (int index = from; index <= to; ++index)
+      names.push_back(std::string(index < 10 ? "S0" : "S") + std::to_string(index) + ".C");
+    return names;
+  }
+  void ManySources(size_t size = 1000) {
+    EndToEndProject project;
+    for (const std::string& name : Names()) {
+      Source("proj/" + name, std::string(size, name[2]));
+      project.files.push_back({name, {}});
+    }
+    Project("proj/P.PRJ", project);
+  }
+
+  static std::string Blocks(const std::vector<std::string>& names) {
+    std::string blocks;
+    for (const std::string& name : names)
+      blocks += CopyingBlock("C:\\PROJ\\" + name, "D:\\PROJ\\" + name);
+    return blocks;
+  }
+  static std::vector<std::string> CopiesOf(const std::vector<std::string>& names) {
+    std::vector<std::string> copies;
+    for (const std::string& name : names)
+      copies.push_back("d/PROJ/" + name);
+    return copies;
+  }
+
+  // The copies there, sorted: the names a run made below D:.
+  std::vector<std::string> Copies() const {
+    std::vector<std::string> copies;
+    for (const std::string& file : tree.Files())
+      if (file.starts_with("d/"))
+        copies.push_back(file);
+    return copies;
+  }
+
+  static bool CanTrace() { return std::system("strace -f -qq -o /dev/null true >/dev/null 2>&1") == 0; }
+
+  // The program under strace, with `fault` injected (see strace's -e
+  // inject) into the calls that use S90.C.
+  ExecutableOptions TracedOptions() const {
+    ProgramOptions program = Options();
+    ExecutableOptions options;
+    options.directory = program.directory.string();
+    options.environment = program.environment;
+    // A sanitizer's leak check cannot run under a tracer.
+    options.environment["ASAN_OPTIONS"] = "detect_leaks=0";
+    return options;
+  }
+  std::vector<std::string> TracedArguments(const std::string& fault) const {
+    return {"-f", "-qq", "-o", "/dev/null", "-P", tree.PathOf("c/proj/S90.C"), "-e", "inject=" + fault,
+            TREMVALE_EXECUTABLE, "-oD:\\"};
+  }
+};
+
+// The bytes of S90.C fail to move, on whichever thread moves them: the
+// run ends after its block and message, with the copies before it in
+// place and nothing of it or after it.
+struct ThreadFaultCase {
+  const char* name;
+  const char* fault;
+  const char* message;
+};
+
+void PrintTo(const ThreadFaultCase& c, std::ostream* out) { *out << c.name; }
+
+class FaultsOnTheCopyThread : public CopyPipelineEndToEnd,
+                              public ::testing::WithParamInterface<ThreadFaultCase> {};
+
+TEST_P(FaultsOnTheCopyThread, GiveTheTranscriptAndTreeOfACopyFileByFile) {
+  const ThreadFaultCase& c = GetParam();
+  if (!CanTrace())
+    GTEST_SKIP() << "strace cannot trace here";
+  ManySources();
+  ExecutableResult result = RunExecutable("/usr/bin/strace", TracedArguments(c.fault), TracedOptions());
+  EXPECT_EQ(result.out, kEndToEndBanner + Blocks(Names(1, 90)) + c.message) << result.err;
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(Copies(), CopiesOf(Names(1, 89)));
+  EXPECT_EQ(tree.ReadFile("d/PROJ/S89.C"), std::string(1000, '9'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FaultsOnTheCopyThread,
+    ::testing::Values(
+        ThreadFaultCase{"DiskFull", "copy_file_range:error=ENOSPC",
+                        "\n\nUnable to write file: D:\\PROJ\\S90.C (disk full)\n"},
+        ThreadFaultCase{"ReadFault", "copy_file_range:error=EIO", "\n\nUnable to read file: C:\\PROJ\\S90.C\n"},
+        ThreadFaultCase{"WriteRefused", "copy_file_range:error=EPERM",
+                        "\n\nUnable to write file: D:\\PROJ\\S90.C (write fault)\n"}),
+    [](const ::testing::TestParamInfo<ThreadFaultCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CopyPipelineEndToEnd, AFileTooLargeForTheLimitEndsTheRunAfterTheCopiesBeforeIt) {
+  ManySources();
+  Source("proj/S90.C", std::string(100000, '0'));
+  ProgramOptions options = Options();
+  options.fileSizeLimit = 50000;
+  ProgramResult result = RunProgram({"-oD:\\"}, options);
+  EXPECT_EQ(result.output, kEndToEndBanner + Blocks(Names(1, 90)) +
+                               "\n\nUnable to write file: D:\\PROJ\\S90.C (file too large)\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(Copies(), CopiesOf(Names(1, 89)));
+}
+
+// Every move of S90.C's bytes is held back for 5 s while the test makes
+// the source longer: the first change makes the copy begin again from the
+// source as it is then (it was opened on its search's word), the second,
+// 2.5 s into the second wait (margins that a busy machine keeps), has it
+// refused, and the run goes on after
+// it. S89.C is in place only once S90.C was opened: a copy is put in place
+// when a later one is queued, or when the run waits for the copies.
+TEST_F(CopyPipelineEndToEnd, ASourceChangedWhileItsBytesMovedIsRefusedAndTheRunGoesOn) {
+  if (!CanTrace())
+    GTEST_SKIP() << "strace cannot trace here";
+  ManySources();
+  ExecutableOptions options = TracedOptions();
+  options.environment["TREMVALE_TRANSCRIPT"] = tree.PathOf("transcript");
+  std::vector<std::string> traced = TracedArguments("copy_file_range:delay_enter=5000000");
+  std::string command = "exec strace";
+  for (const std::string& argument : traced)
+    command += " '" + argument + "'";
+  pid_t pid = StartExecutable("/bin/sh", {"-c", command + " >\"$TREMVALE_TRANSCRIPT\""}, options);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!tree.Exists("d/PROJ/S89.C") && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  auto lengthen = [&] { std::ofstream(tree.PathOf("c/proj/S90.C"), std::ios::app) << "longer"; };
+  lengthen();
+  std::this_thread::sleep_for(std::chrono::milliseconds(7500));
+  lengthen();
+  EXPECT_EQ(WaitExecutable(pid), 1);
+  EXPECT_EQ(tree.ReadFile("transcript"),
+            kEndToEndBanner + Blocks(Names(1, 90)) +
+                "\n\nSource changed while it was copied, file not copied: C:\\PROJ\\S90.C\n" +
+                Blocks(Names(91, 96)) + "\n\n95 File(s) copied.\n");
+  std::vector<std::string> copied = CopiesOf(Names(1, 89));
+  for (const std::string& copy : CopiesOf(Names(91, 96)))
+    copied.push_back(copy);
+  EXPECT_EQ(Copies(), copied);
+}
+
+// While the run asks for a missing source, the copies before it are in
+// place, whole: the question comes after them, as on one thread.
+TEST_F(CopyPipelineEndToEnd, APromptComesAfterTheCopiesBeforeItAreInPlace) {
+  ManySources(64 << 10);
+  std::filesystem::remove(tree.PathOf("c/proj/S90.C"));
+  RunningProgram program({"-oD:\\"}, Options());
+  ASSERT_TRUE(program.WaitForOutput("F)ail ")) << program.Output();
+  EXPECT_EQ(program.Output(), kEndToEndBanner + Blocks(Names(1, 89)) +
+                                  "\n\nUnable to open file: C:\\PROJ\\S90.C\n  A)bort, R)etry, F)ail ");
+  EXPECT_EQ(Copies(), CopiesOf(Names(1, 89)));
+  EXPECT_EQ(tree.ReadFile("d/PROJ/S89.C"), std::string(64 << 10, '9'));
+  program.SendInput("f");
+  EXPECT_EQ(program.Finish(), 0);
+  EXPECT_EQ(program.Output(), kEndToEndBanner + Blocks(Names(1, 89)) +
+                                  "\n\nUnable to open file: C:\\PROJ\\S90.C\n  A)bort, R)etry, F)ail f" +
+                                  Blocks(Names(91, 96)) + "\n\n95 File(s) copied.\n");
+}
+
+// A folder of a target that cannot be made ends the run after the
+// copies before it, with nothing made for the files after it.
+TEST_F(CopyPipelineEndToEnd, AFatalEndComesAfterTheCopiesBeforeIt) {
+  ManySources(64 << 10);
+  Source("sub/E.C", "e");
+  EndToEndProject project;
+  for (const std::string& name : Names(1, 89))
+    project.files.push_back({name, {}});
+  project.files.push_back({"C:\\SUB\\E.C", {}});
+  project.files.push_back({"S90.C", {}});
+  Project("proj/P.PRJ", project);
+  tree.WriteFile("d/SUB", "a file where the folder would be");
+  ProgramResult result = Run({"-oD:\\"});
+  EXPECT_EQ(result.output, kEndToEndBanner + Blocks(Names(1, 89)) +
+                               "\n\nUnable to create file: D:\\SUB\\E.C (path not found)\n");
+  EXPECT_EQ(result.status, 1);
+  std::vector<std::string> copies = CopiesOf(Names(1, 89));
+  copies.push_back("d/SUB");
+  EXPECT_EQ(Copies(), copies);
+}
+
+// A header that many sources include is copied at its first visit and
+// found up to date at the next, though its copy may still be on the way;
+// a source that is the copy of an earlier file is read once that copy is
+// there.
+TEST_F(CopyPipelineEndToEnd, ALaterVisitFindsTheCopiesOfTheVisitsBeforeIt) {
+  Source("proj/A.C", "a");
+  Source("proj/B.C", "b");
+  Source("proj/H.H", std::string(1 << 20, 'h'));
+  Project("proj/P.PRJ", {{{"A.C", {"H.H"}}, {"B.C", {"H.H"}}, {"OUT\\PROJ\\H.H", {}}}});
+  ProgramResult result = Run({"-oC:\\PROJ\\OUT"});
+  EXPECT_EQ(result.output,
+            kEndToEndBanner + CopyingBlock("C:\\PROJ\\A.C", "C:\\PROJ\\OUT\\PROJ\\A.C") +
+                CopyingBlock("C:\\PROJ\\H.H", "C:\\PROJ\\OUT\\PROJ\\H.H") +
+                CopyingBlock("C:\\PROJ\\B.C", "C:\\PROJ\\OUT\\PROJ\\B.C") +
+                CopyingBlock("C:\\PROJ\\OUT\\PROJ\\H.H", "C:\\PROJ\\OUT\\PROJ\\OUT\\PROJ\\H.H") +
+                "\n\n4 File(s) copied.\n");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(tree.ReadFile("c/proj/OUT/PROJ/OUT/PROJ/H.H"), std::string(1 << 20, 'h'));
+}
+
+// A link at a target's name that leads to the copy of an earlier file of
+// the run makes the later file that copy's second source, as on one
+// thread, even while the earlier copy is still on the way.
+TEST_F(CopyPipelineEndToEnd, ALinkToAnEarlierCopyIsThatCopysTarget) {
+  Source("proj/A.C", std::string(1 << 20, 'a'));
+  Source("proj/L.C", "l");
+  Project("proj/P.PRJ", {{{"A.C", {}}, {"L.C", {}}}});
+  tree.MakeDirectory("d/PROJ");
+  std::filesystem::create_symlink("A.C", tree.PathOf("d/PROJ/L.C"));
+  ProgramResult result = Run({"-oD:\\"});
+  EXPECT_EQ(result.output, kEndToEndBanner + CopyingBlock("C:\\PROJ\\A.C", "D:\\PROJ\\A.C") +
+                               "\n\nSame target as C:\\PROJ\\A.C, file not copied: C:\\PROJ\\L.C\n" +
+                               "\n\n1 File(s) copied.\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(tree.ReadFile("d/PROJ/A.C"), std::string(1 << 20, 'a'));
+}
+
+// SIGKILL at random instants of a run that makes folders, new copies and
+// replacements: every target is its old self or the whole new file, the
+// new ones are the first of the run's copies in its order, a folder
+// exists only if a copy up to the next one needs it, no other name exists
+// (but the temporary name of the replacement under way), and the output
+// is the start of the whole run's.
+TEST_F(CopyPipelineEndToEnd, AKillAtAnyInstantLeavesWhatACopyFileByFileLeaves) {
+  EndToEndProject project;
+  std::vector<std::string> names;
+  for (int index = 0; index < 96; ++index) {
+    std::string folder = index < 32 ? "proj" : index < 64 ? "proj/lib" : "proj/lib/deep";
+    std::string name = "F" + std::to_string(index) + ".C";
+    Source(folder + "/" + name, std::string(size_t(1 + (index % 5) * 50000), char('a' + index % 26)));
+    std::string dos = folder.substr(4);
+    std::replace(dos.begin(), dos.end(), '/', '\\');
+    for (char& c : dos)
+      c = char(std::toupper(static_cast<unsigned char>(c)));
+    project.files.push_back({(dos.empty() ? "" : dos.substr(1) + "\\") + name, {}});
+  }
+  Project("proj/P.PRJ", project);
+  // Older copies of every fifth file in PROJ and PROJ/LIB: those are
+  // replaced; PROJ/LIB/DEEP is made by the run.
+  auto makeOlderCopies = [&](const std::string& out) {
+    for (size_t index = 0; index < 64; index += 5) {
+      std::string path = project.files[index].path;
+      std::replace(path.begin(), path.end(), '\\', '/');
+      for (char& c : path)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+      tree.WriteFile("d/" + out + "/PROJ/" + path, "older", DaysAgo(800));
+    }
+  };
+  makeOlderCopies("WHOLE");
+  auto began = std::chrono::steady_clock::now();
+  ProgramResult whole = Run({"-oD:\\WHOLE"});
+  auto took = std::chrono::steady_clock::now() - began;
+  ASSERT_EQ(whole.status, 0) << whole.output;
+  // The copies in their order, as host paths below the output folder.
+  std::vector<std::string> order;
+  for (size_t at = whole.output.find("  To  : D:\\WHOLE\\"); at != std::string::npos;
+       at = whole.output.find("  To  : D:\\WHOLE\\", at + 1)) {
+    size_t begin = at + std::string("  To  : D:\\WHOLE\\").size();
+    std::string path = whole.output.substr(begin, whole.output.find('\n', begin) - begin);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    order.push_back(path);
+  }
+  ASSERT_EQ(order.size(), project.files.size());
+
+  std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<long> instant(0, std::chrono::duration_cast<std::chrono::microseconds>(took).count());
+  for (int round = 0; round < 20; ++round) {
+    std::string out = "K" + std::to_string(round);
+    makeOlderCopies(out);
+    long after = instant(random);
+    RunningProgram program({"-oD:\\" + out}, Options());
+    std::this_thread::sleep_for(std::chrono::microseconds(after));
+    program.Signal(SIGKILL);
+    program.Finish();
+    std::string context = "round " + std::to_string(round) + ", killed after " + std::to_string(after) + " us";
+
+    std::string expected = whole.output;
+    for (size_t at = expected.find("D:\\WHOLE"); at != std::string::npos; at = expected.find("D:\\WHOLE", at))
+      expected.replace(at, 8, "D:\\" + out);
+    EXPECT_TRUE(expected.starts_with(program.Output())) << context << "\n" << program.Output();
+
+    size_t copied = 0;  // how many of the first copies in order are in place
+    std::string root = "d/" + out + "/";
+    while (copied < order.size() && tree.ReadFile(root + order[copied]) == tree.ReadFile(
+                                                                            "d/WHOLE/" + order[copied]))
+      ++copied;
+    std::set<std::string> known(order.begin(), order.end());
+    for (const std::string& file : tree.Files()) {
+      if (!file.starts_with(root))
+        continue;
+      std::string path = file.substr(root.size());
+      // A replacement takes a temporary name for the instant before it is
+      // renamed over its target, which SIGKILL may cut short.
+      std::filesystem::path name(path);
+      if (name.filename().string().starts_with(".tremvale-") && copied < order.size()) {
+        EXPECT_EQ(name.parent_path(), std::filesystem::path(order[copied]).parent_path()) << context << ": " << path;
+        EXPECT_EQ(tree.ReadFile(file), tree.ReadFile("d/WHOLE/" + order[copied])) << context << ": " << path;
+        EXPECT_EQ(tree.ReadFile(root + order[copied]), "older") << context << ": " << path;
+        continue;
+      }
+      ASSERT_TRUE(known.count(path)) << context << ": " << path << " is no target";
+      size_t position = size_t(std::find(order.begin(), order.end(), path) - order.begin());
+      if (position >= copied) {
+        EXPECT_EQ(tree.ReadFile(file), "older") << context << ": " << path << " is a copy made out of order";
+      }
+    }
+    // A folder is made just before the first copy in it; PROJ and
+    // PROJ/LIB hold older copies from the start.
+    std::set<std::string> needed = {"PROJ", "PROJ/LIB"};
+    for (size_t index = 0; index < std::min(copied + 1, order.size()); ++index)
+      for (std::filesystem::path folder = std::filesystem::path(order[index]).parent_path(); !folder.empty();
+           folder = folder.parent_path())
+        needed.insert(folder.string());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(tree.PathOf(root)))
+      if (entry.is_directory()) {
+        EXPECT_TRUE(needed.count(std::filesystem::relative(entry.path(), tree.PathOf(root)).string()))
+            << context << ": folder " << entry.path() << " made early";
+      }
+  }
+}
+
+}  // namespace
+}  // namespace tremvale
