@@ -63,6 +63,8 @@ class CopyMemo {
   void Reserve(size_t files) {
     contents_->remembered.reserve(files);
     contents_->pendingIdentities.reserve(2 * files);  // a source's and its copy's
+    // Their full paths, each after its length: most are shorter than 48.
+    contents_->pendingFiles.reserve(2 * files * (sizeof(size_t) + 48));
   }
 
   // Forgets everything (at every wait for the user).
