@@ -194,8 +194,10 @@ CopyOutcome WalkProject(CopyRun& run, TrackedFile& project) {
     return *refused;
   std::optional<std::string_view> libraryDirectories = options.GetLibraryDirectories();
   RememberedNodes remembered(dependencies.Count());
-  // Each file-list entry and each name node is one file at most.
-  run.knowledge.ExpectFiles(size_t(std::max<int>(fileList.Count(), 0)) + size_t(std::max<int>(dependencies.Count(), 0)));
+  // A project names about as many files as the larger count says: each
+  // file-list entry is a source, and the dependency table holds a node
+  // for each source's list and for each include file.
+  run.knowledge.ExpectFiles(size_t(std::max<int>({int(fileList.Count()), int(dependencies.Count()), 0})));
 
   int16_t count = fileList.Count();
   for (int index = 0; index < count; ++index) {
