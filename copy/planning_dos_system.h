@@ -37,6 +37,13 @@ class PlanningDosSystem : public ForwardingDosSystem {
   DosError OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) override;
   DosError MakeDirectory(std::string_view path) override;
   DosError CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) override;
+  // A plan makes no file, with a name or without, and moves no bytes: its
+  // planned copies are made by CreateReplacement, on the run's one thread.
+  DosError CreateUnnamedReplacement(std::string_view, std::unique_ptr<ReplacementFile>& file) override {
+    file.reset();
+    return DOS_GENERAL_FAILURE;
+  }
+  std::optional<std::thread> StartCopyThread(std::function<void()>) override { return std::nullopt; }
   void Write(std::string_view) override {}
   bool KeyAvailable() override { return true; }
   int ReadKeyEcho() override;

@@ -37,6 +37,13 @@ class OutputDriveSystem : public DosSystem {
   DosError PathExists(std::string_view path) override;
   DosError OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) override;
   DosError CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) override;
+  // An extraction copies on one thread: each copy is told to its observer
+  // as it is made, and given its source's time before its commit.
+  DosError CreateUnnamedReplacement(std::string_view, std::unique_ptr<ReplacementFile>& file) override {
+    file.reset();
+    return DOS_GENERAL_FAILURE;
+  }
+  std::optional<std::thread> StartCopyThread(std::function<void()>) override { return std::nullopt; }
   std::optional<std::string> HostPathFor(std::string_view path) override;
   // Only the output folder is ever written: its system flushes.
   DosError FlushWrites(int& drive) override;

@@ -20,6 +20,11 @@
 #   --smoke      only the calls of the copy itself (no loader, no start-up),
 #                each with its usual error, over older copies: the form that
 #                scripts/run-tests.sh runs (well under a minute)
+#
+# The whole sweep adds a third starting point where the benchmark's tree
+# writer was built beside the program (bench/): a project of 133 new
+# copies, enough for the copy thread to move their bytes, so that a fault
+# on either thread is swept (some thousands of runs).
 #   --jobs N     runs at once (default: the number of processors, at most 8)
 #   EXECUTABLE   the program to sweep (default build/tremvale)
 #
@@ -48,18 +53,19 @@ if [ "$mode" = one ]; then
   case_dir=$(mktemp -d "$work/run.XXXXXX")
   cp -a "$work/$start" "$case_dir/tree"
   tree=$case_dir/tree
+  sources=$(cat "$work/$start.set")
   status=0
   # The example records one include file that is missing on purpose: F
   # gives it up. A fault that brings another prompt finds the end of input.
   fault_strace "$call" "$n" "$errno"
-  (cd "$tree/c/DEMO" && printf 'F' |
+  (cd "$tree/c/$(cat "$work/$sources.project")" && printf '%s' "$(cat "$work/$sources.answers")" |
     TREMVALE_DRIVE_C="$tree/c" TREMVALE_DRIVE_D="$tree/d" \
       timeout 30 "${under_fault[@]}" "$exe" '-oD:\' >"$case_dir/output" 2>&1) 2>>"$case_dir/output" ||
     status=$?
   what=()
   [ "$status" = 124 ] && what+=("hung")
-  if [ "$(cd "$tree" && find c -printf '%p %s %m %T@\n' | sort | sha256sum)" != "$(cat "$work/source-stamps")" ] ||
-     [ "$(cd "$tree" && find c -type f -print0 | sort -z | xargs -0 sha256sum)" != "$(cat "$work/source-sums")" ]; then
+  if [ "$(cd "$tree" && find c -printf '%p %s %m %T@\n' | sort | sha256sum)" != "$(cat "$work/$sources.source-stamps")" ] ||
+     [ "$(cd "$tree" && find c -type f -print0 | sort -z | xargs -0 sha256sum)" != "$(cat "$work/$sources.source-sums")" ]; then
     what+=("a source changed")
   fi
   leftovers=$(cd "$tree" && find . -name '.tremvale-*' | head -3 | tr '\n' ' ')
@@ -74,9 +80,9 @@ if [ "$mode" = one ]; then
         what+=("$copy torn or stale (status $status)")
       fi
     fi
-  done <"$work/copies"
+  done <"$work/$sources.copies"
   # Nothing but the copies in the output tree.
-  extra=$(cd "$tree" && find d -type f | sort | comm -23 - <(cut -d' ' -f1 "$work/copies") | head -3 | tr '\n' ' ')
+  extra=$(cd "$tree" && find d -type f | sort | comm -23 - <(cut -d' ' -f1 "$work/$sources.copies") | head -3 | tr '\n' ' ')
   [ -n "$extra" ] && what+=("unexpected files: $extra")
   if [ ${#what[@]} -gt 0 ]; then
     printf 'FAULT %s when=%s error=%s (%s): %s\n' "$call" "$n" "$errno" "$start" "$(IFS=';'; echo "${what[*]}")"
@@ -97,35 +103,59 @@ trap 'rm -rf "$work"' EXIT
 echo "$exe" >"$work/executable"
 
 # Starting points: "fresh" (an empty output folder) and "older" (an older
-# copy, with other bytes, of every file the clean run copies).
-mkdir -p "$work/fresh/d"
-cp -a "$root/examples/drive_c" "$work/fresh/c"
+# copy, with other bytes, of every file the clean run copies), both of the
+# example, and for the whole sweep "many" (an empty output folder for a
+# project of many files). Each belongs to a set of sources: its project's
+# folder on drive C:, the copies of a clean run and the sources' stamps.
 run_clean() {  # run_clean START [WRAPPER...]: the clean run
   local start=$1
   shift
-  (cd "$work/$start/c/DEMO" && printf 'F' |
+  local sources
+  sources=$(cat "$work/$start.set")
+  (cd "$work/$start/c/$(cat "$work/$sources.project")" && printf '%s' "$(cat "$work/$sources.answers")" |
     TREMVALE_DRIVE_C="$work/$start/c" TREMVALE_DRIVE_D="$work/$start/d" "$@" "$exe" '-oD:\' >/dev/null)
 }
-cp -a "$work/fresh" "$work/probe"
-run_clean probe
-# Each copy and its source (the host names of the sources may be in
-# another letter case than the copies' DOS names).
-(cd "$work/probe" && find d -type f | sort) | while read -r copy; do
-  echo "$copy $(cd "$work/probe" && find c -ipath "c/${copy#d/}" -type f | head -1)"
-done >"$work/copies"
-if [ ! -s "$work/copies" ]; then
-  echo "fault sweep: the clean run copied nothing" >&2
-  exit 2
-fi
+note_sources() {  # note_sources SET START: the copies and stamps of a set, from a clean run of START
+  local sources=$1 start=$2
+  cp -a "$work/$start" "$work/probe"
+  echo "$sources" >"$work/probe.set"
+  run_clean probe
+  # Each copy and its source (the host names of the sources may be in
+  # another letter case than the copies' DOS names).
+  (cd "$work/probe" && find d -type f | sort) | while read -r copy; do
+    echo "$copy $(cd "$work/probe" && find c -ipath "c/${copy#d/}" -type f | head -1)"
+  done >"$work/$sources.copies"
+  rm -rf "$work/probe" "$work/probe.set"
+  if [ ! -s "$work/$sources.copies" ]; then
+    echo "fault sweep: the clean run of $start copied nothing" >&2
+    exit 2
+  fi
+  (cd "$work/$start" && find c -printf '%p %s %m %T@\n' | sort | sha256sum) >"$work/$sources.source-stamps"
+  (cd "$work/$start" && find c -type f -print0 | sort -z | xargs -0 sha256sum) >"$work/$sources.source-sums"
+}
+mkdir -p "$work/fresh/d"
+cp -a "$root/examples/drive_c" "$work/fresh/c"
+echo DEMO >"$work/example.project"
+echo F >"$work/example.answers"
+echo example >"$work/fresh.set"
+note_sources example fresh
 cp -a "$work/fresh" "$work/older"
+echo example >"$work/older.set"
 while read -r copy _; do
   mkdir -p "$(dirname "$work/older/$copy")"
   echo "older copy of $copy" >"$work/older/$copy"
   touch -d '2000-01-01 00:00:00' "$work/older/$copy"
-done <"$work/copies"
-rm -rf "$work/probe"
-(cd "$work/fresh" && find c -printf '%p %s %m %T@\n' | sort | sha256sum) >"$work/source-stamps"
-(cd "$work/fresh" && find c -type f -print0 | sort -z | xargs -0 sha256sum) >"$work/source-sums"
+done <"$work/example.copies"
+tree_writer=$(dirname "$exe")/bench/tremvale_bench_tree
+if [ "$smoke" = 0 ] && [ -x "$tree_writer" ]; then
+  mkdir -p "$work/many/d"
+  "$tree_writer" tree "$work/many/c" upper 100 >/dev/null
+  echo BENCH >"$work/many.project"
+  # Nothing is missing: a prompt that a fault brings finds the end of input.
+  : >"$work/many.answers"
+  echo many >"$work/many.set"
+  note_sources many many
+fi
 
 # The calls of the copy itself: what the smoke form fails.
 copy_calls=" openat openat2 read pread64 write pwrite64 close newfstatat fstat statx lseek getdents64 mkdirat
@@ -134,12 +164,14 @@ copy_calls=" openat openat2 read pread64 write pwrite64 close newfstatat fstat s
 writing_calls=" write pwrite64 copy_file_range ftruncate mkdirat linkat renameat renameat2 openat syncfs "
 starts="older"
 [ "$smoke" = 0 ] && starts="fresh older"
+[ -d "$work/many" ] && starts="$starts many"
 
 cases=$work/cases
 : >"$cases"
 for start in $starts; do
   cp -a "$work/$start" "$work/count-$start"
-  (cd "$work/count-$start/c/DEMO" && printf 'F' |
+  sources=$(cat "$work/$start.set")
+  (cd "$work/count-$start/c/$(cat "$work/$sources.project")" && printf '%s' "$(cat "$work/$sources.answers")" |
     TREMVALE_DRIVE_C="$work/count-$start/c" TREMVALE_DRIVE_D="$work/count-$start/d" \
       strace -f -qq -c -o "$work/counts-$start" "$exe" '-oD:\' >/dev/null)
   rm -rf "$work/count-$start"

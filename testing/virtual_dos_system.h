@@ -141,6 +141,13 @@ class VirtualDosSystem : public DosSystem {
   DosError PathExists(std::string_view path) override;
   DosError OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) override;
   DosError CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) override;
+  // The memory's copies are made on the run's one thread, so that its log
+  // keeps the order of every step.
+  DosError CreateUnnamedReplacement(std::string_view, std::unique_ptr<ReplacementFile>& file) override {
+    file.reset();
+    return DOS_GENERAL_FAILURE;
+  }
+  std::optional<std::thread> StartCopyThread(std::function<void()>) override { return std::nullopt; }
   std::optional<std::string> HostPathFor(std::string_view path) override;
   // Everything is in memory: nothing to flush, but the call is logged
   // ("flush") and may be made to fail.

@@ -127,11 +127,9 @@ class DosSystem {
   // and nothing made, where the system cannot promise both (a host or a
   // file system without files that have no name, a name already taken);
   // CreateReplacement is then the way.
-  virtual DosError CreateUnnamedReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) {
-    (void)path;
-    file.reset();
-    return DOS_GENERAL_FAILURE;
-  }
+  // Returns DOS_OK with the replacement in `file`; otherwise `file` is
+  // empty and nothing was made.
+  virtual DosError CreateUnnamedReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) = 0;
 
   // Starts `work` on a thread of its own, which copies between files
   // already open (a BinaryStream into a ReplacementFile) and never calls
@@ -139,10 +137,7 @@ class DosSystem {
   // signals are never taken on that thread, so that their cleanup runs
   // where the system holds them while it makes and registers a temporary
   // name. None where the system copies on one thread.
-  virtual std::optional<std::thread> StartCopyThread(std::function<void()> work) {
-    (void)work;
-    return std::nullopt;
-  }
+  virtual std::optional<std::thread> StartCopyThread(std::function<void()> work) = 0;
 
   // Makes everything the run wrote durable (copies, their names, the
   // directories made), once for each file system written to: a copy that

@@ -37,6 +37,12 @@ class ForwardingDosSystem : public DosSystem {
   DosError CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) override {
     return inner_.CreateReplacement(path, file);
   }
+  DosError CreateUnnamedReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) override {
+    return inner_.CreateUnnamedReplacement(path, file);
+  }
+  std::optional<std::thread> StartCopyThread(std::function<void()> work) override {
+    return inner_.StartCopyThread(std::move(work));
+  }
   DosError FlushWrites(int& drive) override { return inner_.FlushWrites(drive); }
   std::optional<std::string> HostPathFor(std::string_view path) override { return inner_.HostPathFor(path); }
   void Write(std::string_view text) override { inner_.Write(text); }

@@ -46,6 +46,13 @@ class WindowsDosSystem : public DosSystem {
   DosError PathExists(std::string_view path) override;
   DosError OpenFile(std::string_view path, std::string_view mode, std::unique_ptr<BinaryStream>& stream) override;
   DosError CreateReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) override;
+  // Every replacement here has a temporary name from its start: none is
+  // without one, and copies are made on the run's one thread.
+  DosError CreateUnnamedReplacement(std::string_view, std::unique_ptr<ReplacementFile>& file) override {
+    file.reset();
+    return DOS_GENERAL_FAILURE;
+  }
+  std::optional<std::thread> StartCopyThread(std::function<void()>) override { return std::nullopt; }
   // A folder that a junction or link takes off its drive (the path's own
   // folder, or the path when it is a folder), where nothing is written.
   bool LeavesItsDrive(std::string_view path) override;

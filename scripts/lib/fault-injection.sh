@@ -49,7 +49,10 @@ fault_sweep_calls() {
   # Rows of the summary: percent, seconds, usecs/call, calls, [errors,] name.
   awk '$1 ~ /^[0-9.]+$/ && $NF != "total" { print $NF, $4 }' "$1" |
     while read -r call count; do
-      case $call in exit_group | rt_sigreturn) continue ;; esac
+      # futex: the C library's locks and the copy thread's wake-ups; an
+      # injected failure skips a wake that the kernel never fails, so that a
+      # waiting thread is never woken, which no disk or signal can do.
+      case $call in exit_group | rt_sigreturn | futex) continue ;; esac
       echo "$call $count"
     done
 }
