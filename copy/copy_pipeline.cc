@@ -118,8 +118,15 @@ void CopyPipeline::WaitForMove(std::unique_lock<std::mutex>& lock) {
 
 // A copy whose bytes failed gives its space back at once, before the next
 // copy's bytes are written, as on one thread. The source is closed once
-// read: it was only read, and every read was judged as it arrived.
+// read: it was only read, and every read was judged as it arrived. One
+// whose file could not be made keeps its source open, unread, for the
+// run's thread to copy where it ends it.
 void CopyPipeline::Move(QueuedCopy& copy) {
+  copy.made = copy.output->Make();
+  if (copy.made != DOS_OK) {
+    copy.output.reset();
+    return;
+  }
   copy.copied = copy.output->CopyFrom(*copy.input);
   (void)copy.input->Close();
   if (copy.copied != DOS_OK)

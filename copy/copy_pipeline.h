@@ -26,7 +26,8 @@ namespace tremvale {
 // visit decided, for the end of its copy in project order.
 struct QueuedCopy {
   std::unique_ptr<BinaryStream> input;
-  std::unique_ptr<ReplacementFile> output;  // dropped on the thread once its bytes failed
+  std::unique_ptr<ReplacementFile> output;  // dropped on the thread once it failed
+  DosError made = DOS_OK;                   // how making the output's file ended (see ReplacementFile::Make)
   DosError copied = DOS_OK;                 // how moving the bytes ended
   std::string name;                         // as the walk handed it over
   std::string sourcePath;
@@ -42,13 +43,15 @@ struct QueuedCopy {
 // without comparing them.
 uint32_t NameHash(std::string_view name);
 
-// The second thread of a copy run: it moves the bytes of new copies, one
-// after the other in the order they were queued, while the run goes on
-// deciding the next files. It touches nothing but the files of the copies
-// handed to it, made without a name (DosSystem::CreateUnnamedReplacement):
-// until the run ends a copy in project order, putting it in place and
-// writing its block, nobody can tell that it was begun. Only the run's
-// thread queues and takes copies.
+// The second thread of a copy run: it makes the files of new copies and
+// moves their bytes, one after the other in the order they were queued,
+// while the run goes on deciding the next files. It touches nothing but
+// the files of the copies handed to it, which have no name
+// (DosSystem::CreateUnnamedReplacement): until the run ends a copy in
+// project order, putting it in place and writing its block, nobody can
+// tell that it was begun. A copy whose file could not be made is handed
+// back with its source unread, for the run to make where it ends it. Only
+// the run's thread queues and takes copies.
 class CopyPipeline {
  public:
   // At most this many copies wait to be ended: each holds two files open.

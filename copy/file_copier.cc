@@ -46,15 +46,19 @@ struct CopiedFile {
   const TargetOrigins::Key& key;
 };
 
-// The end of a file's copy, on the run's thread: its block, how its bytes
-// moved, and its place. The same for a copy made where it was decided and
-// for one that the run's pipeline moved.
+// The end of a file's copy, on the run's thread: its replacement where it
+// is made here, its block, how its bytes moved, and its place. The same
+// for a copy made where it was decided and for one that the run's
+// pipeline moved, or handed back unmade.
 class CopyEnd {
  public:
   CopyEnd(CopyRun& run, const CopiedFile& file) : run_(run), file_(file) {}
 
+  Step CreateReplacement(std::unique_ptr<ReplacementFile>& output);
+  CopyOutcome CopyHere(BinaryStream& input, ReplacementFile& output);
   void Announce();
   Step JudgeBytes(DosError copied);
+  Step KeepSourceTime(ReplacementFile& output);
   CopyOutcome PutInPlace(BinaryStream& input, ReplacementFile& output);
   CopyOutcome Refuse(std::string_view message);
   CopyOutcome Fail(std::string_view message);
@@ -108,7 +112,6 @@ class FileCopier {
   Step CreateReplacement(std::unique_ptr<ReplacementFile>& output, bool& unnamed);
   CopyOutcome Queue(std::unique_ptr<BinaryStream> input, std::unique_ptr<ReplacementFile> output);
   CopyOutcome CopyHere(BinaryStream& input, ReplacementFile& output);
-  Step KeepSourceTime(ReplacementFile& output, CopyEnd& end);
 
   // What the steps share.
   bool FormFullSourcePath(std::string& full, std::string_view source);
@@ -121,6 +124,7 @@ class FileCopier {
   CopyOutcome Planned(ReplacementFile& output);
   void Tell(CopyDecision decision, std::string_view detail = {});
   const TargetOrigins::Key& TargetKey();
+  CopiedFile Copied();
   FileIdentity SourceFile() const { return sourceStamp_ ? sourceStamp_->identity : FileIdentity(); }
   std::optional<ModificationTime> SourceTime() const { return sourceStamp_ ? sourceStamp_->modified : std::nullopt; }
   bool Busy() const { return run_.pipeline && !run_.pipeline->Empty(); }
@@ -175,18 +179,9 @@ CopyOutcome FileCopier::Copy(std::string_view source) {
   return CopyHere(*input, *output);
 }
 
-// 10. the "Copying file" block, 11. the bytes, 12. the copy in place,
-// counted.
 CopyOutcome FileCopier::CopyHere(BinaryStream& input, ReplacementFile& output) {
-  CopiedFile file{name_,        visitBegan_, sourcePath_,  targetPath_, SourceFile(),
-                  SourceTime(), targetFile_, targetFound_, TargetKey()};
-  CopyEnd end(run_, file);
-  end.Announce();
-  if (Step stop = end.JudgeBytes(output.CopyFrom(input)))
-    return *stop;
-  if (Step stop = KeepSourceTime(output, end))  // an extraction's copy keeps the source's time
-    return *stop;
-  return end.PutInPlace(input, output);
+  CopiedFile file = Copied();
+  return CopyEnd(run_, file).CopyHere(input, output);
 }
 
 // A new copy's bytes move on the run's pipeline; the copies that the
@@ -470,10 +465,9 @@ Step FileCopier::OpenSource(std::unique_ptr<BinaryStream>& input) {
 // The bytes go to a replacement of the target, which takes the target's
 // name only once they are all there; on any failure the replacement is
 // dropped, the earlier copy stays as it was and the file is not counted.
-// The file is the one being made, so what a host finds missing is its
-// path: a folder of it is gone, or is a file.
 // A new copy goes to the run's pipeline where it can be made without a
-// name; any other is made after the earlier copies are in place, as
+// name (its file is made there, or by the end of its copy where the
+// pipeline could not make it); any other is made after the earlier copies are in place, as
 // whatever name it takes on the way comes after theirs. A target that
 // turns out to hold something all the same, while copies are still on the
 // pipeline, is visited again once they are in place: one of them may be
@@ -488,12 +482,32 @@ Step FileCopier::CreateReplacement(std::unique_ptr<ReplacementFile>& output, boo
   }
   if (Step end = Drain())
     return end;
-  DosError error = run_.knowledge.CreateReplacement(System(), targetPath_, output);
+  CopiedFile file = Copied();
+  return CopyEnd(run_, file).CreateReplacement(output);
+}
+
+// The replacement, with a name where it needs one; a folder of the target
+// that this run made and that is gone is made again. The file is the one
+// being made, so what a host finds missing is its path: a folder of it is
+// gone, or is a file.
+Step CopyEnd::CreateReplacement(std::unique_ptr<ReplacementFile>& output) {
+  DosError error = run_.knowledge.CreateReplacement(run_.system, file_.targetPath, output);
   if (!output && error == DOS_FILE_NOT_FOUND)
     error = DOS_PATH_NOT_FOUND;
   if (!output)
-    return Fail("\n\nUnable to create file: " + VisibleText(targetPath_) + " (" + DosErrorText(error) + ")\n");
+    return Fail("\n\nUnable to create file: " + VisibleText(file_.targetPath) + " (" + DosErrorText(error) + ")\n");
   return kGoOn;
+}
+
+// 10. the "Copying file" block, 11. the bytes, 12. the copy in place,
+// counted.
+CopyOutcome CopyEnd::CopyHere(BinaryStream& input, ReplacementFile& output) {
+  Announce();
+  if (Step stop = JudgeBytes(output.CopyFrom(input)))
+    return *stop;
+  if (Step stop = KeepSourceTime(output))  // an extraction's copy keeps the source's time
+    return *stop;
+  return PutInPlace(input, output);
 }
 
 // The block is formed in one text that the run keeps; the target is made
@@ -527,13 +541,13 @@ Step CopyEnd::JudgeBytes(DosError copied) {
 // time under the target's name. A copy that cannot be given it is not put
 // in place: it would be copied again at every extraction, and its date
 // would say something untrue.
-Step FileCopier::KeepSourceTime(ReplacementFile& output, CopyEnd& end) {
-  if (!run_.extract || !sourceStamp_ || !sourceStamp_->modified)
+Step CopyEnd::KeepSourceTime(ReplacementFile& output) {
+  if (!run_.extract || !file_.sourceModified)
     return kGoOn;
-  DosError error = output.SetModificationTime(*sourceStamp_->modified);
+  DosError error = output.SetModificationTime(*file_.sourceModified);
   if (error != DOS_OK)
-    return end.Refuse("\n\nUnable to give the copy its source's time, file not copied: " + VisibleText(targetPath_) +
-                  " (" + DosErrorText(error) + ")\n");
+    return Refuse("\n\nUnable to give the copy its source's time, file not copied: " +
+                  VisibleText(file_.targetPath) + " (" + DosErrorText(error) + ")\n");
   return kGoOn;
 }
 
@@ -748,15 +762,29 @@ Step FileCopier::SettleNamesakes() {
 }
 
 // A copy that the pipeline moved ends as one copied where it was decided.
+// One whose file the pipeline could not make is made here, as on one
+// thread from its replacement on: the copies before it are in place, and
+// the visits after it have left nothing that anyone can see.
 CopyOutcome EndQueuedCopy(CopyRun& run, QueuedCopy& copy) {
   TargetOrigins::Key key = TargetOrigins::KeyOf(copy.targetUpper, copy.targetPath);
   CopiedFile file{copy.name,       copy.visitBegan, copy.sourcePath, copy.targetPath, copy.sourceFile,
                   copy.sourceTime, FileIdentity(),  false,           key};
   CopyEnd end(run, file);
+  if (copy.made != DOS_OK) {
+    if (Step stop = end.CreateReplacement(copy.output))
+      return *stop;
+    return end.CopyHere(*copy.input, *copy.output);
+  }
   end.Announce();
   if (Step stop = end.JudgeBytes(copy.copied))
     return *stop;
   return end.PutInPlace(*copy.input, *copy.output);
+}
+
+// What the end of the copy needs of this visit.
+CopiedFile FileCopier::Copied() {
+  return {name_,        visitBegan_, sourcePath_,  targetPath_, SourceFile(),
+          SourceTime(), targetFile_, targetFound_, TargetKey()};
 }
 
 // The target's path is upper-cased and hashed once for the origins'

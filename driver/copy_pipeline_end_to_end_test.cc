@@ -69,7 +69,7 @@ class CopyPipelineEndToEnd : public CopyEndToEndFixture {
   static bool CanTrace() { return std::system("strace -f -qq -o /dev/null true >/dev/null 2>&1") == 0; }
 
   // The program under strace, with `fault` injected (see strace's -e
-  // inject) into the calls that use S90.C.
+  // inject) into the calls that use `traced` (S90.C unless told).
   ExecutableOptions TracedOptions() const {
     ProgramOptions program = Options();
     ExecutableOptions options;
@@ -79,9 +79,33 @@ class CopyPipelineEndToEnd : public CopyEndToEndFixture {
     options.environment["ASAN_OPTIONS"] = "detect_leaks=0";
     return options;
   }
-  std::vector<std::string> TracedArguments(const std::string& fault) const {
-    return {"-f", "-qq", "-o", "/dev/null", "-P", tree.PathOf("c/proj/S90.C"), "-e", "inject=" + fault,
+  std::vector<std::string> TracedArguments(const std::string& fault,
+                                           const std::string& traced = "c/proj/S90.C") const {
+    return {"-f", "-qq", "-o", "/dev/null", "-P", tree.PathOf(traced), "-e", "inject=" + fault,
             TREMVALE_EXECUTABLE, "-oD:\\"};
+  }
+
+  // S01.C to S96.C, with C:\SUB\E.C after S89.C: the only copy in a folder
+  // that the run makes, queued once the copies before it are in place, so
+  // that the calls that make its file are the only ones that use D:\SUB.
+  void ACopyInAFolderOfItsOwn() {
+    ManySources();
+    Source("sub/E.C", std::string(1000, 'e'));
+    EndToEndProject project;
+    for (const std::string& name : Names(1, 89))
+      project.files.push_back({name, {}});
+    project.files.push_back({"C:\\SUB\\E.C", {}});
+    for (const std::string& name : Names(90, 96))
+      project.files.push_back({name, {}});
+    Project("proj/P.PRJ", project);
+  }
+  static std::string EveryBlockWithE() {
+    return Blocks(Names(1, 89)) + CopyingBlock("C:\\SUB\\E.C", "D:\\SUB\\E.C") + Blocks(Names(90, 96));
+  }
+  static std::vector<std::string> EveryCopyWithE() {
+    std::vector<std::string> copies = CopiesOf(Names(1, 96));
+    copies.push_back("d/SUB/E.C");
+    return copies;
   }
 };
 
@@ -120,6 +144,75 @@ INSTANTIATE_TEST_SUITE_P(
         ThreadFaultCase{"WriteRefused", "copy_file_range:error=EPERM",
                         "\n\nUnable to write file: D:\\PROJ\\S90.C (write fault)\n"}),
     [](const ::testing::TestParamInfo<ThreadFaultCase>& info) { return std::string(info.param.name); });
+
+// The file of E.C's copy cannot be made where it is made first, on
+// whichever thread: the run makes it where it ends the copy, as a run
+// makes it file by file, with a name if it must; where no file can be made
+// there at all, the run ends with the message and status of a copy made
+// file by file.
+struct CreationFaultCase {
+  const char* name;
+  const char* fault;  // on the calls that use D:\SUB
+  bool made;          // the copy is made all the same
+};
+
+void PrintTo(const CreationFaultCase& c, std::ostream* out) { *out << c.name; }
+
+class CreationFaultsOnTheCopyThread : public CopyPipelineEndToEnd,
+                                      public ::testing::WithParamInterface<CreationFaultCase> {};
+
+TEST_P(CreationFaultsOnTheCopyThread, GiveTheTranscriptAndTreeOfACopyFileByFile) {
+  const CreationFaultCase& c = GetParam();
+  if (!CanTrace())
+    GTEST_SKIP() << "strace cannot trace here";
+  ACopyInAFolderOfItsOwn();
+  ExecutableResult result = RunExecutable("/usr/bin/strace", TracedArguments(c.fault, "d/SUB"), TracedOptions());
+  if (c.made) {
+    EXPECT_EQ(result.out, kEndToEndBanner + EveryBlockWithE() + "\n\n97 File(s) copied.\n") << result.err;
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(Copies(), EveryCopyWithE());
+    EXPECT_EQ(tree.ReadFile("d/SUB/E.C"), std::string(1000, 'e'));
+  } else {
+    EXPECT_EQ(result.out, kEndToEndBanner + Blocks(Names(1, 89)) +
+                              "\n\nUnable to create file: D:\\SUB\\E.C (cannot make directory entry)\n")
+        << result.err;
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(Copies(), CopiesOf(Names(1, 89)));
+    EXPECT_EQ(tree.Listing("d/SUB"), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CreationFaultsOnTheCopyThread,
+    ::testing::Values(CreationFaultCase{"DiskFullOnce", "openat:error=ENOSPC:when=1", true},
+                      CreationFaultCase{"DeniedOnce", "openat:error=EACCES:when=1", true},
+                      CreationFaultCase{"DeniedAlways", "openat:error=EACCES", false}),
+    [](const ::testing::TestParamInfo<CreationFaultCase>& info) { return std::string(info.param.name); });
+
+// D:\SUB, made for E.C's copy, is removed while the file of that copy
+// waits to be made (its making held back for 3 s): the run makes the
+// folder again, as it does where a folder it made is gone when a copy is
+// made in it, and the copy is there.
+TEST_F(CopyPipelineEndToEnd, AFolderRemovedUnderAQueuedCopyIsMadeAgain) {
+  if (!CanTrace())
+    GTEST_SKIP() << "strace cannot trace here";
+  ACopyInAFolderOfItsOwn();
+  ExecutableOptions options = TracedOptions();
+  options.environment["TREMVALE_TRANSCRIPT"] = tree.PathOf("transcript");
+  std::string command = "exec strace";
+  for (const std::string& argument : TracedArguments("openat:delay_enter=3000000:when=1", "d/SUB"))
+    command += " '" + argument + "'";
+  pid_t pid = StartExecutable("/bin/sh", {"-c", command + " >\"$TREMVALE_TRANSCRIPT\""}, options);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!tree.Exists("d/SUB") && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  EXPECT_TRUE(std::filesystem::remove(tree.PathOf("d/SUB")));
+  EXPECT_EQ(WaitExecutable(pid), 0);
+  EXPECT_EQ(tree.ReadFile("transcript"), kEndToEndBanner + EveryBlockWithE() + "\n\n97 File(s) copied.\n");
+  EXPECT_EQ(Copies(), EveryCopyWithE());
+  EXPECT_EQ(tree.ReadFile("d/SUB/E.C"), std::string(1000, 'e'));
+}
 
 TEST_F(CopyPipelineEndToEnd, AFileTooLargeForTheLimitEndsTheRunAfterTheCopiesBeforeIt) {
   ManySources();

@@ -128,11 +128,15 @@ class DosSystem {
   // file system without files that have no name, a name already taken);
   // CreateReplacement is then the way.
   // Returns DOS_OK with the replacement in `file`; otherwise `file` is
-  // empty and nothing was made.
+  // empty and nothing was made. The file itself may be left to be made
+  // by ReplacementFile::Make, on the thread that writes it: a creation
+  // that fails there has made nothing, and CreateReplacement is then the
+  // way, as where the system could not promise.
   virtual DosError CreateUnnamedReplacement(std::string_view path, std::unique_ptr<ReplacementFile>& file) = 0;
 
-  // Starts `work` on a thread of its own, which copies between files
-  // already open (a BinaryStream into a ReplacementFile) and never calls
+  // Starts `work` on a thread of its own, which makes the files of
+  // unnamed replacements (ReplacementFile::Make) and copies between files
+  // already open (a BinaryStream into a ReplacementFile), and never calls
   // the system: no DosSystem is made for two threads. The process's
   // signals are never taken on that thread, so that their cleanup runs
   // where the system holds them while it makes and registers a temporary

@@ -20,6 +20,12 @@ class ReplacementFile {
  public:
   virtual ~ReplacementFile() = default;
 
+  // Makes the file, where its making was left to whoever writes it first
+  // (see DosSystem::CreateUnnamedReplacement); any other replacement is
+  // made already. Returns DOS_OK, or the error, after which nothing was
+  // made and the replacement can only be dropped.
+  virtual DosError Make() { return DOS_OK; }
+
   // Appends `count` bytes. Returns DOS_OK, or the error (disk full, file too
   // large, write fault) after which nothing more should be written.
   virtual DosError Write(const void* buffer, size_t count) = 0;

@@ -679,6 +679,21 @@ TEST_F(PosixDosSystemTest, AnUnnamedReplacementIsMadeOnlyForAFreeNameAndShowsOnl
   EXPECT_EQ(tree.ReadFile("OUT/NEW.C"), "new");
 }
 
+// The file of an unnamed replacement is made where it is first used, by
+// the thread that writes it: a folder gone by then fails its making, which
+// leaves nothing, and the replacement can only be dropped.
+TEST_F(PosixDosSystemTest, AnUnnamedReplacementsFileIsMadeWhereItIsFirstUsed) {
+  tree.MakeDirectory("OUT");
+  std::unique_ptr<ReplacementFile> file;
+  ASSERT_EQ(system.CreateUnnamedReplacement("D:\\OUT\\NEW.C", file), DOS_OK);
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(rmdir(tree.PathOf("OUT").c_str()), 0);
+  EXPECT_NE(file->Make(), DOS_OK);
+  EXPECT_NE(file->Write("new", 3), DOS_OK);
+  EXPECT_NE(file->Commit(), DOS_OK);
+  EXPECT_FALSE(tree.Exists("OUT"));
+}
+
 // The thread that moves a run's bytes takes none of the process's
 // signals: they reach the thread that holds them while it makes and
 // registers a temporary name.

@@ -172,25 +172,30 @@ std::unique_ptr<PosixReplacementFile> PosixReplacementFile::Create(std::shared_p
     error = DOS_ACCESS_DENIED;
     return nullptr;
   }
-  if (naming == REPLACEMENT_UNNAMED_ONLY && exists) {
-    error = DOS_GENERAL_FAILURE;
-    return nullptr;
-  }
   mode_t permissions = replacesFile ? existing.st_mode & 0777 : newFilePermissions & 0777;
-
+  std::unique_ptr<PosixReplacementFile> file;
+  // A file that nobody can see before its commit may be made later, by
+  // the thread that writes it (see Make).
+  if (naming == REPLACEMENT_UNNAMED_ONLY) {
+    if (exists || !ProcNamesFiles()) {
+      error = DOS_GENERAL_FAILURE;
+      return nullptr;
+    }
+    file.reset(new PosixReplacementFile(std::move(opened), name, -1, true, permissions, std::move(cache)));
+    file->unmade_ = true;
+    file->newFile_ = true;
+    file->writtenNoEarlierThan_ = noEarlierThan;
+    error = DOS_OK;
+    return file;
+  }
   int descriptor = CreateUnnamedFile(directory, permissions);
   bool unnamed = descriptor >= 0;
-  std::unique_ptr<PosixReplacementFile> file;
   if (unnamed) {
     file.reset(new PosixReplacementFile(std::move(opened), name, descriptor, true, permissions, std::move(cache)));
     file->newFile_ = !exists;
     file->writtenNoEarlierThan_ = noEarlierThan;
     error = DOS_OK;
     return file;
-  }
-  if (naming == REPLACEMENT_UNNAMED_ONLY) {
-    error = DOS_GENERAL_FAILURE;
-    return nullptr;
   }
   CleanupSignalsHeld held;
   std::string temporary;
@@ -234,9 +239,23 @@ bool PosixReplacementFile::Register() {
   return slot_ >= 0;
 }
 
+// The file is made with the bits it was to have when Create was called:
+// nobody can reach it before its commit, nor tell when it was made.
+DosError PosixReplacementFile::Make() {
+  if (!unmade_)
+    return error_;
+  unmade_ = false;
+  descriptor_ = CreateUnnamedFile(Directory(), permissions_);
+  if (descriptor_ < 0)
+    return Fail(DosErrorOfCreate(errno));
+  return DOS_OK;
+}
+
 // Each block goes to the file at once, with no buffer of the program's in
 // between.
 DosError PosixReplacementFile::Write(const void* buffer, size_t count) {
+  if (unmade_ && Make() != DOS_OK)
+    return error_;
   if (finished_ || error_)
     return error_ ? error_ : DOS_WRITE_FAULT;
   // A copy by the kernel wrote at offsets, leaving the position behind.
@@ -262,6 +281,8 @@ DosError PosixReplacementFile::Write(const void* buffer, size_t count) {
 }
 
 DosError PosixReplacementFile::CopyFrom(BinaryStream& source) {
+  if (unmade_ && Make() != DOS_OK)
+    return error_;
   auto* file = dynamic_cast<FileStream*>(&source);
   if (file && !LimitBySource(file->Opened().st_mode & 0777))
     return error_;
@@ -465,6 +486,8 @@ bool PosixReplacementFile::LimitBySource(mode_t sourceBits) {
 }
 
 DosError PosixReplacementFile::SetModificationTime(const ModificationTime& modified) {
+  if (unmade_ && Make() != DOS_OK)
+    return error_;
   if (finished_ || error_)
     return error_ ? error_ : DOS_WRITE_FAULT;
   struct timespec times[2];
@@ -478,6 +501,8 @@ DosError PosixReplacementFile::SetModificationTime(const ModificationTime& modif
 }
 
 DosError PosixReplacementFile::Commit() {
+  if (unmade_ && Make() != DOS_OK)
+    return error_;
   if (finished_ || error_)
     return Fail(error_ ? error_ : DOS_WRITE_FAULT);
   mode_t wanted = permissions_ & sourceLimit_;

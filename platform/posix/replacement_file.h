@@ -36,7 +36,7 @@ namespace tremvale {
 // Whether a replacement may take a temporary name before its commit.
 enum ReplacementNaming {
   REPLACEMENT_NAMED_IF_NEEDED,  // a named temporary file where the host has no unnamed ones
-  REPLACEMENT_UNNAMED_ONLY,     // none at all, of a target with nothing under its name
+  REPLACEMENT_UNNAMED_ONLY,     // none at all, of a target with nothing under its name, made by Make
 };
 
 class PosixReplacementFile : public ReplacementFile {
@@ -58,8 +58,10 @@ class PosixReplacementFile : public ReplacementFile {
   // for again: one that someone puts there all the same is met when the
   // copy takes its name, as one put there while the copy is written.
   // With REPLACEMENT_UNNAMED_ONLY nothing is made (DOS_GENERAL_FAILURE)
-  // unless the file can be made without a name and nothing is under the
-  // target's name.
+  // unless the host makes files without a name and nothing is under the
+  // target's name; the file itself is then left to Make, so that the
+  // thread that writes it makes it (one that the file system refuses
+  // fails there, having made nothing).
   static std::unique_ptr<PosixReplacementFile> Create(std::shared_ptr<const OpenedDirectory> directory,
                                                       const std::string& name, mode_t newFilePermissions,
                                                       std::shared_ptr<DirectoryCache> cache, DosError& error,
@@ -79,6 +81,9 @@ class PosixReplacementFile : public ReplacementFile {
   PosixReplacementFile(const PosixReplacementFile&) = delete;
   PosixReplacementFile& operator=(const PosixReplacementFile&) = delete;
 
+  // Makes the unnamed file that Create left to be made; every other call
+  // makes it first where it is not made yet.
+  DosError Make() override;
   DosError Write(const void* buffer, size_t count) override;
   // Lets the kernel copy a host file's bytes, without passing them through
   // the program, where both files allow it; the holes of a sparse source
@@ -122,6 +127,7 @@ class PosixReplacementFile : public ReplacementFile {
   std::string temporary_;  // empty while the file has no name
   int descriptor_;
   bool unnamed_;           // made without a name (else named from the start)
+  bool unmade_ = false;    // left to Make: no descriptor yet
   mode_t permissions_;     // the copy's bits before the source's limit
   mode_t sourceLimit_ = 0777;
   bool newFile_ = false;   // the target's name was free when the replacement began
