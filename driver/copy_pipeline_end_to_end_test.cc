@@ -85,22 +85,23 @@ class CopyPipelineEndToEnd : public CopyEndToEndFixture {
             TREMVALE_EXECUTABLE, "-oD:\\"};
   }
 
-  // S01.C to S96.C, with C:\SUB\E.C after S89.C: the only copy in a folder
-  // that the run makes, queued once the copies before it are in place, so
-  // that the calls that make its file are the only ones that use D:\SUB.
+  // S01.C to S96.C, with C:\SUB\E.C after S64.C: the only copy in a folder
+  // that the run makes, queued once the copies before it are in place and
+  // as the copy thread starts, so that the calls that make its file are
+  // the only ones that use D:\SUB.
   void ACopyInAFolderOfItsOwn() {
     ManySources();
     Source("sub/E.C", std::string(1000, 'e'));
     EndToEndProject project;
-    for (const std::string& name : Names(1, 89))
+    for (const std::string& name : Names(1, 64))
       project.files.push_back({name, {}});
     project.files.push_back({"C:\\SUB\\E.C", {}});
-    for (const std::string& name : Names(90, 96))
+    for (const std::string& name : Names(65, 96))
       project.files.push_back({name, {}});
     Project("proj/P.PRJ", project);
   }
   static std::string EveryBlockWithE() {
-    return Blocks(Names(1, 89)) + CopyingBlock("C:\\SUB\\E.C", "D:\\SUB\\E.C") + Blocks(Names(90, 96));
+    return Blocks(Names(1, 64)) + CopyingBlock("C:\\SUB\\E.C", "D:\\SUB\\E.C") + Blocks(Names(65, 96));
   }
   static std::vector<std::string> EveryCopyWithE() {
     std::vector<std::string> copies = CopiesOf(Names(1, 96));
@@ -173,11 +174,11 @@ TEST_P(CreationFaultsOnTheCopyThread, GiveTheTranscriptAndTreeOfACopyFileByFile)
     EXPECT_EQ(Copies(), EveryCopyWithE());
     EXPECT_EQ(tree.ReadFile("d/SUB/E.C"), std::string(1000, 'e'));
   } else {
-    EXPECT_EQ(result.out, kEndToEndBanner + Blocks(Names(1, 89)) +
+    EXPECT_EQ(result.out, kEndToEndBanner + Blocks(Names(1, 64)) +
                               "\n\nUnable to create file: D:\\SUB\\E.C (cannot make directory entry)\n")
         << result.err;
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(Copies(), CopiesOf(Names(1, 89)));
+    EXPECT_EQ(Copies(), CopiesOf(Names(1, 64)));
     EXPECT_EQ(tree.Listing("d/SUB"), "");
   }
 }
