@@ -466,9 +466,9 @@ Step FileCopier::OpenSource(std::unique_ptr<BinaryStream>& input) {
 // name only once they are all there; on any failure the replacement is
 // dropped, the earlier copy stays as it was and the file is not counted.
 // A new copy goes to the run's pipeline where it can be made without a
-// name (its file is made there, or by the end of its copy where the
-// pipeline could not make it); any other is made after the earlier copies are in place, as
-// whatever name it takes on the way comes after theirs. A target that
+// name (its file is made there, or at the end of its copy where the
+// pipeline could not make it); any other is made after the earlier copies
+// are in place, as whatever name it takes on the way comes after theirs. A target that
 // turns out to hold something all the same, while copies are still on the
 // pipeline, is visited again once they are in place: one of them may be
 // what it leads to.

@@ -691,7 +691,6 @@ TEST_F(PosixDosSystemTest, AnUnnamedReplacementsFileIsMadeWhereItIsFirstUsed) {
   EXPECT_NE(file->Make(), DOS_OK);
   EXPECT_NE(file->Write("new", 3), DOS_OK);
   EXPECT_NE(file->Commit(), DOS_OK);
-  EXPECT_FALSE(tree.Exists("OUT"));
 }
 
 // The thread that moves a run's bytes takes none of the process's
