@@ -85,28 +85,38 @@ class CopyPipelineEndToEnd : public CopyEndToEndFixture {
             TREMVALE_EXECUTABLE, "-oD:\\"};
   }
 
-  // S01.C to S96.C, with C:\SUB\E.C after S64.C: the only copy in a folder
-  // that the run makes, queued once the copies before it are in place and
-  // as the copy thread starts, so that the calls that make its file are
-  // the only ones that use D:\SUB.
-  void ACopyInAFolderOfItsOwn() {
+  // S01.C to S96.C, with C:\SUB\E.C, F.C and G.C after S64.C: the copies
+  // in a folder that the run makes, queued once the copies before them are
+  // in place and as the copy thread starts, so that the calls that make
+  // their files are the only ones that use D:\SUB.
+  static constexpr const char* kInSub[] = {"E.C", "F.C", "G.C"};
+  void CopiesInAFolderOfTheirOwn() {
     ManySources();
-    Source("sub/E.C", std::string(1000, 'e'));
     EndToEndProject project;
     for (const std::string& name : Names(1, 64))
       project.files.push_back({name, {}});
-    project.files.push_back({"C:\\SUB\\E.C", {}});
+    for (const char* name : kInSub) {
+      Source(std::string("sub/") + name, std::string(1000, char(std::tolower(name[0]))));
+      project.files.push_back({std::string("C:\\SUB\\") + name, {}});
+    }
     for (const std::string& name : Names(65, 96))
       project.files.push_back({name, {}});
     Project("proj/P.PRJ", project);
   }
-  static std::string EveryBlockWithE() {
-    return Blocks(Names(1, 64)) + CopyingBlock("C:\\SUB\\E.C", "D:\\SUB\\E.C") + Blocks(Names(65, 96));
+  static std::string EveryBlockWithSub() {
+    std::string blocks = Blocks(Names(1, 64));
+    for (const char* name : kInSub)
+      blocks += CopyingBlock(std::string("C:\\SUB\\") + name, std::string("D:\\SUB\\") + name);
+    return blocks + Blocks(Names(65, 96)) + "\n\n99 File(s) copied.\n";
   }
-  static std::vector<std::string> EveryCopyWithE() {
+  // Every copy there, whole.
+  void ExpectEveryCopyWithSub() {
     std::vector<std::string> copies = CopiesOf(Names(1, 96));
-    copies.push_back("d/SUB/E.C");
-    return copies;
+    for (const char* name : kInSub)
+      copies.push_back(std::string("d/SUB/") + name);
+    EXPECT_EQ(Copies(), copies);
+    for (const char* name : kInSub)
+      EXPECT_EQ(tree.ReadFile(std::string("d/SUB/") + name), std::string(1000, char(std::tolower(name[0])))) << name;
   }
 };
 
@@ -146,11 +156,11 @@ INSTANTIATE_TEST_SUITE_P(
                         "\n\nUnable to write file: D:\\PROJ\\S90.C (write fault)\n"}),
     [](const ::testing::TestParamInfo<ThreadFaultCase>& info) { return std::string(info.param.name); });
 
-// The file of E.C's copy cannot be made where it is made first, on
-// whichever thread: the run makes it where it ends the copy, as a run
-// makes it file by file, with a name if it must; where no file can be made
-// there at all, the run ends with the message and status of a copy made
-// file by file.
+// The files of the copies in D:\SUB cannot be made where they are made
+// first, on whichever thread (once, or every time): the run makes each
+// where it ends the copy, as a run makes it file by file, with a name if
+// it must; where no file can be made there at all, the run ends at E.C
+// with the message and status of a copy made file by file.
 struct CreationFaultCase {
   const char* name;
   const char* fault;  // on the calls that use D:\SUB
@@ -166,13 +176,12 @@ TEST_P(CreationFaultsOnTheCopyThread, GiveTheTranscriptAndTreeOfACopyFileByFile)
   const CreationFaultCase& c = GetParam();
   if (!CanTrace())
     GTEST_SKIP() << "strace cannot trace here";
-  ACopyInAFolderOfItsOwn();
+  CopiesInAFolderOfTheirOwn();
   ExecutableResult result = RunExecutable("/usr/bin/strace", TracedArguments(c.fault, "d/SUB"), TracedOptions());
   if (c.made) {
-    EXPECT_EQ(result.out, kEndToEndBanner + EveryBlockWithE() + "\n\n97 File(s) copied.\n") << result.err;
+    EXPECT_EQ(result.out, kEndToEndBanner + EveryBlockWithSub()) << result.err;
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(Copies(), EveryCopyWithE());
-    EXPECT_EQ(tree.ReadFile("d/SUB/E.C"), std::string(1000, 'e'));
+    ExpectEveryCopyWithSub();
   } else {
     EXPECT_EQ(result.out, kEndToEndBanner + Blocks(Names(1, 64)) +
                               "\n\nUnable to create file: D:\\SUB\\E.C (cannot make directory entry)\n")
@@ -187,17 +196,18 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CreationFaultsOnTheCopyThread,
     ::testing::Values(CreationFaultCase{"DiskFullOnce", "openat:error=ENOSPC:when=1", true},
                       CreationFaultCase{"DeniedOnce", "openat:error=EACCES:when=1", true},
+                      CreationFaultCase{"DeniedTwice", "openat:error=EACCES:when=1..2", true},
                       CreationFaultCase{"DeniedAlways", "openat:error=EACCES", false}),
     [](const ::testing::TestParamInfo<CreationFaultCase>& info) { return std::string(info.param.name); });
 
-// D:\SUB, made for E.C's copy, is removed while the file of that copy
-// waits to be made (its making held back for 3 s): the run makes the
-// folder again, as it does where a folder it made is gone when a copy is
-// made in it, and the copy is there.
-TEST_F(CopyPipelineEndToEnd, AFolderRemovedUnderAQueuedCopyIsMadeAgain) {
+// D:\SUB, made for E.C's copy, is removed while the files of the copies
+// queued for it wait to be made (the first making held back for 3 s): the
+// run makes the folder again, as it does where a folder it made is gone
+// when a copy is made in it, and every copy is there.
+TEST_F(CopyPipelineEndToEnd, AFolderRemovedUnderQueuedCopiesIsMadeAgain) {
   if (!CanTrace())
     GTEST_SKIP() << "strace cannot trace here";
-  ACopyInAFolderOfItsOwn();
+  CopiesInAFolderOfTheirOwn();
   ExecutableOptions options = TracedOptions();
   options.environment["TREMVALE_TRANSCRIPT"] = tree.PathOf("transcript");
   std::string command = "exec strace";
@@ -210,9 +220,8 @@ TEST_F(CopyPipelineEndToEnd, AFolderRemovedUnderAQueuedCopyIsMadeAgain) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   EXPECT_TRUE(std::filesystem::remove(tree.PathOf("d/SUB")));
   EXPECT_EQ(WaitExecutable(pid), 0);
-  EXPECT_EQ(tree.ReadFile("transcript"), kEndToEndBanner + EveryBlockWithE() + "\n\n97 File(s) copied.\n");
-  EXPECT_EQ(Copies(), EveryCopyWithE());
-  EXPECT_EQ(tree.ReadFile("d/SUB/E.C"), std::string(1000, 'e'));
+  EXPECT_EQ(tree.ReadFile("transcript"), kEndToEndBanner + EveryBlockWithSub());
+  ExpectEveryCopyWithSub();
 }
 
 TEST_F(CopyPipelineEndToEnd, AFileTooLargeForTheLimitEndsTheRunAfterTheCopiesBeforeIt) {
