@@ -1,14 +1,35 @@
 #include "copy/target_origins.h"
 
+#include <cstring>
+
 #include "platform/dos/ascii.h"
 
 namespace tremvale {
 
+// Upper-cased and hashed in one pass, eight bytes at a time.
 TargetOrigins::Key TargetOrigins::KeyOf(std::string& buffer, std::string_view targetPath) {
-  buffer.assign(targetPath);
-  for (char& c : buffer)
-    c = AsciiUpper(c);
-  return {buffer, std::hash<std::string_view>{}(buffer)};
+  constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  size_t size = targetPath.size();
+  buffer.resize(size);
+  const char* from = targetPath.data();
+  char* to = buffer.data();
+  uint64_t hash = size * kMultiplier;
+  size_t at = 0;
+  for (; at + 8 <= size; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, from + at, 8);
+    word = AsciiUpperWord(word);
+    std::memcpy(to + at, &word, 8);
+    hash = (hash ^ word) * kMultiplier;
+  }
+  uint64_t tail = 0;
+  for (size_t i = 0; at + i < size; ++i) {
+    char c = AsciiUpper(from[at + i]);
+    to[at + i] = c;
+    tail |= uint64_t(static_cast<unsigned char>(c)) << (8 * i);
+  }
+  hash = (hash ^ tail) * kMultiplier;
+  return {buffer, static_cast<size_t>(hash ^ (hash >> 32))};
 }
 
 std::optional<std::string> TargetOrigins::OtherSource(std::string_view targetPath, FileIdentity target,

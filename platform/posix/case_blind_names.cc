@@ -4,27 +4,16 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/dos/ascii.h"
+
 namespace tremvale {
 
 namespace {
 
-constexpr uint64_t kEveryByte = 0x0101010101010101ull;
-constexpr uint64_t kHighBits = 0x8080808080808080ull;
 constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
 
-// The eight bytes of `word` with the ASCII small letters made capitals and
-// every other byte, those of 128 and above too, as it is. In each byte the
-// low seven bits plus 0x1F reach the high bit from 'a' on, plus 0x05 from
-// the byte after 'z' on; neither sum carries into the next byte.
-constexpr uint64_t FoldedWord(uint64_t word) {
-  uint64_t low = word & ~kHighBits;
-  uint64_t fromSmallA = low + kEveryByte * (0x80 - 'a');
-  uint64_t beyondSmallZ = low + kEveryByte * (0x80 - 'z' - 1);
-  uint64_t small = fromSmallA & ~beyondSmallZ & ~word & kHighBits;
-  return word ^ (small >> 2);  // 0x80 >> 2 is the bit of a small letter
-}
-
-static_assert(FoldedWord(0x7A61'7B60'5A41'E1FAull) == 0x5A41'7B60'5A41'E1FAull);
+// Each byte of a word as AsciiUpper makes it.
+constexpr uint64_t FoldedWord(uint64_t word) { return AsciiUpperWord(word); }
 
 template <size_t kBytes>
 uint64_t Load(const char* bytes) {
