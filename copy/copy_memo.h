@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/dos/find_record.h"
+#include "platform/dos/text_words.h"
 
 namespace tremvale {
 
@@ -79,7 +80,7 @@ class CopyMemo {
   // Looks texts up without making a string of them.
   struct TextHash {
     using is_transparent = void;
-    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    size_t operator()(std::string_view text) const { return HashText(text); }
   };
   using TextSet = std::pmr::unordered_set<std::pmr::string, TextHash, std::equal_to<>>;
 
