@@ -8,8 +8,8 @@
 namespace tremvale {
 
 bool CopyMemo::IsRemembered(std::string_view source) const {
-  const TextSet& remembered = contents_->remembered;
-  return !remembered.empty() && remembered.find(source) != remembered.end();
+  const FlatTextSet& remembered = contents_->remembered;
+  return !remembered.empty() && remembered.Contains(source);
 }
 
 void CopyMemo::InsertUpper(TextSet& set, std::string_view text) {
@@ -29,7 +29,7 @@ bool CopyMemo::ContainsUpper(const TextSet& set, std::string_view text) const {
 void CopyMemo::Remember(std::string_view source, const std::string& sourcePath, FileIdentity sourceFile,
                       std::string_view targetPath, FileIdentity targetFile) {
   Contents& known = *contents_;
-  known.remembered.emplace(source);
+  known.remembered.Insert(source);
   AddPending(known, sourcePath);
   if (!targetPath.empty())
     AddPending(known, targetPath);

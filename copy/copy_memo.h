@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "copy/flat_text_set.h"
 #include "platform/dos/find_record.h"
 #include "platform/dos/text_words.h"
 
@@ -62,7 +63,7 @@ class CopyMemo {
 
   // Makes room for `files` remembered names.
   void Reserve(size_t files) {
-    contents_->remembered.reserve(files);
+    contents_->remembered.Reserve(files);
     contents_->pendingIdentities.reserve(2 * files);  // a source's and its copy's
     // Their full paths, each after its length: most are shorter than 48.
     contents_->pendingFiles.reserve(2 * files * (sizeof(size_t) + 48));
@@ -101,14 +102,13 @@ class CopyMemo {
   // since its last call into the sets before it looks.
   struct Contents {
     explicit Contents(std::pmr::memory_resource* arena)
-        : remembered(arena),
-          rememberedFiles(arena),
+        : rememberedFiles(arena),
           rememberedIdentities(arena),
           madeDirectories(arena),
           pendingFiles(arena),
           pendingIdentities(arena) {}
 
-    TextSet remembered;  // their names as handed over
+    FlatTextSet remembered;  // their names as handed over
     TextSet rememberedFiles;  // their full paths and their copies', upper-cased
     IdentitySet rememberedIdentities;  // the files of both, where known
     TextSet madeDirectories;  // directories of targets
