@@ -78,15 +78,20 @@ uint32_t TargetOrigins::OriginOf(FileIdentity target) const {
   return held == 0 ? kNone : held - 1;
 }
 
-// A new origin for a target path that has none.
-uint32_t TargetOrigins::Add(const Key& targetPath) {
-  if ((origins_.size() + 1) * 4 > byPath_.size() * 3)
+// The origin of a target path, made for one that has none yet.
+uint32_t TargetOrigins::OriginMade(const Key& targetPath) {
+  size_t slot = PathSlot(targetPath);
+  if (byPath_[slot] != 0)
+    return byPath_[slot] - 1;
+  if ((origins_.size() + 1) * 4 > byPath_.size() * 3) {
     GrowPaths(2 * byPath_.size());
+    slot = PathSlot(targetPath);
+  }
   auto* text = static_cast<char*>(arena_.allocate(std::max<size_t>(1, targetPath.upper.size()), 1));
   std::memcpy(text, targetPath.upper.data(), targetPath.upper.size());
   origins_.emplace_back(std::string_view(text, targetPath.upper.size()), targetPath.hash, &arena_);
   auto added = static_cast<uint32_t>(origins_.size() - 1);
-  byPath_[PathSlot(targetPath)] = added + 1;
+  byPath_[slot] = added + 1;
   return added;
 }
 
@@ -184,9 +189,7 @@ void TargetOrigins::Record(std::string_view targetPath, FileIdentity target, std
 
 void TargetOrigins::Record(const Key& targetPath, FileIdentity target, std::string_view sourcePath,
                            FileIdentity source) {
-  uint32_t index = OriginOf(targetPath);
-  if (index == kNone)
-    index = Add(targetPath);
+  uint32_t index = OriginMade(targetPath);
   Origin& origin = origins_[index];
   // The file that was at this name before is no longer this target: its
   // number may be given to another file.

@@ -106,7 +106,7 @@ class TargetOrigins {
   uint32_t OriginOf(FileIdentity target) const;    // the same
   size_t PathSlot(const Key& targetPath) const;
   size_t FileSlotOf(FileIdentity target) const;
-  uint32_t Add(const Key& targetPath);
+  uint32_t OriginMade(const Key& targetPath);  // the origin there, or a new one
   void SetFile(FileIdentity target, uint32_t origin);
   void EraseFile(FileIdentity target, uint32_t origin);  // where the file is that origin's
   void GrowPaths(size_t slots);
