@@ -63,12 +63,23 @@ std::optional<DirectoryStamp> StampOfOpenDirectory(int descriptor) {
   return StampOf(status);
 }
 
+// About how many names a directory of this stamp holds, to make room for
+// them at once: a file system that sizes a directory by its entries gives
+// about this many or fewer (tmpfs counts 20 bytes a name); one that sizes
+// it in blocks gives a few hundred for a block, and the table grows past
+// its guess in either case.
+size_t ExpectedNames(const DirectoryStamp& stamp) {
+  constexpr off_t kBytesPerName = 24;
+  constexpr off_t kMostExpected = 4096;
+  return static_cast<size_t>(std::clamp<off_t>(stamp.size / kBytesPerName, 0, kMostExpected));
+}
+
 // The names go straight into the listing, without a string apiece.
-std::optional<DirectoryListing> ReadListing(const std::string& path) {
+std::optional<DirectoryListing> ReadListing(const std::string& path, size_t expected) {
   std::unique_ptr<DIR, int (*)(DIR*)> directory(opendir(path.c_str()), closedir);
   if (!directory)
     return std::nullopt;
-  std::optional<DirectoryListing> listing(std::in_place);
+  std::optional<DirectoryListing> listing(std::in_place, expected);
   while (const dirent* entry = readdir(directory.get())) {
     std::string_view name = entry->d_name;
     if (name != "." && name != "..")
@@ -79,15 +90,12 @@ std::optional<DirectoryListing> ReadListing(const std::string& path) {
 
 }  // namespace
 
-// A listing read name by name starts with room for a few dozen and grows.
-constexpr size_t kFirstNames = 48;
-
 DirectoryListing::DirectoryListing(const std::vector<std::string>& names) : byName_(names.size()) {
   for (const std::string& name : names)
     Add(name);
 }
 
-DirectoryListing::DirectoryListing() : byName_(kFirstNames) {}
+DirectoryListing::DirectoryListing(size_t expected) : byName_(expected) {}
 
 std::vector<std::string>* DirectoryListing::OthersOf(const CaseBlindNames::Entry& entry) {
   return entry.value == 0 ? nullptr : &others_[entry.value - 1];
@@ -292,7 +300,7 @@ const DirectoryListing* DirectoryCache::Read(const std::string& path, bool watch
   // Watched before it is read, so that no change can fall between the two:
   // a notice of a change that the reading already shows changes nothing.
   int watching = watch ? StartWatching(path) : -1;
-  std::optional<DirectoryListing> listing = ReadListing(path);
+  std::optional<DirectoryListing> listing = ReadListing(path, ExpectedNames(*stamp));
   if (!listing) {
     if (watching >= 0 && !followers_.contains(watching))
       watch_->Unwatch(watching);

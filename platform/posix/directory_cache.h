@@ -25,8 +25,9 @@ class DirectoryListing {
   using Name = std::string_view;
 
   explicit DirectoryListing(const std::vector<std::string>& names);
-  // An empty listing, for the names of a reading added one by one.
-  DirectoryListing();
+  // An empty listing, for the names of a reading added one by one, with
+  // room for about `expected` of them.
+  explicit DirectoryListing(size_t expected = 48);
 
   // Every name but "." and "..", in byte order (listed and sorted on
   // first use: most listings only answer Find).
