@@ -136,7 +136,7 @@ CopyOutcome CopyDependencies(CopyRun& run, const std::optional<NodeView>& node,
   auto marked = [&](uint16_t name) { return remembered.Holds(name, run.knowledge.TimesForgotten()); };
   for (auto at = paths.begin(); at != paths.end(); at.AdvanceKnowing(marked)) {
     uint64_t timesForgotten = run.knowledge.TimesForgotten();
-    if (remembered.Holds(at.NameNode(), timesForgotten)) {
+    if (at.TakenAsKnown() || remembered.Holds(at.NameNode(), timesForgotten)) {
       if (run.observer)
         TellRemembered(run, *at);
       continue;

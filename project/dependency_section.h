@@ -66,6 +66,9 @@ class DependencyPathRange {
     // Iterators of one list: equal when at the same cell.
     bool operator==(const Iterator& other) const { return cell_ == other.cell_; }
 
+    // Whether the cell was taken as known by AdvanceKnowing.
+    bool TakenAsKnown() const { return name_.empty(); }
+
     // The number of the name node that holds the path: the table's nodes
     // stay where they are, so one number is one text for the whole walk.
     uint16_t NameNode() const { return node_; }
