@@ -1,7 +1,5 @@
 #include "copy/copy_memo.h"
 
-#include <cstring>
-
 #include "platform/dos/ascii.h"
 #include "platform/dos/dos_path.h"
 
@@ -40,20 +38,19 @@ void CopyMemo::Remember(std::string_view source, const std::string& sourcePath, 
 }
 
 void CopyMemo::AddPending(Contents& known, std::string_view path) {
-  size_t length = path.size();
-  known.pendingFiles.append(reinterpret_cast<const char*>(&length), sizeof length).append(path);
+  known.pendingFiles.append(path);
+  known.pendingEnds.push_back(known.pendingFiles.size());
 }
 
 void CopyMemo::IndexPending(Contents& known) {
   std::string_view pending = known.pendingFiles;
-  while (!pending.empty()) {
-    size_t length;
-    std::memcpy(&length, pending.data(), sizeof length);
-    pending.remove_prefix(sizeof length);
-    InsertUpper(known.rememberedFiles, pending.substr(0, length));
-    pending.remove_prefix(length);
+  size_t start = 0;
+  for (size_t end : known.pendingEnds) {
+    InsertUpper(known.rememberedFiles, pending.substr(start, end - start));
+    start = end;
   }
   known.pendingFiles.clear();
+  known.pendingEnds.clear();
   known.rememberedIdentities.insert(known.pendingIdentities.begin(), known.pendingIdentities.end());
   known.pendingIdentities.clear();
 }

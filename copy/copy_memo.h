@@ -66,7 +66,8 @@ class CopyMemo {
     contents_->remembered.Reserve(files);
     contents_->pendingIdentities.reserve(2 * files);  // a source's and its copy's
     // Their full paths, each after its length: most are shorter than 48.
-    contents_->pendingFiles.reserve(2 * files * (sizeof(size_t) + 48));
+    contents_->pendingFiles.reserve(2 * files * 48);
+    contents_->pendingEnds.reserve(2 * files);
   }
 
   // Forgets everything (at every wait for the user).
@@ -106,6 +107,7 @@ class CopyMemo {
           rememberedIdentities(arena),
           madeDirectories(arena),
           pendingFiles(arena),
+          pendingEnds(arena),
           pendingIdentities(arena) {}
 
     FlatTextSet remembered;  // their names as handed over
@@ -113,9 +115,10 @@ class CopyMemo {
     IdentitySet rememberedIdentities;  // the files of both, where known
     TextSet madeDirectories;  // directories of targets
     // Full paths not in rememberedFiles yet, as given, one after another in
-    // one text, each after its length (a size_t's bytes): one text grows
-    // where a string apiece would be allocated apiece.
+    // one text, and where each ends in it: one text grows where a string
+    // apiece would be allocated apiece.
     std::pmr::string pendingFiles;
+    std::pmr::vector<size_t> pendingEnds;
     std::pmr::vector<std::pair<uint64_t, uint64_t>> pendingIdentities;  // nor in rememberedIdentities
   };
 
