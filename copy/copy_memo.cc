@@ -1,15 +1,13 @@
 #include "copy/copy_memo.h"
 
-#include <cstring>
-
 #include "platform/dos/ascii.h"
 #include "platform/dos/dos_path.h"
 
 namespace tremvale {
 
 bool CopyMemo::IsRemembered(std::string_view source) const {
-  const TextSet& remembered = contents_->remembered;
-  return !remembered.empty() && remembered.find(source) != remembered.end();
+  const FlatTextSet& remembered = contents_->remembered;
+  return !remembered.empty() && remembered.Contains(source);
 }
 
 void CopyMemo::InsertUpper(TextSet& set, std::string_view text) {
@@ -29,7 +27,7 @@ bool CopyMemo::ContainsUpper(const TextSet& set, std::string_view text) const {
 void CopyMemo::Remember(std::string_view source, const std::string& sourcePath, FileIdentity sourceFile,
                       std::string_view targetPath, FileIdentity targetFile) {
   Contents& known = *contents_;
-  known.remembered.emplace(source);
+  known.remembered.Insert(source);
   AddPending(known, sourcePath);
   if (!targetPath.empty())
     AddPending(known, targetPath);
@@ -40,20 +38,19 @@ void CopyMemo::Remember(std::string_view source, const std::string& sourcePath, 
 }
 
 void CopyMemo::AddPending(Contents& known, std::string_view path) {
-  size_t length = path.size();
-  known.pendingFiles.append(reinterpret_cast<const char*>(&length), sizeof length).append(path);
+  known.pendingFiles.append(path);
+  known.pendingEnds.push_back(known.pendingFiles.size());
 }
 
 void CopyMemo::IndexPending(Contents& known) {
   std::string_view pending = known.pendingFiles;
-  while (!pending.empty()) {
-    size_t length;
-    std::memcpy(&length, pending.data(), sizeof length);
-    pending.remove_prefix(sizeof length);
-    InsertUpper(known.rememberedFiles, pending.substr(0, length));
-    pending.remove_prefix(length);
+  size_t start = 0;
+  for (size_t end : known.pendingEnds) {
+    InsertUpper(known.rememberedFiles, pending.substr(start, end - start));
+    start = end;
   }
   known.pendingFiles.clear();
+  known.pendingEnds.clear();
   known.rememberedIdentities.insert(known.pendingIdentities.begin(), known.pendingIdentities.end());
   known.pendingIdentities.clear();
 }

@@ -13,7 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "copy/flat_text_set.h"
 #include "platform/dos/find_record.h"
+#include "platform/dos/text_words.h"
 
 namespace tremvale {
 
@@ -61,10 +63,11 @@ class CopyMemo {
 
   // Makes room for `files` remembered names.
   void Reserve(size_t files) {
-    contents_->remembered.reserve(files);
+    contents_->remembered.Reserve(files);
     contents_->pendingIdentities.reserve(2 * files);  // a source's and its copy's
     // Their full paths, each after its length: most are shorter than 48.
-    contents_->pendingFiles.reserve(2 * files * (sizeof(size_t) + 48));
+    contents_->pendingFiles.reserve(2 * files * 48);
+    contents_->pendingEnds.reserve(2 * files);
   }
 
   // Forgets everything (at every wait for the user).
@@ -79,7 +82,7 @@ class CopyMemo {
   // Looks texts up without making a string of them.
   struct TextHash {
     using is_transparent = void;
-    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    size_t operator()(std::string_view text) const { return HashText(text); }
   };
   using TextSet = std::pmr::unordered_set<std::pmr::string, TextHash, std::equal_to<>>;
 
@@ -100,21 +103,22 @@ class CopyMemo {
   // since its last call into the sets before it looks.
   struct Contents {
     explicit Contents(std::pmr::memory_resource* arena)
-        : remembered(arena),
-          rememberedFiles(arena),
+        : rememberedFiles(arena),
           rememberedIdentities(arena),
           madeDirectories(arena),
           pendingFiles(arena),
+          pendingEnds(arena),
           pendingIdentities(arena) {}
 
-    TextSet remembered;  // their names as handed over
+    FlatTextSet remembered;  // their names as handed over
     TextSet rememberedFiles;  // their full paths and their copies', upper-cased
     IdentitySet rememberedIdentities;  // the files of both, where known
     TextSet madeDirectories;  // directories of targets
     // Full paths not in rememberedFiles yet, as given, one after another in
-    // one text, each after its length (a size_t's bytes): one text grows
-    // where a string apiece would be allocated apiece.
+    // one text, and where each ends in it: one text grows where a string
+    // apiece would be allocated apiece.
     std::pmr::string pendingFiles;
+    std::pmr::vector<size_t> pendingEnds;
     std::pmr::vector<std::pair<uint64_t, uint64_t>> pendingIdentities;  // nor in rememberedIdentities
   };
 

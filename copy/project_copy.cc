@@ -132,9 +132,11 @@ void LocateProjectFile(CopyRun& run, std::string& name,
 CopyOutcome CopyDependencies(CopyRun& run, const std::optional<NodeView>& node,
                              const DependencySection& dependencies, RememberedNodes& remembered) {
   DependencyPathRange paths = dependencies.DependencyPaths(node);
-  for (auto at = paths.begin(); at != paths.end(); ++at) {
+  // A marked node was handed over by this table's walk before.
+  auto marked = [&](uint16_t name) { return remembered.Holds(name, run.knowledge.TimesForgotten()); };
+  for (auto at = paths.begin(); at != paths.end(); at.AdvanceKnowing(marked)) {
     uint64_t timesForgotten = run.knowledge.TimesForgotten();
-    if (remembered.Holds(at.NameNode(), timesForgotten)) {
+    if (at.TakenAsKnown() || remembered.Holds(at.NameNode(), timesForgotten)) {
       if (run.observer)
         TellRemembered(run, *at);
       continue;

@@ -3,12 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -58,10 +56,7 @@ class TargetOrigins {
   void Record(const Key& targetPath, FileIdentity target, std::string_view sourcePath, FileIdentity source);
 
   // Makes room for the origins of `targets` targets.
-  void Reserve(size_t targets) {
-    byTarget_.reserve(targets);
-    targetPathOf_.reserve(targets);
-  }
+  void Reserve(size_t targets);
 
   // A copy put the file `written` in the place of the file `replaced`: a
   // source or target known as `replaced` is now `written`.
@@ -83,49 +78,47 @@ class TargetOrigins {
   void LearnTargetsFor(const Key& targetPath, FileIdentity target, DosSystem& system);
 
  private:
-  // Its texts and nodes come from the arena: the run adds some at every
-  // target it remembers or writes and gives none back before its end.
+  // One target's origin; none is ever removed. Its texts come from the
+  // arena: the run adds some at every target it remembers or writes and
+  // gives none back before its end.
   struct Origin {
-    explicit Origin(std::pmr::memory_resource* arena) : sourcePath(arena) {}
+    Origin(std::string_view upper, size_t hash, std::pmr::memory_resource* arena)
+        : upper(upper), hash(hash), sourcePath(arena) {}
+    std::string_view upper;  // the target's full path, upper-cased
+    size_t hash;             // as its Key has it
     std::pmr::string sourcePath;
     FileIdentity source;
     FileIdentity target;
     bool toLearn = false;  // recorded by RecordNew, its file not learnt yet
   };
-  using IdentityKey = std::pair<uint64_t, uint64_t>;
-  static IdentityKey KeyOf(FileIdentity identity) { return {identity.device, identity.file}; }
+  // The origins are found by their targets' paths and by their targets'
+  // files in two flat tables probed in a line, each slot the number of an
+  // origin plus one (0 for a free slot): one array each, where a map would
+  // make a node apiece. A table is a power of two of slots, at most 3/4
+  // used.
+  struct FileSlot {
+    FileIdentity file;
+    uint32_t origin;
+  };
+  static constexpr uint32_t kNone = UINT32_MAX;
 
-  // A target path as stored, with its hash, so that a Key is looked up
-  // and added without hashing its text again.
-  struct StoredKey {
-    std::pmr::string upper;
-    size_t hash;
-  };
-  struct KeyHash {
-    using is_transparent = void;
-    size_t operator()(const StoredKey& key) const { return key.hash; }
-    size_t operator()(const Key& key) const { return key.hash; }
-  };
-  struct KeyEqual {
-    using is_transparent = void;
-    bool operator()(const StoredKey& a, const StoredKey& b) const { return a.upper == b.upper; }
-    bool operator()(const Key& a, const StoredKey& b) const { return a.upper == b.upper; }
-    bool operator()(const StoredKey& a, const Key& b) const { return a.upper == b.upper; }
-  };
-  using ByTarget = std::pmr::unordered_map<StoredKey, Origin, KeyHash, KeyEqual>;
+  uint32_t OriginOf(const Key& targetPath) const;  // kNone for none
+  uint32_t OriginOf(FileIdentity target) const;    // the same
+  size_t PathSlot(const Key& targetPath) const;
+  size_t FileSlotOf(FileIdentity target) const;
+  uint32_t OriginMade(const Key& targetPath);  // the origin there, or a new one
+  void SetFile(FileIdentity target, uint32_t origin);
+  void EraseFile(FileIdentity target, uint32_t origin);  // where the file is that origin's
+  void GrowPaths(size_t slots);
+  void GrowFiles(size_t slots);
 
   std::pmr::monotonic_buffer_resource arena_;
-  ByTarget byTarget_{&arena_};  // by upper-case target path
-  struct IdentityHash {
-    size_t operator()(const IdentityKey& file) const {
-      return std::hash<uint64_t>{}(file.first * 0x9E3779B97F4A7C15ull ^ file.second);
-    }
-  };
-  // Known target files, to their entry in byTarget_ (whose entries stay
-  // where they are: none is ever removed).
-  std::pmr::unordered_map<IdentityKey, ByTarget::value_type*, IdentityHash> targetPathOf_{&arena_};
-  // The entries recorded by RecordNew since the last LearnTargets.
-  std::pmr::vector<ByTarget::value_type*> toLearn_{&arena_};
+  std::vector<Origin> origins_;
+  std::vector<uint32_t> byPath_ = std::vector<uint32_t>(16);  // by upper-case target path
+  std::vector<FileSlot> byFile_ = std::vector<FileSlot>(16);  // by known target file
+  size_t filesUsed_ = 0;
+  // The origins recorded by RecordNew since the last LearnTargets.
+  std::vector<uint32_t> toLearn_;
   mutable std::string upper_;  // an upper-cased target path of the calls without a Key, its buffer kept
 };
 

@@ -77,5 +77,36 @@ TEST(TargetOriginsTest, AKeyFormedOnceAnswersAsItsPath) {
             "C:\\INC\\B.H");
 }
 
+// Thousands of targets, far beyond the room made at first, each found by
+// its path and by its file; files replaced one after another (each old
+// number dropped, so that a probe passes the slots it left) leave every
+// target known by its new file only.
+TEST(TargetOriginsTest, ManyTargetsAreEachFoundByTheirPathAndFile) {
+  TargetOrigins origins;
+  constexpr uint64_t kTargets = 3000;
+  auto target = [](uint64_t i) { return "D:\\OUT\\INC\\H" + std::to_string(i) + ".H"; };
+  auto source = [](uint64_t i) { return "C:\\INC\\H" + std::to_string(i) + ".H"; };
+  auto copy = [](uint64_t i, uint64_t generation) { return FileIdentity{2, 1 + i + generation * kTargets}; };
+  for (uint64_t i = 0; i < kTargets; ++i)
+    origins.Record(target(i), copy(i, 0), source(i), FileIdentity{1, 1 + i});
+  for (uint64_t i = 0; i < kTargets; i += 3) {
+    origins.Replaced(copy(i, 0), copy(i, 1));
+    origins.Record(target(i), copy(i, 1), source(i), FileIdentity{1, 1 + i});
+  }
+  const FileIdentity stranger{1, 99999};
+  for (uint64_t i = 0; i < kTargets; ++i) {
+    uint64_t generation = i % 3 == 0 ? 1 : 0;
+    ASSERT_EQ(origins.OtherSource(target(i), kUnknown, "E:\\OTHER.H", stranger), source(i)) << i;
+    std::string otherName;
+    ASSERT_EQ(origins.OtherSource("D:\\OUT\\LINK.H", copy(i, generation), "E:\\OTHER.H", stranger, &otherName),
+              source(i))
+        << i;
+    EXPECT_EQ(otherName, target(i));
+    if (generation == 1) {
+      EXPECT_EQ(origins.OtherSource("D:\\OUT\\LINK.H", copy(i, 0), "E:\\OTHER.H", stranger), std::nullopt) << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tremvale

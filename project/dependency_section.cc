@@ -40,6 +40,13 @@ void DependencyPathRange::Iterator::Advance() {
   name_ = {};
 }
 
+std::string_view DependencyPathRange::Iterator::KnownPath() const {
+  std::optional<NodeView> name = NodeTableSection::NodeIn(table_, nodeCount_, node_);
+  if (!name || name->Bytes().size() <= kNameNodePathOffset)
+    return {};
+  return *name->NamePath();
+}
+
 DependencyPathRange DependencySection::DependencyPaths(const std::optional<NodeView>& list) const {
   if (!list || !list->IsDependencyList())
     return DependencyPathRange(this, std::nullopt);

@@ -31,8 +31,30 @@ class DependencyPathRange {
     Iterator() = default;  // the end of every list
     // The path is read only when asked for: a walk that knows the node
     // already (see NameNode) need not look for the end of its text.
-    std::string_view operator*() const { return *NodeView(name_).NamePath(); }
+    std::string_view operator*() const { return name_.empty() ? KnownPath() : *NodeView(name_).NamePath(); }
     Iterator& operator++() {
+      Advance();
+      return *this;
+    }
+    // On as ++ goes, where `known(node)` tells of a node number that the
+    // walk of this table has been handed before: such a cell is taken
+    // without its node being looked up again (the table's nodes stay
+    // where they are for the whole walk), and its path is found only if
+    // asked for. The walk of many lists that name the same few nodes
+    // passes most of its cells so.
+    template <typename Known>
+    Iterator& AdvanceKnowing(Known known) {
+      int next = cell_ + 1;
+      if (next < count_) {
+        size_t at = kDependencyCellSize * static_cast<size_t>(next) + kDependencyCellNodeOffset;
+        auto cell = static_cast<uint16_t>(list_[at] | (list_[at + 1] << 8));
+        if (cell != kDependencyListEnd && known(cell)) {
+          cell_ = next;
+          node_ = cell;
+          name_ = {};
+          return *this;
+        }
+      }
       Advance();
       return *this;
     }
@@ -44,6 +66,9 @@ class DependencyPathRange {
     // Iterators of one list: equal when at the same cell.
     bool operator==(const Iterator& other) const { return cell_ == other.cell_; }
 
+    // Whether the cell was taken as known by AdvanceKnowing.
+    bool TakenAsKnown() const { return name_.empty(); }
+
     // The number of the name node that holds the path: the table's nodes
     // stay where they are, so one number is one text for the whole walk.
     uint16_t NameNode() const { return node_; }
@@ -54,6 +79,8 @@ class DependencyPathRange {
     // On to the next cell that names a name node; the end at the cell
     // count, at kDependencyListEnd or at the payload's end.
     void Advance();
+    // The path of a node taken as known: empty for one that holds none.
+    std::string_view KnownPath() const;
 
     std::span<uint8_t> table_;  // the table's payload, and its node count
     int nodeCount_ = 0;
@@ -61,7 +88,7 @@ class DependencyPathRange {
     int count_ = 0;  // its cell count, read once, cut to the cells that its bytes hold
     int cell_ = 0;  // the cell that the name node came from; 0 at the end
     uint16_t node_ = 0;  // that name node's number
-    std::span<uint8_t> name_;  // its bytes, long enough to hold a path
+    std::span<uint8_t> name_;  // its bytes, long enough to hold a path; empty when taken as known
   };
 
   Iterator begin() const { return list_ ? Iterator(table_, *list_) : Iterator(); }

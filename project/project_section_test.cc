@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -420,6 +421,19 @@ std::vector<std::string> DependenciesOf(const DependencySection& table, uint16_t
   return std::vector<std::string>(paths.begin(), paths.end());
 }
 
+// The same walk taking the nodes in `known` as handed over before, as
+// the copy walk takes the nodes it marked: their paths read only when
+// asked for.
+std::vector<std::string> DependenciesKnowing(const DependencySection& table, uint16_t nodeNumber,
+                                             const std::set<uint16_t>& known) {
+  DependencyPathRange paths = table.DependencyPaths(table.GetNode(nodeNumber));
+  auto isKnown = [&](uint16_t node) { return known.count(node) == 1; };
+  std::vector<std::string> walked;
+  for (auto at = paths.begin(); at != paths.end(); at.AdvanceKnowing(isKnown))
+    walked.emplace_back(*at);
+  return walked;
+}
+
 TEST(NodeTableSectionTest, GetNodeNumbersSlotsFromOne) {
   NodeTableBuilder table;
   uint16_t first = table.NameNode("A.H");
@@ -573,6 +587,10 @@ TEST(DependencyListTest, CellCountAndEndMarkBoundTheList) {
     DependencySection section(file);
     ASSERT_EQ(section.Load(), 0);
     EXPECT_EQ(DependenciesOf(section, list), c.expected);
+    // Known nodes end the list where it ends, the end mark too.
+    for (const std::set<uint16_t>& known : {std::set<uint16_t>{1}, std::set<uint16_t>{2}, std::set<uint16_t>{1, 2},
+                                            std::set<uint16_t>{1, 2, kDependencyListEnd}})
+      EXPECT_EQ(DependenciesKnowing(section, list, known), c.expected) << known.size();
   }
 }
 

@@ -20,6 +20,25 @@ TEST(AsciiTest, ChangesTheCaseOfAsciiLettersOnly) {
   EXPECT_EQ(AsciiUpper(static_cast<char>(0xE9)), static_cast<char>(0xE9));
 }
 
+// Eight bytes at once as each on its own: every byte value at every place,
+// beside neighbours that a carry from it would change.
+TEST(AsciiTest, AWordOfBytesChangesCaseAsEachByteDoes) {
+  for (int value = 0; value < 256; ++value) {
+    for (int place = 0; place < 8; ++place) {
+      for (uint64_t around : {0x0000000000000000ull, 0x6060606060606060ull, 0x7A7A7A7A7A7A7A7Aull,
+                              0xFFFFFFFFFFFFFFFFull, 0x6162636465666768ull}) {
+        uint64_t word = (around & ~(0xFFull << (8 * place))) | (uint64_t(value) << (8 * place));
+        uint64_t expected = 0;
+        for (int i = 0; i < 8; ++i) {
+          auto byte = static_cast<char>((word >> (8 * i)) & 0xFF);
+          expected |= uint64_t(static_cast<unsigned char>(AsciiUpper(byte))) << (8 * i);
+        }
+        ASSERT_EQ(AsciiUpperWord(word), expected) << value << " at " << place << " in " << std::hex << around;
+      }
+    }
+  }
+}
+
 TEST(AsciiTest, EqualsNoCaseIgnoresOnlyTheCaseOfLetters) {
   EXPECT_TRUE(EqualsNoCase("C:\\Src\\Main.C", "c:\\SRC\\MAIN.c"));
   EXPECT_TRUE(EqualsNoCase("", ""));

@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 
-#include "platform/dos/ascii.h"
 #include "platform/posix/directory_watch.h"
 
 namespace tremvale {
@@ -64,12 +63,23 @@ std::optional<DirectoryStamp> StampOfOpenDirectory(int descriptor) {
   return StampOf(status);
 }
 
+// About how many names a directory of this stamp holds, to make room for
+// them at once: a file system that sizes a directory by its entries gives
+// about this many or fewer (tmpfs counts 20 bytes a name); one that sizes
+// it in blocks gives a few hundred for a block, and the table grows past
+// its guess in either case.
+size_t ExpectedNames(const DirectoryStamp& stamp) {
+  constexpr off_t kBytesPerName = 24;
+  constexpr off_t kMostExpected = 4096;
+  return static_cast<size_t>(std::clamp<off_t>(stamp.size / kBytesPerName, 0, kMostExpected));
+}
+
 // The names go straight into the listing, without a string apiece.
-std::optional<DirectoryListing> ReadListing(const std::string& path) {
+std::optional<DirectoryListing> ReadListing(const std::string& path, size_t expected) {
   std::unique_ptr<DIR, int (*)(DIR*)> directory(opendir(path.c_str()), closedir);
   if (!directory)
     return std::nullopt;
-  std::optional<DirectoryListing> listing(std::in_place);
+  std::optional<DirectoryListing> listing(std::in_place, expected);
   while (const dirent* entry = readdir(directory.get())) {
     std::string_view name = entry->d_name;
     if (name != "." && name != "..")
@@ -80,53 +90,26 @@ std::optional<DirectoryListing> ReadListing(const std::string& path) {
 
 }  // namespace
 
-size_t DirectoryListing::NoCaseHash::operator()(std::string_view name) const {
-  // FNV-1a over the upper-cased bytes.
-  uint64_t hash = 14695981039346656037ull;
-  for (char c : name)
-    hash = (hash ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ull;
-  return static_cast<size_t>(hash);
-}
-
-bool DirectoryListing::NoCaseEqual::operator()(std::string_view a, std::string_view b) const {
-  return EqualsNoCase(a, b);
-}
-
-// Room for a node of the table, a short name and its slot; a listing
-// read name by name starts with room for a few dozen and grows.
-constexpr size_t kArenaBytesPerName = 96;
-constexpr size_t kFirstArenaNames = 48;
-
-DirectoryListing::DirectoryListing(const std::vector<std::string>& names)
-    : arena_(std::make_unique<std::pmr::monotonic_buffer_resource>((names.size() + 4) * kArenaBytesPerName)),
-      byName_(arena_.get()) {
-  byName_.reserve(names.size());
+DirectoryListing::DirectoryListing(const std::vector<std::string>& names) : byName_(names.size()) {
   for (const std::string& name : names)
     Add(name);
 }
 
-DirectoryListing::DirectoryListing()
-    : arena_(std::make_unique<std::pmr::monotonic_buffer_resource>(kFirstArenaNames * kArenaBytesPerName)),
-      byName_(arena_.get()) {}
+DirectoryListing::DirectoryListing(size_t expected) : byName_(expected) {}
 
-// Made anew in place: the table's memory is its arena's, which only a
-// move of both carries over.
-DirectoryListing& DirectoryListing::operator=(DirectoryListing&& other) noexcept {
-  if (this != &other) {
-    std::destroy_at(this);
-    std::construct_at(this, std::move(other));
-  }
-  return *this;
+std::vector<std::string>* DirectoryListing::OthersOf(const CaseBlindNames::Entry& entry) {
+  return entry.value == 0 ? nullptr : &others_[entry.value - 1];
 }
 
 const std::vector<std::string>& DirectoryListing::Names() const {
   if (!namesMade_) {
     names_.clear();
     names_.reserve(byName_.size());
-    for (const auto& [first, spellings] : byName_) {
-      names_.emplace_back(std::string_view(first));
-      names_.insert(names_.end(), spellings.others.begin(), spellings.others.end());
-    }
+    byName_.ForEach([&](const CaseBlindNames::Entry& first) {
+      names_.emplace_back(first.name);
+      if (first.value != 0)
+        names_.insert(names_.end(), others_[first.value - 1].begin(), others_[first.value - 1].end());
+    });
     namesMade_ = true;
     sorted_ = false;
   }
@@ -138,25 +121,28 @@ const std::vector<std::string>& DirectoryListing::Names() const {
 }
 
 const DirectoryListing::Name* DirectoryListing::Find(std::string_view component) const {
-  auto found = byName_.find(component);
-  return found == byName_.end() ? nullptr : &found->first;
+  const CaseBlindNames::Entry* found = byName_.Find(component);
+  return found == nullptr ? nullptr : &found->name;
 }
 
 void DirectoryListing::Add(std::string_view name) {
-  auto [kept, added] = byName_.try_emplace(Name(name, arena_.get()));
+  auto [kept, added] = byName_.Insert(name);
   if (!added) {
-    std::vector<std::string>& others = kept->second.others;
-    if (std::string_view(kept->first) == name || std::find(others.begin(), others.end(), name) != others.end())
+    if (kept->name == name)
       return;
-    if (name < std::string_view(kept->first)) {
-      // The new name is the first spelling now: the key changes in place,
-      // in its node (its hash, blind to case, stays).
-      auto node = byName_.extract(kept);
-      node.mapped().others.emplace_back(std::string_view(node.key()));
-      node.key() = name;
-      byName_.insert(std::move(node));
+    std::vector<std::string>* others = OthersOf(*kept);
+    if (others != nullptr && std::find(others->begin(), others->end(), name) != others->end())
+      return;
+    if (others == nullptr) {
+      others = &others_.emplace_back();
+      kept->value = static_cast<uint32_t>(others_.size());
+    }
+    if (name < kept->name) {
+      // The new name is the first spelling now.
+      others->emplace_back(kept->name);
+      byName_.Respell(*kept, name);
     } else {
-      others.emplace_back(name);
+      others->emplace_back(name);
     }
   }
   if (namesMade_) {
@@ -166,25 +152,24 @@ void DirectoryListing::Add(std::string_view name) {
 }
 
 void DirectoryListing::Remove(const std::string& name) {
-  auto kept = byName_.find(name);
-  if (kept == byName_.end())
+  CaseBlindNames::Entry* kept = byName_.Find(name);
+  if (kept == nullptr)
     return;
-  std::vector<std::string>& others = kept->second.others;
-  if (std::string_view(kept->first) != name) {
-    auto at = std::find(others.begin(), others.end(), name);
-    if (at == others.end())
+  std::vector<std::string>* others = OthersOf(*kept);
+  if (kept->name != name) {
+    if (others == nullptr)
       return;
-    others.erase(at);
-  } else if (others.empty()) {
-    byName_.erase(kept);
+    auto at = std::find(others->begin(), others->end(), name);
+    if (at == others->end())
+      return;
+    others->erase(at);
+  } else if (others == nullptr || others->empty()) {
+    byName_.Erase(name);
   } else {
     // The first spelling went: the next one in byte order stands in.
-    auto node = byName_.extract(kept);
-    std::vector<std::string>& rest = node.mapped().others;
-    auto next = std::min_element(rest.begin(), rest.end());
-    node.key() = *next;
-    rest.erase(next);
-    byName_.insert(std::move(node));
+    auto next = std::min_element(others->begin(), others->end());
+    byName_.Respell(*kept, *next);
+    others->erase(next);
   }
   if (!namesMade_)
     return;
@@ -315,7 +300,7 @@ const DirectoryListing* DirectoryCache::Read(const std::string& path, bool watch
   // Watched before it is read, so that no change can fall between the two:
   // a notice of a change that the reading already shows changes nothing.
   int watching = watch ? StartWatching(path) : -1;
-  std::optional<DirectoryListing> listing = ReadListing(path);
+  std::optional<DirectoryListing> listing = ReadListing(path, ExpectedNames(*stamp));
   if (!listing) {
     if (watching >= 0 && !followers_.contains(watching))
       watch_->Unwatch(watching);

@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
-#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/posix/case_blind_names.h"
 #include "platform/posix/directory_watch.h"
 
 namespace tremvale {
@@ -22,13 +22,12 @@ namespace tremvale {
 class DirectoryListing {
  public:
   // A name as the listing holds it, in the listing's own memory.
-  using Name = std::pmr::string;
+  using Name = std::string_view;
 
   explicit DirectoryListing(const std::vector<std::string>& names);
-  // An empty listing, for the names of a reading added one by one.
-  DirectoryListing();
-  DirectoryListing(DirectoryListing&& other) noexcept = default;
-  DirectoryListing& operator=(DirectoryListing&& other) noexcept;
+  // An empty listing, for the names of a reading added one by one, with
+  // room for about `expected` of them.
+  explicit DirectoryListing(size_t expected = 48);
 
   // Every name but "." and "..", in byte order (listed and sorted on
   // first use: most listings only answer Find).
@@ -40,16 +39,17 @@ class DirectoryListing {
   template <typename Keep>
   std::vector<std::string> FirstSpellings(Keep keep) const {
     std::vector<std::string> kept;
-    for (const auto& [first, spellings] : byName_) {
-      if (keep(std::string_view(first)))
-        kept.emplace_back(std::string_view(first));
-    }
+    byName_.ForEach([&](const CaseBlindNames::Entry& first) {
+      if (keep(first.name))
+        kept.emplace_back(first.name);
+    });
     std::sort(kept.begin(), kept.end());
     return kept;
   }
 
   // The name that `component` spells ignoring ASCII case; of several, the
-  // first in byte order. Null when none does.
+  // first in byte order. Null when none does. Valid until the listing
+  // changes.
   const Name* Find(std::string_view component) const;
 
   // Follow one change to the directory. Adding a name that is there, or
@@ -58,28 +58,15 @@ class DirectoryListing {
   void Remove(const std::string& name);
 
  private:
-  // Names that are equal ignoring ASCII case hash and compare as one, so
-  // that a lookup needs no upper-cased copy of its name.
-  struct NoCaseHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view name) const;
-  };
-  struct NoCaseEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const;
-  };
-  // The names that are equal ignoring case, keyed by the first spelling in
-  // byte order; the others, almost always none, are held with it. Whether
-  // one exact name is there is answered here, without a walk of them all.
-  struct Spellings {
-    std::vector<std::string> others;
-  };
-  // The names and their table live in one arena of the listing's own, on
-  // the heap so that a moved listing keeps it: a directory of hundreds of
-  // names is read with a few allocations, not one a name, and dropped
-  // whole.
-  std::unique_ptr<std::pmr::monotonic_buffer_resource> arena_;
-  std::pmr::unordered_map<Name, Spellings, NoCaseHash, NoCaseEqual> byName_;
+  // The other spellings of an entry's name, or null for none.
+  std::vector<std::string>* OthersOf(const CaseBlindNames::Entry& entry);
+
+  // The names, each set equal ignoring case keyed by its first spelling in
+  // byte order; the others, almost always none, are held in others_, at
+  // the entry's value less one. Whether one exact name is there is
+  // answered without a walk of them all.
+  CaseBlindNames byName_;
+  std::vector<std::vector<std::string>> others_;
   // Every name, made from byName_ on the first call of Names() and kept
   // up to date from then on.
   mutable std::vector<std::string> names_;
