@@ -179,10 +179,6 @@ int CopyOpenProject(const std::string& projectName, const CopySettings& settings
     system.Write("Unable to open project file: " + VisibleText(projectName) + "\n");
     return kExitFailure;
   }
-  // The IDE's project files hold a few records of at most 64 KiB each; a
-  // far larger one (a chain of empty records, say) is read as it is walked.
-  constexpr size_t kProjectFileHeldInMemory = 1024 * 1024;
-  (void)project.ReadIntoMemory(kProjectFileHeldInMemory);
   CopyRun run(system, settings);
   bool fatal = CopyProject(run, project) == COPY_FATAL;
   // The copies made before a fatal end stay, and are kept as durably.

@@ -1,9 +1,6 @@
 #include "project/tracked_file.h"
 
 #include <utility>
-#include <vector>
-
-#include "platform/dos/memory_stream.h"
 
 namespace tremvale {
 
@@ -31,29 +28,6 @@ void TrackedFile::Attach(std::unique_ptr<BinaryStream> stream, std::string_view 
   offset_ = 0;
   name_.assign(name);
   stream_ = std::move(stream);
-}
-
-bool TrackedFile::ReadIntoMemory(size_t limit) {
-  if (!stream_ || offset_ != 0)
-    return false;
-  // A step as large as a record can be: most project files arrive whole
-  // in the first.
-  constexpr size_t kStep = 64 * 1024;
-  MemoryStream::Bytes bytes;
-  for (size_t got = kStep; got == kStep && bytes.size() <= limit;) {
-    size_t had = bytes.size();
-    bytes.resize(had + kStep);
-    got = stream_->Read(bytes.data() + had, kStep);
-    bytes.resize(had + got);
-  }
-  if (stream_->HasError() || bytes.size() > limit) {
-    (void)Rewind();
-    return false;
-  }
-  // The file was only read, and every read worked: its close has nothing
-  // left to lose.
-  Attach(std::make_unique<MemoryStream>(std::move(bytes)), std::string(name_));
-  return true;
 }
 
 DosError TrackedFile::Read(void* buffer, uint16_t count) {

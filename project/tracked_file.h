@@ -41,15 +41,6 @@ class TrackedFile {
   // in memory streams this way.
   void Attach(std::unique_ptr<BinaryStream> stream, std::string_view name = {});
 
-  // Reads the open file, still at its start, whole into memory when it
-  // holds at most `limit` bytes and every read works, and closes the file
-  // it read: a walk that finds each record from the start of the chain
-  // then moves and reads without a call of the host each time. True when
-  // the file is held in memory; otherwise it is left open as it was, at
-  // its start with its error cleared, so that its reader meets a fault
-  // where it reads, as it would have.
-  bool ReadIntoMemory(size_t limit);
-
   // The name the file was opened or attached under, for messages.
   const std::string& Name() const { return name_; }
 

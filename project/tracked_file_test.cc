@@ -175,56 +175,5 @@ TEST(TrackedFileTest, WritesReachTheFileWhenClosed) {
   EXPECT_EQ(system.Contents("C:\\NEW.PRJ"), "XQZ");
 }
 
-// A project file read into memory is the same bytes, no longer the host's;
-// one too large, or whose reading fails, is left to be read as it is walked.
-struct HeldFile {
-  std::shared_ptr<MemoryStream::Bytes> bytes = std::make_shared<MemoryStream::Bytes>(MemoryStream::Bytes{'P', 'R', 'J', 0, 1, 2});
-  TrackedFile file;
-  HeldFile() { file.Attach(std::make_unique<MemoryStream>(bytes), "P.PRJ"); }
-  // The file's bytes from the start once the one behind it has changed.
-  std::string ReadAfterTheDiskChanged() {
-    (*bytes)[0] = 'X';
-    EXPECT_EQ(file.Rewind(), DOS_OK);
-    std::string read(bytes->size(), '\0');
-    EXPECT_EQ(file.Read(read.data(), uint16_t(read.size())), DOS_OK);
-    return read;
-  }
-};
-
-TEST(TrackedFileReadIntoMemory, HoldsAFileWithinTheLimitAndLetsTheDiskGo) {
-  HeldFile held;
-  ASSERT_TRUE(held.file.ReadIntoMemory(6));
-  EXPECT_EQ(held.file.Name(), "P.PRJ");
-  EXPECT_EQ(held.file.Offset(), 0u);
-  EXPECT_EQ(held.ReadAfterTheDiskChanged(), std::string("PRJ\0\1\2", 6));
-}
-
-TEST(TrackedFileReadIntoMemory, LeavesALargerFileOnTheDiskAtItsStart) {
-  HeldFile held;
-  EXPECT_FALSE(held.file.ReadIntoMemory(5));
-  EXPECT_EQ(held.file.Offset(), 0u);
-  EXPECT_EQ(held.ReadAfterTheDiskChanged(), std::string("XRJ\0\1\2", 6));
-}
-
-TEST(TrackedFileReadIntoMemory, LeavesAFileThatFailsToItsReaderWhoMeetsTheFault) {
-  auto failing = std::make_unique<FailingStream>(MemoryStream::Bytes(100, 7));
-  failing->FailReadsAfter(40);
-  TrackedFile file;
-  file.Attach(std::move(failing), "P.PRJ");
-  EXPECT_FALSE(file.ReadIntoMemory(1024));
-  EXPECT_EQ(file.Offset(), 0u);
-  EXPECT_FALSE(file.HasFailed());  // cleared, so that the fault shows where the reader reads
-  uint8_t header[32];
-  EXPECT_EQ(file.Read(header, sizeof header), DOS_READ_FAULT);
-  EXPECT_TRUE(file.HasFailed());
-}
-
-TEST(TrackedFileReadIntoMemory, TakesOnlyAFileAtItsStart) {
-  HeldFile held;
-  ASSERT_EQ(held.file.Seek(2), DOS_OK);
-  EXPECT_FALSE(held.file.ReadIntoMemory(1024));
-  EXPECT_EQ(held.file.Offset(), 2u);
-}
-
 }  // namespace
 }  // namespace tremvale
