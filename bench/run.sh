@@ -225,12 +225,22 @@ median() {  # LABEL TOOL TREE FIELD(4 seconds, 5 KiB)
 # of TOOL's time over OTHER-TOOL's in the same round, two places: the
 # ratio of runs made next to each other, which a change of the machine's
 # load during the benchmark moves less than the ratio of the medians.
-paired() {
+round_ratios() {  # as paired: each round's ratio, one a line
   awk -v l="$1" -v a="$2" -v ra="$3" -v b="$4" -v rb="${5:-$3}" '
     $1 == l && $2 == a && $3 == ra { x[$6] = $4 }
     $1 == l && $2 == b && $3 == rb { y[$6] = $4 }
-    END { for (k in x) if ((k in y) && y[k] > 0) print x[k] / y[k] }' "$results" |
-    middle | awk '{ if ($1 == "-") print "-"; else printf "%.2f\n", $1 }'
+    END { for (k in x) if ((k in y) && y[k] > 0) print x[k] / y[k] }' "$results"
+}
+paired() {
+  round_ratios "$@" | middle | awk '{ if ($1 == "-") print "-"; else printf "%.2f\n", $1 }'
+}
+# spread LABEL TOOL TREE OTHER-TOOL: the middle half of the rounds' ratios
+# (first to third quartile), which says how far a verdict at the line is
+# the machine's noise.
+spread() {
+  round_ratios "$@" | sort -g | awk '{ v[NR] = $1 }
+    END { if (NR == 0) { print "-"; exit }
+          lo = int((NR - 1) / 4) + 1; hi = NR - lo + 1; printf "%.2f-%.2f\n", v[lo], v[hi] }'
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "-" || b == "-" || b == 0) print "-"; else printf "%.2f", a / b }'; }
 ms() { awk -v s="$1" 'BEGIN { if (s == "-") print "-"; else printf "%.1f", s * 1000 }'; }
@@ -281,8 +291,8 @@ main_measure() {
 main_table() {
   echo
   echo "Medians of $runs runs, in ms; ratio = Tremvale / the other, the median of the rounds' ratios;"
-  echo "target for Tremvale / cp -u in brackets"
-  printf '%-24s %9s %9s %7s %-15s' "run" "tremvale" "cp -u" "ratio" "(target)"
+  echo "target for Tremvale / cp -u in brackets; middle half: the rounds' ratios from the first to the third quartile"
+  printf '%-24s %9s %9s %7s %-15s %-11s' "run" "tremvale" "cp -u" "ratio" "(target)" "middle half"
   [ "$have_rsync" = 1 ] && printf ' %9s %7s' "rsync" "ratio"
   echo
   row() {  # NAME LABEL TREE TARGET
@@ -291,7 +301,8 @@ main_table() {
     c=$(median "$2" cp "$3" 4)
     r=$(paired "$2" tremvale "$3" cp)
     figure[$2,$3]=$r
-    printf '%-24s %9s %9s %7s %-15s' "$1" "$(ms "$t")" "$(ms "$c")" "$r" "($4 $(verdict "$r" "$4"))"
+    printf '%-24s %9s %9s %7s %-15s %-11s' "$1" "$(ms "$t")" "$(ms "$c")" "$r" "($4 $(verdict "$r" "$4"))" \
+      "$(spread "$2" tremvale "$3" cp)"
     if [ "$have_rsync" = 1 ] && [ "$3" != big ]; then
       s=$(median "$2" rsync "$3" 4)
       printf ' %9s %7s' "$(ms "$s")" "$(paired "$2" tremvale "$3" rsync)"
