@@ -13,6 +13,20 @@ std::string AsciiUpper(std::string_view text) {
   return upper;
 }
 
+void AsciiUpperInto(std::string_view text, std::string& upper) {
+  upper.resize(text.size());
+  char* out = upper.data();
+  size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    word = AsciiUpperWord(word);
+    std::memcpy(out + at, &word, 8);
+  }
+  for (; at < text.size(); ++at)
+    out[at] = AsciiUpper(text[at]);
+}
+
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size())
     return false;

@@ -29,6 +29,10 @@ constexpr uint64_t AsciiUpperWord(uint64_t word) {
 }
 
 static_assert(AsciiUpperWord(0x7A61'7B60'5A41'E1FAull) == 0x5A41'7B60'5A41'E1FAull);
+// `text` in capitals, written into `upper`, whose buffer is kept: a name
+// looked up in capitals at every search costs no allocation once it has
+// grown, and is changed eight bytes at a time.
+void AsciiUpperInto(std::string_view text, std::string& upper);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 
 // The non-empty items of `text` between any of the `delimiters`, in order:

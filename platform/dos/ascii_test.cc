@@ -39,6 +39,18 @@ TEST(AsciiTest, AWordOfBytesChangesCaseAsEachByteDoes) {
   }
 }
 
+// Names of every length about a word's, into a buffer that held a longer
+// one: each byte as AsciiUpper makes it, nothing of the old text left.
+TEST(AsciiTest, UpperIntoABufferChangesEveryByteOfTheName) {
+  const std::string source = "main.c@[`{z\x82t\xe9" "Az_incl.hpp";
+  for (size_t length = 0; length <= source.size(); ++length) {
+    std::string_view text = std::string_view(source).substr(source.size() - length);
+    std::string upper = "a longer name held before this one";
+    AsciiUpperInto(text, upper);
+    ASSERT_EQ(upper, AsciiUpper(text)) << length;
+  }
+}
+
 TEST(AsciiTest, EqualsNoCaseIgnoresOnlyTheCaseOfLetters) {
   EXPECT_TRUE(EqualsNoCase("C:\\Src\\Main.C", "c:\\SRC\\MAIN.c"));
   EXPECT_TRUE(EqualsNoCase("", ""));

@@ -29,13 +29,6 @@ namespace tremvale {
 
 namespace {
 
-// `name` in capitals, in `upper`'s buffer.
-void UpperInto(std::string_view name, std::string& upper) {
-  upper.assign(name);
-  for (char& c : upper)
-    c = AsciiUpper(c);
-}
-
 // The entry that host file `path` shows a search with `attributeMask`
 // under DOS name `name`, written into `entry`: ordinary files always,
 // directories when asked for; symbolic links count as what they lead to.
@@ -72,7 +65,7 @@ bool SearchEntry(int at, const char* path, std::string_view name, uint8_t attrib
   if (inCapitals)
     entry.name.assign(name);
   else
-    UpperInto(name, entry.name);
+    AsciiUpperInto(name, entry.name);
   entry.identity = FileIdentity{uint64_t(status.st_dev), uint64_t(status.st_ino)};
   entry.modified = ModificationTime{int64_t(status.st_mtim.tv_sec), int64_t(status.st_mtim.tv_nsec)};
   DosStamp stamp = DosStampOfHostTime(status.st_mtime);

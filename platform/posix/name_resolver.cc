@@ -179,9 +179,7 @@ bool NameResolver::CacheKeeps(const std::string& directory, RecentDirectory* rec
 bool NameResolver::HostName(const std::string& directory, std::string_view component, std::string& name,
                             bool& found, bool& listed, struct stat* status, RecentDirectory* recent) {
   if (directories_ && !CacheKeeps(directory, recent)) {
-    name.assign(component);
-    for (char& c : name)
-      c = AsciiUpper(c);
+    AsciiUpperInto(component, name);
     struct stat seen;
     if (directories_->Look(directory, name, status ? *status : seen, AT_SYMLINK_NOFOLLOW,
                            recent ? &recent->lookup : nullptr)) {
@@ -217,11 +215,10 @@ bool NameResolver::HostName(const std::string& directory, std::string_view compo
 // What is made under a name that names nothing takes the spelling DOS
 // gives it, unless the names made are to keep their own.
 void NameResolver::SpellNewName(std::string_view component, std::string& name) const {
-  name.assign(component);
-  if (!keepNewSpelling_) {
-    for (char& c : name)
-      c = AsciiUpper(c);
-  }
+  if (keepNewSpelling_)
+    name.assign(component);
+  else
+    AsciiUpperInto(component, name);
 }
 
 }  // namespace tremvale
