@@ -13,7 +13,10 @@ namespace tremvale {
 namespace {
 
 bool IsSafeComponent(std::string_view component) {
-  return component != "." && component != ".." && component.find('\0') == std::string_view::npos;
+  // Most names are longer than "..": they are compared with neither.
+  if (component.size() <= 2 && (component == "." || component == ".."))
+    return false;
+  return component.find('\0') == std::string_view::npos;
 }
 
 }  // namespace
