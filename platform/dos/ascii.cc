@@ -14,17 +14,26 @@ std::string AsciiUpper(std::string_view text) {
 }
 
 void AsciiUpperInto(std::string_view text, std::string& upper) {
-  upper.resize(text.size());
+  size_t size = text.size();
+  upper.resize(size);
   char* out = upper.data();
-  size_t at = 0;
-  for (; at + 8 <= text.size(); at += 8) {
+  if (size < 8) {
+    for (size_t at = 0; at < size; ++at)
+      out[at] = AsciiUpper(text[at]);
+    return;
+  }
+  // Word by word, the last word ending with the text: it overlaps the one
+  // before it, whose bytes it changes as that one did.
+  for (size_t at = 0;; at += 8) {
+    if (at + 8 > size)
+      at = size - 8;
     uint64_t word;
     std::memcpy(&word, text.data() + at, 8);
     word = AsciiUpperWord(word);
     std::memcpy(out + at, &word, 8);
+    if (at + 8 == size)
+      return;
   }
-  for (; at < text.size(); ++at)
-    out[at] = AsciiUpper(text[at]);
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
