@@ -13,26 +13,36 @@ std::string AsciiUpper(std::string_view text) {
   return upper;
 }
 
+namespace {
+
+// The bytes of one Word of `text` from `at` on, in capitals, at `out` + `at`.
+template <typename Word>
+void UpperWordAt(const char* text, char* out, size_t at) {
+  Word word;
+  std::memcpy(&word, text + at, sizeof word);
+  word = Word(AsciiUpperWord(word));
+  std::memcpy(out + at, &word, sizeof word);
+}
+
+}  // namespace
+
 void AsciiUpperInto(std::string_view text, std::string& upper) {
   size_t size = text.size();
   upper.resize(size);
   char* out = upper.data();
-  if (size < 8) {
+  // Word by word, the last word ending with the text: it may overlap the
+  // one before it, whose bytes it changes as that one did. A DOS name is
+  // often shorter than eight bytes: two words of four then.
+  if (size >= 8) {
+    for (size_t at = 0; at + 8 < size; at += 8)
+      UpperWordAt<uint64_t>(text.data(), out, at);
+    UpperWordAt<uint64_t>(text.data(), out, size - 8);
+  } else if (size >= 4) {
+    UpperWordAt<uint32_t>(text.data(), out, 0);
+    UpperWordAt<uint32_t>(text.data(), out, size - 4);
+  } else {
     for (size_t at = 0; at < size; ++at)
       out[at] = AsciiUpper(text[at]);
-    return;
-  }
-  // Word by word, the last word ending with the text: it overlaps the one
-  // before it, whose bytes it changes as that one did.
-  for (size_t at = 0;; at += 8) {
-    if (at + 8 > size)
-      at = size - 8;
-    uint64_t word;
-    std::memcpy(&word, text.data() + at, 8);
-    word = AsciiUpperWord(word);
-    std::memcpy(out + at, &word, 8);
-    if (at + 8 == size)
-      return;
   }
 }
 
