@@ -10,15 +10,10 @@
 
 namespace tremvale {
 
-int LookupDirectories::Of(const std::string& path, Hint* hint) {
+int LookupDirectories::OfPath(const std::string& path, Hint* hint) {
   if (cache_ && cache_->PathsGeneration() != generation_) {
     CloseAll();
     generation_ = cache_->PathsGeneration();
-  }
-  // Slots change hands only when a descriptor is closed.
-  if (hint && hint->closings == closings_ && hint->slot < count_) {
-    kept_[hint->slot].used = ++uses_;
-    return kept_[hint->slot].descriptor;
   }
   for (size_t at = 0; at < count_; ++at) {
     if (kept_[at].path == path) {
@@ -50,11 +45,8 @@ int LookupDirectories::Of(const std::string& path, Hint* hint) {
   return descriptor;
 }
 
-bool LookupDirectories::Look(const std::string& directory, const std::string& name, struct stat& status,
-                             int flags, Hint* hint) {
-  int descriptor = Of(directory, hint);
-  if (descriptor >= 0)
-    return fstatat(descriptor, name.c_str(), &status, flags) == 0;
+bool LookupDirectories::LookByPath(const std::string& directory, const std::string& name, struct stat& status,
+                                   int flags) {
   // A directory that is not there, or not one, holds no entries; its
   // path is tried only where descriptors ran out.
   if (errno != EMFILE && errno != ENFILE && errno != ENOMEM)

@@ -45,7 +45,17 @@ class LookupDirectories {
   // open by this object until CloseAll or until pushed out; -1 when it
   // cannot be opened (the caller then uses the path). `hint`, when given,
   // is where `path` was last found, and is updated.
-  int Of(const std::string& path, Hint* hint = nullptr);
+  int Of(const std::string& path, Hint* hint = nullptr) {
+    // Asked for at every search: the common answer, a hint that still
+    // holds, is given here, the rest by OfPath. Slots change hands only
+    // when a descriptor is closed, which a new paths generation does.
+    if (hint && hint->closings == closings_ && hint->slot < count_ &&
+        (!cache_ || cache_->PathsGeneration() == generation_)) {
+      kept_[hint->slot].used = ++uses_;
+      return kept_[hint->slot].descriptor;
+    }
+    return OfPath(path, hint);
+  }
 
   // Closes every kept descriptor.
   void CloseAll();
@@ -55,12 +65,23 @@ class LookupDirectories {
   // none), a link followed or not (`flags` AT_SYMLINK_NOFOLLOW); false
   // when it shows nothing.
   bool Look(const std::string& directory, const std::string& name, struct stat& status, int flags,
-            Hint* hint = nullptr);
+            Hint* hint = nullptr) {
+    int descriptor = Of(directory, hint);
+    if (descriptor >= 0)
+      return fstatat(descriptor, name.c_str(), &status, flags) == 0;
+    return LookByPath(directory, name, status, flags);
+  }
 
   // How many are open, for tests.
   size_t Open() const { return count_; }
 
  private:
+  // Look, where `directory` has no descriptor (errno tells why).
+  static bool LookByPath(const std::string& directory, const std::string& name, struct stat& status, int flags);
+  // Of, where no hint holds: the kept ones compared with `path`, or it
+  // opened.
+  int OfPath(const std::string& path, Hint* hint);
+
   struct Kept {
     std::string path;
     int descriptor = -1;
