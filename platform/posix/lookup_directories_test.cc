@@ -99,5 +99,32 @@ TEST(LookupDirectoriesTest, AHintGivesTheDescriptorOfItsOwnDirectoryEvenAfterOth
   EXPECT_LE(directories.Open(), LookupDirectories::kKept);
 }
 
+// A directory replaced under its path: its kept descriptor, even asked for
+// through a hint that held a moment before, stays on the old one until
+// the listings' paths generation moves, and from then on the new one at
+// the path is opened.
+TEST(LookupDirectoriesTest, AHintServesNoLongerOnceThePathsGenerationMoves) {
+  HostTestDirectory tree;
+  tree.WriteFile("sub/old.c", "");
+  DirectoryCache cache(DirectoryCache::SystemClock, DirectoryCache::WATCH_NONE);
+  ASSERT_NE(cache.Listing(tree.PathOf("sub")), nullptr);
+  LookupDirectories directories(&cache);
+  LookupDirectories::Hint hint;
+  std::string path = tree.PathOf("sub");
+  int before = directories.Of(path, &hint);
+  ASSERT_GE(before, 0);
+  ASSERT_EQ(rename(path.c_str(), tree.PathOf("moved").c_str()), 0);
+  tree.WriteFile("sub/new.c", "");
+  struct stat status;
+  EXPECT_EQ(directories.Of(path, &hint), before) << "no listing changed yet";
+  EXPECT_TRUE(directories.Look(path, "old.c", status, 0, &hint));
+  cache.Forget(path);
+  int after = directories.Of(path, &hint);
+  ASSERT_GE(after, 0);
+  EXPECT_TRUE(IsOn(after, path));
+  EXPECT_TRUE(directories.Look(path, "new.c", status, 0, &hint));
+  EXPECT_FALSE(directories.Look(path, "old.c", status, 0, &hint));
+}
+
 }  // namespace
 }  // namespace tremvale
