@@ -10,17 +10,6 @@
 
 namespace tremvale {
 
-namespace {
-
-bool IsSafeComponent(std::string_view component) {
-  // Most names are longer than "..": they are compared with neither.
-  if (component.size() <= 2 && (component == "." || component == ".."))
-    return false;
-  return component.find('\0') == std::string_view::npos;
-}
-
-}  // namespace
-
 std::string HostPath::Full() const { return name.empty() ? directory : JoinHostPath(directory, name); }
 
 std::string JoinHostPath(std::string_view directory, std::string_view name) {
@@ -80,18 +69,6 @@ bool NameResolver::Resolve(const std::string& root, std::string_view path, HostP
   where.seen = HostName(where.directory, component, where.name, where.found, where.listed, &where.status, recent);
   if (hint && recent)
     *hint = {size_t(recent - recent_.data()), recentEpoch_};
-  return true;
-}
-
-bool NameResolver::ResolveBeside(std::string_view name, const DirectoryHint& hint, HostPath& where) {
-  // A changed paths generation forgets the recent directories, which
-  // Resolve does.
-  if (hint.epoch != recentEpoch_ || hint.slot >= recentCount_ || cache_.PathsGeneration() != generation_ ||
-      name.empty() || !IsSafeComponent(name))
-    return false;
-  RecentDirectory& recent = recent_[hint.slot];
-  where.directory.assign(recent.host);
-  where.seen = HostName(where.directory, name, where.name, where.found, where.listed, &where.status, &recent);
   return true;
 }
 

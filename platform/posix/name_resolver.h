@@ -79,7 +79,18 @@ class NameResolver {
   // path of the same root and the same directory part ending in `name`.
   // False, `where` unspecified, where the hint no longer serves: the
   // caller then resolves the whole path.
-  bool ResolveBeside(std::string_view name, const DirectoryHint& hint, HostPath& where);
+  bool ResolveBeside(std::string_view name, const DirectoryHint& hint, HostPath& where) {
+    // Asked at nearly every search: kept here, where the caller's own code
+    // takes it in. A changed paths generation forgets the recent
+    // directories, which Resolve does.
+    if (hint.epoch != recentEpoch_ || hint.slot >= recentCount_ || cache_.PathsGeneration() != generation_ ||
+        name.empty() || !IsSafeComponent(name))
+      return false;
+    RecentDirectory& recent = recent_[hint.slot];
+    where.directory.assign(recent.host);
+    where.seen = HostName(where.directory, name, where.name, where.found, where.listed, &where.status, &recent);
+    return true;
+  }
 
   // Where the descriptor of the directory that `hint` was set for is kept
   // (see LookupDirectories::Of), while that directory is still among
@@ -121,6 +132,15 @@ class NameResolver {
     uint64_t listingGeneration = 0;
   };
   static constexpr size_t kRecent = 4;
+
+  // Whether `component` names an entry of its directory and nothing
+  // beyond it: neither "." nor "..", no zero byte.
+  static bool IsSafeComponent(std::string_view component) {
+    // Most names are longer than "..": they are compared with neither.
+    if (component.size() <= 2 && (component == "." || component == ".."))
+      return false;
+    return component.find('\0') == std::string_view::npos;
+  }
 
   // The host name that `component` takes in host directory `directory`,
   // written into `name`; `found` tells whether it names an entry there.
