@@ -29,28 +29,12 @@ namespace tremvale {
 
 namespace {
 
-// The entry that host file `path` shows a search with `attributeMask`
-// under DOS name `name`, written into `entry`: ordinary files always,
-// directories when asked for; symbolic links count as what they lead to.
-// False for none. The entry itself is looked at first: only a link needs
-// a second look, at what it leads to; `link` tells which it was, once the
-// entry could be looked at. `path` is relative to descriptor `at`;
-// `seen`, when given, is what the entry itself showed just now (`path`
-// then serves only to follow a link).
-// `inCapitals` says that `name` is spelt in capitals already. `status`
-// is left holding what the entry (or what its link leads to) showed.
-bool SearchEntry(int at, const char* path, std::string_view name, uint8_t attributeMask, FindEntry& entry,
-                 struct stat& status, std::optional<bool>* link = nullptr, const struct stat* seen = nullptr,
-                 bool inCapitals = false) {
-  if (seen)
-    status = *seen;
-  else if (fstatat(at, path, &status, AT_SYMLINK_NOFOLLOW) != 0)
-    return false;
-  bool isLink = S_ISLNK(status.st_mode);
-  if (link)
-    *link = isLink;
-  if (isLink && fstatat(at, path, &status, 0) != 0)
-    return false;
+// The entry that a host file showing `status` (its link followed) gives a
+// search with `attributeMask` under DOS name `name`, written into `entry`:
+// ordinary files always, directories when asked for. False for none.
+// `inCapitals` says that `name` is spelt in capitals already.
+bool EntryShown(const struct stat& status, std::string_view name, uint8_t attributeMask, FindEntry& entry,
+                bool inCapitals) {
   if (S_ISREG(status.st_mode)) {
     entry.attributes = ATTRIBUTE_ARCHIVE;
     if ((status.st_mode & S_IWUSR) == 0)
@@ -72,6 +56,29 @@ bool SearchEntry(int at, const char* path, std::string_view name, uint8_t attrib
   entry.date = stamp.date;
   entry.time = stamp.time;
   return true;
+}
+
+// The entry that host file `path` shows a search with `attributeMask`
+// under DOS name `name` (see EntryShown); symbolic links count as what
+// they lead to. The entry itself is looked at first: only a link needs
+// a second look, at what it leads to; `link` tells which it was, once the
+// entry could be looked at. `path` is relative to descriptor `at`;
+// `seen`, when given, is what the entry itself showed just now (`path`
+// then serves only to follow a link). `status` is left holding what the
+// entry (or what its link leads to) showed.
+bool SearchEntry(int at, const char* path, std::string_view name, uint8_t attributeMask, FindEntry& entry,
+                 struct stat& status, std::optional<bool>* link = nullptr, const struct stat* seen = nullptr,
+                 bool inCapitals = false) {
+  if (seen)
+    status = *seen;
+  else if (fstatat(at, path, &status, AT_SYMLINK_NOFOLLOW) != 0)
+    return false;
+  bool isLink = S_ISLNK(status.st_mode);
+  if (link)
+    *link = isLink;
+  if (isLink && fstatat(at, path, &status, 0) != 0)
+    return false;
+  return EntryShown(status, name, attributeMask, entry, inCapitals);
 }
 
 // The resolution read the directory and found no such entry in it: asking
@@ -378,7 +385,9 @@ DosError PosixDosSystem::SearchResolved(Resolved& resolved, uint8_t attributeMas
   struct stat& shown = resolved.searched;
   bool found;
   if (seen && !S_ISLNK(seen->st_mode)) {
-    found = SearchEntry(AT_FDCWD, "", where.name, attributeMask, entry, shown, &link, seen, true);
+    shown = *seen;
+    link = false;
+    found = EntryShown(shown, where.name, attributeMask, entry, true);
   } else {
     int directory =
         knowledge_.lookupDirectories.Of(where.directory, knowledge_.resolver.LookupHint(resolved.directoryHint));
