@@ -87,7 +87,10 @@ class NameResolver {
         name.empty() || !IsSafeComponent(name))
       return false;
     RecentDirectory& recent = recent_[hint.slot];
-    where.directory.assign(recent.host);
+    // A caller's HostPath mostly holds the same directory as the last
+    // time: comparing it costs less than copying it again.
+    if (where.directory != recent.host)
+      where.directory.assign(recent.host);
     where.seen = HostName(where.directory, name, where.name, where.found, where.listed, &where.status, &recent);
     return true;
   }
