@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -19,6 +18,7 @@
 
 #include "testing/host_test_directory.h"
 #include "testing/executable_runner.h"
+#include "testing/processor_time.h"
 #include "testing/project_file_builder.h"
 #include "project/project_format.h"
 
@@ -374,23 +374,25 @@ TEST(PlanAgainstTremvale, APlanTakesAboutAsLongAsTheRun) {
                                         .Record(kDependencyTag, deps.Bytes())
                                         .End()
                                         .Bytes()));
-  auto seconds = [](auto start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  };
-  auto planStart = std::chrono::steady_clock::now();
+  // Processor time of each child, so that a busy machine moves neither
+  // figure; the run's includes its copy thread's.
+  double before = ChildProcessorSeconds();
   ExecutableResult planned = Plan(tree, "P", {"P.PRJ", "-o", "D:\\OUT"});
-  double plan = seconds(planStart);
+  double plan = ChildProcessorSeconds() - before;
   ASSERT_EQ(planned.status, 0) << planned.err;
   EXPECT_NE(planned.out.find("101 files: 101 to copy"), std::string::npos) << planned.out;
-  auto runStart = std::chrono::steady_clock::now();
+  before = ChildProcessorSeconds();
   ExecutableResult run = RunExecutable(TREMVALE_EXECUTABLE, {"-pP.PRJ", "-oD:\\OUT"}, Options(tree, "P"));
-  double copy = seconds(runStart);
+  double copy = ChildProcessorSeconds() - before;
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_NE(run.out.find("101 File(s) copied."), std::string::npos);
   testing::Test::RecordProperty("planSeconds", std::to_string(plan));
   testing::Test::RecordProperty("runSeconds", std::to_string(copy));
-  // A small factor, and a floor for a busy machine's start-up times.
-  EXPECT_LT(plan, 5 * copy + 0.5) << "plan " << plan << " s, run " << copy << " s";
+  // A plan tells every one of the million visits to its report, which a
+  // run passes over at about 45 instructions each: about 1.6 times the
+  // run, 5 times under the address sanitizer. A plan that searched at
+  // each visit would make a million searches where the run makes two.
+  EXPECT_LT(plan, 10 * copy + 0.5) << "plan " << plan << " s, run " << copy << " s";
 }
 
 // Each way a run refuses a file, or remembers it without copying, that a

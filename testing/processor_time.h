@@ -9,6 +9,12 @@ namespace tremvale {
 
 double ProcessorSeconds();
 
+#ifndef _WIN32
+// The processor time, user and system, of the child processes this test
+// has waited for, all their threads together, in seconds.
+double ChildProcessorSeconds();
+#endif
+
 }  // namespace tremvale
 
 #endif  // TREMVALE_TESTING_PROCESSOR_TIME_H_
