@@ -31,6 +31,16 @@ class DirectoryCacheTest : public testing::Test {
   }
 
  protected:
+  // The folder dir, holding a.c, read by `reader` once its stamp has
+  // settled; its host path.
+  std::string ListedDirectoryHoldingA(DirectoryCache& reader) {
+    tree.WriteFile("dir/a.c", "");
+    LetTheDirectorySettle();
+    std::string path = tree.PathOf("dir");
+    EXPECT_NE(reader.Find(path, "A.C").name, nullptr);
+    return path;
+  }
+
   bool Lists(std::string_view component) {
     const DirectoryListing* listing = cache.Listing(tree.Path());
     return listing != nullptr && listing->Find(component) != nullptr;
@@ -373,10 +383,7 @@ TEST_F(DirectoryCacheTest, ThePathsGenerationChangesOnlyWhereAPathMayLeadElsewhe
 // that one's.
 TEST_F(DirectoryCacheTest, AnAdditionToADirectoryThatWasReplacedMeanwhileDropsItsListing) {
   DirectoryCache unwatched(DirectoryCache::SystemClock, DirectoryCache::WATCH_NONE);
-  tree.WriteFile("dir/a.c", "");
-  LetTheDirectorySettle();
-  std::string path = tree.PathOf("dir");
-  EXPECT_NE(unwatched.Find(path, "A.C").name, nullptr);
+  std::string path = ListedDirectoryHoldingA(unwatched);
 
   tree.WriteFile("dir/B.C", "");  // the program's copy
   ASSERT_EQ(rename(path.c_str(), tree.PathOf("old").c_str()), 0);
@@ -392,10 +399,7 @@ TEST_F(DirectoryCacheTest, AnAdditionToADirectoryThatWasReplacedMeanwhileDropsIt
 // shows it at the next look by the path: a name that the listing lacks.
 TEST_F(DirectoryCacheTest, AnAdditionNotedThroughItsDirectoryLeavesThePathToItsNextLook) {
   DirectoryCache unwatched(DirectoryCache::SystemClock, DirectoryCache::WATCH_NONE);
-  tree.WriteFile("dir/a.c", "");
-  LetTheDirectorySettle();
-  std::string path = tree.PathOf("dir");
-  EXPECT_NE(unwatched.Find(path, "A.C").name, nullptr);
+  std::string path = ListedDirectoryHoldingA(unwatched);
   int written = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(written, 0);
 
