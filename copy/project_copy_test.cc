@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dos/memory_stream.h"
+#include "testing/case_name.h"
 #include "testing/virtual_dos_system.h"
 #include "testing/copying_block.h"
 #include "testing/project_file_builder.h"
@@ -219,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                        std::nullopt, kCutShort},
         UnreadableCase{"AReadFailsInTheHeader", TwoSourceProject(), 10, kReadFault},
         UnreadableCase{"AReadFailsInTheChain", TwoSourceProject(), kFileListStart + 50, kReadFault}),
-    [](const testing::TestParamInfo<UnreadableCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // The IDE ends many of its file lists with a last entry cut short, whose
 // flag byte holds the end flag: the whole entries before it are the list.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dos/dos_error.h"
+#include "testing/case_name.h"
 #include "testing/virtual_dos_system.h"
 
 namespace tremvale {
@@ -117,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                      Lines{"D:\\OUT", "D:\\OUT\\SRC"}, std::nullopt},
         MakePathCase{"StopsAtTheFirstLevelThatCannotBeMade", "\\OUT\\SRC", DOS_CANNOT_MAKE, std::nullopt,
                      Lines{"mkdir C:\\OUT"}, nullptr, "C:\\OUT"}),
-    [](const testing::TestParamInfo<MakePathCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace tremvale

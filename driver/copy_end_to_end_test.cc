@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/case_name.h"
 #include "testing/copy_end_to_end_fixture.h"
 #include "platform/dos/ascii.h"
 
@@ -139,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                    0},
         AnswerCase{"EndOfInputAborts", "",
                    "\nNo answer could be read (end of input)  process aborted!\n", 1}),
-    [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(CopyEndToEnd, RetryAfterTheFileWasRestoredCopiesIt) {
   Project("proj/P.PRJ", {{{"A.C", {}}}});

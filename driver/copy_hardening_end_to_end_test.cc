@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/case_name.h"
 #include "testing/copy_end_to_end_fixture.h"
 
 namespace tremvale {
@@ -126,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OlderCase{"SavedAfterTheClocksWentBack", kAfterFallBack, 0, kBeforeFallBack, 0,
                                 "CET-1CEST,M3.5.0,M10.5.0/3"},
                       OlderCase{"BothDatedBefore1980", 157766400, 0, 63072000, 0, "UTC0"}),
-    [](const ::testing::TestParamInfo<OlderCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // ---- Two sources, one copy --------------------------------------------------
 

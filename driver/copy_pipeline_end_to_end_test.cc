@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/case_name.h"
 #include "testing/copy_end_to_end_fixture.h"
 #include "testing/executable_runner.h"
 
@@ -154,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         ThreadFaultCase{"ReadFault", "copy_file_range:error=EIO", "\n\nUnable to read file: C:\\PROJ\\S90.C\n"},
         ThreadFaultCase{"WriteRefused", "copy_file_range:error=EPERM",
                         "\n\nUnable to write file: D:\\PROJ\\S90.C (write fault)\n"}),
-    [](const ::testing::TestParamInfo<ThreadFaultCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // The files of the copies in D:\SUB cannot be made where they are made
 // first, on whichever thread (once, or every time): the run makes each
@@ -198,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CreationFaultCase{"DeniedOnce", "openat:error=EACCES:when=1", true},
                       CreationFaultCase{"DeniedTwice", "openat:error=EACCES:when=1..2", true},
                       CreationFaultCase{"DeniedAlways", "openat:error=EACCES", false}),
-    [](const ::testing::TestParamInfo<CreationFaultCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // D:\SUB, made for E.C's copy, is removed while the files of the copies
 // queued for it wait to be made (the first making held back for 3 s): the

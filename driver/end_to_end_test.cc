@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/case_name.h"
 #include "testing/program_runner.h"
 #include "testing/host_test_directory.h"
 #include "testing/project_file_builder.h"
@@ -115,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "The exclude list given with -e is longer than 1023 characters.\n"},
         FailureCase{"WildcardProjectCannotBeOpened", {"A.PRJ"}, {"-p*.PRJ", "-oD:\\OUT"},
                     "Unable to open project file: *.PRJ\n"}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(DriverEndToEnd, ProjectNamesResolveIgnoringHostCase) {
   tree.WriteFile("PROJ/demo.prj", EmptyProject());

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/case_name.h"
 #include "testing/program_runner.h"
 #include "testing/host_test_directory.h"
 #include "testing/project_file_builder.h"
@@ -153,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "Cannot create directory D:\\LINKED\\PROJ (a link leads outside the drive)  process aborted!\n"},
         EscapingLinkCase{"LinkedOutputPathsParent", "d/OUT/SUB", "-oD:\\OUT\\SUB\\DEEP",
                          "Cannot create directory D:\\OUT\\SUB\\DEEP\\PROJ (a link leads outside the drive)  process aborted!\n"}),
-    [](const ::testing::TestParamInfo<EscapingLinkCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // What lies at the far end of such a link is no copy, however new it is.
 TEST_F(HostEndToEnd, AFileBeyondALinkOffTheOutputDriveIsNeverTakenAsAnUpToDateCopy) {

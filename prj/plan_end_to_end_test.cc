@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "testing/case_name.h"
 #include "testing/host_test_directory.h"
 #include "testing/executable_runner.h"
 #include "testing/processor_time.h"
@@ -495,7 +496,7 @@ INSTANTIATE_TEST_SUITE_P(
         AgainstRunCase{"AnOutputPathOnADriveNotMapped", {"C:\\SRC\\A.C"}, "X:\\OUT", NoSetUp},
         AgainstRunCase{"AnOutputPathAboveItsDrivesRoot", {"C:\\SRC\\A.C"}, "D:\\..\\", NoSetUp},
         AgainstRunCase{"AnOutputPathWithAControlCharacter", {"C:\\SRC\\A.C"}, "D:\\O\x01T", NoSetUp, true}),
-    [](const testing::TestParamInfo<AgainstRunCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace tremvale
