@@ -57,23 +57,9 @@ void FlatTextSet::Reserve(size_t texts) {
 }
 
 const char* FlatTextSet::Keep(std::string_view text) {
-  size_t bytes = std::max<size_t>(1, text.size());
-  if (bytes > unusedBytes_)
-    NewBlock(bytes);
-  char* kept = unused_;
-  unused_ += bytes;
-  unusedBytes_ -= bytes;
+  char* kept = texts_.Take(std::max<size_t>(1, text.size()));
   std::memcpy(kept, text.data(), text.size());
   return kept;
-}
-
-// Apart from Keep, which makes a block once for many texts.
-[[gnu::noinline]] void FlatTextSet::NewBlock(size_t bytes) {
-  size_t size = std::max(bytes, nextBlockBytes_);
-  blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
-  unused_ = blocks_.back().get();
-  unusedBytes_ = size;
-  nextBlockBytes_ = 2 * size;
 }
 
 void FlatTextSet::Rehash(size_t slots) {

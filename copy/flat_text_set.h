@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <vector>
+
+#include "platform/dos/growing_blocks.h"
 
 namespace tremvale {
 
@@ -38,13 +39,9 @@ class FlatTextSet {
 
   size_t SlotOf(std::string_view text, uint64_t hash) const;
   const char* Keep(std::string_view text);
-  void NewBlock(size_t bytes);
   void Rehash(size_t slots);
 
-  std::vector<std::unique_ptr<char[]>> blocks_;  // never moved; each twice the one before
-  char* unused_ = nullptr;
-  size_t unusedBytes_ = 0;
-  size_t nextBlockBytes_ = 1024;
+  GrowingBlocks<char> texts_{1024};
 
   std::unique_ptr<Slot[]> slots_;  // a power of two of them, never more than 3/4 used
   size_t slotCount_ = 0;

@@ -91,7 +91,7 @@ struct CaseBlindNames::Probe {
 };
 
 CaseBlindNames::CaseBlindNames(size_t expected)
-    : nextBlockWords_(std::max<size_t>(64, 2 * expected)),
+    : words_(std::max<size_t>(64, 2 * expected)),
       slots_(std::make_unique<Slot[]>(SlotsFor(expected))),
       slotCount_(SlotsFor(expected)),
       shift_(64 - std::countr_zero(slotCount_)) {}
@@ -155,11 +155,7 @@ bool CaseBlindNames::Erase(std::string_view name) {
 
 std::string_view CaseBlindNames::Keep(std::string_view name) {
   size_t words = WordsOf(name.size());
-  if (words > unusedWords_)
-    NewBlock(words);
-  uint64_t* kept = unused_;
-  unused_ += words;
-  unusedWords_ -= words;
+  uint64_t* kept = words_.Take(words);
   // Word by word, the last padded with zeros.
   size_t whole = name.size() / 8;
   for (size_t i = 0; i < whole; ++i)
@@ -167,15 +163,6 @@ std::string_view CaseBlindNames::Keep(std::string_view name) {
   if (whole < words)
     kept[whole] = WordAt(name.data() + 8 * whole, name.size() - 8 * whole);
   return {reinterpret_cast<const char*>(kept), name.size()};
-}
-
-// Apart from Keep, which makes a block once for many names.
-[[gnu::noinline]] void CaseBlindNames::NewBlock(size_t words) {
-  size_t size = std::max(words, nextBlockWords_);
-  blocks_.push_back(std::make_unique_for_overwrite<uint64_t[]>(size));
-  unused_ = blocks_.back().get();
-  unusedWords_ = size;
-  nextBlockWords_ = 2 * size;
 }
 
 void CaseBlindNames::Grow() {

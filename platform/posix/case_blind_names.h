@@ -6,7 +6,8 @@
 #include <memory>
 #include <string_view>
 #include <utility>
-#include <vector>
+
+#include "platform/dos/growing_blocks.h"
 
 namespace tremvale {
 
@@ -70,16 +71,11 @@ class CaseBlindNames {
   struct Probe;
   size_t SlotOf(const Probe& probe) const;
   std::string_view Keep(std::string_view name);
-  void NewBlock(size_t words);
   void Grow();
 
   // The names' bytes, each from the start of a word and padded with zeros
-  // to a whole one, so that a comparison reads them a word at a time: in
-  // blocks that are never moved, each twice the size of the one before.
-  std::vector<std::unique_ptr<uint64_t[]>> blocks_;
-  uint64_t* unused_ = nullptr;
-  size_t unusedWords_ = 0;
-  size_t nextBlockWords_;
+  // to a whole one, so that a comparison reads them a word at a time.
+  GrowingBlocks<uint64_t> words_;
 
   std::unique_ptr<Slot[]> slots_;  // a power of two of them, never more than 3/4 used
   size_t slotCount_;
