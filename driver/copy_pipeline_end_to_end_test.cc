@@ -67,8 +67,6 @@ class CopyPipelineEndToEnd : public CopyEndToEndFixture {
     return copies;
   }
 
-  static bool CanTrace() { return std::system("strace -f -qq -o /dev/null true >/dev/null 2>&1") == 0; }
-
   // The program under strace, with `fault` injected (see strace's -e
   // inject) into the calls that use `traced` (S90.C unless told).
   ExecutableOptions TracedOptions() const {
@@ -121,6 +119,21 @@ class CopyPipelineEndToEnd : public CopyEndToEndFixture {
   }
 };
 
+// The tests that inject faults or delays with strace, skipped where strace
+// cannot trace.
+class TracedCopyPipeline : public CopyPipelineEndToEnd {
+ protected:
+  void SetUp() override {
+    CopyPipelineEndToEnd::SetUp();
+    if (std::system("strace -f -qq -o /dev/null true >/dev/null 2>&1") != 0)
+      GTEST_SKIP() << "strace cannot trace here";
+  }
+};
+
+// A table of such tests, one case of type `Case` each.
+template <class Case>
+class TracedCases : public TracedCopyPipeline, public ::testing::WithParamInterface<Case> {};
+
 // The bytes of S90.C fail to move, on whichever thread moves them: the
 // run ends after its block and message, with the copies before it in
 // place and nothing of it or after it.
@@ -132,13 +145,10 @@ struct ThreadFaultCase {
 
 void PrintTo(const ThreadFaultCase& c, std::ostream* out) { *out << c.name; }
 
-class FaultsOnTheCopyThread : public CopyPipelineEndToEnd,
-                              public ::testing::WithParamInterface<ThreadFaultCase> {};
+using FaultsOnTheCopyThread = TracedCases<ThreadFaultCase>;
 
 TEST_P(FaultsOnTheCopyThread, GiveTheTranscriptAndTreeOfACopyFileByFile) {
   const ThreadFaultCase& c = GetParam();
-  if (!CanTrace())
-    GTEST_SKIP() << "strace cannot trace here";
   ManySources();
   ExecutableResult result = RunExecutable("/usr/bin/strace", TracedArguments(c.fault), TracedOptions());
   EXPECT_EQ(result.out, kEndToEndBanner + Blocks(Names(1, 90)) + c.message) << result.err;
@@ -170,13 +180,10 @@ struct CreationFaultCase {
 
 void PrintTo(const CreationFaultCase& c, std::ostream* out) { *out << c.name; }
 
-class CreationFaultsOnTheCopyThread : public CopyPipelineEndToEnd,
-                                      public ::testing::WithParamInterface<CreationFaultCase> {};
+using CreationFaultsOnTheCopyThread = TracedCases<CreationFaultCase>;
 
 TEST_P(CreationFaultsOnTheCopyThread, GiveTheTranscriptAndTreeOfACopyFileByFile) {
   const CreationFaultCase& c = GetParam();
-  if (!CanTrace())
-    GTEST_SKIP() << "strace cannot trace here";
   CopiesInAFolderOfTheirOwn();
   ExecutableResult result = RunExecutable("/usr/bin/strace", TracedArguments(c.fault, "d/SUB"), TracedOptions());
   if (c.made) {
@@ -205,9 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
 // queued for it wait to be made (the first making held back for 3 s): the
 // run makes the folder again, as it does where a folder it made is gone
 // when a copy is made in it, and every copy is there.
-TEST_F(CopyPipelineEndToEnd, AFolderRemovedUnderQueuedCopiesIsMadeAgain) {
-  if (!CanTrace())
-    GTEST_SKIP() << "strace cannot trace here";
+TEST_F(TracedCopyPipeline, AFolderRemovedUnderQueuedCopiesIsMadeAgain) {
   CopiesInAFolderOfTheirOwn();
   ExecutableOptions options = TracedOptions();
   options.environment["TREMVALE_TRANSCRIPT"] = tree.PathOf("transcript");
@@ -244,9 +249,7 @@ TEST_F(CopyPipelineEndToEnd, AFileTooLargeForTheLimitEndsTheRunAfterTheCopiesBef
 // refused, and the run goes on after
 // it. S89.C is in place only once S90.C was opened: a copy is put in place
 // when a later one is queued, or when the run waits for the copies.
-TEST_F(CopyPipelineEndToEnd, ASourceChangedWhileItsBytesMovedIsRefusedAndTheRunGoesOn) {
-  if (!CanTrace())
-    GTEST_SKIP() << "strace cannot trace here";
+TEST_F(TracedCopyPipeline, ASourceChangedWhileItsBytesMovedIsRefusedAndTheRunGoesOn) {
   ManySources();
   ExecutableOptions options = TracedOptions();
   options.environment["TREMVALE_TRANSCRIPT"] = tree.PathOf("transcript");
