@@ -401,11 +401,16 @@ TEST_F(CopyPipelineEndToEnd, AKillAtAnyInstantLeavesWhatACopyFileByFileLeaves) {
 
   std::mt19937 random(std::random_device{}());
   std::uniform_int_distribution<long> instant(0, std::chrono::duration_cast<std::chrono::microseconds>(took).count());
+  // A kill that meets a sanitizer's leak check at the program's exit has
+  // the checker say so on the program's output; a killed program leaks
+  // nothing anyone could see.
+  ProgramOptions killed = Options();
+  killed.environment["ASAN_OPTIONS"] = "detect_leaks=0";
   for (int round = 0; round < 20; ++round) {
     std::string out = "K" + std::to_string(round);
     makeOlderCopies(out);
     long after = instant(random);
-    RunningProgram program({"-oD:\\" + out}, Options());
+    RunningProgram program({"-oD:\\" + out}, killed);
     std::this_thread::sleep_for(std::chrono::microseconds(after));
     program.Signal(SIGKILL);
     program.Finish();
